@@ -165,18 +165,48 @@ int CMotFile::ProgressPercent() {
     return static_cast<int>(static_cast<long long>(position) * 100 / m_length);
 }
 
+DWORD CMotFileReader::Open(LPCSTR name) {
+    m_lineNumber = 0;
+    m_badLine = 0;
+    return CMotFile::Open(name);
+}
+
+bool CMotFileReader::ReadLine(char* line, bool& tooLong) {
+    size_t n = 0;
+    tooLong = false;
+    int c = m_file ? std::getc(m_file) : EOF;
+    if (c == EOF) return false;
+    for (; c != EOF && c != '\n'; c = std::getc(m_file)) {
+        if (c == '\r') {
+            // A lone CR ends the line as CR LF does.
+            const int next = std::getc(m_file);
+            if (next != '\n' && next != EOF) std::ungetc(next, m_file);
+            break;
+        }
+        if (n + 1 < static_cast<size_t>(kLineBufferSize))
+            line[n++] = static_cast<char>(c);
+        else
+            tooLong = true;
+    }
+    line[n] = 0;
+    ++m_lineNumber;
+    return true;
+}
+
 DWORD CMotFileReader::ReadRecord(WORD* length, BYTE** data, DWORD* address) {
     char line[kLineBufferSize];
+    bool tooLong = false;
     auto readLine = [&] {
-        if (!m_file || !std::fgets(line, kLineBufferSize, m_file)) m_atEnd = TRUE;
+        if (!ReadLine(line, tooLong)) m_atEnd = TRUE;
     };
     *length = 0;
     readLine();
     while (!m_atEnd) {
         WORD n = 0;
         DWORD at = 0;
-        int kind = ParseSRecordLine(line, m_record, &at, &n);
+        const int kind = tooLong ? SRECORD_BAD : ParseSRecordLine(line, m_record, &at, &n);
         if (kind == SRECORD_BAD) {
+            m_badLine = m_lineNumber;
             Close();
             return MOTFILE_ERROR;
         }

@@ -40,12 +40,21 @@ protected:
     BYTE* m_heldData = nullptr;
 };
 
+// Lines end with CR, LF or CR LF; a line longer than the reader's line buffer is a bad record.
 class CMotFileReader : public CMotFile {
 public:
+    DWORD Open(LPCSTR name) override;
     DWORD ReadRecord(WORD* length, BYTE** data, DWORD* address) override;
+    // The number of the line (from 1) whose record was refused; 0 while none was.
+    int BadLine() const { return m_badLine; }
 
 private:
+    // The next line without its end, cut at the buffer's size: false at the end of the file.
+    bool ReadLine(char* line, bool& tooLong);
+
     BYTE m_record[256];
+    int m_lineNumber = 0;
+    int m_badLine = 0;
 };
 
 // The downloads know the reader under this name.

@@ -101,15 +101,17 @@ int Q_SCI_RX(uint16_t count, void* buffer, uint16_t capacity, uint8_t) {
     auto& r = Wirelane().reply;
     if (!r.pending && !FillStore(*usb, LinkFlag::None)) return -1;
     if (count == 0) {
-        // The whole link packet; one that claims more than the store holds is refused, and one
-        // longer than the caller's buffer is dropped: the emulator sent more than was asked for.
+        // The whole link packet; one that claims more than the store holds is refused. A caller
+        // that gives its buffer's capacity gets no packet longer than that (it is dropped: the
+        // emulator sent more than was asked for); one that gives 0 is not telling, and takes the
+        // packet whole as the callers built before the capacity was passed do.
         uint32_t size =
             r.remaining >= 2 ? (uint32_t(r.data[r.position]) << 8 | r.data[r.position + 1]) + 2 : 2;
         if (size > r.remaining) {
             EmptyStore();
             return -1;
         }
-        if (size > capacity) {
+        if (capacity != 0 && size > capacity) {
             EmptyStore();
             return ULE_READ_FAILED;
         }

@@ -53,7 +53,8 @@ int CPU_StatusRead(uint32_t* out);
 // Link and serial channel.
 int Q_LINK_TX(uint16_t length, const void* packet, uint16_t unused1, uint8_t unused2);
 // Count 0 takes the whole reply packet into a buffer of `capacity` bytes; a longer packet is
-// dropped and answers ULE_READ_FAILED. Another count takes that many bytes of the reply.
+// dropped and answers ULE_READ_FAILED. A capacity of 0 tells nothing: the packet is copied whole.
+// Another count takes that many bytes of the reply.
 int Q_SCI_RX(uint16_t count, void* buffer, uint16_t capacity, uint8_t unused2);
 int Q_LINK_RX(uint16_t count, void* buffer);
 int QLINK_SINGLEREAD(uint32_t count, void* data, void* unused, uint8_t accessSize);

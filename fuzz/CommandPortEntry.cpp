@@ -22,9 +22,9 @@ constexpr uint16_t kProducts[] = {sim::kGenericVariantA, sim::kGenericVariantB, 
                                   sim::kGenericVariantC + 2};
 constexpr size_t kMostTransactions = 16;
 
-// The first command port of the open interface, through one of its interface ids; null when there
-// is none.
-ICommsCommandPort* FirstCommandPort(CommsInterface& comms, const IID& id) {
+// The first command port of the open interface, through one of its interface ids, and its IN packet
+// size; null when there is none.
+ICommsCommandPort* FirstCommandPort(CommsInterface& comms, const IID& id, uint32_t& packet) {
     uint32_t count = 0;
     CommsChannelSummary* table = nullptr;
     if (comms.GetChannels(&count, &table, nullptr) != S_OK) return nullptr;
@@ -35,6 +35,7 @@ ICommsCommandPort* FirstCommandPort(CommsInterface& comms, const IID& id) {
         if (comms.GetChannel(table[i].number, &object) != S_OK || !object ||
             object->QueryInterface(id, &face) != S_OK)
             return nullptr;
+        packet = table[i].inPacketSize;
         return static_cast<ICommsCommandPort*>(face);
     }
     return nullptr;
@@ -60,8 +61,10 @@ int CommandPort(const uint8_t* data, size_t size) {
         BSTR text = platform::AnsiToBstr(open);
         const HRESULT opened = comms.Open(text);
         SysFreeString(text);
-        ICommsCommandPort* port = opened == S_OK ? FirstCommandPort(comms, kCommsCommandPortIds[(data[0] >> 3) % 3]) : nullptr;
-        if (port) {
+        uint32_t packet = 0;
+        ICommsCommandPort* port =
+            opened == S_OK ? FirstCommandPort(comms, kCommsCommandPortIds[(data[0] >> 3) % 3], packet) : nullptr;
+        if (port && packet) {
             bool enabled = enabledFirst && port->Enable() == S_OK;
             // Each transaction is three pieces: its control (the reply size, 16-bit little-endian,
             // and a byte: 1 no reply buffer, 2 enable or disable first, 4 reset first), the command
@@ -75,15 +78,17 @@ int CommandPort(const uint8_t* data, size_t size) {
                 if (control[2] & 2) enabled = enabled ? (port->Disable(), false) : port->Enable() == S_OK;
                 if (control[2] & 4) port->Reset();
                 device->SetReply(pieces[at + 2]);
-                // The reply buffer holds exactly the size the port is told.
-                std::vector<uint8_t> reply(replySize);
+                // The reply buffer holds exactly what the contract asks: the reply size rounded up
+                // to whole IN packets.
+                const uint32_t held = (replySize + packet - 1) / packet * packet;
+                std::vector<uint8_t> reply(held);
                 uint8_t* buffer = control[2] & 1 ? nullptr : reply.data();
                 uint32_t length = 0xA5A5A5A5;
                 const HRESULT hr =
                     port->Transact(command.data(), uint32_t(command.size()), buffer, replySize, &length);
                 if (hr != S_OK && length != 0) Broken("a failed transaction gave a reply length");
                 if (hr == S_OK && !enabled) Broken("a transaction on a disabled port succeeded");
-                if (hr == S_OK && length > replySize) Broken("a reply longer than its buffer");
+                if (hr == S_OK && buffer && length > held) Broken("a reply longer than its buffer");
             }
             port->ModemControl(kCommsGetModemStatus, 0);
         }

@@ -63,6 +63,8 @@ int SRecordFile(const uint8_t* data, size_t size) {
                     sum = static_cast<BYTE>(sum + block[i]);
                 int percent = reader.ProgressPercent();
                 if (percent < 0 || percent > 100) Broken("progress outside 0 to 100");
+                if (status != 0 && (reader.BadLine() < 1 || size_t(reader.BadLine()) > size))
+                    Broken("a refused record names no line of the file");
                 if (status != 0) break;
             }
         }

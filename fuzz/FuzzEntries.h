@@ -117,6 +117,14 @@ int HostFiles(const uint8_t* data, size_t size);
 // Up to four zorhost console lines, each a command that reads paths or numbers (picked by a byte),
 // its arguments the input's characters repeated to lengths of up to 4,200; no target is connected.
 int ZorhostLines(const uint8_t* data, size_t size);
+// zorhost's debug session file and, after a form feed, the lines of a script that follow its
+// "connect": the component reads the session's settings as it connects to the simulated board of
+// the B1X-104, then runs the lines (at most eight).
+int ZorhostSession(const uint8_t* data, size_t size);
+// The first byte picks the board (the B1X-104 or the B1X-316, whose flash lies at the top of a
+// 24-bit address space); the rest is a program file that "download" sends into the target
+// connected to it.
+int ZorhostDownload(const uint8_t* data, size_t size);
 // The first byte picks the elements' kind (text, number or byte), the lines are the elements of a
 // host array, read as every list the host hands over (command files, download modules, string
 // records, maps, file times, custom placeholders), written and read back; each text goes through

@@ -1,7 +1,7 @@
 // Differential fuzz entry of the S-record reader: the input lays out blocks of program bytes, the
 // srecord package's srec_cat writes them as an S-record file in the layout the input picks
 // (address length, bytes a record, header, start address), and the reader must hand back exactly
-// those bytes at exactly those addresses.
+// those bytes at exactly those addresses, also when the file's lines end with CR LF or CR alone.
 #include <cerrno>
 #include <cstdio>
 #include <map>
@@ -107,10 +107,11 @@ int SRecordAgainstSrecCat(const uint8_t* data, size_t size) {
 
     g_folder = (platform::ToWindowsPath(WorkFolder()) + "\\").c_str();
     SetModuleDirectorySource(&Folder);
-    std::map<DWORD, BYTE> read;
-    {
+    // The reader's bytes of a file of the work folder.
+    auto read = [&](const char* name) {
+        std::map<DWORD, BYTE> bytes;
         CMotFileReader reader;
-        if (reader.Open("srec_cat.mot") != 0) Broken("the reader cannot open what srec_cat wrote");
+        if (reader.Open(name) != 0) Broken("the reader cannot open what srec_cat wrote");
         for (size_t blocks = 0; !reader.IsEnd(); ++blocks) {
             if (blocks > expected.size() + 1) Broken("the reader does not reach the end of srec_cat's file");
             WORD length = 0;
@@ -119,11 +120,30 @@ int SRecordAgainstSrecCat(const uint8_t* data, size_t size) {
             if (reader.ReadBlock(&length, &block, &blockAddress) != 0) Broken("the reader refuses srec_cat's file");
             if (length == 0) break;
             for (WORD i = 0; i < length; ++i)
-                if (!read.emplace(DWORD(blockAddress + i), block[i]).second) Broken("the reader gives a byte twice");
+                if (!bytes.emplace(DWORD(blockAddress + i), block[i]).second) Broken("the reader gives a byte twice");
         }
+        return bytes;
+    };
+    if (read("srec_cat.mot") != expected) Broken("the reader's bytes differ from those srec_cat wrote");
+    // The same file with CR LF and with CR alone ending its lines. srec_cat refuses the second (it
+    // takes a line up to LF): what it wrote with LF is what the reader must read from both.
+    std::string text;
+    {
+        FILE* file = std::fopen(out.c_str(), "rb");
+        if (!file) Broken("srec_cat's file cannot be read back");
+        for (int c; (c = std::getc(file)) != EOF;)
+            text += char(c);
+        std::fclose(file);
+    }
+    for (const char* end : {"\r\n", "\r"}) {
+        std::string other;
+        for (char c : text)
+            if (c != '\r') other += c == '\n' ? std::string(end) : std::string(1, c);
+        WriteWorkFile("srec_cat_ends.mot", reinterpret_cast<const uint8_t*>(other.data()), other.size());
+        if (read("srec_cat_ends.mot") != expected)
+            Broken("the reader's bytes differ once the lines of srec_cat's file end otherwise");
     }
     SetModuleDirectorySource(nullptr);
-    if (read != expected) Broken("the reader's bytes differ from those srec_cat wrote");
     return 0;
 }
 

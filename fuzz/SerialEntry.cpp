@@ -6,8 +6,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -76,7 +78,17 @@ int SerialBytes(const uint8_t* data, size_t size) {
         // write of its own that flow control may hold.
         const uint8_t* bytes = data + 3;
         const size_t length = size - 3;
-        if (length && write(terminal.device, bytes, length) < 0) Broken("the terminal takes no bytes");
+        // libFuzzer's timer signal may interrupt the write before it takes a byte: it is made again.
+        ssize_t written = 0;
+        if (length) {
+            do
+                written = write(terminal.device, bytes, length);
+            while (written < 0 && errno == EINTR);
+        }
+        if (written < 0) {
+            const std::string why = std::string("the terminal takes no bytes: ") + std::strerror(errno);
+            Broken(why.c_str());
+        }
         std::vector<uint8_t> buffer(length + 16);
         uint32_t n = 0;
         channel->Read(buffer.data(), uint32_t(length), &n, 50);

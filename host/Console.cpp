@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <istream>
 #include <ostream>
@@ -673,7 +672,6 @@ struct DataRecord {
 
 namespace {
 
-
 // Each line of a program file with its number; a line ends at CR LF, LF or a lone CR.
 void ForEachLine(const std::string& path, const std::function<bool(int, const std::string&)>& take) {
     std::ifstream in(path, std::ios::binary);
@@ -691,22 +689,7 @@ void ForEachLine(const std::string& path, const std::function<bool(int, const st
     if (!line.empty()) take(++number, line);
 }
 
-// The whole program is read before the target is touched, so that a file that is missing or has a
-// bad record downloads nothing.
-// The number of the file's first line that is no valid S-record (0: none), as the reader refused it.
-int FirstBadRecordLine(const std::string& path) {
-    int bad = 0;
-    BYTE buffer[256];
-    ForEachLine(path, [&](int number, const std::string& line) {
-        DWORD address = 0;
-        WORD length = 0;
-        if (ParseSRecordLine(line.c_str(), buffer, &address, &length) == SRECORD_BAD) bad = number;
-        return bad == 0;
-    });
-    return bad;
-}
-
-
+// The data records of a program file, with their lines (split as the reader splits them).
 std::vector<DataRecord> DataRecords(const std::string& path) {
     std::vector<DataRecord> records;
     BYTE buffer[256];
@@ -744,6 +727,8 @@ void SayOverlaps(std::vector<DataRecord> records, std::ostream& out) {
     if (overlaps > kMostSaid) out << "download: and " << overlaps - kMostSaid << " more overlapping records\n";
 }
 
+// The whole program is read before the target is touched, so that a file that is missing or has a
+// bad record downloads nothing.
 bool ReadProgram(const std::string& path, std::vector<ProgramBlock>& blocks, std::ostream& out) {
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored)) {
@@ -763,7 +748,7 @@ bool ReadProgram(const std::string& path, std::vector<ProgramBlock>& blocks, std
         const DWORD status = reader.ReadBlock(&length, &data, &address);
         if (status != 0) {
             out << "download: " << path;
-            if (const int line = FirstBadRecordLine(path)) out << " line " << line;
+            if (const int line = reader.BadLine()) out << " line " << line;
             out << ": a record is not valid S-record text or its checksum is wrong\n";
             return false;
         }

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "platform/win/Module.h"
+
 namespace host {
 
 StandIn::StandIn() {
@@ -49,7 +51,7 @@ const char* StandIn::ServiceName(REFIID riid) {
 }
 
 std::unique_ptr<ComponentLibrary> ComponentLibrary::Load(const std::string& path, std::string& error) {
-    void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | platform::KeepMappedFlag());
     if (!h) {
         const char* why = dlerror();
         error = "cannot load " + path + ": " + (why ? why : "unknown error");
@@ -120,7 +122,19 @@ HRESULT ComponentLibrary::Disconnect(ComponentHost& host) {
     return hr;
 }
 
+namespace {
+std::string& ProgramFolderGiven() {
+    static std::string folder;
+    return folder;
+}
+} // namespace
+
+void SetProgramFolder(const std::string& folder) {
+    ProgramFolderGiven() = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
 std::string ProgramFolder() {
+    if (!ProgramFolderGiven().empty()) return ProgramFolderGiven();
     std::error_code error;
     const std::string path = std::filesystem::read_symlink("/proc/self/exe", error).string();
     if (error || path.empty()) return "./";

@@ -115,7 +115,10 @@ private:
     std::vector<IZComponent*> m_addIns;
 };
 
-// The folder of the running program (Unix path, ending with '/').
+// The folder the console finds the installation in (Unix path, ending with '/'): the running
+// program's, unless a program whose installation lies elsewhere named it (a replay of fuzz inputs
+// runs from the test programs' folder).
 std::string ProgramFolder();
+void SetProgramFolder(const std::string& folder);
 
 } // namespace host

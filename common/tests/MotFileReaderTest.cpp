@@ -112,6 +112,55 @@ TEST_F(MotFileReaderTest, BadRecordsCloseTheReader) {
     }
 }
 
+// Two records a line each, with each kind of line end (CR alone, as old editors write it, CR LF and
+// LF): both records come. A bad record, or a line longer than the reader's line buffer (a valid
+// record followed by blanks), is refused with the number of its line, counted the same way.
+TEST_F(MotFileReaderTest, LinesEndWithCrOrLfOrBothAndABadLineIsNamed) {
+    const std::string folder = platform::testing::MakeTempDir("lineends");
+    FixtureFolder() = platform::ToWindowsPath(folder) + "\\";
+    const std::string first = "S1061000010203E3", second = "S1062000040506CA";
+    const std::string badSum = "S1062000040506CB", longLine = first + std::string(600, ' ');
+    for (const char* end : {"\r", "\r\n", "\n"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(end)));
+        const struct {
+            std::vector<std::string> lines;
+            int badLine; // 0: the two records are read
+        } cases[] = {
+            {{first, second}, 0},
+            {{"S00600004844521B", first, badSum, second}, 3},
+            {{longLine, second}, 1},
+        };
+        for (const auto& c : cases) {
+            std::string text;
+            for (const std::string& line : c.lines)
+                text += line + end;
+            platform::testing::WriteFile(folder + "/lines.mot", text);
+            CMotFileReader r;
+            ASSERT_EQ(0u, r.Open("lines.mot"));
+            std::vector<Block> blocks;
+            for (int i = 0; i < 4 && !r.IsEnd(); ++i) {
+                WORD length = 0;
+                BYTE* data = nullptr;
+                DWORD address = 0;
+                const DWORD status = r.ReadBlock(&length, &data, &address);
+                blocks.push_back({status, address, std::vector<BYTE>(data, data + length)});
+            }
+            EXPECT_EQ(c.badLine, r.BadLine());
+            if (c.badLine) {
+                ASSERT_FALSE(blocks.empty());
+                EXPECT_EQ(MOTFILE_ERROR, blocks.back().status);
+                continue;
+            }
+            ASSERT_EQ(2u, blocks.size());
+            EXPECT_EQ(0x1000u, blocks[0].address);
+            EXPECT_EQ((std::vector<BYTE>{1, 2, 3}), blocks[0].data);
+            EXPECT_EQ(0x2000u, blocks[1].address);
+            EXPECT_EQ((std::vector<BYTE>{4, 5, 6}), blocks[1].data);
+            EXPECT_EQ(0u, blocks[1].status);
+        }
+    }
+}
+
 TEST_F(MotFileReaderTest, EmptyAndMissingFiles) {
     ASSERT_EQ(0u, reader.Open("empty.mot"));
     EXPECT_TRUE(reader.IsEnd());

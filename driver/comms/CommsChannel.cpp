@@ -71,12 +71,15 @@ ULONG CCommsChannel::AddRef() {
 }
 
 ULONG CCommsChannel::Release() {
-    if (refCount_ > 0) --refCount_;
-    if (refCount_ == 0) {
-        StopIo();
-        delete this;
-    }
+    // The last reference is the owner's, which only its Close gives back (Discard): a host that
+    // releases what it queried, or more than it took, never frees the channel under the owner.
+    if (refCount_ > 1) --refCount_;
     return 0;
+}
+
+void CCommsChannel::Discard() {
+    StopIo();
+    delete this;
 }
 
 bool CCommsChannel::Serial() const {

@@ -17,6 +17,7 @@ public:
 
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
     ULONG AddRef() override;
+    // Counts down the host's references; never frees (see Discard).
     ULONG Release() override;
     HRESULT Start() override;
     HRESULT Stop() override;
@@ -31,6 +32,10 @@ public:
     HRESULT Write(const void* data, uint32_t length, uint32_t* count, uint32_t timeoutMs) override;
     HRESULT SetPacingCallback(CommsPacingCallback callback) override;
     HRESULT SetAfterWriteCallback(CommsAfterWriteCallback callback) override;
+
+    // The owner's release at its Close: stops the object's I/O and frees it, whatever references a
+    // host still counts (the host's pointers are invalid after Close).
+    void Discard();
 
 private:
     ~CCommsChannel();

@@ -40,9 +40,13 @@ ULONG CCommsCommandPort::AddRef() {
 }
 
 ULONG CCommsCommandPort::Release() {
-    if (refCount_ > 0) --refCount_;
-    if (refCount_ == 0) delete this;
+    // As a channel's: the owner's reference goes only with its Close (Discard).
+    if (refCount_ > 1) --refCount_;
     return 0;
+}
+
+void CCommsCommandPort::Discard() {
+    delete this;
 }
 
 HRESULT CCommsCommandPort::Enable() {

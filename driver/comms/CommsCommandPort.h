@@ -12,6 +12,7 @@ public:
 
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
     ULONG AddRef() override;
+    // Counts down the host's references; never frees (see Discard).
     ULONG Release() override;
     HRESULT Enable() override;
     HRESULT Disable() override;
@@ -19,6 +20,10 @@ public:
     HRESULT Transact(const void* command, uint32_t commandLength, void* reply, uint32_t replySize,
                      uint32_t* replyLength) override;
     HRESULT ModemControl(uint32_t code, ULONG_PTR argument) override;
+
+    // The owner's release at its Close: stops the object's I/O and frees it, whatever references a
+    // host still counts (the host's pointers are invalid after Close).
+    void Discard();
 
 private:
     ~CCommsCommandPort();

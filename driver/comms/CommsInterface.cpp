@@ -213,7 +213,12 @@ HRESULT CommsInterface::GetChannels(uint32_t* count, CommsChannelSummary** table
 HRESULT CommsInterface::Close() {
     if (ChannelsOpen()) {
         for (uint32_t i = 0; i < channelCount_; ++i) {
-            if (auto* object = static_cast<IUnknown*>(channels_[i].channel)) object->Release();
+            if (auto* object = static_cast<IUnknown*>(channels_[i].channel)) {
+                if (channels_[i].kind == 2)
+                    static_cast<CCommsCommandPort*>(object)->Discard();
+                else
+                    static_cast<CCommsChannel*>(object)->Discard();
+            }
             channels_[i].channel = nullptr;
         }
         channelCount_ = 0;

@@ -260,8 +260,10 @@ bool CUsbCommsDevice::Transact(CommsPipeRecord* record, const void* command, DWO
     uint8_t buffer[kInternalReplyBytes];
     if (!PipeTransfer(handle_, QIROUSB_READ_PIPE(record->inPipe), nullptr, 0, buffer, rounded, ov, &n))
         return false;
-    // The caller's buffer holds the reply size it gave: a longer reply is refused, not copied past it.
-    if (n > size) return false;
+    // The caller's buffer holds the reply size rounded up to whole IN packets, as the read asks: a
+    // full packet after a shorter reply size is taken whole, and only a reply longer than the read
+    // asked for (which the driver never gives) is refused rather than copied past the buffer.
+    if (n > rounded) return false;
     std::memcpy(reply, buffer, n);
     *replyLength = n;
     return true;

@@ -1,6 +1,7 @@
 // Loads the built Wirelane.dll as its callers do and runs the driver road against the simulator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
@@ -83,10 +84,27 @@ TEST_F(WirelaneDll, DriverRoadAgainstTheSimulator) {
         }
     }
 
-    uint8_t packet[12] = {0, 10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, reply[64] = {};
-    ASSERT_EQ(linkTx(sizeof packet, packet, 0, 1), 0);
-    ASSERT_EQ(sciRx(0, reply, sizeof reply, 1), 0);
-    EXPECT_EQ(std::memcmp(reply, packet, sizeof packet), 0);
+    // The link's exchange as a component built to the driver's contract makes it: Q_SCI_RX is not
+    // told the buffer's capacity (0) and takes the whole reply packet, long ones too. A capacity
+    // given bounds the copy: a packet longer than it is dropped with "Read operation failed.".
+    std::vector<uint8_t> packet(600), reply(4160);
+    for (size_t i = 0; i < packet.size(); ++i)
+        packet[i] = uint8_t(i * 3 + 1);
+    packet[0] = uint8_t((packet.size() - 2) >> 8);
+    packet[1] = uint8_t(packet.size() - 2);
+    packet[7] = 0x20; // not the command whose packet carries four more bytes
+    for (uint16_t capacity : {uint16_t(0), uint16_t(600), uint16_t(599)}) {
+        SCOPED_TRACE(capacity);
+        std::fill(reply.begin(), reply.end(), 0);
+        ASSERT_EQ(linkTx(uint16_t(packet.size()), packet.data(), 0, 1), 0);
+        if (capacity == 599) {
+            EXPECT_EQ(sciRx(0, reply.data(), capacity, 1), 1);
+            EXPECT_EQ(reply, std::vector<uint8_t>(reply.size(), 0));
+            continue;
+        }
+        ASSERT_EQ(sciRx(0, reply.data(), capacity, 1), 0);
+        EXPECT_TRUE(std::equal(packet.begin(), packet.end(), reply.begin()));
+    }
 
     std::vector<uint8_t> image(5000);
     for (size_t i = 0; i < image.size(); ++i)

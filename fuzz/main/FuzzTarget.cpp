@@ -14,9 +14,13 @@ constexpr char kPrefix[] = "fuzz_";
 
 // Keeps the platform root (and anything named on C:) inside the work folder. The root is fixed at
 // its first use, and some libraries' static objects use it while they are made, before libFuzzer
-// calls in: so it is set before every other static object of the program is made.
-__attribute__((constructor(101))) void KeepTheRootInTheWorkFolder() {
+// calls in: so it is set before every other static object of the program is made. Libraries stay
+// mapped after their unload (the platform reads that wish once, at the first load): libFuzzer reads
+// the coverage counters of every library it has seen after each input, and an entry that loads and
+// frees one (the generator, the component, the driver) would leave it reading unmapped memory.
+__attribute__((constructor(101))) void PrepareTheProcess() {
     setenv("ZOR_ROOT", (fuzz::WorkFolder() + "/root").c_str(), 1);
+    setenv("ZOR_KEEP_LIBRARIES", "1", 1);
 }
 } // namespace
 

@@ -100,7 +100,12 @@ int FirmwareImages(const uint8_t* data, size_t size) {
     return 0;
 }
 
+// The replay runs the entries in this order in one process. The zorhost entries end a session only
+// once every thread of the component has ended, which a driver session that the emulator-reply
+// entries keep for their next input would never let happen: they come first.
 const Entry kEntries[] = {
+    {"zorhost_session", ZorhostSession},
+    {"zorhost_download", ZorhostDownload},
     {"device_files", DeviceFiles},
     {"firmware_images", FirmwareImages},
     {"command_lines", CommandLines},

@@ -46,7 +46,12 @@ const char kPathChars[] = "/aZ._- ~\\:*?09";
 } // namespace
 
 int ZorhostLines(const uint8_t* data, size_t size) {
-    static host::StandIn* ide = new host::StandIn; // the IDE stays for every input
+    // One IDE for every input; the project lines load the generator from the output folder, also
+    // when the replay runs from the test programs' folder.
+    static host::StandIn* ide = [] {
+        host::SetProgramFolder(ZOR_FUZZ_BIN_DIR);
+        return new host::StandIn;
+    }();
     InstallQuietUi();
     ScopedInstantClock clock;
     size_t at = 0;
@@ -90,6 +95,8 @@ int ZorhostLines(const uint8_t* data, size_t size) {
         std::istringstream in(line + "\n");
         host::Console console(*ide, out);
         console.Run(in, true);
+        // A line whose road cannot start tests nothing: the generator must load.
+        if (out.str().find("cannot load ") != std::string::npos) Broken(out.str().c_str());
     }
     return 0;
 }

@@ -37,6 +37,13 @@ std::string Record(int type, uint32_t address, const Bytes& data, int addressByt
     return line + hex + "\r\n";
 }
 
+// The text with each CR LF made a lone CR.
+std::string CrOnly(std::string text) {
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 1))
+        text.erase(at + 1, 1);
+    return text;
+}
+
 Bytes Ramp(size_t n, uint8_t first) {
     Bytes bytes(n);
     for (size_t i = 0; i < n; ++i)
@@ -132,6 +139,11 @@ TEST_F(DownloadCommandTest, ALongProgramReachesTheFlashWhole) {
     // One run of bytes is one range.
     EXPECT_EQ("download: 2 bytes in 1 range: 00006100-00006101\n",
               Line("download " + File("one.mot", Record(1, 0x6100, {1, 2})), host::Outcome::Done));
+    // Lines that end with CR alone are lines too: every record comes.
+    EXPECT_EQ("download: 5 bytes in 2 ranges: 00006100-00006101 00006110-00006112\n",
+              Line("download " + File("cr.mot", CrOnly(Record(1, 0x6100, {1, 2}) + Record(1, 0x6110, {3, 4, 5}))),
+                   host::Outcome::Done));
+    EXPECT_EQ((Bytes{3, 4, 5}), OnChip(0x6110, 3));
 }
 
 // Each failure prints its text and stops the script with status 1; nothing of a program with a bad
@@ -153,6 +165,12 @@ TEST_F(DownloadCommandTest, AFailingDownloadPrintsWhyAndStopsTheScript) {
          "download: " + folder + "/sum.mot line 2: a record is not valid S-record text or its checksum is wrong\n", 2},
         {"not a record", "download " + File("text.mot", good + "hello\r\n") + "\n",
          "download: " + folder + "/text.mot line 2: a record is not valid S-record text or its checksum is wrong\n", 1},
+        // The reader's lines are the message's: CR alone ends one, and a line longer than the
+        // reader takes is refused where it stands.
+        {"CR alone", "download " + File("cr.mot", CrOnly(good + badSum)) + "\n",
+         "download: " + folder + "/cr.mot line 2: a record is not valid S-record text or its checksum is wrong\n", 1},
+        {"long line", "download " + File("long.mot", good.substr(0, good.size() - 2) + std::string(600, ' ') + "\r\n") + "\n",
+         "download: " + folder + "/long.mot line 1: a record is not valid S-record text or its checksum is wrong\n", 1},
         {"folder", "download " + folder + "\n", "download: " + folder + " is a folder, not a program file\n", 1},
         // Two double quotes name nothing: the program's folder; a lone one is a name of its own.
         {"empty quotes", "download \"\"\n", "/ is a folder, not a program file\n", 1},

@@ -1,5 +1,6 @@
 #include "platform/win/Module.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <link.h>
@@ -83,7 +84,7 @@ bool IsFile(const std::string& unixPath) {
 }
 
 HMODULE Open(const std::string& unixPath) {
-    void* h = dlopen(unixPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* h = dlopen(unixPath.c_str(), RTLD_NOW | RTLD_LOCAL | platform::KeepMappedFlag());
     if (!h) {
         const char* e = dlerror();
         lastLoadError = e ? e : "";
@@ -103,6 +104,11 @@ HMODULE Open(const std::string& unixPath) {
 } // namespace
 
 namespace platform {
+
+int KeepMappedFlag() {
+    static const int flag = std::getenv("ZOR_KEEP_LIBRARIES") ? RTLD_NODELETE : 0;
+    return flag;
+}
 
 HMODULE ModuleFromAddress(const void* address) {
     Dl_info info;

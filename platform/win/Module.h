@@ -35,4 +35,8 @@ HMODULE ModuleFromAddress(const void* address);
 HMODULE LoadModuleFrom(const char* name, const std::string& callerFolder);
 // The loader's message for the last failed load on this thread.
 std::string LastLoadError();
+// The loader's flag that keeps a library mapped after FreeLibrary (RTLD_NODELETE) when the process
+// was started with ZOR_KEEP_LIBRARIES set, else 0. A coverage-guided fuzzer reads each library's
+// counters after every input, also after the input unloaded the library.
+int KeepMappedFlag();
 } // namespace platform

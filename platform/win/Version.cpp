@@ -9,6 +9,7 @@
 
 #include "platform/afx/Resource.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/Module.h"
 #include "platform/win/PathMap.h"
 
 namespace {
@@ -53,7 +54,7 @@ std::string ReadBlock(LPCSTR fileName) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return "";
     }
-    void* lib = dlopen(unix.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    void* lib = dlopen(unix.c_str(), RTLD_LAZY | RTLD_LOCAL | platform::KeepMappedFlag());
     if (!lib) {
         SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
         return "";

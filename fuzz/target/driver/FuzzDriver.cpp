@@ -114,7 +114,7 @@ ZOR_EXPORT int Q_SCI_RX(uint16_t count, void* buffer, uint16_t capacity, uint8_t
     g_replies.pop_front();
     const size_t size = reply.size() >= 2 ? (size_t(reply[0]) << 8 | reply[1]) + 2 : 2;
     if (size > reply.size()) return -1;
-    if (size > capacity) return 1;
+    if (capacity != 0 && size > capacity) return 1; // 0: not told
     std::memcpy(buffer, reply.data(), size);
     return 0;
 }

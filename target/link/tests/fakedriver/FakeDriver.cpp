@@ -74,7 +74,7 @@ ZOR_EXPORT int Q_SCI_RX(uint16_t, void* buffer, uint16_t capacity, uint8_t) {
     if (g_state.rxResult != 0) return g_state.rxResult;
     const size_t size = size_t(g_state.reply[0] << 8 | g_state.reply[1]) + 2;
     if (size > sizeof g_state.reply) return -1;
-    if (size > capacity) return 1;
+    if (capacity != 0 && size > capacity) return 1; // 0: not told
     std::memcpy(buffer, g_state.reply, size);
     return 0;
 }
