@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "host/SavedFile.h"
 #include "host/ServiceFace.h"
 
 namespace host {
@@ -211,13 +212,9 @@ const char* AddressProblem(const std::string& word, DWORD& address) {
 bool BreakService::Load(const std::string& path, std::vector<std::string>* problems) {
     m_list.clear();
     m_unreadable.clear();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && !ec) return true;
-    std::ifstream in(path);
-    if (!in || std::filesystem::is_directory(path, ec)) {
-        if (problems) problems->push_back(path + ": cannot be read");
-        return false;
-    }
+    std::ifstream in;
+    if (const SavedFile opened = OpenSavedFile(path, in, problems); opened != SavedFile::Open)
+        return opened == SavedFile::Absent;
     const std::string file = std::filesystem::path(path).filename().string();
     size_t number = 0;
     for (std::string line; std::getline(in, line);) {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/SavedFile.h"
 #include "host/StandIn.h"
 #include "platform/ide/WorkSpace.h"
 
@@ -91,13 +92,9 @@ HRESULT TargetSession::Load() {
 // Lines: "value", the data manager's slot, three names, the key and the value; or "line", the
 // three names of a session's data line and the line.
 bool TargetSession::Read(const std::string& path, std::vector<std::string>* problems) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && !ec) return true;
-    std::ifstream in(path);
-    if (!in || std::filesystem::is_directory(path, ec)) {
-        if (problems) problems->push_back(path + ": cannot be read");
-        return false;
-    }
+    std::ifstream in;
+    if (const SavedFile opened = OpenSavedFile(path, in, problems); opened != SavedFile::Open)
+        return opened == SavedFile::Absent;
     const std::string file = std::filesystem::path(path).filename().string();
     bool whole = true;
     size_t number = 0;
