@@ -65,9 +65,10 @@ BreakCodeWrite::BreakCodeWrite(DWORD first, DWORD count, DWORD unit, const BYTE*
 }
 
 void BreakCodeWrite::Commit(DWORD reached) const {
-    for (const auto& [address, user] : m_under) {
-        if (address - m_first >= reached) continue;
-        ForEachStandingCode(address, 1, [&](PcBreakEntry& entry, DWORD) { entry.replacedByte = user; });
+    for (const std::pair<DWORD, BYTE>& under : m_under) {
+        if (under.first - m_first >= reached) continue;
+        const BYTE user = under.second;
+        ForEachStandingCode(under.first, 1, [&](PcBreakEntry& entry, DWORD) { entry.replacedByte = user; });
     }
 }
 
