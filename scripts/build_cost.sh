@@ -12,7 +12,9 @@ if [ "${1:-}" = "--ci" ]; then
   shift
 fi
 commit=${1:-HEAD}
-repo=$(cd "$(dirname "$0")/.." && pwd)
+# The repository the command is run in (the script may be a copy kept outside it, to measure an
+# older commit).
+repo=$(git rev-parse --show-toplevel)
 work=$(mktemp -d "${TMPDIR:-/tmp}/zor-build-cost.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
