@@ -120,6 +120,24 @@ TEST_F(MemExtWriteBracketTest, AFillWhoseBracketCannotBeClosedFails) {
     }
 }
 
+// A bracket that cannot be opened (the processor-mode register does not read) fails the write before
+// any byte goes out, and puts back what it changed on the way: the protect register it set holds
+// its old value again.
+TEST_F(MemExtWriteBracketTest, ABracketThatCannotOpenIsPutBack) {
+    DeviceDescription& d = BracketDevice();
+    MemExtRanges({{0x500, 0x5FF}});
+    SetTargetBytes(d.protectReg, {0x40});
+    SetTargetBytes(d.processorMode0Reg, {0x80});
+    SetTargetBytes(0x500, Bytes(8, 0));
+    firmware->ForceStatus(0x5A11, kLinkRefused, 1, 1); // the read after the protect register's
+    const Bytes data(8, 0x33);
+    engine->WriteMemoryCommand(0x500, data.data(), 1, 8, 0);
+    EXPECT_NE(0, ResponseStatus());
+    EXPECT_EQ(Bytes(8, 0), TargetBytes(0x500, 8));
+    EXPECT_EQ(Bytes{0x40}, TargetBytes(d.protectReg, 1));
+    EXPECT_EQ(Bytes{0x80}, TargetBytes(d.processorMode0Reg, 1));
+}
+
 // A write of the PRG2 area sets its mode register as the processor mode asks, and puts it back.
 TEST_F(MemExtWriteBracketTest, AWriteOfThePrg2AreaPutsItsModeRegisterBack) {
     linktest::DescribePrg2Area(TheDevice());

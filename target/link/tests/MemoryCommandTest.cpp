@@ -156,6 +156,13 @@ TEST_F(MemoryCommandTest, AWriteIntoTheFirmwaresWorkRamWritesNothingAndWarns) {
               ide.host.Output().back());
     EXPECT_EQ("User program area and Tarnex work RAM are overlapped from 00000400h to 0000047Fh.",
               engine->WarningText());
+
+    // In the other order the warning still runs from the lowest overlap to the highest.
+    engine->ClearWarnings();
+    engine->WriteMemoryCommand(0x400, data.data(), 1, 8, 0);
+    engine->WriteMemoryCommand(0x478, data.data(), 1, 8, 0);
+    EXPECT_EQ("User program area and Tarnex work RAM are overlapped from 00000400h to 0000047Fh.",
+              engine->WarningText());
 }
 
 // The value comes whole: a long word's top byte as well.
