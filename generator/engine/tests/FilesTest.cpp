@@ -1,9 +1,6 @@
 // Generated-file banners, vector sections and the project's setup file.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,12 +13,14 @@
 #include "generator/engine/VectorFile.h"
 #include "generator/resources/ScaffexResources.h"
 #include "platform/afx/App.h"
+#include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
 
 namespace {
 
+using platform::testing::FileSizeLimit;
 using platform::testing::WriteFile;
 
 std::string Read(const std::string& path) {
@@ -144,8 +143,10 @@ protected:
 
 // A banner that cannot be written is reported like a file that cannot be opened.
 TEST_F(WrittenFiles, BannerWriteErrorIsReported) {
+    const CString folder = platform::ToWindowsPath(platform::testing::MakeTempDir("banner")).c_str();
     CExportCall call;
-    EXPECT_EQ(call.WriteFileBanner(context, "Z:\\dev\\full", "full.c", "c", "d", "", 0), 0);
+    FileSizeLimit limit(16); // the disk takes the banner's first line only in part
+    EXPECT_EQ(call.WriteFileBanner(context, folder + "\\full.c", "full.c", "c", "d", "", 0), 0);
     ASSERT_EQ(ui.Boxes().size(), 1u);
     EXPECT_EQ(ui.Boxes()[0].text, "An error occurred when a file was generated.\nCheck the system environment.");
 }
@@ -153,17 +154,22 @@ TEST_F(WrittenFiles, BannerWriteErrorIsReported) {
 // A summary that cannot be written fails Generate like one that cannot be created.
 TEST_F(WrittenFiles, ReadmeWriteErrorFailsGenerate) {
     std::string dir = platform::testing::MakeTempDir("readme");
-    std::filesystem::create_symlink("/dev/full", dir + "/Readme.txt");
+    WriteFile(dir + "/Readme.txt", "old");
     context.m_projectDirectory = platform::ToWindowsPath(dir).c_str();
     context.m_wizardProjectKind = 3;
     context.m_summaryFlag = 1;
-    context.m_summaryText = "summary";
+    // The summary is too long for the disk's room; what the generation writes before it fits.
+    context.m_summaryText = CString(std::string(64 * 1024, 's').c_str());
     ui.AnswerBox(IDYES); // replace the "Readme.txt" that is there
     CExportCall call;
-    EXPECT_EQ(call.Generate(context), 1);
+    {
+        FileSizeLimit limit(32 * 1024);
+        EXPECT_EQ(call.Generate(context), 1);
+    }
     ASSERT_EQ(ui.Boxes().size(), 2u);
     EXPECT_EQ(ui.Boxes()[1].text,
               "An error occurred when a file was generated.\nCheck the system environment.");
+    EXPECT_EQ(Read(dir + "/Readme.txt"), "old");
 }
 
 // A file written anew takes the place of the one there under that one's own name, however the
@@ -231,28 +237,6 @@ TEST_F(WrittenFiles, LongSetupValuesAreWrittenBackWhole) {
               std::string::npos);
     EXPECT_NE(text.find("\nDefault Stack Size=H'400\n"), std::string::npos);
 }
-
-// While it lives no write takes a file past `bytes`: the write fails half-way (no signal).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_before;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_before{};
-    void (*m_signal)(int) = nullptr;
-};
 
 // A file that the generation writes anew (the setup file, a file without a template) and whose new
 // text cannot be written whole keeps its old text, and a new one is not left half-written; nothing
