@@ -91,6 +91,31 @@ TEST(Emulator, OnlyTheRefusedResetRequestFailsItsRegisterWrite) {
     EXPECT_EQ(registers.Observed().resetRequests, (std::vector<uint16_t>{2, 3, 2, 4, 3}));
 }
 
+// The target shows a voltage from the user's own supply, or from the emulator's once one is selected
+// and the target powers up from it.
+TEST(Emulator, TheTargetShowsAVoltageOnlyFromASupply) {
+    sim::EmulatorDevice device;
+    sim::EmulatorRegisters registers(device.Firmware());
+    const struct {
+        bool userPower, powersUp;
+        uint8_t supply;
+        bool powered;
+    } cases[] = {{false, true, 0, false}, {false, true, 1, true}, {false, true, 2, true},
+                 {false, false, 1, false}, {true, false, 0, true}};
+    auto g = device.Lock();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.userPower << c.powersUp << int(c.supply));
+        device.Firmware().Memory().Write(0xFFFF00, &c.supply, 1);
+        sim::EmulatorRegisters::Settings settings;
+        settings.userPower = c.userPower;
+        settings.powersUp = c.powersUp;
+        registers.Set(settings);
+        uint8_t status[2] = {};
+        device.Firmware().Registers().Read(0x400008, status, 2);
+        EXPECT_EQ(c.powered, (status[1] & 0x01) != 0);
+    }
+}
+
 TEST(Emulator, ReplyTransfersEndShortAndReadsTakeThemInPieces) {
     sim::EmulatorDevice device;
     Bytes frame = Frame(64, 0x80050000, {0, 0, 0x10, 0, 0, 100, 0, 1});

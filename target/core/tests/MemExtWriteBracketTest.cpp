@@ -154,4 +154,35 @@ TEST_F(MemExtWriteBracketTest, AWriteOfThePrg2AreaPutsItsModeRegisterBack) {
     EXPECT_EQ(0x00, TargetBytes(0x30, 1)[0]);
 }
 
+// Where the protect register cannot be read again to put the PRG2 mode register back, nothing is
+// written blind over either register.
+TEST_F(MemExtWriteBracketTest, APrg2RegisterIsNotPutBackBlind) {
+    linktest::DescribePrg2Area(TheDevice());
+    SetTargetBytes(0x30, {0x00});
+    SetTargetBytes(0x0A, {0x00});
+    const Bytes code{0xA1};
+    auto registerWrites = [this] {
+        size_t writes = 0;
+        for (const auto& c : Commands())
+            writes += c.code == 0x5A12 && (c.address == 0x30 || c.address == 0x0A);
+        return writes;
+    };
+    // Which read is the protect register's as the mode register is put back: the last of it.
+    firmware->ClearLog();
+    engine->WriteMemoryCommand(0x9000, code.data(), 1, 1, 0);
+    ASSERT_EQ(0, ResponseStatus());
+    const size_t madeWrites = registerWrites();
+    int reads = 0, restoreRead = -1;
+    for (const auto& c : Commands()) {
+        if (c.code != 0x5A11) continue;
+        if (c.address == 0x0A) restoreRead = reads;
+        ++reads;
+    }
+    ASSERT_GE(restoreRead, 1);
+    firmware->ClearLog();
+    firmware->ForceStatus(0x5A11, kLinkRefused, 1, restoreRead);
+    engine->WriteMemoryCommand(0x9000, code.data(), 1, 1, 0);
+    EXPECT_EQ(madeWrites - 2, registerWrites()) << "set, not put back";
+}
+
 } // namespace

@@ -226,6 +226,39 @@ TEST_F(EventStoreTest, TheEventColumnFillsTheDevicesChannels) {
     }
 }
 
+// The store's records keep what the first channels' sheets hold beyond the address (the general
+// settings, the first channel's second address): read from the sheets, it is what they get back.
+TEST_F(EventStoreTest, TheRecordsKeepWhatTheSheetsHeld) {
+    UseDevice(1, 0, 0);
+    for (int channel : {0, 1}) {
+        manager->GetSheet(channel)->m_page5.m_nLdtlb = 1;
+        manager->GetSheet(channel)->m_page5.m_nIo = 1;
+    }
+    // The first channel's second address, where its first is an access address.
+    manager->GetSheet(0)->m_page1.m_nAddressKind = 0;
+    CSetBc2& second = manager->GetSheet(0)->m_page2;
+    second.m_nStoreValue1 = 0x10;
+    second.m_nStoreValue2 = 0x20;
+    second.m_strStoreText1 = "H'10";
+    second.m_strStoreText2 = "H'20";
+    store->ReadFromConditionSheets();
+    for (int channel : {0, 1}) {
+        manager->GetSheet(channel)->m_page5.m_nLdtlb = 0;
+        manager->GetSheet(channel)->m_page5.m_nIo = 0;
+    }
+    second.m_nStoreValue1 = second.m_nStoreValue2 = 0;
+    second.m_strStoreText1 = second.m_strStoreText2 = "";
+    store->ApplyToConditionSheets();
+    for (int channel : {0, 1}) {
+        EXPECT_EQ(1, manager->GetSheet(channel)->m_page5.m_nLdtlb) << channel;
+        EXPECT_EQ(1, manager->GetSheet(channel)->m_page5.m_nIo) << channel;
+    }
+    EXPECT_EQ(0x10, second.m_nStoreValue1);
+    EXPECT_EQ(0x20, second.m_nStoreValue2);
+    EXPECT_EQ("H'10", std::string(second.m_strStoreText1));
+    EXPECT_EQ("H'20", std::string(second.m_strStoreText2));
+}
+
 // Removing the second of four execution conditions moves the third and fourth down, each with its
 // enabled state; a data-access condition in the third channel holds the third and fourth in place.
 TEST_F(EventStoreTest, RemovingAChannelCompactsTheFourChannels) {
