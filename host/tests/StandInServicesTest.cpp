@@ -418,13 +418,14 @@ public:
         return enable == 1 ? enableAnswer : S_OK;
     }
     HRESULT IsBreakpointEnabled(LONG, VARIANT_BOOL*) override { return E_NOTIMPL; }
-    HRESULT RemoveBreakpoint(LONG) override { return S_OK; }
+    HRESULT RemoveBreakpoint(LONG) override { return removeAnswer; }
     HRESULT GetBreakpointInfo(DWORD, GUID*, BSTR*, LONG*) override { return E_NOTIMPL; }
     HRESULT FindBreakpoint(DWORD, LONG*) override { return E_NOTIMPL; }
 
     LONG next = 0;
     std::vector<int> enables;
     HRESULT enableAnswer = S_OK; // what an enable answers
+    HRESULT removeAnswer = S_OK; // what a removal answers
 };
 
 // The target's request names the state in its low word: 1 enables, anything else disables.
@@ -447,7 +448,8 @@ TEST(BreakService, TheTargetsEnableRequestTakesTheStateFromItsLowWord) {
 }
 
 // An enable the target refuses (its engine could not take the breakpoint) leaves the breakpoint
-// disabled in the list, asked for one breakpoint or for all; the refusal is the answer.
+// disabled in the list, asked for one breakpoint or for all, and a removal it refuses leaves the
+// breakpoint listed; the refusal is the answer.
 TEST(BreakService, AnEnableTheTargetRefusesLeavesTheBreakpointDisabled) {
     host::StandIn ide;
     BreakClient client;
@@ -465,6 +467,16 @@ TEST(BreakService, AnEnableTheTargetRefusesLeavesTheBreakpointDisabled) {
     client.enableAnswer = S_OK;
     EXPECT_EQ(S_OK, ide.breaks.EnableBreakpoint(cookie, 1));
     EXPECT_TRUE(ide.breaks.List()[0].enabled);
+
+    // So does a removal: the breakpoint stays in the list.
+    client.removeAnswer = refusal;
+    for (const LONG which : {cookie, LONG(-1)}) {
+        EXPECT_EQ(refusal, ide.breaks.RemoveBreakpoint(which)) << which;
+        EXPECT_EQ(1u, ide.breaks.List().size()) << which;
+    }
+    client.removeAnswer = S_OK;
+    EXPECT_EQ(S_OK, ide.breaks.RemoveBreakpoint(cookie));
+    EXPECT_TRUE(ide.breaks.List().empty());
 }
 
 // The list is saved only when every line reached the file: a full disk refuses them as the file closes.
