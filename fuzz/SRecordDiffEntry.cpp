@@ -29,16 +29,18 @@ CString Folder() {
     return g_folder;
 }
 
-// Runs the program with its arguments, its output thrown away; its exit status, or -1.
+// Runs the program with its arguments, its output into a file of the work folder that nobody reads;
+// its exit status, or -1.
 int Run(const std::vector<std::string>& arguments) {
+    const std::string output = WorkFolder() + "/program-output.txt";
     std::vector<char*> argv;
     for (const std::string& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t pid = -1;
     const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

@@ -19,6 +19,8 @@ TEST(ScanFormatted, NumbersAndLiterals) {
     const Case cases[] = {
         {"12,34", "%d,%d", 2, 12, 34},    {"12;34", "%d,%d", 1, 12, -1},
         {"-7", "%d", 1, -7, -1},          {"-x", "%d", 0, -1, -1},
+        {"-7", "%u", 0, -1, -1}, // only %d takes a sign
+        {"7-1", "%u%d", 2, 7, -1},
         {"FF80", "%2x%x", 2, 0xFF, 0x80}, {"ff 1A", "%x %lx", 2, 0xFF, 0x1A},
         {"0x10", "%x%x", 1, 0, -1}, // no prefix: x is no hexadecimal digit
         {"   5", "%d", 0, -1, -1},  // white space is skipped only for white space of the format

@@ -558,13 +558,7 @@ std::string ReadText(const std::string& path) {
 // Application finished on its first page and a Tessel-group Library.
 TEST(Zorhost, AScriptLeadsTheNewProjectWizardThroughItsPages) {
     // The Tessel group takes only letters, digits and '_' in the project's folder.
-    char folder[] = "/tmp/zorwizardXXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    std::string root = folder;
-    struct Cleanup {
-        std::string path;
-        ~Cleanup() { std::filesystem::remove_all(path); }
-    } cleanup{root};
+    const std::string root = platform::testing::MakePlainTempDir("wizard");
     std::string script = "project new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application "
                          "KX3A " + root + "/kalyx\n";
     // Nine pages shown (the ninth is passed over): eight Nexts reach the last.

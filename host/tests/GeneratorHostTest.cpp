@@ -684,9 +684,8 @@ std::string ProgramCopy(const std::string& root, const std::string& relative,
 // the Tessel toolchain's profile lets its converter build an application without options for it.
 TEST(GeneratorHost, APhaseWithoutDefaultOptionsHasNoLineInTheProject) {
     namespace fs = std::filesystem;
-    // The Tessel group refuses a '-' in a project's folder, which the test root's names hold.
-    std::string root = (fs::temp_directory_path() / "zorphaseXXXXXX").string();
-    ASSERT_NE(mkdtemp(root.data()), nullptr);
+    // The Tessel group refuses a '-' in a project's folder, which the test's own folders hold.
+    const std::string root = platform::testing::MakePlainTempDir("phase");
     const std::string program = ProgramCopy(root, "Corvane/Tessel/Profile/Tessel.ini", [](const std::string& text) {
         std::istringstream lines(text);
         std::string changed;
@@ -741,11 +740,7 @@ std::map<std::string, std::string> ProjectTexts(const std::string& folder) {
 
 // A fresh folder without a '-' in its path, which the Tessel group refuses; removed at the end.
 struct PlainRoot {
-    std::string path;
-    PlainRoot() {
-        std::string pattern = "/tmp/zorsameXXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-    }
+    std::string path = platform::testing::MakePlainTempDir("same");
     ~PlainRoot() {
         if (!path.empty()) fs::remove_all(path);
     }

@@ -25,9 +25,7 @@ std::string GoldenDir() {
 // The run's own folder and clock, replaced so that the texts compare between runs. Banner dates keep
 // their width, so each banner stays the size it is written with.
 std::string Normalised(const std::string& text, const std::string& root) {
-    std::string windowsRoot = "Z:" + root;
-    for (char& c : windowsRoot)
-        if (c == '/') c = '\\';
+    const std::string windowsRoot = platform::ToWindowsPath(root);
     std::string out;
     for (size_t at = 0;;) {
         size_t found = text.find(windowsRoot, at);
@@ -110,13 +108,7 @@ std::set<std::string> FileNames(const std::string& folder) {
 
 TEST(NewProjectGolden, WizardRoadsWriteTheGoldenProjects) {
     // The Tessel group takes only letters, digits and '_' in the project's folder.
-    char folder[] = "/tmp/zorgoldenXXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    std::string root = folder;
-    struct Cleanup {
-        std::string path;
-        ~Cleanup() { fs::remove_all(path); }
-    } cleanup{root};
+    const std::string root = platform::testing::MakePlainTempDir("golden");
 
     // A Kalyx Application through every page, a Vorta Application finished on the CPU page, a Tessel
     // Library; each with "Readme.txt" chosen on the summary. The Kalyx Application gets the two-core

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
 
@@ -56,12 +57,14 @@ TEST(ProjectFile, AWriteThatFailsHalfWayLeavesTheOldFileAndNoPart) {
     const std::string path = platform::ToWindowsPath(dir + "/Project.ini");
     ASSERT_TRUE(Sample().Write(path));
     const std::string before = platform::testing::ReadFile(dir + "/Project.ini");
-    std::filesystem::create_symlink("/dev/full", dir + "/Project.ini.new");
     host::ProjectFile other = Sample();
     other.sessions = {"Other"};
-    EXPECT_FALSE(other.Write(path));
+    {
+        platform::testing::FileSizeLimit full(before.size() / 2);
+        EXPECT_FALSE(other.Write(path));
+    }
     EXPECT_EQ(before, platform::testing::ReadFile(dir + "/Project.ini"));
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir + "/Project.ini.new")));
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()));
 }
 
 } // namespace

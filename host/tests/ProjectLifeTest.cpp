@@ -60,15 +60,10 @@ const Family kFamilies[] = {
      "Ferrow/CCNimbra/Profile/CCNimbra.ini", false},
 };
 
-// A fresh folder for one test's projects, removed at its end. It is made in the system's temporary
-// folder, not below the test root, whose name holds a '-' the Tessel group refuses in a project's
-// folder.
+// A fresh folder for one test's projects, removed at its end; its path holds no '-', which the
+// Tessel group refuses in a project's folder.
 struct ProjectRoot {
-    std::string path;
-    ProjectRoot() {
-        std::string pattern = (fs::temp_directory_path() / "zorlifeXXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-    }
+    std::string path = platform::testing::MakePlainTempDir("life");
     ~ProjectRoot() {
         if (!path.empty()) fs::remove_all(path);
     }

@@ -111,8 +111,9 @@ TEST(SessionFile, TheArgumentsAreCheckedBeforeTheSessionStarts) {
     };
     for (const auto& c : cases) {
         Finished run;
-        run.out = platform::testing::RunCommand(platform::testing::BinDir() + "/zorhost " + c.arguments + " < /dev/null",
-                                                run.status);
+        run.out = platform::testing::RunCommand(
+            platform::testing::BinDir() + "/zorhost " + c.arguments + " < '" + platform::testing::EmptyFile() + "'",
+            run.status);
         EXPECT_EQ(c.status, run.status) << c.arguments << "\n" << run.out;
         EXPECT_EQ(c.said, run.out) << c.arguments;
     }

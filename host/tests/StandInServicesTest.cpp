@@ -3,7 +3,6 @@
 // holds for a register.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <algorithm>
@@ -17,9 +16,8 @@
 #include "platform/afx/Resource.h"
 #include "platform/com/BStr.h"
 #include "platform/com/Variant.h"
+#include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/TempRoot.h"
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -418,15 +416,17 @@ public:
     }
     HRESULT EnableBreakpoint(LONG, VARIANT_BOOL enable) override {
         enables.push_back(enable);
-        return S_OK;
+        return enable == 1 ? enableAnswer : S_OK;
     }
     HRESULT IsBreakpointEnabled(LONG, VARIANT_BOOL*) override { return E_NOTIMPL; }
-    HRESULT RemoveBreakpoint(LONG) override { return S_OK; }
+    HRESULT RemoveBreakpoint(LONG) override { return removeAnswer; }
     HRESULT GetBreakpointInfo(DWORD, GUID*, BSTR*, LONG*) override { return E_NOTIMPL; }
     HRESULT FindBreakpoint(DWORD, LONG*) override { return E_NOTIMPL; }
 
     LONG next = 0;
     std::vector<int> enables;
+    HRESULT enableAnswer = S_OK; // what an enable answers
+    HRESULT removeAnswer = S_OK; // what a removal answers
 };
 
 // The target's request names the state in its low word: 1 enables, anything else disables.
@@ -448,6 +448,38 @@ TEST(BreakService, TheTargetsEnableRequestTakesTheStateFromItsLowWord) {
     }
 }
 
+// An enable the target refuses (its engine could not take the breakpoint) leaves the breakpoint
+// disabled in the list, asked for one breakpoint or for all, and a removal it refuses leaves the
+// breakpoint listed; the refusal is the answer.
+TEST(BreakService, AnEnableTheTargetRefusesLeavesTheBreakpointDisabled) {
+    host::StandIn ide;
+    BreakClient client;
+    ASSERT_EQ(S_OK, ide.host.RegisterServer(IID_IZTPCBreakClient, &client));
+    LONG cookie = -1;
+    ASSERT_EQ(S_OK, ide.breaks.SetBreakpoint(0x100, &cookie));
+    ASSERT_EQ(S_OK, ide.breaks.EnableBreakpoint(cookie, 0));
+    const HRESULT refusal = static_cast<HRESULT>(0x80042001);
+    client.enableAnswer = refusal;
+    for (const LONG which : {cookie, LONG(-1)}) {
+        EXPECT_EQ(refusal, ide.breaks.EnableBreakpoint(which, 1)) << which;
+        ASSERT_EQ(1u, ide.breaks.List().size());
+        EXPECT_FALSE(ide.breaks.List()[0].enabled) << which;
+    }
+    client.enableAnswer = S_OK;
+    EXPECT_EQ(S_OK, ide.breaks.EnableBreakpoint(cookie, 1));
+    EXPECT_TRUE(ide.breaks.List()[0].enabled);
+
+    // So does a removal: the breakpoint stays in the list.
+    client.removeAnswer = refusal;
+    for (const LONG which : {cookie, LONG(-1)}) {
+        EXPECT_EQ(refusal, ide.breaks.RemoveBreakpoint(which)) << which;
+        EXPECT_EQ(1u, ide.breaks.List().size()) << which;
+    }
+    client.removeAnswer = S_OK;
+    EXPECT_EQ(S_OK, ide.breaks.RemoveBreakpoint(cookie));
+    EXPECT_TRUE(ide.breaks.List().empty());
+}
+
 // The list is saved only when every line reached the file: a full disk refuses them as the file closes.
 TEST(BreakService, ASaveTheDiskRefusesFails) {
     host::StandIn ide;
@@ -455,8 +487,11 @@ TEST(BreakService, ASaveTheDiskRefusesFails) {
     ASSERT_EQ(S_OK, ide.host.RegisterServer(IID_IZTPCBreakClient, &client));
     LONG cookie = -1;
     ASSERT_EQ(S_OK, ide.breaks.SetBreakpoint(0x100, &cookie));
-    EXPECT_FALSE(ide.breaks.Save("/dev/full"));
     const std::string file = platform::testing::MakeTempDir("breaks") + "/Breakpoints.lst";
+    {
+        platform::testing::FileSizeLimit full(4);
+        EXPECT_FALSE(ide.breaks.Save(file));
+    }
     EXPECT_TRUE(ide.breaks.Save(file));
     ide.breaks.Clear();
     ASSERT_TRUE(ide.breaks.Load(file));
@@ -478,16 +513,10 @@ TEST(BreakService, ASaveThatFailsHalfWayKeepsTheOldList) {
     const std::string before = platform::testing::ReadFile(file);
     for (DWORD address = 0x200; address < 0x600; address += 0x100)
         ASSERT_EQ(S_OK, ide.breaks.SetBreakpoint(address, &cookie));
-    rlimit old{};
-    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 64;
-    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
-    const bool saved = ide.breaks.Save(file);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_FALSE(saved);
+    {
+        platform::testing::FileSizeLimit full(64);
+        EXPECT_FALSE(ide.breaks.Save(file));
+    }
     EXPECT_EQ(before, platform::testing::ReadFile(file));
     EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
 }

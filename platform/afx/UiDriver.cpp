@@ -113,7 +113,7 @@ UiDriver* SetUiDriver(UiDriver* driver) {
     return old;
 }
 
-int ShowMessageBox(HWND, LPCSTR text, LPCSTR caption, UINT type, UINT helpId, bool library) {
+int ShowMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type, UINT helpId, bool library) {
     if (library && (type & MB_ICONMASK) == 0) {
         switch (type & MB_TYPEMASK) {
         case MB_OK:
@@ -133,6 +133,7 @@ int ShowMessageBox(HWND, LPCSTR text, LPCSTR caption, UINT type, UINT helpId, bo
     box.buttons = type & MB_TYPEMASK;
     box.icon = type & MB_ICONMASK;
     box.helpId = helpId;
+    box.owner = owner;
     PumpPostedMessages();
     return CurrentUiDriver().MessageBox(box);
 }

@@ -179,6 +179,7 @@ struct BoxRecord {
     UINT icon = 0;    // type & MB_ICONMASK
     UINT helpId = 0;
     int answer = 0;
+    HWND owner = nullptr; // as given
 };
 
 struct FileDialogRequest {

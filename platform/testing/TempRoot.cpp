@@ -24,12 +24,31 @@ const std::string& TempRoot() {
     return root;
 }
 
-std::string MakeTempDir(const std::string& hint) {
-    static int counter = 0;
-    fs::path p = fs::path(TempRoot()) / "work" / (hint + "-" + std::to_string(++counter));
+namespace {
+int g_tempDirs = 0;
+
+std::string FreshDir(const fs::path& p) {
     fs::remove_all(p);
     fs::create_directories(p);
     return p.string();
+}
+} // namespace
+
+std::string MakeTempDir(const std::string& hint) {
+    return FreshDir(fs::path(TempRoot()) / "work" / (hint + "-" + std::to_string(++g_tempDirs)));
+}
+
+std::string MakePlainTempDir(const std::string& hint) {
+    return FreshDir(fs::path(TempRoot()) / "plain" / (hint + std::to_string(++g_tempDirs)));
+}
+
+const std::string& EmptyFile() {
+    static const std::string path = [] {
+        const std::string made = TempRoot() + "/empty";
+        std::ofstream(made, std::ios::binary | std::ios::trunc);
+        return made;
+    }();
+    return path;
 }
 
 void WriteFile(const std::string& unixPath, const std::string& bytes) {

@@ -9,6 +9,12 @@ namespace platform::testing {
 const std::string& TempRoot();
 // A fresh, empty Unix directory below the temporary root, for one test.
 std::string MakeTempDir(const std::string& hint = "t");
+// The same, for a folder whose Windows path holds only letters, digits, '_' and the separators
+// (some toolchains refuse any other character in a project's folder): C:\plain\<hint><n> below the
+// platform root.
+std::string MakePlainTempDir(const std::string& hint);
+// An empty file below the root, the standard input of a child that must read nothing.
+const std::string& EmptyFile();
 // Folder of this test program's fixture files, and of the built deliverables. The build gives
 // each test program both, so it runs directly from the build folder.
 std::string TestDataDir();

@@ -12,6 +12,12 @@ namespace {
 // by side would work in one registry and one file tree.
 __attribute__((constructor(101))) void UseTheTemporaryRoot() {
     setenv("ZOR_ROOT", platform::testing::TempRoot().c_str(), 1);
+    // What the test program and its children make in "the" temporary folder stays below the root
+    // too, and goes with it.
+    const std::string temporary = platform::testing::TempRoot() + "/tmp";
+    std::error_code ec;
+    std::filesystem::create_directories(temporary, ec);
+    setenv("TMPDIR", temporary.c_str(), 1);
 }
 
 } // namespace

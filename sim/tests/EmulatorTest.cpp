@@ -1,5 +1,6 @@
 #include "sim/EmulatorDevice.h"
 #include "sim/ByteOrder.h"
+#include "sim/EmulatorRegisters.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,59 @@ TEST(Emulator, HeadAndContinuationFrameIsReassembled) {
     device.Firmware().Registers().Read(0x400000, back, 40);
     EXPECT_EQ(back[0], 1);
     EXPECT_EQ(back[39], 40);
+}
+
+// The register model told to refuse one reset request fails only the register write that asks for
+// it: a write before it, the one after it and another reset are answered as usual.
+TEST(Emulator, OnlyTheRefusedResetRequestFailsItsRegisterWrite) {
+    sim::EmulatorDevice device;
+    sim::EmulatorRegisters registers(device.Firmware());
+    {
+        auto g = device.Lock();
+        sim::EmulatorRegisters::Settings settings;
+        settings.refusedReset = 3;
+        registers.Set(settings);
+    }
+    // The status of the reply to a register write of the reset request with this code.
+    auto requestReset = [&device](uint8_t code) {
+        const Bytes params = {0, 0x40, 0, 0x20, 0, 4, 0, 1, 0, code, 0, 0};
+        const Bytes frame = Frame(32, 0x80080000, params);
+        EXPECT_EQ(device.Write(0x02, frame.data(), frame.size()), long(frame.size()));
+        const Bytes reply = ReadAll(device);
+        return reply.size() < 16 ? -1 : reply[14] << 8 | reply[15];
+    };
+    EXPECT_EQ(requestReset(2), 0);
+    EXPECT_NE(requestReset(3), 0);
+    EXPECT_EQ(requestReset(2), 0);
+    EXPECT_EQ(requestReset(4), 0);
+    EXPECT_NE(requestReset(3), 0);
+    auto g = device.Lock();
+    EXPECT_EQ(registers.Observed().resetRequests, (std::vector<uint16_t>{2, 3, 2, 4, 3}));
+}
+
+// The target shows a voltage from the user's own supply, or from the emulator's once one is selected
+// and the target powers up from it.
+TEST(Emulator, TheTargetShowsAVoltageOnlyFromASupply) {
+    sim::EmulatorDevice device;
+    sim::EmulatorRegisters registers(device.Firmware());
+    const struct {
+        bool userPower, powersUp;
+        uint8_t supply;
+        bool powered;
+    } cases[] = {{false, true, 0, false}, {false, true, 1, true}, {false, true, 2, true},
+                 {false, false, 1, false}, {true, false, 0, true}};
+    auto g = device.Lock();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.userPower << c.powersUp << int(c.supply));
+        device.Firmware().Memory().Write(0xFFFF00, &c.supply, 1);
+        sim::EmulatorRegisters::Settings settings;
+        settings.userPower = c.userPower;
+        settings.powersUp = c.powersUp;
+        registers.Set(settings);
+        uint8_t status[2] = {};
+        device.Firmware().Registers().Read(0x400008, status, 2);
+        EXPECT_EQ(c.powered, (status[1] & 0x01) != 0);
+    }
 }
 
 TEST(Emulator, ReplyTransfersEndShortAndReadsTakeThemInPieces) {

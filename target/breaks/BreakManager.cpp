@@ -448,6 +448,8 @@ bool CTBreakManager::IsExtensionBreakWritable(DWORD address, LONG cookie, bool d
     };
     CEmulatorPacket packet;
     if (packet.BeginProtectRegisterAccess() != 0) {
+        // What the bracket changed before it failed is put back.
+        packet.EndProtectRegisterAccess();
         removeNew();
         return false;
     }

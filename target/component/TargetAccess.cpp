@@ -1,6 +1,7 @@
 // The target folders' view of the target object (target/base/TargetAccess.h), answered from it.
 #include "target/base/TargetAccess.h"
 
+#include "target/component/ConnectionDialog.h"
 #include "target/component/EmulatorTarget.h"
 #include "target/events/EventTraceController.h"
 
@@ -37,6 +38,8 @@ CProfileImage& TheTargetProfileImage() {
 }
 
 CDlgConnection* TheTargetConnectDialog() {
+    // The Connecting dialog that is open, from the moment it is shown, whichever target object shows it.
+    if (CDlgConnectionProgress* open = TheConnectingDialog()) return open;
     return TheEmulatorTarget()->GetConnectDialog();
 }
 

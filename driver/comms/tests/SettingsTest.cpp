@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "driver/comms/CommsInterface.h"
+#include "driver/comms/CommsSettingsParser.h"
 #include "driver/comms/SerialCommsDevice.h"
 #include "driver/comms/UsbCommsDevice.h"
 #include "driver/comms/tests/CommsTestSupport.h"
@@ -44,6 +47,39 @@ TEST_F(CommsSettings, SerialDefaultsGiveTheThirteenRecords) {
     EXPECT_EQ(Settings(), "<INTERFACE|SERIAL><PORT_NAME|COM1><BAUD|9600><DATA_BITS|8><PARITY|N><STOP_BITS|1>"
                           "<FLOW_CONTROL|NONE><XONCHAR|0x11><XOFFCHAR|0x13><WRITE_PAUSE_TIME|0>"
                           "<WRITE_PACKET_SIZE|NONE><LATENCY_ALLOWANCE_TIME|30><CALLBACKS|OFF>");
+}
+
+// The written records need one byte more than their text, for its end: a buffer that the text fills
+// exactly has no room, one byte more takes it.
+TEST_F(CommsSettings, WrittenRecordsNeedRoomForTheirEnd) {
+    static const CommsSettingKey keys[] = {
+        {"A", nullptr,
+         [](CommsInterface&, char* out, size_t) {
+             std::strcpy(out, "xy");
+             return int(kSettingsOk);
+         }},
+        {"B", nullptr,
+         [](CommsInterface&, char* out, size_t) {
+             std::strcpy(out, "z");
+             return int(kSettingsOk);
+         }},
+        {nullptr, nullptr, nullptr},
+    };
+    CommsSettingsParser parser;
+    parser.SetKeyTable(keys);
+    parser.SetContext(&comms);
+    const std::string all = "<A|xy><B|z>";
+    const struct {
+        size_t size;
+        int answer;
+    } cases[] = {{all.size() + 1, kSettingsOk}, {all.size(), kSettingsNoRoom}};
+    for (const auto& c : cases) {
+        std::string out = "old";
+        EXPECT_EQ(c.answer, parser.WriteSettings(out, c.size)) << c.size;
+        if (c.answer == kSettingsOk) {
+            EXPECT_EQ(all, out);
+        }
+    }
 }
 
 TEST_F(CommsSettings, RecordsApplyInOrderAndFailuresSayWhichKey) {

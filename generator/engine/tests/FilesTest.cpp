@@ -25,6 +25,7 @@
 
 namespace {
 
+using platform::testing::FileSizeLimit;
 using platform::testing::WriteFile;
 
 using platform::testing::ReadFile;
@@ -142,27 +143,34 @@ protected:
 
 // A banner that cannot be written is reported like a file that cannot be opened.
 TEST_F(WrittenFiles, BannerWriteErrorIsReported) {
+    const CString folder = platform::ToWindowsPath(platform::testing::MakeTempDir("banner")).c_str();
     CExportCall call;
-    EXPECT_EQ(call.WriteFileBanner(context, "Z:\\dev\\full", "full.c", "c", "d", "", 0), 0);
+    FileSizeLimit limit(16); // the disk takes the banner's first line only in part
+    EXPECT_EQ(call.WriteFileBanner(context, folder + "\\full.c", "full.c", "c", "d", "", 0), 0);
     ASSERT_EQ(ui.Boxes().size(), 1u);
-    EXPECT_EQ(ui.Boxes()[0].text,
-              "An error occurred when a file was generated.\nCheck the system environment.\nFile \"Z:\\dev\\full\"");
+    EXPECT_EQ(ui.Boxes()[0].text, "An error occurred when a file was generated.\nCheck the system environment.\nFile \"" +
+                                      std::string(folder) + "\\full.c\"");
 }
 
 // A summary that cannot be written fails Generate like one that cannot be created.
 TEST_F(WrittenFiles, ReadmeWriteErrorFailsGenerate) {
     std::string dir = platform::testing::MakeTempDir("readme");
-    std::filesystem::create_symlink("/dev/full", dir + "/Readme.txt");
+    WriteFile(dir + "/Readme.txt", "old");
     context.m_projectDirectory = platform::ToWindowsPath(dir).c_str();
     context.m_wizardProjectKind = 3;
     context.m_summaryFlag = 1;
-    context.m_summaryText = "summary";
+    // The summary is too long for the disk's room; what the generation writes before it fits.
+    context.m_summaryText = CString(std::string(64 * 1024, 's').c_str());
     ui.AnswerBox(IDYES); // replace the "Readme.txt" that is there
     CExportCall call;
-    EXPECT_EQ(call.Generate(context), 1);
+    {
+        FileSizeLimit limit(32 * 1024);
+        EXPECT_EQ(call.Generate(context), 1);
+    }
     ASSERT_EQ(ui.Boxes().size(), 2u);
     EXPECT_EQ(ui.Boxes()[1].text, "An error occurred when a file was generated.\nCheck the system environment.\nFile \"" +
                                       platform::ToWindowsPath(dir) + "\\Readme.txt\"");
+    EXPECT_EQ(ReadFile(dir + "/Readme.txt"), "old");
 }
 
 // A file written anew takes the place of the one there under that one's own name, however the
@@ -250,6 +258,7 @@ using platform::testing::FileSizeLimit;
 // A file that the generation writes anew (the setup file, a file without a template, a copied
 // template) and whose new text cannot be written whole keeps its old text, and a new one is not left
 // half-written; nothing stays beside it.
+    EXPECT_EQ(ReadFile(dir + "/Readme.txt"), "old");
 TEST_F(WrittenFiles, AFileThatCannotBeWrittenWholeKeepsItsOldText) {
     context.m_projectSettings->m_selectedToolchain[1] = "Taldrek Kalyx RISC engine Standard Toolchain";
     context.m_projectName = "p";

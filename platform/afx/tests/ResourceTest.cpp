@@ -127,6 +127,12 @@ TEST_F(ResourceTest, AnimationOpensItsClipFromTheResourceModule) {
     EXPECT_TRUE(state.open);
     EXPECT_TRUE(state.playing);
     EXPECT_EQ(state.resourceId, 800u);
+    // The play message carries the first frame in its low word and the last in its high word.
+    EXPECT_TRUE(anim.Play(2, 7, 3));
+    state = platform::AnimationOf(anim.m_hWnd);
+    EXPECT_EQ(state.from, 2u);
+    EXPECT_EQ(state.to, 7u);
+    EXPECT_EQ(state.repeat, 3u);
     EXPECT_TRUE(anim.Stop());
     EXPECT_FALSE(platform::AnimationOf(anim.m_hWnd).playing);
     EXPECT_TRUE(anim.Close());

@@ -239,6 +239,10 @@ TEST(CString, MultibyteAwareUnder932) {
     CString u("\x95\x5C\\");
     EXPECT_EQ(u.Replace('\\', '/'), 1);
     EXPECT_EQ(u, "\x95\x5C/");
+    // Nor is a lead byte: it is half of a character, not the single-byte one of its value.
+    CString lead("a\x95\x5C");
+    EXPECT_EQ(lead.Replace('\x95', '!'), 0);
+    EXPECT_EQ(lead, "a\x95\x5C");
     CString v("\x95\x5C\\");
     EXPECT_EQ(v.Replace("\\", "//"), 1);
     EXPECT_EQ(v, "\x95\x5C//");

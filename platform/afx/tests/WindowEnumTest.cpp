@@ -55,6 +55,22 @@ TEST(WindowEnum, ThreadWindowsAreTheThreadsTopLevelWindowsInCreationOrder) {
     }).join();
 }
 
+// A window is found by its class and title among the top-level windows only: a child of the same
+// class and title is passed over.
+TEST(WindowEnum, FindWindowFindsTopLevelWindowsOnly) {
+    HWND parent = Make("zor find parent", WS_POPUP);
+    HWND child = Make("zor find", WS_CHILD, parent);
+    EXPECT_EQ(FindWindowA(nullptr, "zor find"), nullptr);
+    EXPECT_EQ(FindWindowA("ZorEnumWindow", "zor find"), nullptr);
+    HWND top = Make("zor find", WS_POPUP);
+    EXPECT_EQ(FindWindowA(nullptr, "zor find"), top);
+    EXPECT_EQ(FindWindowA("ZorEnumWindow", "zor find"), top);
+    EXPECT_EQ(FindWindowA("OtherClass", "zor find"), nullptr);
+    DestroyWindow(top);
+    DestroyWindow(child);
+    DestroyWindow(parent);
+}
+
 TEST(WindowEnum, TheForegroundLockIsOnlyRecorded) {
     platform::ResetForegroundLock();
     DWORD timeout = 0;

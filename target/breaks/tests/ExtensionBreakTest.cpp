@@ -95,4 +95,25 @@ TEST_F(ExtensionBreakTest, TheBreakCodeMustReadBack) {
     EXPECT_EQ(0x2400u, ThePcBreakTable().entries[1].address);
 }
 
+// Protect registers that cannot be opened (the processor-mode register does not read) refuse the
+// breakpoint, and what the opening changed before is put back: the protect register holds its old
+// value again.
+TEST_F(ExtensionBreakTest, ProtectRegistersThatCannotBeOpenedArePutBack) {
+    // Which read of a breakpoint's set reads the processor-mode register.
+    firmware->ClearLog();
+    ASSERT_EQ(S_OK, Add(0x2100));
+    int before = 0;
+    for (const auto& c : Commands()) {
+        if (c.code == 0x5A11 && c.address == TheDevice().processorMode0Reg) break;
+        before += c.code == 0x5A11;
+    }
+    ASSERT_EQ(S_OK, store->RemoveBreakpoint(-1));
+    firmware->ClearLog();
+    firmware->ForceStatus(0x5A11, kLinkRefused, 1, before);
+    EXPECT_TRUE(FAILED(Add(0x2100)));
+    EXPECT_EQ(0, store->GetPcBreakCount());
+    EXPECT_EQ(std::vector<BYTE>{0x00}, TargetBytes(0x0A, 1));
+    EXPECT_EQ(std::vector<BYTE>{0x21}, TargetBytes(0x2100, 1));
+}
+
 } // namespace

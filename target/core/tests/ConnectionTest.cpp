@@ -98,6 +98,7 @@ protected:
     // The script of the Connecting dialog: the worker ends it; `cancel` presses Cancel first.
     platform::ScriptedUiDriver::Script LeaveToWorker(bool cancel = false) {
         return [this, cancel](platform::DialogActor& dialog) {
+            connecting = dialog.Window();
             animation = platform::AnimationOf(dialog.Control(CDlgConnectionProgress::IDC_ANIMATION)->m_hWnd);
             cancelFocused = ::GetFocus() == dialog.Find(CDlgConnectionProgress::IDC_CANCEL);
             if (cancel) dialog.Click(CDlgConnectionProgress::IDC_CANCEL);
@@ -134,6 +135,7 @@ protected:
     struct Outcome {
         HRESULT hr = E_UNEXPECTED;
         std::vector<std::string> linked, plain, errors;
+        std::vector<HWND> plainOwners;
     };
     Outcome InitializeAnswering(const std::function<void(platform::ScriptedUiDriver&)>& asked = {}) {
         platform::ScriptedUiDriver local;
@@ -148,8 +150,10 @@ protected:
         BSTR name = platform::AnsiToBstr("Tarnex Brindle1X");
         outcome.hr = target.Initialize(name);
         SysFreeString(name);
-        for (const auto& box : local.Boxes())
+        for (const auto& box : local.Boxes()) {
             outcome.plain.push_back(box.text);
+            outcome.plainOwners.push_back(box.owner);
+        }
         outcome.errors = local.Errors();
         return outcome;
     }
@@ -160,6 +164,7 @@ protected:
     platform::AnimationState animation;      // as the Connecting dialog opened
     platform::AnimationState animationAtEnd; // as the worker ended it
     bool cancelFocused = false;              // Cancel had the keyboard as the dialog opened
+    HWND connecting = nullptr;               // the Connecting dialog's window
 };
 
 TEST_F(ConnectionTest, EachEmulatorModeBootsAndConnects) {
@@ -796,6 +801,9 @@ TEST_F(ConnectionTest, RefusingThePowerPromptCancelsTheBoot) {
     EXPECT_EQ(E_FAIL, outcome.hr);
     ASSERT_EQ(2u, outcome.plain.size()) << ::testing::PrintToString(outcome.plain);
     EXPECT_EQ("Boot Canceled !", outcome.plain[1]);
+    // Shown while the Connecting dialog is open, the messages are its own.
+    ASSERT_NE(nullptr, connecting);
+    EXPECT_EQ((std::vector<HWND>{connecting, connecting}), outcome.plainOwners);
     EXPECT_EQ(outcome.linked.end(), std::find(outcome.linked.begin(), outcome.linked.end(), "Boot Failed !"));
     EXPECT_FALSE(target.IsConnected());
 }

@@ -120,6 +120,24 @@ TEST_F(MemExtWriteBracketTest, AFillWhoseBracketCannotBeClosedFails) {
     }
 }
 
+// A bracket that cannot be opened (the processor-mode register does not read) fails the write before
+// any byte goes out, and puts back what it changed on the way: the protect register it set holds
+// its old value again.
+TEST_F(MemExtWriteBracketTest, ABracketThatCannotOpenIsPutBack) {
+    DeviceDescription& d = BracketDevice();
+    MemExtRanges({{0x500, 0x5FF}});
+    SetTargetBytes(d.protectReg, {0x40});
+    SetTargetBytes(d.processorMode0Reg, {0x80});
+    SetTargetBytes(0x500, Bytes(8, 0));
+    firmware->ForceStatus(0x5A11, kLinkRefused, 1, 1); // the read after the protect register's
+    const Bytes data(8, 0x33);
+    engine->WriteMemoryCommand(0x500, data.data(), 1, 8, 0);
+    EXPECT_NE(0, ResponseStatus());
+    EXPECT_EQ(Bytes(8, 0), TargetBytes(0x500, 8));
+    EXPECT_EQ(Bytes{0x40}, TargetBytes(d.protectReg, 1));
+    EXPECT_EQ(Bytes{0x80}, TargetBytes(d.processorMode0Reg, 1));
+}
+
 // A write of the PRG2 area sets its mode register as the processor mode asks, and puts it back.
 TEST_F(MemExtWriteBracketTest, AWriteOfThePrg2AreaPutsItsModeRegisterBack) {
     linktest::DescribePrg2Area(TheDevice());
@@ -134,6 +152,37 @@ TEST_F(MemExtWriteBracketTest, AWriteOfThePrg2AreaPutsItsModeRegisterBack) {
         modeWrites += c.code == 0x5A12 && c.address == 0x30;
     EXPECT_EQ(2u, modeWrites) << "set and put back";
     EXPECT_EQ(0x00, TargetBytes(0x30, 1)[0]);
+}
+
+// Where the protect register cannot be read again to put the PRG2 mode register back, nothing is
+// written blind over either register.
+TEST_F(MemExtWriteBracketTest, APrg2RegisterIsNotPutBackBlind) {
+    linktest::DescribePrg2Area(TheDevice());
+    SetTargetBytes(0x30, {0x00});
+    SetTargetBytes(0x0A, {0x00});
+    const Bytes code{0xA1};
+    auto registerWrites = [this] {
+        size_t writes = 0;
+        for (const auto& c : Commands())
+            writes += c.code == 0x5A12 && (c.address == 0x30 || c.address == 0x0A);
+        return writes;
+    };
+    // Which read is the protect register's as the mode register is put back: the last of it.
+    firmware->ClearLog();
+    engine->WriteMemoryCommand(0x9000, code.data(), 1, 1, 0);
+    ASSERT_EQ(0, ResponseStatus());
+    const size_t madeWrites = registerWrites();
+    int reads = 0, restoreRead = -1;
+    for (const auto& c : Commands()) {
+        if (c.code != 0x5A11) continue;
+        if (c.address == 0x0A) restoreRead = reads;
+        ++reads;
+    }
+    ASSERT_GE(restoreRead, 1);
+    firmware->ClearLog();
+    firmware->ForceStatus(0x5A11, kLinkRefused, 1, restoreRead);
+    engine->WriteMemoryCommand(0x9000, code.data(), 1, 1, 0);
+    EXPECT_EQ(madeWrites - 2, registerWrites()) << "set, not put back";
 }
 
 } // namespace

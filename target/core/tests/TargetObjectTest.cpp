@@ -328,15 +328,25 @@ TEST_F(TargetObjectTest, ASessionThatCannotBeReadOrSavedSaysSo) {
         CHostSettingsStore stored(&ide.data, "Work", "Proj", "S1", "S1", CLSID_EmulatorTarget);
         stored.WriteString("T_CONFIG_ROUND", "rm_zero");
     }
+    // What the IDE shows for an answer: the read and the write each say which failed.
+    auto shown = [this](HRESULT hr) {
+        BSTR text = nullptr;
+        const std::string said = SUCCEEDED(ide.errors.GetErrorText(hr, &text)) ? platform::BstrToAnsi(text) : "?";
+        SysFreeString(text);
+        return said;
+    };
     const auto before = ide.data.values;
     EXPECT_EQ(kTargetErrSessionLoad, target.LoadSession(w, p, s, s));
+    EXPECT_EQ("File Read error", shown(target.LoadSession(w, p, s, s)));
     EXPECT_EQ(kTargetErrSessionLoad, target.OpenSession(w, p, s, s));
+    EXPECT_EQ("File Read error", shown(target.OpenSession(w, p, s, s)));
     EXPECT_EQ(before, ide.data.values);
 
     RefusingData refusing;
     ide.host.AddService(IID_IZDataManager, static_cast<IZDataManager*>(&refusing));
     target.SetSessionModified(1);
     EXPECT_EQ(kTargetErrSessionSave, target.SaveSession(w, p, s));
+    EXPECT_EQ("File Write error", shown(target.SaveSession(w, p, s)));
     EXPECT_EQ(1, target.GetSessionModified());
     ide.host.AddService(IID_IZDataManager, static_cast<IZDataManager*>(&ide.data));
     EXPECT_EQ(S_OK, target.SaveSession(w, p, s));

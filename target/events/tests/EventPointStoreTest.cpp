@@ -112,6 +112,19 @@ TEST_F(EventStoreTest, PcBreakpointItemsAndMasks) {
     EXPECT_EQ(0, value);
 }
 
+// The last breakpoint of the list is removed like any other; an index past it removes nothing.
+TEST_F(EventStoreTest, RemovingTheLastPcBreakpoint) {
+    ide.breaks.SetBreakpoint(0x8012, nullptr);
+    ide.breaks.SetBreakpoint(0x8030, nullptr);
+    EXPECT_EQ(S_OK, Face(store)->RemoveItem(0, 2));
+    ASSERT_EQ(2, breaks->GetPcBreakCount());
+    EXPECT_EQ(S_OK, Face(store)->RemoveItem(0, 1));
+    ASSERT_EQ(1, breaks->GetPcBreakCount());
+    EXPECT_EQ(0x8012u, breaks->PcList().GetPcAt(0)->m_dwAddress);
+    EXPECT_EQ(S_OK, Face(store)->RemoveItem(0, 0));
+    EXPECT_EQ(0, breaks->GetPcBreakCount());
+}
+
 TEST_F(EventStoreTest, AFullPcListOffersNoAdd) {
     for (DWORD i = 0; i < kMaxPcBreaks; ++i)
         ide.breaks.SetBreakpoint(0x8000 + 2 * i, nullptr);
@@ -174,6 +187,76 @@ TEST_F(EventStoreTest, ConditionItemsAndMasks) {
     EXPECT_EQ("Impossible setup", view.type);
     ASSERT_TRUE(Read(store, 1, 2, view));
     EXPECT_EQ("Break condition", view.type);
+}
+
+// Enabling every item of the tab switches on the channels that hold a condition; an empty channel
+// stays off.
+TEST_F(EventStoreTest, EnablingEveryConditionLeavesTheEmptyChannelsOff) {
+    for (const DWORD protocol : {0u, 2u}) {
+        SCOPED_TRACE(protocol);
+        UseDevice(protocol == 0 ? 1 : 0, protocol, 6);
+        Toggle(0x8012);
+        ASSERT_EQ(S_OK, Face(store)->EnableItem(1, 0, VARIANT_FALSE));
+        ASSERT_EQ(S_OK, Face(store)->EnableItem(1, -1, VARIANT_TRUE));
+        std::vector<int> expected(size_t(store->GetItemCount(1)), 0);
+        expected[0] = 1;
+        EXPECT_EQ(expected, ChannelStates());
+        EXPECT_EQ(S_OK, Face(store)->RemoveItem(1, -1));
+    }
+}
+
+// A device of protocol type 2 to 4 without the four-channel hardware offers the Event column each
+// of its ADDRBREAK channels, and no more.
+TEST_F(EventStoreTest, TheEventColumnFillsTheDevicesChannels) {
+    const struct {
+        DWORD protocol, addrBreak;
+    } cases[] = {{2, 6}, {3, 8}, {4, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.protocol << " " << c.addrBreak);
+        UseDevice(0, c.protocol, c.addrBreak);
+        std::vector<long> expected;
+        for (DWORD i = 0; i < c.addrBreak; ++i) {
+            Toggle(0x8000 + 0x10 * i);
+            expected.push_back(long(0x8000 + 0x10 * i));
+        }
+        EXPECT_EQ(expected, ChannelAddresses());
+        store->ToggleEventPoint(-1, 0x8F00, 0x8F00);
+        EXPECT_EQ(expected, ChannelAddresses()) << "no channel past the device's";
+        EXPECT_EQ(S_OK, Face(store)->RemoveItem(1, -1));
+    }
+}
+
+// The store's records keep what the first channels' sheets hold beyond the address (the general
+// settings, the first channel's second address): read from the sheets, it is what they get back.
+TEST_F(EventStoreTest, TheRecordsKeepWhatTheSheetsHeld) {
+    UseDevice(1, 0, 0);
+    for (int channel : {0, 1}) {
+        manager->GetSheet(channel)->m_page5.m_nLdtlb = 1;
+        manager->GetSheet(channel)->m_page5.m_nIo = 1;
+    }
+    // The first channel's second address, where its first is an access address.
+    manager->GetSheet(0)->m_page1.m_nAddressKind = 0;
+    CSetBc2& second = manager->GetSheet(0)->m_page2;
+    second.m_nStoreValue1 = 0x10;
+    second.m_nStoreValue2 = 0x20;
+    second.m_strStoreText1 = "H'10";
+    second.m_strStoreText2 = "H'20";
+    store->ReadFromConditionSheets();
+    for (int channel : {0, 1}) {
+        manager->GetSheet(channel)->m_page5.m_nLdtlb = 0;
+        manager->GetSheet(channel)->m_page5.m_nIo = 0;
+    }
+    second.m_nStoreValue1 = second.m_nStoreValue2 = 0;
+    second.m_strStoreText1 = second.m_strStoreText2 = "";
+    store->ApplyToConditionSheets();
+    for (int channel : {0, 1}) {
+        EXPECT_EQ(1, manager->GetSheet(channel)->m_page5.m_nLdtlb) << channel;
+        EXPECT_EQ(1, manager->GetSheet(channel)->m_page5.m_nIo) << channel;
+    }
+    EXPECT_EQ(0x10, second.m_nStoreValue1);
+    EXPECT_EQ(0x20, second.m_nStoreValue2);
+    EXPECT_EQ("H'10", std::string(second.m_strStoreText1));
+    EXPECT_EQ("H'20", std::string(second.m_strStoreText2));
 }
 
 // Removing the second of four execution conditions moves the third and fourth down, each with its

@@ -156,6 +156,19 @@ TEST_F(MemoryCommandTest, AWriteIntoTheFirmwaresWorkRamWritesNothingAndWarns) {
               ide.host.Output().back());
     EXPECT_EQ("User program area and Tarnex work RAM are overlapped from 00000400h to 0000047Fh.",
               engine->WarningText());
+
+    // Cleared, the warning starts again from the next overlap alone; in the other order it still
+    // runs from the lowest overlap to the highest.
+    engine->ClearWarnings();
+    engine->WriteMemoryCommand(0x478, data.data(), 1, 8, 0);
+    EXPECT_EQ(line, engine->WarningText());
+    engine->ClearWarnings();
+    engine->WriteMemoryCommand(0x400, data.data(), 1, 8, 0);
+    EXPECT_EQ("User program area and Tarnex work RAM are overlapped from 00000400h to 00000407h.",
+              engine->WarningText());
+    engine->WriteMemoryCommand(0x478, data.data(), 1, 8, 0);
+    EXPECT_EQ("User program area and Tarnex work RAM are overlapped from 00000400h to 0000047Fh.",
+              engine->WarningText());
 }
 
 // The value comes whole: a long word's top byte as well.

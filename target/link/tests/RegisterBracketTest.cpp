@@ -138,6 +138,32 @@ TEST_F(BracketTest, VectorsWithoutAPlaceGoNowhere) {
     }
 }
 
+// The first vector takes its four bytes on protocol types 1 and 2, its first three on type 3, and
+// its third and fourth bytes on type 4.
+TEST_F(BracketTest, TheFirstVectorTakesTheBytesOfItsProtocolType) {
+    DeviceDescription& d = TheDevice();
+    d.setAddr[5] = 0xFFB0; // the ID code clear of the vector
+    const BYTE vector[4] = {0x11, 0x22, 0x33, 0x44};
+    std::copy_n(vector, 4, d.vect[0]);
+    const DWORD at = d.setAddr[0];
+    const struct {
+        DWORD type;
+        std::vector<BYTE> image;
+    } cases[] = {{1, {0x11, 0x22, 0x33, 0x44}},
+                 {2, {0x11, 0x22, 0x33, 0x44}},
+                 {3, {0x11, 0x22, 0x33, 0x5A}},
+                 {4, {0x33, 0x44, 0x5A, 0x5A}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        d.protocolType = c.type;
+        CEmulatorPacket::ResetFlashImage();
+        std::fill_n(TheFlashImage().bytes + at, 4, BYTE(0x5A));
+        CEmulatorPacket packet;
+        EXPECT_EQ(0, packet.WriteFirmwareVectors());
+        EXPECT_EQ(c.image, std::vector<BYTE>(TheFlashImage().bytes + at, TheFlashImage().bytes + at + 4));
+    }
+}
+
 TEST_F(BracketTest, SkippedItemsAreNeitherComparedNorWritten) {
     const DeviceDescription& d = TheDevice();
     CEmulatorPacket packet;

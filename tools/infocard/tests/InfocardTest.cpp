@@ -377,6 +377,20 @@ TEST_F(Infocard, LongProfileValuesAreSavedBackWhole) {
     EXPECT_EQ(stored.data(), company);
 }
 
+// An ini value that the first buffer cuts is read again whole, also where the cut falls before a
+// double-byte character (the read then stops one byte short of the buffer's room), and one that
+// just fits is read once.
+TEST_F(Infocard, IniValuesCutByTheFirstBufferAreReadWhole) {
+    ASSERT_TRUE(platform::SetCodePage(932));
+    const std::string kana = "\x82\xA0"; // one double-byte character
+    const std::string values[] = {std::string(4086, 'a') + kana + "tail", std::string(4087, 'b'),
+                                  std::string(4088, 'c')};
+    for (const std::string& value : values) {
+        WriteWindowsFile("Cut.ini", "[S]\r\nK=" + value + "\r\n");
+        EXPECT_EQ(std::string(ReadInstallerIni("Cut.ini", "S", "K").GetString()), value) << value.size();
+    }
+}
+
 // A registry text stored without its closing NUL (another program's write) is read whole, also one
 // that fills the first buffer exactly.
 TEST_F(Infocard, RegistryTextsWithoutTheirEndAreReadWhole) {

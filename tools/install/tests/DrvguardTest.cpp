@@ -94,11 +94,14 @@ TEST(Drvguard, TakesUpToTenNames) {
     EXPECT_EQ(RunTool("Drvguard", "create N1 N2 N3 N4 N5 N6 N7 N8 N9 N10"), expected);
 }
 
+// Also for a name of 15 characters, the longest the name's buffer holds (16 are refused above).
 TEST(Drvguard, AStartThatFailsRemovesTheServiceAgain) {
-    EXPECT_EQ(RunTool("Drvguard", "create Nofile"),
-              "Nofile creating service.\nUnable to start Nofile service for Driver (0x02).\n"
-              "Deleting Nofile service for Driver\n");
-    EXPECT_FALSE(ServiceExists("Nofile"));
+    for (const std::string name : {"Nofile", "Abcdefghijklmno"}) {
+        EXPECT_EQ(RunTool("Drvguard", "create " + name),
+                  name + " creating service.\nUnable to start " + name + " service for Driver (0x02).\n" + "Deleting " +
+                      name + " service for Driver\n");
+        EXPECT_FALSE(ServiceExists(name));
+    }
 }
 
 TEST(Drvguard, DeleteReportsWhatFailedAndGoesOnWithTheNextName) {

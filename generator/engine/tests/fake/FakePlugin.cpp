@@ -68,8 +68,14 @@ ZOR_EXPORT void FreeSimpleType(void* p) {
 ZOR_EXPORT int GetMake(const char* makefile, const char*, char** text) {
 #ifdef PLUGIN_MAKE_FROM_FILE
     // The makefile itself holds the answer, one line per line; a first line "!" fails with the rest.
+    // The platform's drives: Z: is the Unix root, C: the platform root.
     std::string path = makefile;
-    if (path.rfind("Z:", 0) == 0) path = path.substr(2);
+    if (path.rfind("Z:", 0) == 0) {
+        path = path.substr(2);
+    } else if (path.rfind("C:", 0) == 0) {
+        const char* root = std::getenv("ZOR_ROOT");
+        path = std::string(root ? root : "") + path.substr(2);
+    }
     for (char& c : path)
         if (c == '\\') c = '/';
     std::string answer;
