@@ -17,7 +17,7 @@ namespace platform::testing {
 
 const std::string& TempRoot() {
     static const std::string root = [] {
-        std::string tmpl = (fs::temp_directory_path() / "zortest-XXXXXX").string();
+        std::string tmpl = (fs::temp_directory_path() / "zortest_XXXXXX").string();
         if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
         return tmpl;
     }();

@@ -253,12 +253,9 @@ TEST_F(WrittenFiles, LongSetupValuesAreWrittenBackWhole) {
     EXPECT_NE(text.find("\nDefault Stack Size=H'400\n"), std::string::npos);
 }
 
-using platform::testing::FileSizeLimit;
-
 // A file that the generation writes anew (the setup file, a file without a template, a copied
 // template) and whose new text cannot be written whole keeps its old text, and a new one is not left
 // half-written; nothing stays beside it.
-    EXPECT_EQ(ReadFile(dir + "/Readme.txt"), "old");
 TEST_F(WrittenFiles, AFileThatCannotBeWrittenWholeKeepsItsOldText) {
     context.m_projectSettings->m_selectedToolchain[1] = "Taldrek Kalyx RISC engine Standard Toolchain";
     context.m_projectName = "p";
