@@ -51,6 +51,15 @@ TEST_F(RunCommandsTest, RegisterNumbersNameTheirSlotsMasked) {
     CEmulatorPacket::GetRegister(kAllRegisters, all);
     EXPECT_EQ(0x45678u, all[kSlotPc]);
     EXPECT_EQ((0xFEDCBA98u + 15) & 0xFFFFFF, all[15]);
+
+    // All twenty slots go in at once, each under its mask, and nothing past them.
+    std::vector<DWORD> given(kRegisterSlots);
+    for (int slot = 0; slot < kRegisterSlots; ++slot)
+        given[slot] = 0xFFFFFFFF;
+    CEmulatorPacket::SetRegister(kAllRegisters, given.data());
+    EXPECT_EQ(0xFFFFu, cache[0]);
+    EXPECT_EQ(TheDevice().maxAddr, cache[kSlotPc]);
+    EXPECT_EQ(0xFFFFu, cache[kSlotFlags]);
 }
 
 TEST_F(RunCommandsTest, RegisterBlockGoesToTheTargetAndBack) {
