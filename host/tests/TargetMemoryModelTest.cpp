@@ -52,7 +52,9 @@ struct Device {
     std::vector<Window> unfit;
 };
 
-// The B1X-102, whose every download is refused as it begins, is not in the table.
+// The B1X-102 is not in the table: after a download its write-back leaves the vector area of the
+// firmware's block other than the firmware image has it, and a Keep Flash connect, which programs
+// that block again without an erase, fails.
 // A device of another group or name on the same layout as one of the table.
 Device Twin(const char* group, const char* section, Device like) {
     like.group = group;
