@@ -52,8 +52,9 @@ struct Device {
     std::vector<Window> unfit;
 };
 
-// The B1X-102, whose every download is refused as it begins, and the memory-extension devices
-// B1X-L40 and B1X-L64 are not in the table.
+// The B1X-102 is not in the table: after a download its write-back leaves the vector area of the
+// firmware's block other than the firmware image has it, and a Keep Flash connect, which programs
+// that block again without an erase, fails.
 // A device of another group or name on the same layout as one of the table.
 Device Twin(const char* group, const char* section, Device like) {
     like.group = group;
@@ -108,9 +109,31 @@ const std::vector<Device>& Devices() {
              {0xF2000, 0xF203F, Kind::Flash},
              {0x3000, 0x303F, Kind::E2}},
             {{0xFFFF0, 0x10000F, Kind::Flash}, {0x2BF0, 0x2C0F, Kind::Ram}, {0x100000, 0x10001F, Kind::Ram}}};
-        return std::vector<Device>{b1x104, b1x108, Twin("B1X-100", "B1X-106M", b1x108),
-                                   Twin("B1X-300", "B1X-304", b1x104), b1x316, Twin("B1X-300", "B1X-318", b1x316),
-                                   b1xL28};
+        // The memory-space expansion devices, in single-chip mode as a new session leaves them: the
+        // windows keep to RAM below 0x4000 and to the flash, away from the ranges the expansion
+        // modes give to the board's banks (whose selection by the data-bank register the model does
+        // not follow).
+        const Device b1xL40 = {
+            "B1X/L",
+            "B1X-L40",
+            2,
+            0xC0000,
+            0,
+            {{0x0600, 0x063F, Kind::Ram},
+             {0x3000, 0x303F, Kind::Ram},
+             {0x81000, 0x8103F, Kind::Flash},
+             {0xC1000, 0xC103F, Kind::Flash},
+             {0xF2000, 0xF203F, Kind::Flash}},
+            {{0xFFFF0, 0x10000F, Kind::Flash}, {0x7BF0, 0x7C0F, Kind::Ram}, {0x1000000, 0x100001F, Kind::Ram}}};
+        return std::vector<Device>{b1x104,
+                                   b1x108,
+                                   Twin("B1X-100", "B1X-106M", b1x108),
+                                   Twin("B1X-300", "B1X-304", b1x104),
+                                   b1x316,
+                                   Twin("B1X-300", "B1X-318", b1x316),
+                                   b1xL28,
+                                   b1xL40,
+                                   Twin("B1X/L", "B1X-L64", b1xL40)};
     }();
     return devices;
 }
@@ -121,7 +144,7 @@ const char* const kSyncSettings[] = {"Disable", "Flash memory to PC", "PC to fla
                                      "PC to flash memory, Flash memory to PC"};
 constexpr int kStepsPerSequence = 40;
 // Each device is the first of at least one sequence.
-constexpr unsigned kCiSequences = 7;
+constexpr unsigned kCiSequences = 9;
 constexpr size_t kMostBreakpoints = 6;
 
 // One S-record of the bytes at the address (S1 below 64 KiB, S2 below 16 MiB, else S3).

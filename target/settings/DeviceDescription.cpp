@@ -289,6 +289,9 @@ int LoadDeviceDescription(int index) {
     if (index < 0 || index >= g_deviceCount) return 0;
     lstrcpynA(g_selectedName, g_deviceList[index], sizeof g_selectedName);
     if (!CEmulatorSettings::Exists()) return 0;
+    // Each device starts from the defaults: what the device read before set (its data flash, say)
+    // must not stand for a key this one leaves out.
+    SetDefaults(g_device);
     ReadDeviceSection();
     std::memcpy(g_flashAreaTop, g_device.topTable, sizeof g_flashAreaTop);
     std::memcpy(g_flashAreaEnd, g_device.endTable, sizeof g_flashAreaEnd);

@@ -228,13 +228,31 @@ TEST_F(DeviceFilesTest, DefaultsOfAbsentKeys) {
     EXPECT_EQ(0, d.supportSelectResetPa0);
     EXPECT_EQ(0x1B8u, d.regTrc);
 
-    // Of the areas FIR3 INF alone is cleared when absent: the one of the device read before goes.
+    // What the device read before gave goes where this one leaves the key out.
     ASSERT_EQ(1, LoadDeviceDescription(0)); // WIDE, with a FIR3 INF
     ASSERT_EQ(1u, d.fir3.flag);
     ASSERT_EQ(1, LoadDeviceDescription(2));
     EXPECT_EQ(0u, d.fir3.flag);
     EXPECT_EQ(0u, d.fir3.start);
     EXPECT_EQ(0u, d.fir3.end);
+}
+
+// A device of the installation with a data flash, then one without: the second's RAM is no data
+// flash (a write while the program runs would be refused as one).
+TEST_F(DeviceFilesTest, AnotherDeviceKeepsNothingOfTheOneBefore) {
+    ASSERT_EQ(1, FindCnfFile("B1X-300"));
+    const DeviceDescription& d = TheDevice();
+    int withDataFlash = -1, without = -1;
+    for (int i = 0; i < GetDeviceCount(); ++i) {
+        ASSERT_EQ(1, LoadDeviceDescription(i));
+        (d.datf.flag ? withDataFlash : without) = i;
+    }
+    ASSERT_GE(withDataFlash, 0);
+    ASSERT_GE(without, 0);
+    ASSERT_EQ(1, LoadDeviceDescription(withDataFlash));
+    ASSERT_EQ(1, LoadDeviceDescription(without));
+    EXPECT_EQ(0u, d.datf.flag);
+    EXPECT_EQ(0u, d.datf.end);
 }
 
 TEST_F(DeviceFilesTest, ValueFormsAndTheTablesOfFixedSize) {
