@@ -93,6 +93,11 @@ wait
 # The main window's status bar tells why the program stopped.
 statusbar
 break list
+# While the breakpoint stands, memory shows the program's own byte under it, and a copy of the loop
+# into free flash carries no break instruction with it: the copy compares equal to the program.
+memory 0x4004 1
+copy 0x4000 0x4012 0x5000
+compare 0x4000 0x4012 0x5000
 break remove -1
 # The same through the target's own commands in the command window: bp sets a breakpoint in the
 # IDE's list, bd lists the breakpoints through the IDE's breakpoint list, bc removes every one.
@@ -145,6 +150,8 @@ memory 0xF00000 4
 reset
 go
 halt
+# A disconnect while the program runs halts it first, then leaves the chip as the user left it.
+go
 disconnect
 
 # ---- A project's life: new, edit, session ----

@@ -657,7 +657,15 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
         EXPECT_TRUE(Has(run.out, std::string(refusal))) << refusal << run.out;
     EXPECT_EQ(Count(run.out, "\n> fails "), Count(run.out, "\nfails: refused, as expected\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "> trace\n[Trace] 0 of 32 records\n")) << run.out;
-    EXPECT_TRUE(Has(run.out, "  0 BP #0 enabled at 0x00004004 Stop\n> break remove -1\nRemoveBreakpoint: 0x00000000"))
+    EXPECT_TRUE(Has(run.out, "  0 BP #0 enabled at 0x00004004 Stop\n")) << run.out;
+    // Under the standing breakpoint memory shows the program's byte, and the copy of the loop made
+    // meanwhile compares equal to the program.
+    EXPECT_TRUE(Has(run.out, "> memory 0x4004 1\n00004004  04\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, "> compare 0x4000 0x4012 0x5000\nCompareMemory: 0x00000000 (No error)\n"
+                             "> break remove -1\nRemoveBreakpoint: 0x00000000"))
+        << run.out;
+    // A disconnect while the program runs halts it first.
+    EXPECT_TRUE(Has(run.out, "> go\nGo: 0x00000000 (No error)\n> disconnect\n+++:BREAK KEY\nExit: 0x00000000 (No error)\n"))
         << run.out;
     // A break condition set in the command window stops the next go and is listed.
     EXPECT_TRUE(Has(run.out, "stopped at PC=004004\n> cmd bcd\nBreak condition: Enable  Address=H'00004004 pcbefore\n"))
