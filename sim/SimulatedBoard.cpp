@@ -141,6 +141,10 @@ SimulatedBoard::SimulatedBoard(std::shared_ptr<EmulatorDevice> device, const std
     const bool swti = GetPrivateProfileIntA("FirmInf", "SWTI", 0, info.c_str()) != 0;
     const bool miniSwti = GetPrivateProfileIntA("FirmInf", "MINI_SWTI", 0, info.c_str()) != 0;
     if (swti || miniSwti) events_ = std::make_unique<EventTraceUnit>(emulator, *runner_, !swti);
+    // The flash-write program of a protocol type 0 device reads half pages, addressed by a 16-bit
+    // address whose bit 7 picks the half.
+    if (!swti && !miniSwti && GetPrivateProfileIntA(section.c_str(), "PROTOCOL TYPE", -1, cnfPath.c_str()) == 0)
+        writer_->SetLowPageForm(true);
 }
 
 SimulatedBoard::~SimulatedBoard() {

@@ -127,4 +127,37 @@ TEST(DeviceRowsScript, ConditionsAndEventsOutliveADisconnectAndAQuit) {
     }
 }
 
+// The protocol type 0 device keeps its firmware at a fixed place and programs the firmware's block
+// again at a Keep Flash connect without erasing it: the program, its reset vector and the RAM the
+// flash-write program borrowed are there afterwards, and the program runs from its reset vector.
+TEST(DeviceRowsScript, AProtocolTypeZeroDeviceKeepsItsProgramThroughAKeepFlashConnect) {
+    const std::string dir = platform::testing::MakeTempDir("rows");
+    platform::testing::WriteFile(dir + "/loop.mot", "S10780000404FEFC76\r\nS107FFFC008000FF7E\r\nS9030000FC\r\n");
+    int status = -1;
+    const std::string out = RunScript(Connect("B1X-100", "B1X-100", "B1X-102") + "write 0x600 0x5A 0xA5\n"
+                                          "download " + dir + "/loop.mot\n"
+                                          "memory 0x600 2\n"
+                                          "disconnect\n"
+                                          "connect\n"
+                                          "dialog check 1223 1\n"
+                                          "dialog ok\n"
+                                          "memory 0x8000 4\n"
+                                          "memory 0xFFFC 4\n"
+                                          "memory 0x600 2\n"
+                                          "reset\n"
+                                          "break 0x8001\n"
+                                          "go\n"
+                                          "wait\n"
+                                          "quit\n",
+                                      status, true);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_FALSE(Has(out, "Memory area error")) << out;
+    EXPECT_EQ("00000600  5A A5\n", AnswerTo(out, "memory 0x600 2")) << out;
+    EXPECT_EQ("00008000  04 04 FE FC\n", AnswerTo(out, "memory 0x8000 4")) << out;
+    EXPECT_EQ("0000FFFC  00 80 00 FF\n", AnswerTo(out, "memory 0xFFFC 4")) << out;
+    EXPECT_EQ("00000600  5A A5\n", AnswerTo(out, "memory 0x600 2", 1)) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "reset"), "reset: PC=008000")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "wait"), "stopped at PC=008001")) << out;
+}
+
 } // namespace

@@ -52,9 +52,6 @@ struct Device {
     std::vector<Window> unfit;
 };
 
-// The B1X-102 is not in the table: after a download its write-back leaves the vector area of the
-// firmware's block other than the firmware image has it, and a Keep Flash connect, which programs
-// that block again without an erase, fails.
 // A device of another group or name on the same layout as one of the table.
 Device Twin(const char* group, const char* section, Device like) {
     like.group = group;
@@ -75,6 +72,18 @@ const std::vector<Device>& Devices() {
                                 {0xC000, 0xC03F, Kind::Flash},
                                 {0x2000, 0x203F, Kind::DataFlash}},
                                {{0xFFF0, 0x1000F, Kind::Flash}, {0x0BF0, 0x0C0F, Kind::Ram}, {0x20000, 0x2001F, Kind::Ram}}};
+        // Its firmware keeps a fixed place at the top of the flash, and a Keep Flash connect programs
+        // that block again without an erase: the user's reset vector shares it.
+        const Device b1x102 = {"B1X-100",
+                               "B1X-102",
+                               0,
+                               0x8000,
+                               0xFFFC,
+                               {{0x0600, 0x063F, Kind::Ram},
+                                {0x0700, 0x073F, Kind::Ram},
+                                {0x9000, 0x903F, Kind::Flash},
+                                {0xC000, 0xC03F, Kind::Flash}},
+                               {{0xFFF0, 0x1000F, Kind::Flash}, {0x07F0, 0x080F, Kind::Ram}, {0x1000, 0x101F, Kind::Ram}}};
         const Device b1x108 = {
             "B1X-100",
             "B1X-108E",
@@ -126,6 +135,7 @@ const std::vector<Device>& Devices() {
              {0xF2000, 0xF203F, Kind::Flash}},
             {{0xFFFF0, 0x10000F, Kind::Flash}, {0x7BF0, 0x7C0F, Kind::Ram}, {0x1000000, 0x100001F, Kind::Ram}}};
         return std::vector<Device>{b1x104,
+                                   b1x102,
                                    b1x108,
                                    Twin("B1X-100", "B1X-106M", b1x108),
                                    Twin("B1X-300", "B1X-304", b1x104),
@@ -144,7 +154,7 @@ const char* const kSyncSettings[] = {"Disable", "Flash memory to PC", "PC to fla
                                      "PC to flash memory, Flash memory to PC"};
 constexpr int kStepsPerSequence = 40;
 // Each device is the first of at least one sequence.
-constexpr unsigned kCiSequences = 9;
+constexpr unsigned kCiSequences = 10;
 constexpr size_t kMostBreakpoints = 6;
 
 // One S-record of the bytes at the address (S1 below 64 KiB, S2 below 16 MiB, else S3).
@@ -429,8 +439,9 @@ private:
         std::vector<DWORD> free;
         for (DWORD a = device_->program; a < device_->program + 3; ++a)
             if (!breaks.count(a)) free.push_back(a);
+        // Data flash of either kind holds no program: a breakpoint there is refused.
         for (const Window& w : device_->windows)
-            for (int i = 0; w.kind != Kind::DataFlash && i < 2; ++i) {
+            for (int i = 0; w.kind != Kind::DataFlash && w.kind != Kind::E2 && i < 2; ++i) {
                 const DWORD a = w.first + Below(w.last - w.first + 1);
                 if (!breaks.count(a)) free.push_back(a);
             }

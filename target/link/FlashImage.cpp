@@ -158,7 +158,12 @@ LinkStatusWord CEmulatorPacket::SaveWorkRam() {
     DWORD first = top, last = top;
     switch (d.protocolType) {
     case 0:
-    case 1: last = top + std::min<DWORD>(d.fir2.end - d.fir2.start, 0x3FF); break;
+    case 1:
+        last = top + std::min<DWORD>(d.fir2.end - d.fir2.start, 0x3FF);
+        // The program's kilobyte from its top can pass the RAM's end on a device with little RAM;
+        // what is not RAM is neither saved nor written back.
+        if (top <= d.fir2.end) last = std::min(last, d.fir2.end);
+        break;
     case 2:
     case 3: last = std::min<DWORD>(top + 0x7FF, d.fir2.end); break;
     default:
@@ -306,8 +311,10 @@ LinkStatusWord CEmulatorPacket::WriteBackProgramFlash() {
     if (word == 1) word = WriteDirtyBlocks(block15);
     // The flash-write program and the firmware worked in the user's RAM: it goes back however the
     // write-back ended.
-    RestoreWorkRam();
+    const LinkStatusWord restored = RestoreWorkRam();
     if (word == 0) FlashStatusThread(true);
+    // Flash written over RAM the user cannot have back is no success.
+    if (word == 0) word = restored;
     putPrcrBack();
     return word;
 }

@@ -9,6 +9,7 @@
 #include "common/MotFileReader.h"
 #include "target/base/ProfileReader.h"
 #include "target/link/BootSequence.h"
+#include "target/link/FirmwareDownload.h"
 #include "target/link/tests/LinkTestSupport.h"
 
 namespace {
@@ -385,6 +386,45 @@ TEST_F(BootSequenceTest, TheInstalledDevicesAgreeWithTheirFlashWriteProgramAndFi
                 << std::hex << address;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// On each installed device whose firmware is placed by the firmware download, the firmware's vector
+// bytes lie where the check before a run or a write-back looks for them, as it would write them: a
+// protocol type 0 device programs that block again without an erase at a Keep Flash connect, which
+// fails on any byte that would need a bit set again. The vectors beside the firmware's are the
+// user's and stay as they were.
+TEST_F(BootSequenceTest, TheFirmwaresVectorsStandWhereTheWriteBackChecksThem) {
+    const struct {
+        const char* group;
+        const char* device;
+        DWORD vectors; // the first address of the vector area
+    } devices[] = {{"B1X-100", "B1X-102", 0xFFDC}, {"B1X-100", "B1X-104", 0xFFDC}, {"B1X-300", "B1X-304", 0xFFDC},
+                   {"B1X__L", "B1X-L28", 0xFFFDC}, {"B1X__L", "B1X-L40", 0xFFFDC}, {"B1X__L", "B1X-L64", 0xFFFDC}};
+    for (const auto& c : devices) {
+        SCOPED_TRACE(c.device);
+        LoadInstalled(c.group, c.device);
+        CEmulatorPacket::ResetFlashImage();
+        FlashImage& image = TheFlashImage();
+        for (DWORD i = 0; i < kFlashTableSize; ++i)
+            image.readIn[i] = 1;
+        ASSERT_EQ(0, BuildFirmwareImage(image.bytes));
+        const std::vector<BYTE> placed(image.bytes + c.vectors, image.bytes + c.vectors + 0x24);
+        CEmulatorPacket packet;
+        ASSERT_EQ(0, packet.CheckFirmwareVectors());
+        EXPECT_EQ(placed, std::vector<BYTE>(image.bytes + c.vectors, image.bytes + c.vectors + 0x24));
+        for (int i = 0; i < kFlashTableSize; ++i)
+            EXPECT_EQ(0, image.dirty[i]) << "block " << i;
+        // The vectors of undefined instructions, overflow and the watchdog are the user's.
+        for (DWORD offset : {0x00u, 0x04u, 0x14u})
+            EXPECT_EQ(std::vector<BYTE>(4, 0xFF),
+                      std::vector<BYTE>(image.bytes + c.vectors + offset, image.bytes + c.vectors + offset + 4))
+                << std::hex << c.vectors + offset;
+    }
+    CEmulatorPacket::ResetFlashImage();
 }
 
 } // namespace

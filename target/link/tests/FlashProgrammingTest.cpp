@@ -571,8 +571,9 @@ TEST_F(ImageProgrammingTest, TheLinkDownloadsTheInstalledFirmwareIntoTheModuleIm
     EXPECT_EQ((sim::Bytes{0x07, 0x14, 0x21}), writer->ReadFlash(0xC000, 3));
     EXPECT_EQ((std::vector<uint32_t>{0xC000, 0xC080, 0xFF80}), Records());
     EXPECT_EQ(1, writer->Snapshot().ends);
-    // The installed vector table, with the firmware's first vector patched in.
-    EXPECT_EQ((sim::Bytes{0x00, 0x40, 0xC0, 0x00, 0x00, d.vect[0][1], d.vect[0][2], 0x00}),
+    // The installed firmware's own vectors only, with its first vector moved to the firmware top;
+    // the vector before it is the user's and stays erased.
+    EXPECT_EQ((sim::Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x10, d.vect[0][1], d.vect[0][2], 0x00}),
               writer->ReadFlash(0xFFE0, 8));
 
     // Each protocol type has its own slot; the others send nothing.

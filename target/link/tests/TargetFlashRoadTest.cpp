@@ -31,7 +31,8 @@ TEST_F(TargetFlashRoadTest, TheInstalledFirmwareLandsInTheTargetsFlash) {
     ASSERT_EQ(0, TheEmulatorSession()->Link()->DownloadFirmware(0));
     // The file's first record, moved from 0xC000 to the firmware top, and the vector table in place.
     EXPECT_EQ((std::vector<BYTE>{0x0E, 0x1B, 0x28, 0x35}), TargetBytes(d.ase1.start, 4));
-    EXPECT_EQ((std::vector<BYTE>{0x00, 0x40, 0xC0, 0x00}), TargetBytes(0xFFE0, 4));
+    EXPECT_EQ((std::vector<BYTE>{0x00, d.vect[0][1], d.vect[0][2], 0x00}), TargetBytes(0xFFE4, 4));
+    EXPECT_EQ((std::vector<BYTE>{0xFF, 0xFF, 0xFF, 0xFF}), TargetBytes(0xFFE0, 4)); // the user's vector
     EXPECT_EQ(
         std::vector<BYTE>(TheFlashImage().bytes + d.ase1.start, TheFlashImage().bytes + d.ase1.start + 0x80),
         TargetBytes(d.ase1.start, 0x80));
