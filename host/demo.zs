@@ -153,6 +153,28 @@ halt
 # A disconnect while the program runs halts it first, then leaves the chip as the user left it.
 go
 disconnect
+# A board of the B1X-102, whose firmware keeps a fixed place in its flash, beside the user's vectors:
+# a Keep Flash connect programs that block again without erasing it. The program and its reset
+# vector, downloaded into the same block, are there after the reconnect, and the program runs from
+# its vector to a breakpoint.
+board B1X-100 B1X-102
+connect
+dialog pick 1003 B1X-100
+dialog pick 1222 B1X-102
+dialog ok
+download RunDemo.mot
+disconnect
+connect
+dialog check 1223 1
+dialog ok
+memory 0x8000 8
+memory 0xFFFC 4
+reset
+break 0x8015
+go
+wait
+break remove -1
+disconnect
 
 # ---- A project's life: new, edit, session ----
 # A Kalyx Application made with the wizard's defaults for the KX3A; the IDE's project file

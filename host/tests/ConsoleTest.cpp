@@ -667,6 +667,14 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
     // A disconnect while the program runs halts it first.
     EXPECT_TRUE(Has(run.out, "> go\nGo: 0x00000000 (No error)\n> disconnect\n+++:BREAK KEY\nExit: 0x00000000 (No error)\n"))
         << run.out;
+    // The protocol type 0 board keeps the program and its reset vector, downloaded into the
+    // firmware's own block, through a Keep Flash connect, and runs from that vector.
+    EXPECT_TRUE(Has(run.out, "> dialog check 1223 1\n> dialog ok\n[dialog] Connecting\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, "> memory 0x8000 8\n00008000  EB 40 00 0A EB 20 00 00\n> memory 0xFFFC 4\n"
+                             "0000FFFC  00 80 00 FF\n> reset\n"))
+        << run.out;
+    EXPECT_TRUE(Has(run.out, "reset: PC=008000\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, "stopped at PC=008015\n")) << run.out;
     // A break condition set in the command window stops the next go and is listed.
     EXPECT_TRUE(Has(run.out, "stopped at PC=004004\n> cmd bcd\nBreak condition: Enable  Address=H'00004004 pcbefore\n"))
         << run.out;
