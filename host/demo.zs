@@ -2,7 +2,9 @@
 # build/demo under the folder it runs in (the repository's root, as the README runs it). Run again
 # from the same folder, it finds the projects of the run before: the generator asks whether to
 # replace each one, and "dialog yes" after each project line says Yes (a run that is not asked
-# passes the line over). Unanswered, the question keeps the project and the line fails.
+# passes the line over). Unanswered, the question keeps the project and the line fails. Each file
+# the new project would write over is asked for too, and kept unless the answer is Yes: the "dialog
+# yes" lines after a summary's OK say Yes to them.
 echo zorhost demonstration session
 help
 # The project generator's names on offer: families, toolchains, project types, CPUs and the
@@ -32,6 +34,7 @@ dialog next
 dialog check 8062 1
 dialog click 1999
 dialog ok
+dialog yes
 # A new Kalyx Application through the new-project wizard: its pages one after the other, the
 # summary with "Readme.txt" chosen, then the files written. "dialog" lines act on the open dialog
 # (first the CPU page's series and type) and follow the command without a line between.
@@ -51,6 +54,13 @@ dialog next
 dialog finish
 dialog check 1081 1
 dialog ok
+dialog yes
+dialog yes
+dialog yes
+dialog yes
+dialog yes
+dialog yes
+dialog yes
 # A debug session added to that project for the emulator target: the new-session wizard's CPU page,
 # then the target's detail options, then Finish; the session's queries follow.
 project session "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" Application KX3A build/demo/kalyx SessionKX Tarnex
@@ -183,6 +193,13 @@ project new "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" A
 dialog yes
 dialog finish
 dialog ok
+dialog yes
+dialog yes
+dialog yes
+dialog yes
+dialog yes
+dialog yes
+dialog yes
 # Its stack grows to 0x800: the edit sheet's second page (after the I/O register page); the summary
 # is confirmed, the stack line and the setup file are rewritten and the linkers' start options follow.
 project edit "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" Application KX3A build/demo/life

@@ -254,7 +254,9 @@ FileOutcome ConfirmReplace(const CString& target, const char* caption, const cha
     case 1:
         return FileOutcome::Done;
     default:
-        return ShowMessage(1, question, MB_YESNO, caption) != IDNO ? FileOutcome::Done : FileOutcome::Kept;
+        // Replacing a file is not undone: the question keeps it unless the user says Yes.
+        return ShowMessage(1, question, MB_YESNO | MB_DEFBUTTON2, caption) != IDNO ? FileOutcome::Done
+                                                                                  : FileOutcome::Kept;
     }
 }
 

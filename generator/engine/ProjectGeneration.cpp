@@ -310,7 +310,7 @@ int CExportCall::Generate(CGeneratorContext& context) {
         // A "Readme.txt" already in the folder (another project's, or the user's own) is replaced
         // only when the user agrees, like every other file the generation writes.
         bool keep =
-            GetPathKind(readme) == 0 && ShowMessage(1, ReplaceQuestion(readme), MB_YESNO, caption) == IDNO;
+            GetPathKind(readme) == 0 && ShowMessage(1, ReplaceQuestion(readme), MB_YESNO | MB_DEFBUTTON2, caption) == IDNO;
         if (!keep &&
             WriteTextFileOrShow(readme, context.m_summaryText, CFile::shareExclusive, IDS_FILE_ERROR))
             return 1;

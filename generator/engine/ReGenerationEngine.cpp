@@ -245,7 +245,7 @@ int CReGenerator::RegenerateIoDefinition(const CGeneratorContext* context) {
     if (m_ioItemState == 0) return 0;
     CString target = m_projectDirectory + "\\" + m_ioFileName + "." + m_ioFileExtension;
     if (GetPathKind(target) == 0 &&
-        ShowMessage(0, Formatted(IDS_OVERWRITE, target), MB_YESNO | MB_ICONWARNING, nullptr) == IDNO)
+        ShowMessage(0, Formatted(IDS_OVERWRITE, target), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, nullptr) == IDNO)
         return 0;
     int box = BannerBoxKind(m_ioFileExtension);
     int family = context ? context->m_projectSettings->m_familyKind : 0;

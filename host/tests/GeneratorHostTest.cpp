@@ -1027,24 +1027,29 @@ TEST(GeneratorHost, AScriptNamesEachFileTheGeneratorCouldNotWriteAndFails) {
         const std::string path = out.substr(start, out.find('\n', start) - start);
         return path.substr(path.find("\\app\\") + 1);
     };
+    // The lines that answer each file's question (and, after a Yes, the message of the file that
+    // failed).
     const struct {
-        const char* answer;
+        const char* answers;
         int status;
         const char* said;
-    } cases[] = {{"yes", 1, "generate: failed\nproject: "}, {"no", 0, "generate: done\n"}};
+    } cases[] = {{"dialog yes\ndialog ok\ndialog yes\n", 1, "generate: failed\nproject: "},
+                 {"dialog no\ndialog no\n", 0, "generate: done\n"},
+                 // Unanswered, each question keeps the file, "Readme.txt" too.
+                 {"", 0, "generate: done\n"}};
     std::string made;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(c.answers);
         const std::string folder = platform::testing::MakeTempDir("readonly") + "/app";
         fs::create_directories(folder);
         for (const char* name : {"resetprg.c", "sections.src"}) {
             platform::testing::WriteFile(folder + "/" + name, "kept\n");
             readOnly(folder + "/" + name);
         }
+        platform::testing::WriteFile(folder + "/Readme.txt", "kept\n");
         int status = -1;
-        const std::string answer = std::string("dialog ") + c.answer + "\n";
         const std::string out = hosttest::RunScript(
-            "project new " + kalyx + folder + "\ndialog finish\ndialog ok\n" + answer + answer, status, true);
+            "project new " + kalyx + folder + "\ndialog finish\ndialog check 1081 1\ndialog ok\n" + c.answers, status, true);
         EXPECT_EQ(status, c.status) << out;
         EXPECT_NE(out.find(c.said), std::string::npos) << out;
         if (c.status != 0) {
@@ -1054,6 +1059,9 @@ TEST(GeneratorHost, AScriptNamesEachFileTheGeneratorCouldNotWriteAndFails) {
         }
         EXPECT_EQ(platform::testing::ReadFile(folder + "/resetprg.c"), "kept\n");
         EXPECT_EQ(platform::testing::ReadFile(folder + "/sections.src"), "kept\n");
+        if (!*c.answers) {
+            EXPECT_EQ(platform::testing::ReadFile(folder + "/Readme.txt"), "kept\n");
+        }
         if (c.status == 0) made = folder;
     }
     ASSERT_FALSE(made.empty());
@@ -1067,6 +1075,14 @@ TEST(GeneratorHost, AScriptNamesEachFileTheGeneratorCouldNotWriteAndFails) {
               "app\\iodefine.h\"")
         << out;
     EXPECT_EQ(platform::testing::ReadFile(made + "/iodefine.h"), io);
+
+    // Unanswered, the question before the I/O definitions are written again keeps them.
+    fs::permissions(made + "/iodefine.h", fs::perms::owner_write, fs::perm_options::add);
+    platform::testing::WriteFile(made + "/iodefine.h", "mine\n");
+    const std::string kept = hosttest::RunScript(
+        "project edit " + kalyx + made + "\ndialog check 1107 1\ndialog ok\ndialog ok\n", status, true);
+    EXPECT_EQ(status, 0) << kept;
+    EXPECT_EQ(platform::testing::ReadFile(made + "/iodefine.h"), "mine\n") << kept;
 }
 
 // Every project type the new-project dialog offers the Tessel group's toolchains can be made: the

@@ -297,6 +297,9 @@ TEST_F(WrittenFiles, AFileThatCannotBeWrittenWholeKeepsItsOldText) {
             if (existing) WriteFile(dir + "/" + c.name, "old");
             CString folder = platform::ToWindowsPath(dir).c_str();
             context.m_projectDirectory = folder;
+            // The copy asks before it writes over a file, and keeps it unless told Yes.
+            const bool asks = existing && std::string(c.name) == "copy.c";
+            if (asks) ui.AnswerBox(IDYES);
             {
                 FileSizeLimit limit(64);
                 EXPECT_FALSE(c.write(context, folder));
@@ -309,6 +312,7 @@ TEST_F(WrittenFiles, AFileThatCannotBeWrittenWholeKeepsItsOldText) {
             else
                 EXPECT_FALSE(std::filesystem::exists(dir + "/" + c.name));
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), existing ? 1 : 0);
+            if (asks) ui.AnswerBox(IDYES);
             ASSERT_TRUE(c.write(context, folder));
             EXPECT_EQ(ReadFile(dir + "/" + c.name).rfind(c.opening, 0), 0u);
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);

@@ -126,7 +126,7 @@ void CPageMakefile::OnBrowse() {
 // The path is Browse's own (its box is read-only), and the boxes are read where they count.
 void CPageMakefile::OnStart() {
     if (m_strMakefilePath.IsEmpty()) return;
-    if (TreeHasFiles() && ShowMessageId(2, IDS_CHANGE_SOURCES, MB_OKCANCEL, "") == IDCANCEL) return;
+    if (TreeHasFiles() && ShowMessageId(2, IDS_CHANGE_SOURCES, MB_OKCANCEL | MB_DEFBUTTON2, "") == IDCANCEL) return;
     CString folder = RemoveFileSpec(m_strMakefilePath);
     CProjectSettings& settings = m_sheet->Settings();
     CStringArray lines;

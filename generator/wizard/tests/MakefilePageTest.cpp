@@ -153,6 +153,8 @@ TEST_F(MakefilePage, ANewMakefileAsksBeforeTheListChangesAndRefusals) {
     ui.AnswerBox(IDCANCEL);
     ui.AnswerFile(Win("missing.mak"));
     ui.AnswerFile(Makefile("bad.mak", "!Line 3\tmissing rule\n"));
+    ui.AnswerBox(IDOK); // the missing file's message
+    ui.AnswerBox(IDOK); // the question before the parser runs
     ui.OnDialog([&](DialogActor& d) {
         d.Click(1064);
         d.Click(1064); // cancelled at the question: the old list stays
@@ -165,6 +167,7 @@ TEST_F(MakefilePage, ANewMakefileAsksBeforeTheListChangesAndRefusals) {
     s.DoModal();
     ASSERT_EQ(ui.Boxes().size(), 4u);
     EXPECT_EQ(ui.Boxes()[0].text, "Do you change source files?");
+    EXPECT_EQ(platform::BoxDefaultButton(ui.Boxes()[0].type), IDCANCEL); // unanswered, the list stays
     EXPECT_EQ(ui.Boxes()[1].text, "Spacified makefile is not found.");
     EXPECT_EQ(ui.Boxes()[2].text, "Do you change source files?");
     EXPECT_EQ(ui.Boxes()[3].text, "An error has occured in makefile parser.\n\nLine 3\nmissing rule");
