@@ -129,6 +129,41 @@ TEST_F(FlashTest, AWriteIntoDataFlashWritesBackExactlyItsDirtyBlocks) {
     EXPECT_EQ(0x5A32, Commands()[0].code);
 }
 
+// With the error-correcting code on, the data flash is written a byte at a time; without it, a word
+// at a time.
+TEST_F(FlashTest, TheDataFlashIsWrittenInTheFormOfItsCodeSetting) {
+    for (const int ecc : {0, 1}) {
+        SCOPED_TRACE(ecc);
+        TheDataFlashBlockTable().ecc = ecc;
+        const size_t from = monitor->Snapshot().served.size();
+        EXPECT_EQ(0, Write(kSizeByte, 0x3810, {0xAA, 0xBB}));
+        const auto served = monitor->Snapshot().served;
+        std::vector<sim::Bytes> writes;
+        for (size_t i = from; i < served.size(); ++i)
+            if (served[i][2] == 0x5A && served[i][3] == 0x12) writes.push_back(served[i]);
+        ASSERT_FALSE(writes.empty()); // the dirty block, in pieces
+        for (const sim::Bytes& w : writes)
+            EXPECT_EQ(ecc ? 0x31 : 0x30, w[10]); // the access: bytes with the code, else words
+    }
+}
+
+// A range that ends on a block's first byte reads that block in, and no block above it.
+TEST_F(FlashTest, ARangeEndingOnABlocksFirstByteReadsThatBlockIn) {
+    SetEmulatorMode(kModeCpuRewrite); // the user's program may have changed its flash: read it
+    const FlashImage& image = TheFlashImage();
+    CEmulatorPacket::ResetFlashImage();
+    ASSERT_EQ(image.blockLast[1] + 1, image.blockFirst[0]); // block 0 lies above block 1
+    const DWORD top = image.blockFirst[1];
+    SetTargetBytes(top, {0x5A});
+    CEmulatorPacket packet;
+    EXPECT_EQ(0, packet.RefreshFlashImage(top - 4, top));
+    EXPECT_EQ(1, image.readIn[1]);
+    EXPECT_EQ(0x5A, image.bytes[top]);
+    EXPECT_EQ(0, image.readIn[0]);
+    CEmulatorPacket::ResetFlashImage();
+    SetEmulatorMode(kModeEraseFlashAndConnect);
+}
+
 TEST_F(FlashTest, TheWriteBacksOwnRegisterWritesStartNoOtherWriteBack) {
     // Protocol type 2 guards its DMA control registers with internal byte writes while E2 blocks
     // are still dirty.

@@ -164,6 +164,34 @@ TEST_F(BracketTest, TheFirstVectorTakesTheBytesOfItsProtocolType) {
     }
 }
 
+// Each vector has a place of its own: a device that names none for the first still gets the others,
+// each at its own place; the fifth belongs to protocol types 0 and 1 only.
+TEST_F(BracketTest, EachVectorGoesToItsOwnPlaceAndTheFifthToTypesZeroAndOne) {
+    DeviceDescription& d = TheDevice();
+    const DeviceDescription saved = d;
+    d.setAddr[0] = 0;
+    d.setAddr[5] = 0xFFB0; // the ID code clear of the vectors
+    for (DWORD type : {0u, 1u, 2u, 3u}) {
+        SCOPED_TRACE(type);
+        d.protocolType = type;
+        CEmulatorPacket::ResetFlashImage();
+        firmware->ClearLog();
+        CEmulatorPacket packet;
+        EXPECT_EQ(0, packet.WriteFirmwareVectors());
+        for (const Command& c : Commands()) // the first vector has no place: nothing at address 0
+            EXPECT_FALSE(c.code == 0x5A12 && c.address < 0x20) << std::hex << c.address;
+        for (int item = 2; item <= 4; ++item)
+            EXPECT_EQ(std::vector<BYTE>(d.vect[item - 1], d.vect[item - 1] + 3),
+                      std::vector<BYTE>(TheFlashImage().bytes + d.setAddr[item - 1],
+                                        TheFlashImage().bytes + d.setAddr[item - 1] + 3))
+                << "vector " << item;
+        const std::vector<BYTE> fifth(TheFlashImage().bytes + d.setAddr[4], TheFlashImage().bytes + d.setAddr[4] + 3);
+        EXPECT_EQ(type <= 1 ? std::vector<BYTE>(d.vect[4], d.vect[4] + 3) : std::vector<BYTE>(3, 0xFF), fifth);
+    }
+    d = saved;
+    CEmulatorPacket::ResetFlashImage();
+}
+
 TEST_F(BracketTest, SkippedItemsAreNeitherComparedNorWritten) {
     const DeviceDescription& d = TheDevice();
     CEmulatorPacket packet;
@@ -248,6 +276,15 @@ TEST_F(BracketTest, TheProcessorModeBracketSetsAndRestoresItsRegisters) {
     for (const Access& a : Accesses())
         EXPECT_NE(0x05u, a.address);
     EXPECT_EQ(0, packet.EndProtectRegisterAccess());
+
+    // A protect register whose bits already read 2 is neither written nor put back.
+    SetTargetBytes(0x0A, {0x02});
+    Accesses();
+    EXPECT_EQ(0, packet.BeginProtectRegisterAccess());
+    EXPECT_EQ(0, packet.EndProtectRegisterAccess());
+    for (const Access& a : Accesses())
+        EXPECT_FALSE(a.code == 0x5A12 && a.address == 0x0A);
+    EXPECT_EQ(0x02, TargetByte(0x0A));
 }
 
 TEST_F(BracketTest, ThePrg2AndIronBracketTouchesOnlyRangesInTheirAreas) {
