@@ -160,4 +160,23 @@ TEST(DeviceRowsScript, AProtocolTypeZeroDeviceKeepsItsProgramThroughAKeepFlashCo
     EXPECT_TRUE(Has(AnswerTo(out, "wait"), "stopped at PC=008001")) << out;
 }
 
+// Program Flash on the protocol type 0 board: the flash is written and read back in half pages,
+// and the sums agree.
+TEST(DeviceRowsScript, AProtocolTypeZeroDeviceIsProgrammedAndReadBack) {
+    const std::string dir = platform::testing::MakeTempDir("rows");
+    platform::testing::WriteFile(dir + "/loop.mot", "S10780000404FEFC76\r\nS107FFFC008000FF7E\r\nS9030000FC\r\n");
+    int status = -1;
+    const std::string out = RunScript("board B1X-100 B1X-102\nconnect\ndialog pick 1003 B1X-100\n"
+                                      "dialog pick 1222 B1X-102\ndialog check 1224 1\ndialog next\ndialog next\n"
+                                      "dialog next\ndialog finish\n"
+                                      "download " + dir + "/loop.mot\n"
+                                      "memory 0x8000 4\n"
+                                      "quit\n",
+                                      status, true);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_TRUE(Has(out, "Flash memory writing OK.")) << out;
+    EXPECT_FALSE(Has(out, "Checksum is wrong")) << out;
+    EXPECT_EQ("00008000  04 04 FE FC\n", AnswerTo(out, "memory 0x8000 4")) << out;
+}
+
 } // namespace
