@@ -3,6 +3,7 @@
 // write ranges handed to the flash-write program's operations.
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -423,6 +424,34 @@ TEST_F(BootSequenceTest, TheFirmwaresVectorsStandWhereTheWriteBackChecksThem) {
             EXPECT_EQ(std::vector<BYTE>(4, 0xFF),
                       std::vector<BYTE>(image.bytes + c.vectors + offset, image.bytes + c.vectors + offset + 4))
                 << std::hex << c.vectors + offset;
+
+        // A program that brings a whole vector table of its own: the check puts the firmware's
+        // vectors back where the download placed them and leaves the user's, but for the ID code
+        // bytes among them.
+        for (DWORD offset = 0; offset < 0x24; ++offset)
+            image.bytes[c.vectors + offset] = BYTE(0x11 + offset);
+        ASSERT_EQ(0, packet.CheckFirmwareVectors());
+        const DeviceDescription& d = TheDevice();
+        const DWORD type = d.protocolType;
+        std::map<DWORD, BYTE> expected; // address -> the byte the check leaves there
+        auto firmwareBytes = [&](DWORD at, DWORD n) {
+            for (DWORD i = 0; i < n; ++i)
+                expected[at + i] = placed[at + i - c.vectors];
+        };
+        firmwareBytes(d.setAddr[0], type <= 2 ? 4 : 3);
+        for (int i = 1; i < 4; ++i)
+            firmwareBytes(d.setAddr[i], 3);
+        if (type <= 1) firmwareBytes(d.setAddr[4], 3);
+        if (type != 0) {
+            firmwareBytes(d.setAddr[6], 3);
+            for (DWORD at : {0u, 4u, 12u, 16u, 20u, 24u, 28u})
+                expected[d.setAddr[5] + at] = 0xFF;
+        }
+        for (DWORD offset = 0; offset < 0x24; ++offset) {
+            const DWORD a = c.vectors + offset;
+            const auto it = expected.find(a);
+            EXPECT_EQ(it != expected.end() ? it->second : BYTE(0x11 + offset), image.bytes[a]) << std::hex << a;
+        }
     }
     CEmulatorPacket::ResetFlashImage();
 }
