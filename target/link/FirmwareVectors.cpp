@@ -183,9 +183,13 @@ LinkStatusWord CEmulatorPacket::BeginProtectRegisterAccess() {
         if (word) return word;
     }
     if (!Running() && McuWord(2) == 1) {
+        // The bank and the offset bit go into their own bits only: what falls outside them (a bank
+        // shifted past a field that starts lower) would change the register's other bits, the
+        // offset bit among them, and a request would reach memory no bank names.
         LinkStatusWord word = change(m_protect[3], d.dataBankReg, [&](BYTE v) {
-            DWORD n = (v & ~d.dataBankBit) | McuWord(7) << 3;
-            if (McuWord(8) != 0xFF) n = (n & ~d.dataBankOffsetBit) | McuWord(8) << d.dataBankOffsetShift;
+            DWORD n = (v & ~d.dataBankBit) | (McuWord(7) << 3 & d.dataBankBit);
+            if (McuWord(8) != 0xFF)
+                n = (n & ~d.dataBankOffsetBit) | (McuWord(8) << d.dataBankOffsetShift & d.dataBankOffsetBit);
             return BYTE(n);
         });
         if (word) return word;
