@@ -4,11 +4,14 @@
 // breakpoints set and removed, go, halt, step, reset, disconnect and a Keep Flash connect, quit and
 // a new session, another device by disconnect, board and connect; under each flash synchronisation
 // setting; and while the program runs: writes, fills, copies, compares, searches, a download, a
-// breakpoint set, every breakpoint removed, a disconnect and a quit) are applied to the target and
-// to a shadow of what the user wrote and downloaded. After every step, memory read through the
-// memory server equals the shadow: no break code the debugger put in ever shows. Compares and
-// searches answer what the shadow says, and a step the shadow predicts to fail fails. A failing
-// sequence is printed as the console lines that replay it.
+// breakpoint set, every breakpoint removed, a disconnect and a quit; and on the devices with a
+// memory-space expansion, in that mode, the memory-extension commands' fills, moves, displays,
+// compares and finds in a bank they name) are applied to the target and to a shadow of what the
+// user wrote and downloaded, kept per bank where the board has banks. After every step, memory read
+// through the memory server, and each bank the user reached as the memory-extension display shows
+// it, equals the shadow: no break code the debugger put in ever shows. Compares and searches answer
+// what the shadow says, and a step the shadow predicts to fail fails. A failing sequence is printed
+// as the console lines that replay it.
 //
 // ZOR_MEMORY_MODEL_SEQUENCES=N runs N sequences instead of the fixed set; ZOR_MEMORY_MODEL_SEED=S
 // runs the sequence of seed S alone.
@@ -127,8 +130,7 @@ const std::vector<Device>& Devices() {
             {{0xFFFF0, 0x10000F, Kind::Flash}, {0x2BF0, 0x2C0F, Kind::Ram}, {0x100000, 0x10001F, Kind::Ram}}};
         // The memory-space expansion devices, in single-chip mode as a new session leaves them: the
         // windows keep to RAM below 0x4000 and to the flash, away from the ranges the expansion
-        // modes give to the board's banks (whose selection by the data-bank register the model does
-        // not follow).
+        // modes give to the board's banks.
         const Device b1xL40 = {
             "B1X/L",
             "B1X-L40",
@@ -142,12 +144,14 @@ const std::vector<Device>& Devices() {
              {0xF2000, 0xF203F, Kind::Flash}},
             {{0xFFFF0, 0x10000F, Kind::Flash}, {0x7BF0, 0x7C0F, Kind::Ram}, {0x1000000, 0x100001F, Kind::Ram}}};
         // The same devices in memory-space expansion mode (processor mode 1, PM13 1): the
-        // extension range 0x10000-0xEFFFFF, where it leaves the flash, has banks behind it. The
-        // windows take its start, the part just below the flash and a part above the flash's end
-        // (which the memory layer reads but does not write); the board's last 256 bytes before the
-        // flash keep their bytes (as ROM), and no window lies there. The range holds the whole flash, which a
-        // write then reaches directly as memory of the range, where the board keeps the chip's
-        // flash and refuses it: the program lies in RAM, and no window in the flash.
+        // extension range 0x10000-0xEFFFFF has banks behind it where it leaves the flash, selected
+        // by the data-bank register's bank bits (0x07 on the B1X-L40, which a bank shifted left by
+        // 3 never reaches: there the offset bit alone selects) and offset bit. The windows take the
+        // range's start, the part just below the flash and a part above the flash's end (which the
+        // memory layer reads but does not write); the board's last 256 bytes before the flash keep
+        // their bytes (as ROM), and no window lies there. The range holds the whole flash, which a
+        // write then reaches directly as memory of the range, where the board keeps the chip's flash
+        // and refuses it: the program lies in RAM, and no window in the flash.
         Device b1xL40Expanded = {
             "B1X/L",
             "B1X-L40",
@@ -286,7 +290,8 @@ private:
     }
 
     void StoppedStep() {
-        switch (Pick({20, 8, 6, 5, 5, 10, 4, 10, 5, 2, 12, 5, 4, 4, 2, 2, device_->banked.empty() ? 0. : 16})) {
+        switch (
+            Pick({20, 8, 6, 5, 5, 10, 4, 10, 5, 2, 12, 5, 4, 4, 2, 2, device_->banked.empty() ? 0. : 16})) {
         case 0: Write(); break;
         case 1: Fill(); break;
         case 2: Copy(); break;
@@ -396,8 +401,8 @@ private:
         for (DWORD i = 0; i < length; ++i) {
             if (Shadow(first + i) == Shadow(second + i)) continue;
             char text[96];
-            std::snprintf(text, sizeof text, "first difference: %08X  %02X, %08X  %02X\n", unsigned(first + i),
-                          Shadow(first + i), unsigned(second + i), Shadow(second + i));
+            std::snprintf(text, sizeof text, "first difference: %08X  %02X, %08X  %02X\n",
+                          unsigned(first + i), Shadow(first + i), unsigned(second + i), Shadow(second + i));
             expected = text;
             break;
         }
@@ -439,7 +444,10 @@ private:
         static const int banks[] = {0, 3, 7};
         const int bank = banks[Below(std::size(banks))], offset = int(Below(2));
         const int selection = Know(bank, offset);
-        auto line = [&](const char* command) { return "cmd " + std::string(command) + " " + std::to_string(bank) + " " + std::to_string(offset) + " "; };
+        auto line = [&](const char* command) {
+            return "cmd " + std::string(command) + " " + std::to_string(bank) + " " + std::to_string(offset) +
+                   " ";
+        };
         const Window& w = AnyWindow();
         switch (Pick({4, 3, 3, 2, 2})) {
         case 0: {
@@ -456,7 +464,8 @@ private:
             std::vector<BYTE> bytes;
             for (DWORD i = 0; i < length; ++i)
                 bytes.push_back(Shadow(source + i, selection));
-            if (Apply(line("mve") + Hex(source) + " " + Hex(source + length - 1) + " " + Hex(destination), !Refused(to)))
+            if (Apply(line("mve") + Hex(source) + " " + Hex(source + length - 1) + " " + Hex(destination),
+                      !Refused(to)))
                 for (DWORD i = 0; i < length; ++i)
                     Shadow(destination + i, selection) = bytes[i];
             break;
@@ -465,7 +474,8 @@ private:
             const DWORD length = 1 + Below(w.last - w.first + 1), at = Inside(w, length);
             std::vector<BYTE> bytes;
             if (BankRead(bank, offset, at, length, bytes))
-                Match(at, bytes, selection, "bank " + std::to_string(bank) + " offset bit " + std::to_string(offset));
+                Match(at, bytes, selection,
+                      "bank " + std::to_string(bank) + " offset bit " + std::to_string(offset));
             break;
         }
         case 3: {
@@ -477,8 +487,10 @@ private:
                     expected = "Compare failed. Address: " + Hex8(first + i) + "\n";
                     break;
                 }
-            const std::string said = Said(line("mce") + Hex(first) + " " + Hex(first + length - 1) + " " + Hex(second), true);
-            if (failure.empty() && said != expected) failure = "mce answered " + said + "where the bank holds " + expected;
+            const std::string said =
+                Said(line("mce") + Hex(first) + " " + Hex(first + length - 1) + " " + Hex(second), true);
+            if (failure.empty() && said != expected)
+                failure = "mce answered " + said + "where the bank holds " + expected;
             break;
         }
         default: {
@@ -490,8 +502,10 @@ private:
                     expected = "String found at memory address H'" + Hex8(p) + "\n";
                     break;
                 }
-            const std::string said = Said(line("mie") + Hex(start) + " " + Hex(start + length - 1) + " " + Hex(value), true);
-            if (failure.empty() && said != expected) failure = "mie answered " + said + "where the bank holds " + expected;
+            const std::string said =
+                Said(line("mie") + Hex(start) + " " + Hex(start + length - 1) + " " + Hex(value), true);
+            if (failure.empty() && said != expected)
+                failure = "mie answered " + said + "where the bank holds " + expected;
             break;
         }
         }
@@ -534,8 +548,8 @@ private:
     }
     // The bytes the memory-extension display shows: lines of an address and 16 bytes.
     bool BankRead(int bank, int offset, DWORD at, DWORD length, std::vector<BYTE>& bytes) {
-        const std::string said = Said("cmd mde " + std::to_string(bank) + " " + std::to_string(offset) + " " + Hex(at) +
-                                          " " + Hex(length),
+        const std::string said = Said("cmd mde " + std::to_string(bank) + " " + std::to_string(offset) + " " +
+                                          Hex(at) + " " + Hex(length),
                                       true);
         bytes.clear();
         std::istringstream lines(said);
@@ -547,7 +561,8 @@ private:
             for (std::string word; words >> word;)
                 bytes.push_back(BYTE(std::strtoul(word.c_str(), nullptr, 16)));
         }
-        if (failure.empty() && bytes.size() != length) failure = "mde showed " + said + "for " + Hex(length) + " bytes";
+        if (failure.empty() && bytes.size() != length)
+            failure = "mde showed " + said + "for " + Hex(length) + " bytes";
         return failure.empty();
     }
     // The bytes read from `at` are the user's of the selection.
@@ -556,8 +571,8 @@ private:
             const DWORD address = at + i;
             if (bytes[i] == Shadow(address, selection)) continue;
             char text[128];
-            std::snprintf(text, sizeof text, "memory %s reads %02X where the user left %02X", Hex(address).c_str(),
-                          bytes[i], Shadow(address, selection));
+            std::snprintf(text, sizeof text, "memory %s reads %02X where the user left %02X",
+                          Hex(address).c_str(), bytes[i], Shadow(address, selection));
             failure = text + (where.empty() ? "" : " (" + where + ")");
         }
     }
@@ -619,7 +634,8 @@ private:
         // Data flash of either kind holds no program: a breakpoint there is refused; the model sets
         // none where the debugger writes nothing.
         for (const Window& w : device_->windows)
-            for (int i = 0; w.kind != Kind::DataFlash && w.kind != Kind::E2 && w.kind != Kind::Beyond && i < 2; ++i) {
+            for (int i = 0;
+                 w.kind != Kind::DataFlash && w.kind != Kind::E2 && w.kind != Kind::Beyond && i < 2; ++i) {
                 const DWORD a = w.first + Below(w.last - w.first + 1);
                 if (!breaks.count(a)) free.push_back(a);
             }
@@ -729,8 +745,8 @@ private:
         script << "connect\ndialog pick 1003 " << d.group << "\ndialog pick 1222 " << d.section
                << "\ndialog check 1223 1\ndialog page 2\n";
         if (expanded)
-            script << "dialog pick " << kProcessorModeList << " Memory Expansion Mode\ndialog pick " << kMemorySpaceList
-                   << " 4MB Mode\n";
+            script << "dialog pick " << kProcessorModeList << " Memory Expansion Mode\ndialog pick "
+                   << kMemorySpaceList << " 4MB Mode\n";
         script << "dialog ok\n";
         ui.OnDialog([&d, expanded](platform::DialogActor& sheet) {
             sheet.Pick(kGroupList, d.group).Pick(kDeviceList, d.section).Check(kKeepFlash, 1);
@@ -821,10 +837,12 @@ private:
         // Each bank the user reached, while the memory-extension commands can show it.
         for (const auto& [selection, named] : known)
             for (const Window& w : device_->windows) {
-                if (running || selection == PlainSelection() || !Banked(w.first) || !failure.empty()) continue;
+                if (running || selection == PlainSelection() || !Banked(w.first) || !failure.empty())
+                    continue;
                 if (BankRead(named.first, named.second, w.first, w.last - w.first + 1, bytes))
                     Match(w.first, bytes, selection,
-                          "bank " + std::to_string(named.first) + " offset bit " + std::to_string(named.second));
+                          "bank " + std::to_string(named.first) + " offset bit " +
+                              std::to_string(named.second));
             }
     }
 
