@@ -194,10 +194,6 @@ constexpr int kStepsPerSequence = 40;
 // Each device is the first of at least one sequence.
 constexpr unsigned kCiSequences = 12;
 constexpr size_t kMostBreakpoints = 6;
-// A run puts its break codes into the bank the data-bank register holds for the program, while the
-// memory requests take them for codes of the default bank: a breakpoint in a bank range loses bytes
-// there after a run. Until the two meet, the model sets no breakpoint in a bank range.
-constexpr bool kBreaksInBanks = false;
 
 // One S-record of the bytes at the address (S1 below 64 KiB, S2 below 16 MiB, else S3).
 std::string SRecord(DWORD address, const std::vector<BYTE>& bytes) {
@@ -641,7 +637,7 @@ private:
             for (int i = 0;
                  w.kind != Kind::DataFlash && w.kind != Kind::E2 && w.kind != Kind::Beyond && i < 2; ++i) {
                 const DWORD a = w.first + Below(w.last - w.first + 1);
-                if (!breaks.count(a) && (kBreaksInBanks || !Banked(a))) free.push_back(a);
+                if (!breaks.count(a)) free.push_back(a);
             }
         if (free.empty()) return;
         const DWORD address = free[Below(free.size())];

@@ -135,6 +135,14 @@ LinkStatusWord CEmulatorPacket::SetResetVector(DWORD entry) {
 
 // ---- Processor-mode bracket
 
+namespace {
+bool g_dataBankMoved = false;
+} // namespace
+
+bool DataBankMoved() {
+    return g_dataBankMoved;
+}
+
 LinkStatusWord CEmulatorPacket::BeginProtectRegisterAccess() {
     const DeviceDescription& d = TheDevice();
     for (ModeRegisterRecord& r : m_protect)
@@ -192,6 +200,7 @@ LinkStatusWord CEmulatorPacket::BeginProtectRegisterAccess() {
                 n = (n & ~d.dataBankOffsetBit) | (McuWord(8) << d.dataBankOffsetShift & d.dataBankOffsetBit);
             return BYTE(n);
         });
+        g_dataBankMoved = m_protect[3].changed != 0;
         if (word) return word;
     }
     return 0;
@@ -211,6 +220,7 @@ LinkStatusWord CEmulatorPacket::EndProtectRegisterAccess() {
         if (!r.changed) continue;
         if (LinkStatusWord word = WriteByte(r.address, r.value)) return word;
         r.changed = 0;
+        if (i == 3) g_dataBankMoved = false;
     }
     TheMcuModeRecord().word[7] = 7;
     TheMcuModeRecord().word[8] = 0xFF;
