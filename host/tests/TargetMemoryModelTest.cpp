@@ -4,11 +4,14 @@
 // breakpoints set and removed, go, halt, step, reset, disconnect and a Keep Flash connect, quit and
 // a new session, another device by disconnect, board and connect; under each flash synchronisation
 // setting; and while the program runs: writes, fills, copies, compares, searches, a download, a
-// breakpoint set, every breakpoint removed, a disconnect and a quit) are applied to the target and
-// to a shadow of what the user wrote and downloaded. After every step, memory read through the
-// memory server equals the shadow: no break code the debugger put in ever shows. Compares and
-// searches answer what the shadow says, and a step the shadow predicts to fail fails. A failing
-// sequence is printed as the console lines that replay it.
+// breakpoint set, every breakpoint removed, a disconnect and a quit; and on the devices with a
+// memory-space expansion, in that mode, the memory-extension commands' fills, moves, displays,
+// compares and finds in a bank they name) are applied to the target and to a shadow of what the
+// user wrote and downloaded, kept per bank where the board has banks. After every step, memory read
+// through the memory server, and each bank the user reached as the memory-extension display shows
+// it, equals the shadow: no break code the debugger put in ever shows. Compares and searches answer
+// what the shadow says, and a step the shadow predicts to fail fails. A failing sequence is printed
+// as the console lines that replay it.
 //
 // ZOR_MEMORY_MODEL_SEQUENCES=N runs N sequences instead of the fixed set; ZOR_MEMORY_MODEL_SEED=S
 // runs the sequence of seed S alone.
@@ -23,13 +26,16 @@
 #include <vector>
 
 #include "host/tests/ConsoleBoardSupport.h"
+#include "platform/afx/PropertySheet.h"
 #include "platform/ide/Target.h"
 
 namespace {
 
 using hosttest::ConsoleOnBoard;
 
-enum class Kind { Ram, Flash, DataFlash, E2 };
+// Beyond is memory of an extension range above the flash's end: read, but not written, as the
+// memory layer writes nothing beyond the flash's end.
+enum class Kind { Ram, Flash, DataFlash, E2, Beyond };
 
 struct Window {
     DWORD first, last;
@@ -50,6 +56,10 @@ struct Device {
     DWORD vector;
     std::vector<Window> windows;
     std::vector<Window> unfit;
+    // In memory-space expansion mode: the ranges the board keeps per data-bank selection, and the
+    // bits of the data-bank register that select (its bank bits, its offset bit).
+    std::vector<std::pair<DWORD, DWORD>> banked = {};
+    BYTE bankBits = 0, offsetBit = 0;
 };
 
 // A device of another group or name on the same layout as one of the table.
@@ -111,7 +121,7 @@ const std::vector<Device>& Devices() {
             "B1X-L28",
             2,
             0xC0000,
-            0,
+            0xFFFFC,
             {{0x0600, 0x063F, Kind::Ram},
              {0x2000, 0x203F, Kind::Ram},
              {0xC1000, 0xC103F, Kind::Flash},
@@ -120,20 +130,46 @@ const std::vector<Device>& Devices() {
             {{0xFFFF0, 0x10000F, Kind::Flash}, {0x2BF0, 0x2C0F, Kind::Ram}, {0x100000, 0x10001F, Kind::Ram}}};
         // The memory-space expansion devices, in single-chip mode as a new session leaves them: the
         // windows keep to RAM below 0x4000 and to the flash, away from the ranges the expansion
-        // modes give to the board's banks (whose selection by the data-bank register the model does
-        // not follow).
+        // modes give to the board's banks.
         const Device b1xL40 = {
             "B1X/L",
             "B1X-L40",
             2,
             0xC0000,
-            0,
+            0xFFFFC,
             {{0x0600, 0x063F, Kind::Ram},
              {0x3000, 0x303F, Kind::Ram},
              {0x81000, 0x8103F, Kind::Flash},
              {0xC1000, 0xC103F, Kind::Flash},
              {0xF2000, 0xF203F, Kind::Flash}},
             {{0xFFFF0, 0x10000F, Kind::Flash}, {0x7BF0, 0x7C0F, Kind::Ram}, {0x1000000, 0x100001F, Kind::Ram}}};
+        // The same devices in memory-space expansion mode (processor mode 1, PM13 1): the
+        // extension range 0x10000-0xEFFFFF has banks behind it where it leaves the flash, selected
+        // by the data-bank register's bank bits (0x07 on the B1X-L40, which a bank shifted left by
+        // 3 never reaches: there the offset bit alone selects) and offset bit. The windows take the
+        // range's start, the part just below the flash and a part above the flash's end (which the
+        // memory layer reads but does not write); the board's last 256 bytes before the flash keep
+        // their bytes (as ROM), and no window lies there. The range holds the whole flash, which a
+        // write then reaches directly as memory of the range, where the board keeps the chip's flash
+        // and refuses it: the program lies in RAM, and no window in the flash.
+        Device b1xL40Expanded = {
+            "B1X/L",
+            "B1X-L40",
+            2,
+            0x1000,
+            0,
+            {{0x0600, 0x063F, Kind::Ram},
+             {0x3000, 0x303F, Kind::Ram},
+             {0x20000, 0x2003F, Kind::Ram},
+             {0x7FEC0, 0x7FEFF, Kind::Ram},
+             {0x100000, 0x10003F, Kind::Beyond}},
+            {{0xEFFFF0, 0xF0000F, Kind::Ram}, {0x7BF0, 0x7C0F, Kind::Ram}, {0x1000000, 0x100001F, Kind::Ram}},
+            {{0x10000, 0x7FFFF}, {0x100000, 0xEFFFFF}},
+            0x07,
+            0x08};
+        Device b1xL64Expanded = Twin("B1X/L", "B1X-L64", b1xL40Expanded);
+        b1xL64Expanded.bankBits = 0x38;
+        b1xL64Expanded.offsetBit = 0x04;
         return std::vector<Device>{b1x104,
                                    b1x102,
                                    b1x108,
@@ -143,7 +179,9 @@ const std::vector<Device>& Devices() {
                                    Twin("B1X-300", "B1X-318", b1x316),
                                    b1xL28,
                                    b1xL40,
-                                   Twin("B1X/L", "B1X-L64", b1xL40)};
+                                   Twin("B1X/L", "B1X-L64", b1xL40),
+                                   b1xL40Expanded,
+                                   b1xL64Expanded};
     }();
     return devices;
 }
@@ -154,7 +192,7 @@ const char* const kSyncSettings[] = {"Disable", "Flash memory to PC", "PC to fla
                                      "PC to flash memory, Flash memory to PC"};
 constexpr int kStepsPerSequence = 40;
 // Each device is the first of at least one sequence.
-constexpr unsigned kCiSequences = 10;
+constexpr unsigned kCiSequences = 12;
 constexpr size_t kMostBreakpoints = 6;
 
 // One S-record of the bytes at the address (S1 below 64 KiB, S2 below 16 MiB, else S3).
@@ -183,6 +221,11 @@ std::string SRecord(DWORD address, const std::vector<BYTE>& bytes) {
 std::string Hex(DWORD value) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%X", unsigned(value));
+    return text;
+}
+std::string Hex8(DWORD value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", unsigned(value));
     return text;
 }
 
@@ -227,6 +270,7 @@ private:
     void StartOn(const Device& d) {
         device_ = &d;
         shadow.clear();
+        known.clear();
         breaks.clear();
         running = false;
         Connect();
@@ -240,10 +284,14 @@ private:
             Baseline(w);
         for (DWORD a = d.program; a < d.program + 4; ++a)
             Baseline({a, a, Kind::Flash});
+        known[PlainSelection()] = {7, 0xFF};
+        // The selection the running program's requests reach is read while the program stops.
+        if (!d.banked.empty()) Know(0, 0);
     }
 
     void StoppedStep() {
-        switch (Pick({20, 8, 6, 5, 5, 10, 4, 10, 5, 2, 12, 5, 4, 4, 2, 2})) {
+        switch (
+            Pick({20, 8, 6, 5, 5, 10, 4, 10, 5, 2, 12, 5, 4, 4, 2, 2, device_->banked.empty() ? 0. : 16})) {
         case 0: Write(); break;
         case 1: Fill(); break;
         case 2: Copy(); break;
@@ -259,13 +307,14 @@ private:
         case 12: Apply("reset", true); break; // the CPU only: the flash is written before the next run
         case 13: Reconnect(); break;
         case 14: QuitAndReopen(); break;
-        default: SwitchDevice(); break;
+        case 15: SwitchDevice(); break;
+        default: BankStep(); break;
         }
     }
 
     // While the program runs: the memory requests, and what must wait for a stop.
     void RunningStep() {
-        switch (Pick({15, 8, 6, 5, 5, 3, 3, 2, 12, 4, 3})) {
+        switch (Pick({15, 8, 6, 5, 5, 3, 3, 2, 12, 4, 3, device_->banked.empty() ? 0. : 2})) {
         case 0: Write(); break;
         case 1: Fill(); break;
         case 2: Copy(); break;
@@ -279,7 +328,9 @@ private:
             running = false;
             break;
         case 9: Reconnect(); break;
-        default: QuitAndReopen(); break;
+        case 10: QuitAndReopen(); break;
+        // The memory-extension commands wait for the program to stop.
+        default: Apply("cmd mde 3 1 " + Hex(AnyWindow().first) + " 10", false); break;
         }
     }
 
@@ -293,7 +344,9 @@ private:
     DWORD Inside(const Window& w, DWORD length) { return w.first + Below(w.last - w.first + 2 - length); }
     // The data flash is written while the program is stopped, as the program flash it lies in; the E2
     // data flash lies below the flash, outside the range the memory window writes: it is only read.
-    bool Refused(const Window& w) const { return (w.kind == Kind::DataFlash && running) || w.kind == Kind::E2; }
+    bool Refused(const Window& w) const {
+        return (w.kind == Kind::DataFlash && running) || w.kind == Kind::E2 || w.kind == Kind::Beyond;
+    }
 
     void Write() {
         const Window& w = AnyWindow();
@@ -307,7 +360,7 @@ private:
         }
         if (Apply(line, !Refused(w)))
             for (DWORD i = 0; i < length; ++i)
-                shadow[at + i] = bytes[i];
+                Shadow(at + i) = bytes[i];
     }
 
     // A fill of more than one byte under the running program is refused on protocol types 0 and 1.
@@ -319,7 +372,7 @@ private:
         const bool refused = Refused(w) || (running && length > 1 && device_->protocolType <= 1);
         if (Apply("fill " + Hex(at) + " " + Hex(length) + " " + Hex(value), !refused))
             for (DWORD i = 0; i < length; ++i)
-                shadow[at + i] = value;
+                Shadow(at + i) = value;
     }
 
     // The source is read whole before the destination is written: overlapping ranges copy as the
@@ -331,11 +384,11 @@ private:
         const DWORD source = Inside(from, length), destination = Inside(to, length);
         std::vector<BYTE> bytes;
         for (DWORD i = 0; i < length; ++i)
-            bytes.push_back(shadow[source + i]);
+            bytes.push_back(Shadow(source + i));
         if (Apply("copy " + Hex(source) + " " + Hex(source + length - 1) + " " + Hex(destination),
                   !Refused(to)))
             for (DWORD i = 0; i < length; ++i)
-                shadow[destination + i] = bytes[i];
+                Shadow(destination + i) = bytes[i];
     }
 
     // Often a range against its own copy, so that equal ranges meet too.
@@ -346,10 +399,10 @@ private:
         const DWORD first = Inside(a, length), second = Inside(b, length);
         std::string expected = "CompareMemory: 0x00000000 (No error)\n";
         for (DWORD i = 0; i < length; ++i) {
-            if (shadow[first + i] == shadow[second + i]) continue;
+            if (Shadow(first + i) == Shadow(second + i)) continue;
             char text[96];
-            std::snprintf(text, sizeof text, "first difference: %08X  %02X, %08X  %02X\n", unsigned(first + i),
-                          shadow[first + i], unsigned(second + i), shadow[second + i]);
+            std::snprintf(text, sizeof text, "first difference: %08X  %02X, %08X  %02X\n",
+                          unsigned(first + i), Shadow(first + i), unsigned(second + i), Shadow(second + i));
             expected = text;
             break;
         }
@@ -366,7 +419,7 @@ private:
         std::vector<BYTE> pattern;
         const DWORD from = start + Below(length - n + 1);
         for (DWORD i = 0; i < n; ++i)
-            pattern.push_back(Below(2) ? shadow[from + i] : Value());
+            pattern.push_back(Below(2) ? Shadow(from + i) : Value());
         std::string line = "search " + Hex(start) + " " + Hex(end);
         for (BYTE b : pattern)
             line += " " + Hex(b);
@@ -374,7 +427,7 @@ private:
         for (DWORD p = start; p + n - 1 <= end; ++p) {
             bool match = true;
             for (DWORD i = 0; i < n && match; ++i)
-                match = shadow[p + i] == pattern[i];
+                match = Shadow(p + i) == pattern[i];
             if (!match) continue;
             char text[32];
             std::snprintf(text, sizeof text, "found at %08X\n", unsigned(p));
@@ -383,6 +436,145 @@ private:
         }
         const std::string said = Said(line, true);
         if (failure.empty() && said != expected) failure = "search answered " + said + "where the user left " + expected;
+    }
+
+    // The memory-extension commands name a bank and an offset bit: fill, move, display, compare and
+    // find in the memory they select, checked against the shadow of that selection.
+    void BankStep() {
+        static const int banks[] = {0, 3, 7};
+        const int bank = banks[Below(std::size(banks))], offset = int(Below(2));
+        const int selection = Know(bank, offset);
+        auto line = [&](const char* command) {
+            return "cmd " + std::string(command) + " " + std::to_string(bank) + " " + std::to_string(offset) +
+                   " ";
+        };
+        const Window& w = AnyWindow();
+        switch (Pick({4, 3, 3, 2, 2})) {
+        case 0: {
+            const DWORD length = 1 + Below(24), at = Inside(w, length);
+            const BYTE value = Value();
+            if (Apply(line("mfe") + Hex(at) + " " + Hex(at + length - 1) + " " + Hex(value), !Refused(w)))
+                for (DWORD i = 0; i < length; ++i)
+                    Shadow(at + i, selection) = value;
+            break;
+        }
+        case 1: {
+            const Window& to = AnyWindow();
+            const DWORD length = 1 + Below(16), source = Inside(w, length), destination = Inside(to, length);
+            std::vector<BYTE> bytes;
+            for (DWORD i = 0; i < length; ++i)
+                bytes.push_back(Shadow(source + i, selection));
+            if (Apply(line("mve") + Hex(source) + " " + Hex(source + length - 1) + " " + Hex(destination),
+                      !Refused(to)))
+                for (DWORD i = 0; i < length; ++i)
+                    Shadow(destination + i, selection) = bytes[i];
+            break;
+        }
+        case 2: {
+            const DWORD length = 1 + Below(w.last - w.first + 1), at = Inside(w, length);
+            std::vector<BYTE> bytes;
+            if (BankRead(bank, offset, at, length, bytes))
+                Match(at, bytes, selection,
+                      "bank " + std::to_string(bank) + " offset bit " + std::to_string(offset));
+            break;
+        }
+        case 3: {
+            const Window& b = AnyWindow();
+            const DWORD length = 1 + Below(16), first = Inside(w, length), second = Inside(b, length);
+            std::string expected = "Compare successful\n";
+            for (DWORD i = 0; i < length; ++i)
+                if (Shadow(first + i, selection) != Shadow(second + i, selection)) {
+                    expected = "Compare failed. Address: " + Hex8(first + i) + "\n";
+                    break;
+                }
+            const std::string said =
+                Said(line("mce") + Hex(first) + " " + Hex(first + length - 1) + " " + Hex(second), true);
+            if (failure.empty() && said != expected)
+                failure = "mce answered " + said + "where the bank holds " + expected;
+            break;
+        }
+        default: {
+            const DWORD length = 1 + Below(32), start = Inside(w, length);
+            const BYTE value = Below(2) ? Shadow(start + Below(length), selection) : Value();
+            std::string expected = "Find failed\n";
+            for (DWORD p = start; p < start + length; ++p)
+                if (Shadow(p, selection) == value) {
+                    expected = "String found at memory address H'" + Hex8(p) + "\n";
+                    break;
+                }
+            const std::string said =
+                Said(line("mie") + Hex(start) + " " + Hex(start + length - 1) + " " + Hex(value), true);
+            if (failure.empty() && said != expected)
+                failure = "mie answered " + said + "where the bank holds " + expected;
+            break;
+        }
+        }
+    }
+
+    // The register's selection for a bank and an offset bit (0xFF: the offset bit as it stands). The
+    // memory layer replaces the register's bank bits with the bank shifted left by 3, and its offset
+    // bit with the offset bit; the rest of the register stays as it stands (0 here).
+    int Selection(int bank, int offset) const {
+        int shift = 0;
+        while (device_->offsetBit && !(device_->offsetBit >> shift & 1))
+            ++shift;
+        return (bank << 3 & device_->bankBits) | (offset == 0xFF ? 0 : offset << shift & device_->offsetBit);
+    }
+    // Memory requests select the default bank while the program is stopped; while it runs the
+    // memory layer leaves the data-bank register as the program has it (as the reset left it here).
+    int PlainSelection() const { return running ? 0 : Selection(7, 0xFF); }
+    bool Banked(DWORD address) const {
+        for (const auto& [first, last] : device_->banked)
+            if (first <= address && address <= last) return true;
+        return false;
+    }
+    BYTE& Shadow(DWORD address) { return Shadow(address, PlainSelection()); }
+    BYTE& Shadow(DWORD address, int selection) {
+        return shadow[(Banked(address) ? uint64_t(selection + 1) << 32 : 0) | address];
+    }
+    // The selection of the bank and offset bit; the first time it is reached its banks are read as
+    // the shadow's start.
+    int Know(int bank, int offset) {
+        const int selection = Selection(bank, offset);
+        if (known.count(selection)) return selection;
+        known[selection] = {bank, offset};
+        for (const Window& w : device_->windows) {
+            std::vector<BYTE> bytes;
+            if (!Banked(w.first) || !BankRead(bank, offset, w.first, w.last - w.first + 1, bytes)) continue;
+            for (DWORD i = 0; i < bytes.size(); ++i)
+                Shadow(w.first + i, selection) = bytes[i];
+        }
+        return selection;
+    }
+    // The bytes the memory-extension display shows: lines of an address and 16 bytes.
+    bool BankRead(int bank, int offset, DWORD at, DWORD length, std::vector<BYTE>& bytes) {
+        const std::string said = Said("cmd mde " + std::to_string(bank) + " " + std::to_string(offset) + " " +
+                                          Hex(at) + " " + Hex(length),
+                                      true);
+        bytes.clear();
+        std::istringstream lines(said);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::string address;
+            words >> address;
+            if (std::strtoul(address.c_str(), nullptr, 16) != at + bytes.size()) break;
+            for (std::string word; words >> word;)
+                bytes.push_back(BYTE(std::strtoul(word.c_str(), nullptr, 16)));
+        }
+        if (failure.empty() && bytes.size() != length)
+            failure = "mde showed " + said + "for " + Hex(length) + " bytes";
+        return failure.empty();
+    }
+    // The bytes read from `at` are the user's of the selection.
+    void Match(DWORD at, const std::vector<BYTE>& bytes, int selection, const std::string& where) {
+        for (DWORD i = 0; i < bytes.size() && failure.empty(); ++i) {
+            const DWORD address = at + i;
+            if (bytes[i] == Shadow(address, selection)) continue;
+            char text[128];
+            std::snprintf(text, sizeof text, "memory %s reads %02X where the user left %02X",
+                          Hex(address).c_str(), bytes[i], Shadow(address, selection));
+            failure = text + (where.empty() ? "" : " (" + where + ")");
+        }
     }
 
     // One to three records, each inside a window of RAM or flash, often over a breakpoint's address.
@@ -416,7 +608,7 @@ private:
         }
         if (DownloadFile(file, !running))
             for (const auto& [address, value] : written)
-                shadow[address] = value;
+                Shadow(address) = value;
     }
 
     // A program that does not fit the device, perhaps behind a record that does: nothing of it is
@@ -439,9 +631,11 @@ private:
         std::vector<DWORD> free;
         for (DWORD a = device_->program; a < device_->program + 3; ++a)
             if (!breaks.count(a)) free.push_back(a);
-        // Data flash of either kind holds no program: a breakpoint there is refused.
+        // Data flash of either kind holds no program: a breakpoint there is refused; the model sets
+        // none where the debugger writes nothing.
         for (const Window& w : device_->windows)
-            for (int i = 0; w.kind != Kind::DataFlash && w.kind != Kind::E2 && i < 2; ++i) {
+            for (int i = 0;
+                 w.kind != Kind::DataFlash && w.kind != Kind::E2 && w.kind != Kind::Beyond && i < 2; ++i) {
                 const DWORD a = w.first + Below(w.last - w.first + 1);
                 if (!breaks.count(a)) free.push_back(a);
             }
@@ -541,14 +735,25 @@ private:
         StartOn(next);
     }
 
-    // The Emulator Setting sheet: the device's group and the device, Keep Flash, OK.
+    // The Emulator Setting sheet: the device's group and the device, Keep Flash, and on the MCU
+    // setting page (which the choice of a device puts back to single-chip mode and PM13 1) the
+    // memory-space expansion where the model runs the device in it; OK.
     void Connect() {
         if (!failure.empty()) return;
         const Device& d = *device_;
+        const bool expanded = !d.banked.empty();
         script << "connect\ndialog pick 1003 " << d.group << "\ndialog pick 1222 " << d.section
-               << "\ndialog check 1223 1\ndialog ok\n";
-        ui.OnDialog([&d](platform::DialogActor& sheet) {
-            sheet.Pick(kGroupList, d.group).Pick(kDeviceList, d.section).Check(kKeepFlash, 1).Click(IDOK);
+               << "\ndialog check 1223 1\ndialog page 2\n";
+        if (expanded)
+            script << "dialog pick " << kProcessorModeList << " Memory Expansion Mode\ndialog pick "
+                   << kMemorySpaceList << " 4MB Mode\n";
+        script << "dialog ok\n";
+        ui.OnDialog([&d, expanded](platform::DialogActor& sheet) {
+            sheet.Pick(kGroupList, d.group).Pick(kDeviceList, d.section).Check(kKeepFlash, 1);
+            ::SendMessageA(sheet.Window(), PSM_SETCURSEL, 2, 0);
+            if (expanded)
+                sheet.Pick(kProcessorModeList, "Memory Expansion Mode").Pick(kMemorySpaceList, "4MB Mode");
+            sheet.Click(IDOK);
         });
         LeaveConnectingToWorker();
         session->out.str("");
@@ -589,7 +794,8 @@ private:
     }
     std::string Said(const std::string& line, bool succeeds) {
         if (!failure.empty()) return "";
-        script << line << "\n";
+        // A script stops at a line that fails, unless it says the line is to fail.
+        script << (succeeds ? "" : "fails ") << line << "\n";
         if (line == "connect") LeaveConnectingToWorker();
         session->out.str("");
         const host::Outcome outcome = session->console.RunLine(line);
@@ -613,7 +819,7 @@ private:
             return;
         }
         for (DWORD i = 0; i < bytes.size(); ++i)
-            shadow[w.first + i] = bytes[i];
+            Shadow(w.first + i) = bytes[i];
     }
     // Every byte the model knows reads as the user left it, the program's own included.
     void Check() {
@@ -627,15 +833,18 @@ private:
                 failure = "the memory server did not read " + Hex(w.first) + "-" + Hex(w.last);
                 return;
             }
-            for (DWORD i = 0; i < bytes.size() && failure.empty(); ++i) {
-                const DWORD address = w.first + i;
-                if (bytes[i] == shadow[address]) continue;
-                char text[96];
-                std::snprintf(text, sizeof text, "memory %s reads %02X where the user left %02X",
-                              Hex(address).c_str(), bytes[i], shadow[address]);
-                failure = text;
-            }
+            Match(w.first, bytes, PlainSelection(), "");
         }
+        // Each bank the user reached, while the memory-extension commands can show it.
+        for (const auto& [selection, named] : known)
+            for (const Window& w : device_->windows) {
+                if (running || selection == PlainSelection() || !Banked(w.first) || !failure.empty())
+                    continue;
+                if (BankRead(named.first, named.second, w.first, w.last - w.first + 1, bytes))
+                    Match(w.first, bytes, selection,
+                          "bank " + std::to_string(named.first) + " offset bit " +
+                              std::to_string(named.second));
+            }
     }
 
     DWORD Below(size_t n) { return DWORD(std::uniform_int_distribution<size_t>(0, n - 1)(rng)); }
@@ -648,9 +857,14 @@ private:
 
     std::mt19937 rng;
     const Device* device_ = nullptr;
-    std::map<DWORD, BYTE> shadow;
+    // The user's bytes by (selection + 1) << 32 | address where the board keeps banks, by address
+    // elsewhere.
+    std::map<uint64_t, BYTE> shadow;
+    // The selections whose banks the shadow holds, with a bank and offset bit that reach each.
+    std::map<int, std::pair<int, int>> known;
     int sync = 0;
-    static constexpr int kFlashSyncList = 1027, kGroupList = 1003, kDeviceList = 1222, kKeepFlash = 1223;
+    static constexpr int kFlashSyncList = 1027, kGroupList = 1003, kDeviceList = 1222, kKeepFlash = 1223,
+                         kProcessorModeList = 2685, kMemorySpaceList = 2686;
     std::map<DWORD, long> breaks; // address -> the IDE's cookie
     bool running = false;
     std::ostringstream script;

@@ -9,13 +9,14 @@
 namespace {
 
 // Where the device switches banks behind its memory-extension ranges (and the expansion is on),
-// the same address names a byte of each bank: a code stands only in the bank that was selected
-// when it went in. Without banks the ranges are plain memory, whatever bank a request names.
+// the same address names a byte of each bank. The writer puts a code in, and takes it out, outside
+// any processor-mode bracket: into the bank the data-bank register holds for the program. An access
+// reaches that bank unless its bracket moved the register to another one (whatever bank it named:
+// banks the register cannot tell apart are one memory). Without banks the ranges are plain memory.
 bool InsertedInSelectedMemory(const PcBreakEntry& entry) {
     const bool banked = TheDevice().memAreaExt == 1 && TheMcuModeRecord().word[2] == 1;
     if (!banked || !IsInMemExtArea(entry.address, entry.address)) return true;
-    const AccessOptionWords now = SaveAccessOptionWords();
-    return now.bank == entry.insertedBank && now.offsetBit == entry.insertedOffsetBit;
+    return !DataBankMoved();
 }
 
 // Calls `each` with every entry whose code stands at an address `offset` bytes from `first`, for
@@ -34,9 +35,6 @@ template <class Each> void ForEachStandingCode(DWORD first, DWORD count, Each ea
 
 void NoteBreakCodeInserted(PcBreakEntry& entry) {
     entry.inserted = 1;
-    const AccessOptionWords now = SaveAccessOptionWords();
-    entry.insertedBank = now.bank;
-    entry.insertedOffsetBit = now.offsetBit;
 }
 
 DWORD EngineByteIndex(DWORD offset, DWORD count, DWORD unit) {

@@ -16,8 +16,8 @@
 
 struct PcBreakEntry;
 
-// The writer put the entry's code into memory (its replaced byte is saved): the code stands in the
-// memory the access options select now (a bank of the memory-extension ranges among them).
+// The writer put the entry's code into memory (its replaced byte is saved): in a memory-extension
+// range, into the bank the data-bank register holds for the program.
 void NoteBreakCodeInserted(PcBreakEntry& entry);
 
 // The index of the byte at `offset` from the first address in an engine buffer of `count` bytes with

@@ -26,9 +26,6 @@ struct PcBreakEntry {
     uint16_t reserved4;
     uint16_t translated;
     uint16_t replacedByte; // in the low byte
-    // The access options (bank and offset bit of the memory-extension ranges) the code went in with.
-    DWORD insertedBank;
-    DWORD insertedOffsetBit;
 };
 
 // Used entries stay at the front.

@@ -82,6 +82,17 @@ LinkStatusWord CloseBracket(CEmulatorPacket& packet, bool opened) {
     return word;
 }
 
+// The ranges whose accesses go inside the processor-mode bracket: for a read, one that touches a
+// memory-extension range (or the data flash while PM10 is 1); for a write, one inside such a range.
+bool ReadNeedsBracket(DWORD address, DWORD last) {
+    const DeviceDescription& d = TheDevice();
+    return (ProcessorMode() == 1 && CEmulatorMemory::OverlapsMemExtArea(address, last)) ||
+           (d.protocolType == 2 && TheMcuModeRecord().word[4] == 1 && Overlaps(address, last, d.datf));
+}
+bool WriteNeedsBracket(DWORD address, DWORD last) {
+    return ProcessorMode() == 1 && IsInMemExtArea(address, last);
+}
+
 // Splits the range at the memory-area map; a map that knows no area gives one ordinary segment.
 void SplitAtAreas(DWORD start, DWORD end, AreaSegment* segments) {
     TheMemoryAreaMap().SplitRange(start, end, segments);
@@ -143,10 +154,8 @@ LinkStatusWord CMemoryCommandSet::ReadRange(DWORD& address, DWORD count, BYTE* d
     const DeviceDescription& d = TheDevice();
     const DWORD last = address + count - 1;
     CEmulatorPacket packet;
-    const bool needed = (ProcessorMode() == 1 && CEmulatorMemory::OverlapsMemExtArea(address, last)) ||
-                        (d.protocolType == 2 && TheMcuModeRecord().word[4] == 1 && Overlaps(address, last, d.datf));
     bool opened = false;
-    if (const LinkStatusWord refused = OpenBracket(packet, needed, opened)) {
+    if (const LinkStatusWord refused = OpenBracket(packet, ReadNeedsBracket(address, last), opened)) {
         if (report) ReportStatus(refused);
         failing = address;
         return refused;
@@ -188,7 +197,7 @@ LinkStatusWord CMemoryCommandSet::WriteRange(DWORD address, DWORD count, const B
     const DWORD last = address + count - 1;
     CEmulatorPacket packet;
     bool opened = false;
-    if (const LinkStatusWord refused = OpenBracket(packet, ProcessorMode() == 1 && IsInMemExtArea(address, last), opened)) {
+    if (const LinkStatusWord refused = OpenBracket(packet, WriteNeedsBracket(address, last), opened)) {
         ReportStatus(refused);
         failing = address;
         return refused;
@@ -263,9 +272,17 @@ void CCommandEngine::ReadMemoryCommand(DWORD address, DWORD count, DWORD unit, D
     if (count) {
         // Bytes that a short reply leaves out read as erased memory, never as an older response's.
         std::memset(data, 0xFF, count);
-        DWORD next = address;
-        status = CMemoryCommandSet().ReadRange(next, count, data, failing, 0, unit);
-        ShowBytesUnderBreakCodes(address, count, unit, data);
+        // The bracket stays open while the bytes are shown: the bank they came from decides which
+        // break codes stand among them.
+        CEmulatorPacket packet;
+        bool opened = false;
+        status = OpenBracket(packet, ReadNeedsBracket(address, address + count - 1), opened);
+        if (status == 0) {
+            DWORD next = address;
+            status = CMemoryCommandSet().ReadRange(next, count, data, failing, 0, unit);
+            ShowBytesUnderBreakCodes(address, count, unit, data);
+        }
+        CloseBracket(packet, opened);
     }
     if (status) {
         SetResponseField(kResponseStatusOffset, status);
@@ -290,9 +307,18 @@ void CCommandEngine::WriteMemoryCommand(DWORD address, const BYTE* data, DWORD u
             status = kEmulatorAreaStatus;
             ReportProtectedAreaOverlap(address, last);
         } else {
-            const BreakCodeWrite shadowed(address, count, unit, data);
-            status = CMemoryCommandSet().WriteRange(address, count, shadowed.Data(), failing, verify, unit);
-            shadowed.Commit(status ? failing - address : count);
+            // The bracket stays open from the look at the codes to the note of the user's bytes.
+            CEmulatorPacket packet;
+            bool opened = false;
+            status = OpenBracket(packet, WriteNeedsBracket(address, last), opened);
+            if (status) {
+                ReportStatus(status);
+            } else {
+                const BreakCodeWrite shadowed(address, count, unit, data);
+                status = CMemoryCommandSet().WriteRange(address, count, shadowed.Data(), failing, verify, unit);
+                shadowed.Commit(status ? failing - address : count);
+            }
+            CloseBracket(packet, opened);
         }
     }
     DWORD length = count;

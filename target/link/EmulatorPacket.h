@@ -101,6 +101,9 @@ struct AccessOptionWords {
 };
 AccessOptionWords SaveAccessOptionWords();
 void RestoreAccessOptionWords(const AccessOptionWords& words);
+// Whether an open processor-mode bracket holds the data-bank register at another bank than the
+// program has it: the accesses inside reach that other bank's memory.
+bool DataBankMoved();
 
 class CEmulatorPacket {
 public:

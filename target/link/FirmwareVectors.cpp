@@ -135,6 +135,14 @@ LinkStatusWord CEmulatorPacket::SetResetVector(DWORD entry) {
 
 // ---- Processor-mode bracket
 
+namespace {
+bool g_dataBankMoved = false;
+} // namespace
+
+bool DataBankMoved() {
+    return g_dataBankMoved;
+}
+
 LinkStatusWord CEmulatorPacket::BeginProtectRegisterAccess() {
     const DeviceDescription& d = TheDevice();
     for (ModeRegisterRecord& r : m_protect)
@@ -183,11 +191,16 @@ LinkStatusWord CEmulatorPacket::BeginProtectRegisterAccess() {
         if (word) return word;
     }
     if (!Running() && McuWord(2) == 1) {
+        // The bank and the offset bit go into their own bits only: what falls outside them (a bank
+        // shifted past a field that starts lower) would change the register's other bits, the
+        // offset bit among them, and a request would reach memory no bank names.
         LinkStatusWord word = change(m_protect[3], d.dataBankReg, [&](BYTE v) {
-            DWORD n = (v & ~d.dataBankBit) | McuWord(7) << 3;
-            if (McuWord(8) != 0xFF) n = (n & ~d.dataBankOffsetBit) | McuWord(8) << d.dataBankOffsetShift;
+            DWORD n = (v & ~d.dataBankBit) | (McuWord(7) << 3 & d.dataBankBit);
+            if (McuWord(8) != 0xFF)
+                n = (n & ~d.dataBankOffsetBit) | (McuWord(8) << d.dataBankOffsetShift & d.dataBankOffsetBit);
             return BYTE(n);
         });
+        g_dataBankMoved = m_protect[3].changed != 0;
         if (word) return word;
     }
     return 0;
@@ -207,6 +220,7 @@ LinkStatusWord CEmulatorPacket::EndProtectRegisterAccess() {
         if (!r.changed) continue;
         if (LinkStatusWord word = WriteByte(r.address, r.value)) return word;
         r.changed = 0;
+        if (i == 3) g_dataBankMoved = false;
     }
     TheMcuModeRecord().word[7] = 7;
     TheMcuModeRecord().word[8] = 0xFF;

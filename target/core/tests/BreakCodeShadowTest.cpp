@@ -143,27 +143,55 @@ TEST_F(BreakCodeShadowTest, EveryRequestMeetsTheUsersBytesWhereBreakCodesStand) 
 }
 
 // Where a device switches banks behind its memory-extension ranges, each bank has its own byte at an
-// address: a code stands in the bank that was selected when it went in, and a read of another bank
-// shows what that bank holds (here, where the simulated banks are one memory, the code itself).
-// Without bank switching the ranges are plain memory: every bank shows the user's byte.
-TEST_F(BreakCodeShadowTest, ACodeInAMemoryExtensionRangeIsShownOnlyInItsOwnBank) {
+// address. A run's code goes into the bank the data-bank register holds for the program: a request
+// whose bracket leaves the register there (bank 0 here, as it stands) meets the user's byte under
+// it, also with a bank named; one whose bracket moves the register (the default bank 7, bank 3 with
+// an offset bit) reads another bank, which shows what it holds (here, where the simulated banks are
+// one memory, the code itself). Without bank switching the ranges are plain memory: every bank
+// shows the user's byte.
+TEST_F(BreakCodeShadowTest, ACodeInAMemoryExtensionRangeStandsInTheProgramsBank) {
+    const BYTE code = UseProtocolType(2);
+    DeviceDescription& d = TheDevice();
+    d.protectReg = 0x0A;
+    d.protectBit = 0x02;
+    d.processorMode0Reg = 0x04;
+    d.processorModeBit = 0x03;
+    d.processorMode1Reg = 0xFFFFFFFF;
+    d.dataBankReg = 0x0B;
+    d.dataBankBit = 0x38;
+    d.dataBankOffsetBit = 0x04;
+    d.dataBankOffsetShift = 2;
     McuModeRecord& mcu = TheMcuModeRecord();
     const McuModeRecord saved = mcu;
+    mcu.word[1] = 1; // processor mode
     mcu.word[2] = 1; // the expansion is on
     mcu.word[9] = 1;
     mcu.word[10] = 0x500;
     mcu.word[18] = 0xBFF;
     Write(0x600, {0x55});
     Insert(0x600);
-    const AccessOptionWords inserted = SaveAccessOptionWords();
+    const struct {
+        AccessOptionWords named;
+        bool programsBank;
+    } requests[] = {{{0, 0xFF}, true}, {{0, 0}, true}, {{7, 0xFF}, false}, {{3, 1}, false}};
     for (DWORD banked : {1u, 0u}) {
-        SCOPED_TRACE(banked);
-        TheDevice().memAreaExt = banked;
-        EXPECT_EQ((Bytes{0x55}), Read(0x600, 1));
-        RestoreAccessOptionWords({3, 1});
-        EXPECT_EQ((Bytes{banked ? BYTE(BreakCode()) : BYTE(0x55)}), Read(0x600, 1));
-        RestoreAccessOptionWords(inserted);
-        EXPECT_EQ((Bytes{0x55}), Read(0x600, 1));
+        d.memAreaExt = banked;
+        for (const auto& r : requests) {
+            SCOPED_TRACE(::testing::Message() << "banked " << banked << ", bank " << r.named.bank << ", offset bit "
+                                              << r.named.offsetBit);
+            const bool meetsCode = !banked || r.programsBank;
+            RestoreAccessOptionWords(r.named);
+            EXPECT_EQ((Bytes{meetsCode ? BYTE(0x55) : code}), Read(0x600, 1));
+            if (!meetsCode) continue;
+            // A write there changes the byte under the code and leaves the code.
+            RestoreAccessOptionWords(r.named);
+            Write(0x600, {0x66});
+            EXPECT_EQ((Bytes{code}), Raw(0x600, 1));
+            RestoreAccessOptionWords(r.named);
+            EXPECT_EQ((Bytes{0x66}), Read(0x600, 1));
+            RestoreAccessOptionWords(r.named);
+            Write(0x600, {0x55});
+        }
     }
     mcu = saved;
 }

@@ -287,6 +287,45 @@ TEST_F(BracketTest, TheProcessorModeBracketSetsAndRestoresItsRegisters) {
     EXPECT_EQ(0x02, TargetByte(0x0A));
 }
 
+// The bank (shifted left by 3) and the offset bit reach the register's bank and offset bits only:
+// a device whose bank bits lie below bit 3 gets none of the bank, and the register's other bits,
+// its offset bit among them, stay as they stood.
+TEST_F(BracketTest, TheDataBankReachesOnlyItsOwnBitsOfTheRegister) {
+    DeviceDescription& d = TheDevice();
+    d.protectReg = 0x0A;
+    d.protectBit = 0x02;
+    d.processorMode1Reg = 0xFFFFFFFF;
+    d.dataBankReg = 0x0B;
+    McuModeRecord& mcu = TheMcuModeRecord();
+    mcu.word[2] = 1; // memory-space expansion
+    const struct {
+        DWORD bankBits, offsetBit, offsetShift, bank, offset;
+        BYTE before, during;
+    } cases[] = {
+        {0x38, 0x04, 2, 7, 0xFF, 0x00, 0x38}, // bank bits 3 to 5, offset bit 2
+        {0x38, 0x04, 2, 5, 1, 0xC3, 0xEF},
+        {0x07, 0x08, 3, 7, 0xFF, 0x00, 0x00}, // bank bits 0 to 2: the bank falls outside them
+        {0x07, 0x08, 3, 7, 0xFF, 0xF8, 0xF8}, // and the offset bit stands
+        {0x07, 0x08, 3, 3, 1, 0x05, 0x08},
+        {0x07, 0x08, 3, 3, 0, 0xFF, 0xF0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "bank bits " << c.bankBits << ", bank " << c.bank << ", offset "
+                                          << c.offset << ", register " << int(c.before));
+        d.dataBankBit = c.bankBits;
+        d.dataBankOffsetBit = c.offsetBit;
+        d.dataBankOffsetShift = int(c.offsetShift);
+        mcu.word[7] = c.bank;
+        mcu.word[8] = c.offset;
+        SetTargetBytes(0x0A, {0x02, c.before});
+        CEmulatorPacket packet;
+        EXPECT_EQ(0, packet.BeginProtectRegisterAccess());
+        EXPECT_EQ(c.during, TargetByte(0x0B));
+        EXPECT_EQ(0, packet.EndProtectRegisterAccess());
+        EXPECT_EQ(c.before, TargetByte(0x0B));
+    }
+}
+
 TEST_F(BracketTest, ThePrg2AndIronBracketTouchesOnlyRangesInTheirAreas) {
     DeviceDescription& d = TheDevice();
     linktest::DescribePrg2Area(d);
