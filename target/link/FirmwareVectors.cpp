@@ -200,7 +200,9 @@ LinkStatusWord CEmulatorPacket::BeginProtectRegisterAccess() {
                 n = (n & ~d.dataBankOffsetBit) | (McuWord(8) << d.dataBankOffsetShift & d.dataBankOffsetBit);
             return BYTE(n);
         });
-        g_dataBankMoved = m_protect[3].changed != 0;
+        // A bracket opened inside another finds the register already moved and changes nothing: the
+        // outer bracket's move stands until the outer bracket puts the register back.
+        if (m_protect[3].changed) g_dataBankMoved = true;
         if (word) return word;
     }
     return 0;

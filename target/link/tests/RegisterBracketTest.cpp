@@ -31,6 +31,16 @@ protected:
     BYTE TargetByte(DWORD address) { return TargetBytes(address, 1)[0]; }
 };
 
+// A device with a data-bank register at 0x0B behind an open protect register at 0x0A and no PM1,
+// with the memory-space expansion on.
+void DescribeDataBankRegister(DeviceDescription& d, McuModeRecord& mcu) {
+    d.protectReg = 0x0A;
+    d.protectBit = 0x02;
+    d.processorMode1Reg = 0xFFFFFFFF;
+    d.dataBankReg = 0x0B;
+    mcu.word[2] = 1;
+}
+
 bool operator==(const Access& a, const Access& b) {
     return a.code == b.code && a.address == b.address;
 }
@@ -292,12 +302,8 @@ TEST_F(BracketTest, TheProcessorModeBracketSetsAndRestoresItsRegisters) {
 // its offset bit among them, stay as they stood.
 TEST_F(BracketTest, TheDataBankReachesOnlyItsOwnBitsOfTheRegister) {
     DeviceDescription& d = TheDevice();
-    d.protectReg = 0x0A;
-    d.protectBit = 0x02;
-    d.processorMode1Reg = 0xFFFFFFFF;
-    d.dataBankReg = 0x0B;
     McuModeRecord& mcu = TheMcuModeRecord();
-    mcu.word[2] = 1; // memory-space expansion
+    DescribeDataBankRegister(d, mcu);
     const struct {
         DWORD bankBits, offsetBit, offsetShift, bank, offset;
         BYTE before, during;
@@ -324,6 +330,29 @@ TEST_F(BracketTest, TheDataBankReachesOnlyItsOwnBitsOfTheRegister) {
         EXPECT_EQ(0, packet.EndProtectRegisterAccess());
         EXPECT_EQ(c.before, TargetByte(0x0B));
     }
+}
+
+// A bracket that moves the data-bank register says so until it puts the register back; one opened
+// inside it finds the register moved already and neither hides nor ends the move.
+TEST_F(BracketTest, AMovedDataBankStandsUntilItsOwnBracketPutsItBack) {
+    DeviceDescription& d = TheDevice();
+    McuModeRecord& mcu = TheMcuModeRecord();
+    DescribeDataBankRegister(d, mcu);
+    d.dataBankBit = 0x38;
+    mcu.word[7] = 5;
+    SetTargetBytes(0x0A, {0x02, 0x00});
+    CEmulatorPacket outer, inner;
+    EXPECT_FALSE(DataBankMoved());
+    EXPECT_EQ(0, outer.BeginProtectRegisterAccess());
+    EXPECT_TRUE(DataBankMoved());
+    EXPECT_EQ(0, inner.BeginProtectRegisterAccess());
+    EXPECT_TRUE(DataBankMoved());
+    EXPECT_EQ(0, inner.EndProtectRegisterAccess());
+    EXPECT_TRUE(DataBankMoved());
+    EXPECT_EQ(5 << 3, TargetByte(0x0B));
+    EXPECT_EQ(0, outer.EndProtectRegisterAccess());
+    EXPECT_FALSE(DataBankMoved());
+    EXPECT_EQ(0, TargetByte(0x0B));
 }
 
 TEST_F(BracketTest, ThePrg2AndIronBracketTouchesOnlyRangesInTheirAreas) {
