@@ -13,16 +13,20 @@ namespace {
 
 using namespace hosttest;
 
-// Connects to a board of the device through the Emulator Setting sheet, first as a wizard.
-std::string Connect(const std::string& group, const std::string& shown, const std::string& device) {
+// Connects to a board of the device through the Emulator Setting sheet, first as a wizard; `sheet`
+// holds further lines for the sheet's first page (an emulator mode, say).
+std::string Connect(const std::string& group, const std::string& shown, const std::string& device,
+                    const std::string& sheet = "") {
     return "board " + group + " " + device + "\nconnect\ndialog pick 1003 " + shown + "\ndialog pick 1222 " + device +
-           "\ndialog next\ndialog next\ndialog next\ndialog finish\n";
+           "\n" + sheet + "dialog next\ndialog next\ndialog next\ndialog finish\n";
 }
 
 // A loop at 0x80000 (two no-operations and a jump back) with its reset vector.
 constexpr char kHighLoop[] = "S2080800000404FEFCED\r\nS2070FFFFC000008E6\r\nS804000000FB\r\n";
 // The same at 0xF00000 for the 24-bit devices.
 constexpr char kTopLoop[] = "S208F000000404FEFC05\r\nS207FFFFFC0000F00E\r\nS804F000000B\r\n";
+// The same at 0x8000 for the B1X-102, whose reset vector shares the firmware's flash block.
+constexpr char kLowLoop[] = "S10780000404FEFC76\r\nS107FFFC008000FF7E\r\nS9030000FC\r\n";
 
 // The devices of protocol types 2 and 3 that had no address-match registers: the condition stops
 // the program before the instruction it names, and the I/O area's first bytes stay as they were.
@@ -132,7 +136,7 @@ TEST(DeviceRowsScript, ConditionsAndEventsOutliveADisconnectAndAQuit) {
 // flash-write program borrowed are there afterwards, and the program runs from its reset vector.
 TEST(DeviceRowsScript, AProtocolTypeZeroDeviceKeepsItsProgramThroughAKeepFlashConnect) {
     const std::string dir = platform::testing::MakeTempDir("rows");
-    platform::testing::WriteFile(dir + "/loop.mot", "S10780000404FEFC76\r\nS107FFFC008000FF7E\r\nS9030000FC\r\n");
+    platform::testing::WriteFile(dir + "/loop.mot", kLowLoop);
     int status = -1;
     const std::string out = RunScript(Connect("B1X-100", "B1X-100", "B1X-102") + "write 0x600 0x5A 0xA5\n"
                                           "download " + dir + "/loop.mot\n"
@@ -164,11 +168,9 @@ TEST(DeviceRowsScript, AProtocolTypeZeroDeviceKeepsItsProgramThroughAKeepFlashCo
 // and the sums agree.
 TEST(DeviceRowsScript, AProtocolTypeZeroDeviceIsProgrammedAndReadBack) {
     const std::string dir = platform::testing::MakeTempDir("rows");
-    platform::testing::WriteFile(dir + "/loop.mot", "S10780000404FEFC76\r\nS107FFFC008000FF7E\r\nS9030000FC\r\n");
+    platform::testing::WriteFile(dir + "/loop.mot", kLowLoop);
     int status = -1;
-    const std::string out = RunScript("board B1X-100 B1X-102\nconnect\ndialog pick 1003 B1X-100\n"
-                                      "dialog pick 1222 B1X-102\ndialog check 1224 1\ndialog next\ndialog next\n"
-                                      "dialog next\ndialog finish\n"
+    const std::string out = RunScript(Connect("B1X-100", "B1X-100", "B1X-102", "dialog check 1224 1\n") +
                                       "download " + dir + "/loop.mot\n"
                                       "memory 0x8000 4\n"
                                       "quit\n",

@@ -152,19 +152,15 @@ TEST_F(BreakCodeShadowTest, EveryRequestMeetsTheUsersBytesWhereBreakCodesStand) 
 TEST_F(BreakCodeShadowTest, ACodeInAMemoryExtensionRangeStandsInTheProgramsBank) {
     const BYTE code = UseProtocolType(2);
     DeviceDescription& d = TheDevice();
-    d.protectReg = 0x0A;
-    d.protectBit = 0x02;
+    McuModeRecord& mcu = TheMcuModeRecord();
+    const McuModeRecord saved = mcu;
+    linktest::DescribeDataBankRegister(d); // the expansion is on
     d.processorMode0Reg = 0x04;
     d.processorModeBit = 0x03;
-    d.processorMode1Reg = 0xFFFFFFFF;
-    d.dataBankReg = 0x0B;
     d.dataBankBit = 0x38;
     d.dataBankOffsetBit = 0x04;
     d.dataBankOffsetShift = 2;
-    McuModeRecord& mcu = TheMcuModeRecord();
-    const McuModeRecord saved = mcu;
     mcu.word[1] = 1; // processor mode
-    mcu.word[2] = 1; // the expansion is on
     mcu.word[9] = 1;
     mcu.word[10] = 0x500;
     mcu.word[18] = 0xBFF;

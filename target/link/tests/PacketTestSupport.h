@@ -29,6 +29,16 @@ inline void DescribePrg2Area(DeviceDescription& d) {
     TheMcuModeRecord().word[5] = 1;
 }
 
+// A device with a data-bank register at 0x0B behind a protect register at 0x0A (its bit 0x02) and
+// no PM1, with the memory-space expansion on.
+inline void DescribeDataBankRegister(DeviceDescription& d) {
+    d.protectReg = 0x0A;
+    d.protectBit = 0x02;
+    d.processorMode1Reg = 0xFFFFFFFF;
+    d.dataBankReg = 0x0B;
+    TheMcuModeRecord().word[2] = 1;
+}
+
 class PacketTest : public LinkTest {
 protected:
     void SetUp() override {

@@ -31,16 +31,6 @@ protected:
     BYTE TargetByte(DWORD address) { return TargetBytes(address, 1)[0]; }
 };
 
-// A device with a data-bank register at 0x0B behind an open protect register at 0x0A and no PM1,
-// with the memory-space expansion on.
-void DescribeDataBankRegister(DeviceDescription& d, McuModeRecord& mcu) {
-    d.protectReg = 0x0A;
-    d.protectBit = 0x02;
-    d.processorMode1Reg = 0xFFFFFFFF;
-    d.dataBankReg = 0x0B;
-    mcu.word[2] = 1;
-}
-
 bool operator==(const Access& a, const Access& b) {
     return a.code == b.code && a.address == b.address;
 }
@@ -303,7 +293,7 @@ TEST_F(BracketTest, TheProcessorModeBracketSetsAndRestoresItsRegisters) {
 TEST_F(BracketTest, TheDataBankReachesOnlyItsOwnBitsOfTheRegister) {
     DeviceDescription& d = TheDevice();
     McuModeRecord& mcu = TheMcuModeRecord();
-    DescribeDataBankRegister(d, mcu);
+    linktest::DescribeDataBankRegister(d);
     const struct {
         DWORD bankBits, offsetBit, offsetShift, bank, offset;
         BYTE before, during;
@@ -337,7 +327,7 @@ TEST_F(BracketTest, TheDataBankReachesOnlyItsOwnBitsOfTheRegister) {
 TEST_F(BracketTest, AMovedDataBankStandsUntilItsOwnBracketPutsItBack) {
     DeviceDescription& d = TheDevice();
     McuModeRecord& mcu = TheMcuModeRecord();
-    DescribeDataBankRegister(d, mcu);
+    linktest::DescribeDataBankRegister(d);
     d.dataBankBit = 0x38;
     mcu.word[7] = 5;
     SetTargetBytes(0x0A, {0x02, 0x00});
