@@ -99,7 +99,8 @@ TEST_F(BreakListFaceTest, EnableRemoveAndCloseByCombinedIndex) {
 }
 
 // A PC breakpoint goes through the IDE: an enable or a removal the IDE refuses (here it cannot reach
-// the target's breakpoint face) leaves it as it was and fails; the store's own breaks answer alone.
+// the target's breakpoint face) leaves it as it was, in the IDE's list and the target's, and fails;
+// the store's own breaks answer alone.
 TEST_F(BreakListFaceTest, ARequestTheIdeRefusesFails) {
     ide.breaks.SetBreakpoint(0x4000, nullptr);
     store->SetDataBreak(0x500, 1, 1, 0, 0, nullptr);
@@ -113,6 +114,13 @@ TEST_F(BreakListFaceTest, ARequestTheIdeRefusesFails) {
     ASSERT_EQ(1, store->GetPcBreakCount());
     EXPECT_EQ(1, store->PcList().GetPcAt(0)->m_wEnabled);
     EXPECT_EQ(0, face->EnableItem(1, 1));
+    // Every item: the store's own break goes, the refused PC breakpoint stays in both lists.
+    EXPECT_FALSE(store->RemovePcBreakAt(-1));
+    EXPECT_EQ(10, face->RemoveItem(-1));
+    EXPECT_EQ(1, store->GetTotalCount());
+    ASSERT_EQ(1, store->GetPcBreakCount());
+    EXPECT_EQ(1u, ide.breaks.List().size());
+    EXPECT_EQ(std::vector<DWORD>{0x4000}, EngineTable());
     ASSERT_EQ(S_OK, ide.host.RegisterServer(IID_IZTPCBreakClient, pcFace));
     EXPECT_EQ(0, face->EnableItem(0, 0));
     EXPECT_EQ(0, face->RemoveItem(0));

@@ -288,6 +288,54 @@ TEST_F(BreakCodeShadowTest, ARandomSequenceOfRequestsKeepsWhatTheUserWrote) {
     }
 }
 
+// A byte the running program wrote over a code since it went in is the program's own: a read shows
+// it, not the byte the code replaced, and it stays once the breakpoint goes.
+TEST_F(BreakCodeShadowTest, AByteTheProgramWroteOverACodeIsShownAsItStands) {
+    for (const Area& area : kAreas) {
+        SCOPED_TRACE(area.kind);
+        ResetPcBreakTable();
+        const DWORD a = area.first;
+        Write(a, {0x55, 0x66});
+        Insert(a);
+        Insert(a + 1);
+        ASSERT_EQ(0, WriteTargetByte(a, 0x99)); // the program's own store
+        EXPECT_EQ((Bytes{0x99, 0x66}), Read(a, 2));
+        RemoveAll();
+        EXPECT_EQ((Bytes{0x99, 0x66}), Raw(a, 2));
+    }
+}
+
+// A write the firmware stops part-way (it names the first byte it could not verify) changed the
+// bytes under the codes it reached and none beyond: a code past the stop still stands over the
+// byte it replaced, which comes back once the breakpoint goes.
+TEST_F(BreakCodeShadowTest, AWriteThatStopsPartWayChangesOnlyTheBytesUnderCodesItReached) {
+    const BYTE code = UseProtocolType(1);
+    const DWORD a = 0x600;
+    Write(a, {0x55, 0x66, 0x77, 0x88});
+    Insert(a);
+    Insert(a + 3);
+    firmware->ForceStatus(0x5A12, kLinkVerifyError, 1, 0, 2); // the third byte differs
+    const Bytes mine = {0x11, 0x22, 0x33, 0x44};
+    EXPECT_TRUE(FAILED(server->WriteMemory(a, a + 3, 1, mine.data())));
+    EXPECT_EQ(0x11, Read(a, 1)[0]) << "reached";
+    EXPECT_EQ(0x88, Read(a + 3, 1)[0]) << "never reached";
+    EXPECT_EQ(code, Raw(a + 3, 1)[0]);
+    RemoveAll();
+    EXPECT_EQ(0x88, Raw(a + 3, 1)[0]);
+}
+
+// A fill goes over the codes in its range and puts them back: one that cannot go back (the
+// firmware refuses the write) fails the fill, which must not be taken for a filled range.
+TEST_F(BreakCodeShadowTest, AFillWhoseCodeCannotGoBackFails) {
+    UseProtocolType(1);
+    const DWORD a = 0x600;
+    Write(a, {0x55, 0x66, 0x77, 0x88});
+    Insert(a + 1);
+    firmware->ForceStatus(0x5A12, kLinkRefused, 1, 1); // the fill's own write goes through
+    const BYTE pattern = 0x33;
+    EXPECT_TRUE(FAILED(server->FillMemory(a, a + 3, 1, &pattern)));
+}
+
 // A search goes over the range in windows, each with the pattern's length less one byte of the next:
 // a match across two windows is found in either direction, and a match in the first window is found
 // without reading the rest of the range.
@@ -332,6 +380,13 @@ TEST_F(BreakCodeShadowTest, ACopyGoesOverInPiecesAndKeepsOverlappingBytes) {
         EXPECT_GT(readBeforeWrite, 0u);
         EXPECT_LE(readBeforeWrite, 0x400u);
     }
+    // A destination that starts on the source's last byte, a piece and more away (in the flash,
+    // which has room for both): the last piece is read before the first is written over it.
+    const Bytes longer = Ramp(0x402, 1);
+    const DWORD from = 0x4100, to = from + DWORD(longer.size()) - 1;
+    Write(from, longer);
+    ASSERT_EQ(S_OK, server->CopyMemory(from, to, to, 1, 0, 0, 0, 0));
+    EXPECT_EQ(longer, Read(to, longer.size()));
 }
 
 } // namespace

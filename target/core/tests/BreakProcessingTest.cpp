@@ -279,15 +279,20 @@ TEST_F(BreakProcessingTest, AHardwareBreakStopClearsTheDevicesBreakHardware) {
     Writes bracketed = {{0x1BF, 3}};
     bracketed.insert(bracketed.end(), channels.begin(), channels.end());
     bracketed.push_back({0x1BF, 0});
+    const Writes firstThree(channels.begin(), channels.end() - 1);
     const struct {
         const char* name;
         DWORD protocolType, hwBreak;
         Writes writes;
+        int unnamed = -1; // the channel whose enable register the device file leaves out (address 0)
     } cases[] = {
         {"B1X-104", 1, 0, {}},
         {"B1X-104", 1, 1, {{0x1000, 0}, {0x1002, 0}, {0x2000, 0}}},
+        {"B1X-104", 1, 1, {{0x1000, 0}, {0x2000, 0}}, 2},
         {"B1X-102", 0, 0, {{0x1000, 0}}},
+        {"B1X-102", 0, 0, {}, 0},
         {"B1X-2", 2, 0, channels},
+        {"B1X-2", 2, 0, firstThree, 3},
         {"B1X3A", 4, 0, bracketed},
         {"B1XL2", 3, 0, bracketed},
         {"B1XL", 3, 0, channels},
@@ -295,7 +300,8 @@ TEST_F(BreakProcessingTest, AHardwareBreakStopClearsTheDevicesBreakHardware) {
     };
     const DeviceDescription saved = TheDevice();
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.name << ", type " << c.protocolType << ", break hardware " << c.hwBreak);
+        SCOPED_TRACE(testing::Message() << c.name << ", type " << c.protocolType << ", break hardware " << c.hwBreak
+                                        << ", unnamed " << c.unnamed);
         Load({kNop, kNop, kBreakCode});
         Request(2, kProgram);
         ReportNextStopAs(kStopHardwareBreak);
@@ -308,7 +314,7 @@ TEST_F(BreakProcessingTest, AHardwareBreakStopClearsTheDevicesBreakHardware) {
         d.protocolType = c.protocolType;
         d.hwBreak = c.hwBreak;
         for (int i = 0; i < kBreakChannelCount; ++i)
-            d.aier[i].address = 0x1000 + DWORD(i);
+            d.aier[i].address = i == c.unnamed ? 0 : 0x1000 + DWORD(i);
         d.regAbrc = 0x2000;
         Poll();
         TheDevice() = saved;
@@ -339,12 +345,16 @@ TEST_F(BreakProcessingTest, AHardwareBreakStopClearsTheDevicesBreakHardware) {
 }
 
 // At a software break, a device of protocol type 4 has the address-match interrupt of each enabled
-// channel switched off; the other types leave the channels alone.
+// channel switched off, where its device file names the register (not at address 0); the other
+// types leave the channels alone.
 TEST_F(BreakProcessingTest, ASoftwareBreakSwitchesOffTheEnabledChannelsOnProtocolTypeFour) {
     const DeviceDescription saved = TheDevice();
-    for (const auto& [protocolType, expected] : {std::pair<DWORD, Writes>{4, {{0x1001, 0}, {0x1003, 0}}},
-                                                 std::pair<DWORD, Writes>{3, {}}}) {
-        SCOPED_TRACE(protocolType);
+    const struct {
+        DWORD protocolType, channel3Register;
+        Writes expected;
+    } cases[] = {{4, 0x1003, {{0x1001, 0}, {0x1003, 0}}}, {4, 0, {{0x1001, 0}}}, {3, 0x1003, {}}};
+    for (const auto& [protocolType, channel3Register, expected] : cases) {
+        SCOPED_TRACE(testing::Message() << protocolType << ", channel 3 at " << channel3Register);
         ResetPcBreakTable();
         EmulatorEventTable::Reset();
         SetTargetBytes(TheDevice().aier[0].address, {0});
@@ -360,6 +370,7 @@ TEST_F(BreakProcessingTest, ASoftwareBreakSwitchesOffTheEnabledChannelsOnProtoco
         d.addrBreak = 4;
         for (int i = 0; i < kBreakChannelCount; ++i)
             d.aier[i].address = 0x1000 + DWORD(i);
+        d.aier[3].address = channel3Register;
         EmulatorEventTable::transfer[1].field[kChannelEnabled] = 1;
         EmulatorEventTable::transfer[3].field[kChannelEnabled] = 1;
         const std::string report = Poll();

@@ -495,6 +495,20 @@ TEST_F(MemoryServerRoadsTest, TheCpuRewriteModeRefusesWritesIntoTheFlashButTheDa
     EXPECT_EQ(refused, ErrorText(server->FillMemory(0x9000, 0x9003, 1, data.data())));
     EXPECT_EQ(boxes + 2, ui.Boxes().size());
     EXPECT_NE(data, ImageBytes(0x9000, 4));
+    // A block's first and last bytes are the block's; the data flash's are the data flash's.
+    for (const DWORD at : {0x4000u, 0x7FFFu, 0x8000u, 0xEFFFu, 0xFFFFu}) {
+        SCOPED_TRACE(::testing::Message() << std::hex << at);
+        const size_t before = ui.Boxes().size();
+        EXPECT_EQ(refused, ErrorText(server->WriteMemory(at, at, 1, data.data())));
+        EXPECT_EQ(before + 1, ui.Boxes().size());
+    }
+    for (const DWORD at : {d.datf.start, d.datf.end}) {
+        SCOPED_TRACE(::testing::Message() << std::hex << at);
+        const size_t before = ui.Boxes().size();
+        EXPECT_EQ(S_OK, server->WriteMemory(at, at, 1, data.data()));
+        EXPECT_EQ(before, ui.Boxes().size());
+        EXPECT_EQ(data[0], ImageBytes(at, 1)[0]);
+    }
 }
 
 // In the CPU rewrite mode a write or fill reads the data flash into the image first: when the

@@ -293,6 +293,35 @@ TEST_F(FlashTest, AWriteBackWhosePrcrCannotBeReadFailsAndWritesNothing) {
     Output(1);
 }
 
+// A work RAM that cannot be saved ends the write-back before the programming request: the protect
+// register, opened by then, gets its bits back, and the block stays dirty.
+TEST_F(FlashTest, AWriteBackWhoseWorkRamCannotBeSavedPutsPrcrBack) {
+    const DeviceDescription& d = TheDevice();
+    TheDevice().protocolType = 2;
+    TheDevice().dmaCon[0] = 0;
+    SetTargetBytes(d.prcrAddr, {0xF5});
+    Download(0x9000, {1});
+    firmware->ClearLog();
+    // The write-back's reads up to the PRCR's; the next one is the work RAM's.
+    firmware->ForceStatus(0x5A11, kLinkRefused, 1, 1);
+    CEmulatorPacket packet;
+    EXPECT_EQ(kLinkRefused, packet.FlushFlashImage());
+    const std::vector<sim::FirmwareCommands::Command> commands = Commands();
+    ASSERT_FALSE(commands.empty());
+    size_t reads = 0;
+    for (const auto& c : commands) {
+        reads += c.code == 0x5A11;
+        EXPECT_NE(0x5A13, c.code) << "no programming request";
+    }
+    EXPECT_EQ(d.prcrAddr, std::find_if(commands.begin(), commands.end(), [](const auto& c) {
+                              return c.code == 0x5A11;
+                          })->address) << "PRCR was read first";
+    EXPECT_EQ(2u, reads);
+    EXPECT_EQ(0x05, TargetBytes(d.prcrAddr, 1)[0]);
+    EXPECT_EQ(1, TheFlashImage().dirty[3]);
+    Output(1);
+}
+
 // A refresh that cannot read a block in reports it, though the block after it and the E2 area read
 // in, and leaves it to be read again; a bracket that could not select the bank reads nothing.
 TEST_F(FlashTest, ARefreshReportsABlockItCouldNotReadIn) {

@@ -523,8 +523,11 @@ TEST_F(RunCommandsTest, FlashReloadReadsTheTargetIntoTheImage) {
     SetTargetBytes(0xE000, {0x77});
     TheFlashImage().bytes[0xE000] = 0x5A;
     TheFlashImage().dirty[1] = 1;
+    // The data flash's blocks are read in too: what they held as dirty is what they now hold.
+    TheFlashImage().e2Dirty[1] = 1;
     CEmulatorPacket packet;
     ASSERT_EQ(0, packet.ReloadFlashImage());
+    EXPECT_EQ(0, TheFlashImage().e2Dirty[1]) << "a reloaded data flash is written back no more";
     EXPECT_EQ(0x11, TheFlashImage().bytes[0xF000]);
     EXPECT_EQ(0x33, TheFlashImage().bytes[0xF002]);
     EXPECT_EQ(0x44, TheFlashImage().bytes[0x4000]);
@@ -532,9 +535,11 @@ TEST_F(RunCommandsTest, FlashReloadReadsTheTargetIntoTheImage) {
     EXPECT_EQ(1, TheFlashImage().dirty[1]);
 
     TheFlashImage().dirty[0] = 1;
+    TheFlashImage().e2Dirty[1] = 1;
     firmware->ForceStatus(0x5A11, LinkWord('P', 'E'), 1);
     EXPECT_EQ(LinkWord('P', 'E'), packet.ReloadFlashImage());
     EXPECT_EQ(1, TheFlashImage().dirty[0]) << "a failed reload leaves the image dirty";
+    EXPECT_EQ(1, TheFlashImage().e2Dirty[1]);
 }
 
 } // namespace
