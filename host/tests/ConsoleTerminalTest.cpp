@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <vector>
 #include <sys/ioctl.h>
@@ -58,10 +59,11 @@ public:
         }
     }
     // Reads until the text has appeared after what was seen so far; false once the program has
-    // ended without it. However long the program takes under load, nothing but its output counts.
+    // ended without it, or has printed nothing more for a minute (a loaded machine is slow, but a
+    // console that waits for input it was already given would hold the test for ever).
     bool WaitFor(const std::string& text) {
         while (m_seen.find(text, m_from) == std::string::npos)
-            if (!ReadSome()) return false;
+            if (!ReadSome(kQuiet)) return false;
         m_from = m_seen.find(text, m_from) + text.size();
         return true;
     }
@@ -69,22 +71,34 @@ public:
     std::string Rest() const { return m_seen.substr(m_from); }
     const std::string& Seen() const { return m_seen; }
     // Reads what the program prints up to its end and waits for it; answers its exit status (-1:
-    // killed).
+    // killed, or still there once it fell silent, when it is killed).
     int Exit() {
-        while (ReadSome()) {
+        while (ReadSome(kQuiet)) {
         }
         int status = 0;
-        while (waitpid(m_pid, &status, 0) < 0)
-            if (errno != EINTR) return -1;
+        for (int waited = 0;; waited += 10) {
+            const pid_t ended = waitpid(m_pid, &status, WNOHANG);
+            if (ended == m_pid) break;
+            if (ended < 0 && errno != EINTR) return -1;
+            if (waited >= kQuiet) return -1; // the destructor kills it
+            usleep(10000);
+        }
         m_status = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
 private:
-    // Waits for the program's next output and keeps it; false once the program has ended.
-    bool ReadSome() {
+    static constexpr int kQuiet = 60000; // milliseconds
+
+    // Waits for the program's next output and keeps it; false once the program has ended or has
+    // printed nothing for `quiet` milliseconds.
+    bool ReadSome(int quiet) {
         char buffer[4096];
         for (;;) {
+            pollfd ready{m_master, POLLIN, 0};
+            const int polled = poll(&ready, 1, quiet);
+            if (polled < 0 && errno == EINTR) continue;
+            if (polled <= 0) return false;
             const ssize_t n = read(m_master, buffer, sizeof buffer);
             if (n > 0) {
                 m_seen.append(buffer, static_cast<size_t>(n));
@@ -268,10 +282,11 @@ TEST(ConsoleOnATerminal, LinesThatComeWhileThePromptWaitsStandAboveItAndControlB
     terminal.Type("go\n");
     ASSERT_TRUE(terminal.WaitFor("stopped at PC=004004\r\n> ")) << terminal.Seen();
     terminal.Type("echo after\n");
-    ASSERT_TRUE(terminal.WaitFor("\r\nafter\r\n")) << terminal.Seen();
+    // Its prompt too: a line typed before it would stand between the answer and the prompt.
+    ASSERT_TRUE(terminal.WaitFor("\r\nafter\r\n> ")) << terminal.Seen();
     // A wait typed after the stop was shown finds the run ended, and says so without failing.
     terminal.Type("wait\n");
-    ASSERT_TRUE(terminal.WaitFor("\r\nwait: the program had stopped already, at PC=004004\r\n> ")) << terminal.Seen();
+    ASSERT_TRUE(terminal.WaitFor("wait\r\nwait: the program had stopped already, at PC=004004\r\n> ")) << terminal.Seen();
     const std::string screen = Screen(terminal.Seen());
     // The download's flash lines before its answer; the stop's lines above one prompt.
     const size_t flashed = screen.find(" Flash memory write end \n");
