@@ -295,7 +295,9 @@ CCommsChannel::LoopEnd CCommsChannel::ReadLoop() {
             if (!AwaitPumpTransfer(ctl, kCommsReadError, false, end)) return end;
         }
         DWORD n = 0;
-        if (!device.GetTransferResult(&ctl.ov, &n)) {
+        // A driver that reports more than the read asked for is refused, never copied past the
+        // staging buffer.
+        if (!device.GetTransferResult(&ctl.ov, &n) || n > size) {
             ReportError(kCommsReadError);
             return kDone;
         }

@@ -30,6 +30,12 @@ public:
 class TestDock : public CHostDockWnd {
 public:
     using CHostDockWnd::CHostDockWnd;
+    // The services the window took from the host, with the one each asks for.
+    std::vector<std::pair<const void*, const IID*>> Services() const {
+        return {{m_pDebugger, &IID_IZDebuggerService},   {m_pService52, &IID_IZHostService52},
+                {m_pProject, &IID_IZProjectService},     {m_pDataManagerBase, &IID_IZDataManagerBase},
+                {m_pDataManager, &IID_IZDataManager},    {m_pService53, &IID_IZHostService53}};
+    }
     template <class Window = CEcxInstanceDataCtrl>
     Window* AddDataWindowObject() {
         auto* child = new Window(m_pHost, m_pRegistrar, 0);
@@ -40,8 +46,31 @@ public:
     HWND AddDataWindow() { return AddDataWindowObject()->m_hWnd; }
 };
 
+// A data window's own services, as TestDock's.
+class ServedDataWindow : public CEcxInstanceDataCtrl {
+public:
+    using CEcxInstanceDataCtrl::CEcxInstanceDataCtrl;
+    std::vector<std::pair<const void*, const IID*>> Services() const {
+        return {{m_pDebugger, &IID_IZDebuggerService},
+                {m_pService52, &IID_IZHostService52},
+                {m_pDataManager, &IID_IZDataManagerBase},
+                {m_pService53, &IID_IZHostService53}};
+    }
+};
+
 class HostDockWndTest : public ::testing::Test {
 protected:
+    // What the host answers for the service, which must be there.
+    const void* Served(const IID& iid) {
+        void* p = nullptr;
+        EXPECT_EQ(S_OK, ide.host.GetService(iid, &p));
+        EXPECT_NE(nullptr, p);
+        return p;
+    }
+    void ExpectEachServiceItAsksFor(const std::vector<std::pair<const void*, const IID*>>& services) {
+        for (size_t i = 0; i < services.size(); ++i)
+            EXPECT_EQ(services[i].first, Served(*services[i].second)) << "service " << i;
+    }
     size_t Withdrawals() { return ide.scripted.responder.Calls("IZAddinUiService", 37).size(); }
     bool Registered(ULONG_PTR owner) {
         auto it = ide.scripted.ui.registrations.find(owner);
@@ -51,6 +80,16 @@ protected:
     host::StandIn ide;
     CUiAddinHelper registrar{&ide.host};
 };
+
+// The docked window and a data window each hold the host's service for every interface they ask
+// for (the two numbered host services are different objects, neither taken for the other).
+TEST_F(HostDockWndTest, EachWindowHoldsTheServiceItAsksTheHostFor) {
+    ASSERT_NE(Served(IID_IZHostService52), Served(IID_IZHostService53));
+    TestDock dock(&ide.host, &registrar);
+    ExpectEachServiceItAsksFor(dock.Services());
+    ServedDataWindow data(&ide.host, &registrar, 0);
+    ExpectEachServiceItAsksFor(data.Services());
+}
 
 TEST_F(HostDockWndTest, AClosingRequestClosesOnlyAChildOfThisWindow) {
     TestDock a(&ide.host, &registrar), b(&ide.host, &registrar);

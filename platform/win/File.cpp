@@ -226,10 +226,12 @@ Openers& DeviceOpeners() {
 }
 
 // Sharing between the handles of this process: each open that reads or writes a file (or a device
-// that names itself) is noted with its access and share mode until its object goes.
+// that names itself) is noted with its access and share mode until its handle is closed (or its
+// object goes).
 struct ShareEntry {
     std::string key;
     std::weak_ptr<FileObject> file;
+    const FileObject* object; // told apart only, never used
     DWORD access;
     DWORD share;
 };
@@ -267,7 +269,8 @@ bool ShareConflict(ShareTable& t, const std::string& key, DWORD access, DWORD sh
 
 void NoteShare(ShareTable& t, const std::string& key, const std::shared_ptr<FileObject>& file, DWORD access,
                DWORD share) {
-    if (!key.empty() && (Reads(access) || Writes(access))) t.entries.push_back({key, file, access, share});
+    if (!key.empty() && (Reads(access) || Writes(access)))
+        t.entries.push_back({key, file, file.get(), access, share});
 }
 
 std::string DiskKey(const struct stat& st) {
@@ -408,6 +411,15 @@ bool WildcardMatch(const char* pattern, const char* name) {
             return MatchChars(Chars(pat.substr(0, pat.size() - 1).c_str()), 0, n, 0);
     }
     return false;
+}
+
+void FileObject::HandleClosed() {
+    // One open's entry: an object behind two handles keeps the other's.
+    auto& t = Shares();
+    std::lock_guard g(t.lock);
+    auto it = std::find_if(t.entries.begin(), t.entries.end(),
+                           [this](const ShareEntry& e) { return e.object == this && !e.file.expired(); });
+    if (it != t.entries.end()) t.entries.erase(it);
 }
 
 BOOL FileObject::Read(void*, DWORD, DWORD*, OVERLAPPED*) {

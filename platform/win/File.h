@@ -132,6 +132,8 @@ public:
     // What the share modes of CreateFileA are checked against: opens answering the same key share
     // one device. Empty (the default): every open stands alone.
     virtual std::string ShareKey() const { return ""; }
+    // Closing a handle ends the sharing its open noted, whoever still holds the object.
+    void HandleClosed() override;
     // Disk files only.
     virtual bool Seek(LONGLONG distance, DWORD method, ULONGLONG* position);
     virtual bool Size(ULONGLONG* size);

@@ -82,6 +82,7 @@ BOOL CloseHandle(HANDLE h) {
         object = std::move(it->second);
         t.objects.erase(it);
     }
+    object->HandleClosed();
     object.reset(); // the object's destructor runs outside the table lock
     return TRUE;
 }

@@ -10,6 +10,9 @@ namespace platform {
 class KernelObject {
 public:
     virtual ~KernelObject() = default;
+    // One handle naming the object was closed. The object may live on (a request still in flight
+    // holds it), but what the handle held for its opener (a file's share mode) goes now.
+    virtual void HandleClosed() {}
 };
 
 // Enters an object into the table and answers its new handle (never null or INVALID_HANDLE_VALUE).

@@ -182,6 +182,46 @@ TEST_F(UsbComms, VariantACommandPortAndLoopBackChannel) {
     EXPECT_EQ(comms.GetChannel(1, &object), E_FAIL);
 }
 
+// A device whose driver reports every IN transfer one byte longer than the read asked for.
+class OverReportingDevice : public sim::GenericDevice {
+public:
+    using GenericDevice::GenericDevice;
+    long TryRead(uint8_t endpoint, uint8_t* data, size_t size) override {
+        long n = GenericDevice::TryRead(endpoint, data, size);
+        return n < 0 || !overReport ? n : static_cast<long>(size) + 1;
+    }
+    std::atomic<bool> overReport{false};
+};
+
+// A reply the driver says is longer than the read is refused, never copied past the buffer: the
+// command port's transaction fails, and the channel's read pump reports a read error.
+TEST_F(UsbComms, AReadReportedLongerThanAskedIsRefused) {
+    auto device = std::make_shared<OverReportingDevice>(sim::kGenericVariantA, "AB12");
+    ASSERT_TRUE(platform::usb::AttachDevice(2, device, "AB12"));
+    ASSERT_EQ(OpenChannels(OpenUsb("PID_0310", "0")), 2u);
+    auto* port = Face<ICommsCommandPort>(1, kCommsCommandPortIds[0]);
+    auto* channel = Face<ICommsChannel>(0, kCommsChannelIds[0]);
+    ASSERT_NE(port, nullptr);
+    ASSERT_NE(channel, nullptr);
+    ASSERT_EQ(port->Enable(), S_OK);
+    ASSERT_EQ(channel->Start(), S_OK);
+    device->overReport = true;
+
+    std::vector<uint8_t> packet(64); // exactly the rounded read: a copy past it stops the sanitizer
+    uint32_t length = 77;
+    EXPECT_EQ(port->Transact("CMD", 3, packet.data(), 10, &length), E_FAIL);
+    EXPECT_EQ(length, 0u);
+
+    // The write may itself end with the read error, when the loop-back comes before it does.
+    uint32_t n = 0;
+    channel->Write("ping", 4, &n, 1000);
+    char got[4] = {};
+    EXPECT_EQ(channel->Read(got, 4, &n, 1000), E_FAIL);
+    EXPECT_EQ(n, 0u);
+    EXPECT_EQ(g_lastError.load(), kCommsReadError);
+    EXPECT_EQ(g_errorChannel.load(), 0u);
+}
+
 // Holds the write pump after each transfer, so that a stop request arrives while it is busy.
 void SlowAfterWrite(uint32_t, uint32_t) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -565,4 +565,31 @@ TEST_F(FileTest, DevicesAreServedByRegisteredOpeners) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
+// A device opened exclusively is free for the next open as soon as its handle is closed, even while
+// a transfer still in flight holds its object (the opener keeps a new object per open here).
+TEST_F(FileTest, ClosingAnExclusiveDeviceHandleFreesTheDeviceAtOnce) {
+    class Exclusive : public FakeDevice {
+    public:
+        std::string ShareKey() const override { return "exclusive-fake"; }
+    };
+    std::vector<std::shared_ptr<platform::FileObject>> inFlight;
+    int id = platform::RegisterDeviceOpener([&](const char* name, DWORD, DWORD) {
+        std::shared_ptr<platform::FileObject> made;
+        if (std::strcmp(name, "Excl0") == 0) inFlight.push_back(made = std::make_shared<Exclusive>());
+        return made;
+    });
+    const DWORD rw = GENERIC_READ | GENERIC_WRITE;
+    HANDLE first = CreateFileA("\\\\.\\Excl0", rw, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileA("\\\\.\\Excl0", rw, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    CloseHandle(first);
+    HANDLE again = CreateFileA("\\\\.\\Excl0", rw, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(again, INVALID_HANDLE_VALUE);
+    // The new open holds the device in its turn.
+    EXPECT_EQ(CreateFileA("\\\\.\\Excl0", rw, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+    CloseHandle(again);
+    platform::UnregisterDeviceOpener(id);
+}
+
 } // namespace

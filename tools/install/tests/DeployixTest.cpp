@@ -85,19 +85,26 @@ TEST_F(Deployix, ChecksTheVersionOfOurOwnLibraries) {
 TEST_F(Deployix, CheckFileVerRefusesWhatItCannotRead) {
     platform::ScriptedUiDriver ui;
     VariableTable table;
-    // A lower-case condition is unknown: the message, and 0.
-    EXPECT_EQ(Call("CheckFileVer", table, Bin("Deployix.dll") + "?eq:1,0,0,3"), 0);
-    ASSERT_EQ(ui.Boxes().size(), 1u);
-    EXPECT_EQ(ui.Boxes()[0].text, "CheckFileVer()\nUnknown condition requested.");
-    EXPECT_EQ(ui.Boxes()[0].caption, "Deployix.dll");
-    EXPECT_EQ(ui.Boxes()[0].buttons, static_cast<UINT>(MB_OK));
+    // A condition of up to three characters that is none of the six (lower case, three letters,
+    // none at all) is unknown: the message, and 0.
+    const std::vector<std::string> unknown = {"eq", "EQU", ""};
+    for (const std::string& condition : unknown) {
+        SCOPED_TRACE(condition);
+        const size_t before = ui.Boxes().size();
+        EXPECT_EQ(Call("CheckFileVer", table, Bin("Deployix.dll") + "?" + condition + ":1,0,0,3"), 0);
+        ASSERT_EQ(ui.Boxes().size(), before + 1);
+        EXPECT_EQ(ui.Boxes().back().text, "CheckFileVer()\nUnknown condition requested.");
+        EXPECT_EQ(ui.Boxes().back().caption, "Deployix.dll");
+        EXPECT_EQ(ui.Boxes().back().buttons, static_cast<UINT>(MB_OK));
+    }
     // No version resource (a program; a library without version values), a missing file, a
     // parameter without its separators: 0 and no message.
     for (std::string p : {Bin("Drvguard") + "?EQ:1,0,0,0", Bin("comctl32.dll") + "?EQ:0,0,0,0",
                           Bin("Missing.dll") + "?EQ:0,0,0,0", Bin("Deployix.dll") + "EQ:1,0,0,3",
-                          Bin("Deployix.dll") + "?EQ1,0,0,3", Bin("Deployix.dll") + "?EQUAL:1,0,0,3"})
+                          Bin("Deployix.dll") + "?EQ1,0,0,3", Bin("Deployix.dll") + "?EQUA:1,0,0,3",
+                          Bin("Deployix.dll") + "?EQUAL:1,0,0,3"})
         EXPECT_EQ(Call("CheckFileVer", table, p), 0) << p;
-    EXPECT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes().size(), unknown.size());
 }
 
 TEST_F(Deployix, VersionResourceDocumentsEachFunction) {
