@@ -1,6 +1,6 @@
 // The file in which the stand-in keeps the target's session from one run to the next: what is kept
-// comes back whole, texts with tabs and line ends included, and a file that cannot be read whole is
-// said to be so, so that it is not written over.
+// comes back whole, texts with tabs and line ends included, and a line that is no kept value is said
+// and kept.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,24 +34,32 @@ TEST(TargetSession, WhatIsKeptComesBackWhole) {
     EXPECT_TRUE(fresh.data.values.empty());
 }
 
-TEST(TargetSession, AFileThatIsNotWholeIsSaidToBeSo) {
+// A line that is no kept value is named and sets nothing; the file is still read (the other lines
+// load) and the line is written back as it stands.
+TEST(TargetSession, ADamagedLineIsNamedAndKept) {
     const std::string dir = platform::testing::MakeTempDir("broken");
     const struct {
         const char* text;
         const char* problem;
+        const char* kept;
     } cases[] = {
-        {"value\tx\ta\tb\tc\tk\tv\n", "TargetSession.lst line 1: not a kept value"},
-        {"value\t129\ta\tb\tc\tk\n", "TargetSession.lst line 1: not a kept value"},
-        {"line\ta\tb\tc\tbad\\q\n", "TargetSession.lst line 1: not a kept value"},
-        {"line\ta\tb\tc\tok\nsomething\n", "TargetSession.lst line 2: not a kept value"},
+        {"value\tx\ta\tb\tc\tk\tv\n", "TargetSession.lst line 1", "value\tx\ta\tb\tc\tk\tv\n"},
+        {"value\t129\ta\tb\tc\tk\n", "TargetSession.lst line 1", "value\t129\ta\tb\tc\tk\n"},
+        {"line\ta\tb\tc\tbad\\q\n", "TargetSession.lst line 1", "line\ta\tb\tc\tbad\\q\n"},
+        {"line\ta\tb\tc\tok\nsomething\n", "TargetSession.lst line 2", "line\ta\tb\tc\tok\nsomething\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         platform::testing::WriteFile(dir + "/TargetSession.lst", c.text);
         host::StandIn ide;
         std::vector<std::string> problems;
-        EXPECT_FALSE(ide.targetSession.Read(dir + "/TargetSession.lst", &problems));
-        EXPECT_EQ(std::vector<std::string>{c.problem}, problems);
+        EXPECT_TRUE(ide.targetSession.Read(dir + "/TargetSession.lst", &problems));
+        EXPECT_EQ(std::vector<std::string>{std::string(c.problem) + ": not a kept value; nothing is set from it, and "
+                                                                   "the file keeps it as it stands"},
+                  problems);
+        EXPECT_TRUE(ide.data.values.empty());
+        ASSERT_TRUE(ide.targetSession.Write(dir + "/TargetSession.lst"));
+        EXPECT_EQ(c.kept, platform::testing::ReadFile(dir + "/TargetSession.lst"));
     }
 }
 
