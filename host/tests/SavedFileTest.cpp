@@ -15,6 +15,7 @@
 #include "host/ProjectFile.h"
 #include "host/SavedFile.h"
 #include "host/StandIn.h"
+#include "host/tests/TextChecks.h"
 #include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
@@ -65,13 +66,6 @@ std::vector<KeptFile> KeptFiles(host::StandIn& ide, host::ProjectFile& project) 
          [&](const std::string& path) { return project.Write(platform::ToWindowsPath(path)); },
          [&] { return project.setupFile; }},
     };
-}
-
-size_t Count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
 }
 
 // Read twice (as a second load of the run does) and saved, the file holds the good line once, then
