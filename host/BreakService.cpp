@@ -1,15 +1,9 @@
 #include "host/BreakService.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "host/SavedFile.h"
 #include "host/ServiceFace.h"
@@ -171,29 +165,12 @@ void BreakService::Forget() {
 }
 
 bool BreakService::Save(const std::string& path) const {
-    // The lines go to a file of their own that then takes the list's place, so a save that fails
-    // half-way leaves the list of the last run whole; anything but a plain file (a device) is
-    // written in place.
-    std::error_code ec;
-    const bool inPlace = std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec);
-    const std::string replacement = inPlace ? path : path + ".~" + std::to_string(::getpid());
-    std::ofstream out(replacement, std::ios::trunc);
-    if (!out) return false;
+    std::string text;
     for (const IdeBreakpoint& b : m_list) {
-        out << Formatted("%08X %s %d ", static_cast<unsigned>(b.address), GuidText(b.owner).c_str(), b.enabled ? 1 : 0)
-            << b.name << "\n";
+        text += Formatted("%08X %s %d ", static_cast<unsigned>(b.address), GuidText(b.owner).c_str(), b.enabled ? 1 : 0) +
+                b.name + "\n";
     }
-    for (const std::string& line : m_unreadable)
-        out << line << "\n";
-    // What is still buffered may fail to reach the disk only as the file closes.
-    out.close();
-    if (inPlace) return !out.fail();
-    if (!out.fail()) std::filesystem::rename(replacement, path, ec);
-    if (out.fail() || ec) {
-        std::filesystem::remove(replacement, ec);
-        return false;
-    }
-    return true;
+    return WriteSavedFile(path, text, m_unreadable);
 }
 
 namespace {
@@ -211,20 +188,10 @@ const char* AddressProblem(const std::string& word, DWORD& address) {
 
 bool BreakService::Load(const std::string& path, std::vector<std::string>* problems) {
     m_list.clear();
-    m_unreadable.clear();
-    std::ifstream in;
-    if (const SavedFile opened = OpenSavedFile(path, in, problems); opened != SavedFile::Open)
-        return opened == SavedFile::Absent;
-    const std::string file = std::filesystem::path(path).filename().string();
-    size_t number = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    auto take = [this](const std::string& line) -> std::string {
         std::istringstream words(line);
         std::string address, owner;
         int enabled = 0;
-        std::string name;
         GUID id{};
         DWORD value = 0;
         const char* problem = nullptr;
@@ -234,22 +201,13 @@ bool BreakService::Load(const std::string& path, std::vector<std::string>* probl
                  (owner.size() != 38 || owner[0] != '{' || owner[37] != '}' ||
                   !platform::ParseGuidDigits(owner.c_str() + 1, id)))
             problem = "the owner is not a class id";
-        if (problem) {
-            if (problems)
-                problems->push_back(file + " line " + std::to_string(number) + ": " + problem +
-                                    "; no breakpoint is set from it, and the file keeps it as it stands");
-            m_unreadable.push_back(line);
-            continue;
-        }
+        if (problem) return std::string(problem) + "; no breakpoint is set from it";
+        std::string name;
         std::getline(words >> std::ws, name);
         m_list.push_back({value, id, name, -1, enabled != 0});
-    }
-    // A read that broke off before the end has not seen every line: the file is not written over.
-    if (in.bad()) {
-        if (problems) problems->push_back(path + ": cannot be read whole");
-        return false;
-    }
-    return true;
+        return "";
+    };
+    return ReadSavedLines(path, take, m_unreadable, problems) != SavedFile::Unreadable;
 }
 
 HRESULT RegisterService::QueryInterface(REFIID riid, void** ppv) {

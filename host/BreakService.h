@@ -51,7 +51,8 @@ public:
     // The list in a file, one breakpoint a line, written whole or not at all; a missing file is an
     // empty list. A line that is no breakpoint sets nothing and is named in a problem; it is kept as
     // it stands and written back after the list, so that no line the user saved is lost. false (with
-    // a problem) when the file is there but cannot be read whole, so that it is not written over.
+    // a problem) when the file is there but cannot be read whole or is no plain file, so that it is
+    // not written over.
     bool Save(const std::string& path) const;
     bool Load(const std::string& path, std::vector<std::string>* problems = nullptr);
     // The lines of the file read last that are no breakpoint, as they stand.

@@ -751,7 +751,10 @@ namespace {
 // read: such a file is never written over.
 bool ReadProject(ProjectFile& project, const std::string& path, std::ostream& out, bool& known) {
     std::string error;
-    ProjectFile::ReadResult read = project.Read(path, error);
+    std::vector<std::string> problems;
+    ProjectFile::ReadResult read = project.Read(path, error, &problems);
+    for (const std::string& problem : problems)
+        out << "project: " << problem << "\n";
     known = read == ProjectFile::ReadResult::Read;
     if (read != ProjectFile::ReadResult::Unreadable) return true;
     out << "project: cannot read " << path << ": " << error << "\n";

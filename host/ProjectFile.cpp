@@ -1,12 +1,9 @@
 #include "host/ProjectFile.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
 #include <sstream>
 
+#include "host/SavedFile.h"
 #include "platform/win/PathMap.h"
 
 namespace host {
@@ -18,38 +15,27 @@ const char kConfigurationPrefix[] = "Configuration ";
 
 // The file is read as plain lines: option texts keep their quotes and may be of any length, where
 // the profile functions would strip a quoted value and cut a long one.
-ProjectFile::ReadResult ProjectFile::Read(const std::string& path, std::string& error) {
+ProjectFile::ReadResult ProjectFile::Read(const std::string& path, std::string& error,
+                                          std::vector<std::string>* problems) {
     *this = ProjectFile();
-    const std::string file = platform::ToUnixPath(path.c_str());
-    std::error_code code;
-    const std::filesystem::file_status status = std::filesystem::status(file, code);
-    if (status.type() == std::filesystem::file_type::not_found) return ReadResult::Missing;
-    if (code || !std::filesystem::is_regular_file(status)) {
-        error = code ? code.message() : "it is not a file";
-        return ReadResult::Unreadable;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = std::strerror(errno);
-        return ReadResult::Unreadable;
-    }
-    std::string line, section;
+    std::string section;
     std::map<std::string, std::map<std::string, std::string>> options;
     ProjectConfiguration* configuration = nullptr;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == ';') continue;
+    auto take = [&](const std::string& line) -> std::string {
+        if (line[0] == ';') return "";
         if (line[0] == '[') {
-            section = line.substr(1, line.find(']') - 1);
+            const size_t close = line.find(']');
+            if (close == std::string::npos) return "a section without its closing bracket; nothing is read from it";
+            section = line.substr(1, close - 1);
             configuration = nullptr;
             if (section.rfind(kConfigurationPrefix, 0) == 0) {
                 configurations.emplace_back();
                 configuration = &configurations.back();
             }
-            continue;
+            return "";
         }
         size_t equals = line.find('=');
-        if (equals == std::string::npos) continue;
+        if (equals == std::string::npos) return "neither a section, a key and its value nor a note; nothing is read from it";
         std::string key = line.substr(0, equals), value = line.substr(equals + 1);
         if (section == "Project") {
             if (key == "Setup File") setupFile = value;
@@ -62,12 +48,19 @@ ProjectFile::ReadResult ProjectFile::Read(const std::string& path, std::string& 
         } else if (section.rfind(kOptionsPrefix, 0) == 0) {
             options[section.substr(sizeof kOptionsPrefix - 1)][key] = value;
         }
-    }
-    if (in.bad()) {
-        error = "a read error";
+        return "";
+    };
+    std::vector<std::string> said;
+    const std::string file = platform::ToUnixPath(path.c_str());
+    const SavedFile read = ReadSavedLines(file, take, unreadable, &said);
+    if (read == SavedFile::Absent) return ReadResult::Missing;
+    if (read == SavedFile::Unreadable) {
         *this = ProjectFile();
+        // The cause, without the file's name that the caller says with it.
+        error = said.empty() ? "it cannot be read" : said.back().substr(std::min(said.back().size(), file.size() + 2));
         return ReadResult::Unreadable;
     }
+    if (problems) problems->insert(problems->end(), said.begin(), said.end());
     for (ProjectConfiguration& c : configurations)
         c.phaseOptions = options[c.name];
     return ReadResult::Read;
@@ -95,16 +88,7 @@ bool ProjectFile::Write(const std::string& path) const {
             text << phase << "=" << options << "\n";
     }
     // The project file is replaced whole or not at all: a write that fails leaves the old one.
-    const std::string file = platform::ToUnixPath(path.c_str());
-    const std::string written = file + ".new";
-    std::ofstream out(written, std::ios::binary | std::ios::trunc);
-    out << text.str();
-    out.close();
-    if (!out) {
-        std::remove(written.c_str());
-        return false;
-    }
-    return std::rename(written.c_str(), file.c_str()) == 0;
+    return WriteSavedFile(platform::ToUnixPath(path.c_str()), text.str(), unreadable);
 }
 
 ProjectConfiguration* ProjectFile::Find(const std::string& configuration) {

@@ -22,11 +22,16 @@ struct ProjectFile {
     std::vector<std::string> sessions;
     std::vector<ProjectConfiguration> configurations;
 
+    // The lines of the file read last that say nothing the IDE reads, as they stand: written back
+    // at the end of the file.
+    std::vector<std::string> unreadable;
+
     // How a read ended: the file was read, there is none (an empty project), or it is there but
-    // cannot be read, which `error` then says; such a file must not be written over.
+    // cannot be read (or is no plain file), which `error` then says; such a file must not be written
+    // over.
     enum class ReadResult { Read, Missing, Unreadable };
-    // Reads the file (Windows path).
-    ReadResult Read(const std::string& path, std::string& error);
+    // Reads the file (Windows path); each line that says nothing is named in `problems`.
+    ReadResult Read(const std::string& path, std::string& error, std::vector<std::string>* problems = nullptr);
     // As above, where only a file that was read counts.
     bool Read(const std::string& path) {
         std::string error;

@@ -1,7 +1,5 @@
 #include "host/TargetSession.h"
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "host/SavedFile.h"
@@ -92,16 +90,7 @@ HRESULT TargetSession::Load() {
 // Lines: "value", the data manager's slot, three names, the key and the value; or "line", the
 // three names of a session's data line and the line.
 bool TargetSession::Read(const std::string& path, std::vector<std::string>* problems) {
-    std::ifstream in;
-    if (const SavedFile opened = OpenSavedFile(path, in, problems); opened != SavedFile::Open)
-        return opened == SavedFile::Absent;
-    const std::string file = std::filesystem::path(path).filename().string();
-    bool whole = true;
-    size_t number = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty()) continue;
+    auto take = [this](const std::string& line) -> std::string {
         std::vector<std::string> fields = Fields(line);
         std::vector<std::string> texts(fields.size());
         bool good = true;
@@ -112,12 +101,11 @@ bool TargetSession::Read(const std::string& path, std::vector<std::string>* prob
             m_ide.data.values[{slot, texts[2], texts[3], texts[4], texts[5]}] = texts[6];
         else if (good && fields[0] == "line" && fields.size() == 5)
             m_ide.sessionData.texts[{texts[1], texts[2], texts[3]}] = texts[4];
-        else {
-            whole = false;
-            if (problems) problems->push_back(file + " line " + std::to_string(number) + ": not a kept value");
-        }
-    }
-    return whole;
+        else
+            return "not a kept value; nothing is set from it";
+        return "";
+    };
+    return ReadSavedLines(path, take, m_unreadable, problems) != SavedFile::Unreadable;
 }
 
 bool TargetSession::Write(const std::string& path) const {
@@ -131,9 +119,7 @@ bool TargetSession::Write(const std::string& path) const {
         const auto& [n1, n2, n4] = key;
         out << "line\t" << Escaped(n1) << '\t' << Escaped(n2) << '\t' << Escaped(n4) << '\t' << Escaped(text) << '\n';
     }
-    std::ofstream file(path, std::ios::trunc);
-    file << out.str();
-    return bool(file.flush());
+    return WriteSavedFile(path, out.str(), m_unreadable);
 }
 
 } // namespace host

@@ -20,13 +20,17 @@ public:
     HRESULT Save();
     HRESULT Load();
 
-    // The file: a missing one is an empty store; false when it could not be read whole (its lines
-    // that are not a value are named in `problems`), and then it is not to be written over.
+    // The file: a missing one is an empty store. A line that is no kept value sets nothing, is
+    // named in `problems` and is written back as it stands. false (with a problem) when the file is
+    // there but cannot be read whole, and then it is not to be written over.
     bool Read(const std::string& path, std::vector<std::string>* problems = nullptr);
+    // The whole file in one replacement; false, with the old file whole, when it cannot be written.
     bool Write(const std::string& path) const;
 
 private:
     StandIn& m_ide;
+    // The lines of the file read last that are no kept value, as they stand.
+    std::vector<std::string> m_unreadable;
 };
 
 } // namespace host

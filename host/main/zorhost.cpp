@@ -177,6 +177,9 @@ int main(int argc, char** argv) {
         const bool sessionRead = ide.targetSession.Read(sessionFile, &sessionProblems);
         for (const std::string& problem : sessionProblems)
             std::cout << "zorhost: " << problem << "\n";
+        if (!sessionRead)
+            std::cout << "zorhost: the target's session of this run is not saved: " << sessionFile
+                      << " is kept as it stands\n";
         std::cout << std::flush;
         console.Load("TarnexTessel.dll");
         if (script) {
@@ -189,16 +192,12 @@ int main(int argc, char** argv) {
         ide.host.SetOutputEcho(nullptr);
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(breakFile).parent_path(), ignored);
-        // A list that could not be read is kept as it is, not written over with what this run knew:
-        // the breakpoints of this run are not kept, and the run says so by its status.
-        if (!breaksRead) {
-            std::fprintf(stderr, "zorhost: cannot save the breakpoints to %s\n", breakFile.c_str());
-            if (status == 0) status = 1;
-        } else if (!ide.breaks.Save(breakFile)) {
+        // A file that could not be read whole is kept as it is, not written over with what this run
+        // knew: what this run set is not kept, and the run says so by its status.
+        if (!breaksRead || !ide.breaks.Save(breakFile)) {
             std::fprintf(stderr, "zorhost: cannot save the breakpoints to %s\n", breakFile.c_str());
             if (status == 0) status = 1;
         }
-        // Likewise a session file that could not be read whole is left as it was.
         if (!sessionRead || !ide.targetSession.Write(sessionFile)) {
             std::fprintf(stderr, "zorhost: cannot save the target's session to %s\n", sessionFile.c_str());
             if (status == 0) status = 1;

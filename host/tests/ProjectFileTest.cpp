@@ -37,17 +37,24 @@ TEST(ProjectFile, WhatIsWrittenReadsBack) {
     EXPECT_EQ("-start=SU/0400", read.Find("Debug")->phaseOptions["Linker"]);
 }
 
-TEST(ProjectFile, AWriteThatCannotBeMadeLeavesTheOldFile) {
+// Two runs on one folder never share the file a write begins with: what another writer made beside
+// the project file is neither used nor removed, and a folder in the file's place is not written over.
+TEST(ProjectFile, AWriteUsesAFileOfItsOwnAndReplacesOnlyAFile) {
     const std::string dir = platform::testing::MakeTempDir("project");
     const std::string path = platform::ToWindowsPath(dir + "/Project.ini");
     ASSERT_TRUE(Sample().Write(path));
-    const std::string before = platform::testing::ReadFile(dir + "/Project.ini");
-    // Where the new text would go first stands a folder: the write fails.
-    std::filesystem::create_directory(dir + "/Project.ini.new");
+    platform::testing::WriteFile(dir + "/Project.ini.new", "another writer's");
     host::ProjectFile other = Sample();
     other.sessions = {"Other"};
+    ASSERT_TRUE(other.Write(path));
+    EXPECT_EQ("another writer's", platform::testing::ReadFile(dir + "/Project.ini.new"));
+    host::ProjectFile read;
+    ASSERT_TRUE(read.Read(path));
+    EXPECT_EQ(other.sessions, read.sessions);
+    std::filesystem::remove(dir + "/Project.ini");
+    std::filesystem::create_directory(dir + "/Project.ini");
     EXPECT_FALSE(other.Write(path));
-    EXPECT_EQ(before, platform::testing::ReadFile(dir + "/Project.ini"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir + "/Project.ini"));
 }
 
 // A new text that cannot be written whole (the disk is full) is not put in place, and what was

@@ -351,8 +351,10 @@ LSTATUS SaveHive(Registry& r, int index) {
     // A name of this writer's own: two processes on one root never write into each other's file.
     static std::atomic<unsigned> serial{0};
     const std::string tmp = path + ".~" + std::to_string(getpid()) + "." + std::to_string(serial++);
-    if (!WriteNewFile(tmp, out.str()) || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        unlink(tmp.c_str());
+    // A write that failed has left no file; a rename that failed leaves the written one to remove.
+    const bool written = WriteNewFile(tmp, out.str());
+    if (!written || std::rename(tmp.c_str(), path.c_str()) != 0) {
+        if (written) unlink(tmp.c_str());
         h.loaded = false;
         return ERROR_WRITE_FAULT;
     }

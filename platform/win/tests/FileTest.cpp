@@ -275,6 +275,13 @@ TEST_F(FileTest, MoveAndCopy) {
     Put(U("b.txt"), "new");
     EXPECT_TRUE(CopyFileA(W("b.txt").c_str(), W("C.TXT").c_str(), FALSE));
     EXPECT_EQ(Slurp(U("c.txt")), "new");
+    // A read-only destination is not replaced, even when the copy may replace what is there.
+    ASSERT_TRUE(SetFileAttributesA(W("c.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    Put(U("b.txt"), "newer");
+    SetLastError(0);
+    EXPECT_FALSE(CopyFileA(W("b.txt").c_str(), W("c.txt").c_str(), FALSE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(Slurp(U("c.txt")), "new");
 }
 
 // A copy or a move replaces only a file: a pipe (as a device) keeps its place, and reading one as a
