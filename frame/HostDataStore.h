@@ -2,6 +2,9 @@
 // Keyed text values in the IDE's data manager. Every key that reaches the data manager is the
 // braced text form of the store's GUID directly followed by the caller's key; numbers are stored
 // as decimal text.
+#include <utility>
+#include <vector>
+
 #include "platform/afx/String.h"
 #include "platform/ide/Services.h"
 
@@ -21,6 +24,10 @@ public:
     virtual HRESULT WriteIntEx(LPCSTR key, LONG value);
     virtual HRESULT ReadIntEx(LPCSTR key, LONG defaultValue, LONG* value);
 
+    // A value its reader could not take (it applies nothing of it): the key and the text, in order.
+    void NoteUnreadable(LPCSTR key, const CString& value) { m_unreadable.emplace_back(key, value); }
+    const std::vector<std::pair<CString, CString>>& Unreadable() const { return m_unreadable; }
+
 protected:
     using WriteSlot = HRESULT (IZDataManager::*)(BSTR, BSTR, BSTR, BSTR, BSTR);
     using ReadSlot = HRESULT (IZDataManager::*)(BSTR, BSTR, BSTR, BSTR, BSTR*);
@@ -34,6 +41,7 @@ protected:
     BSTR m_bstrName2;
     BSTR m_bstrName3;
     CString m_strKeyPrefix;
+    std::vector<std::pair<CString, CString>> m_unreadable;
 };
 
 // The store the target builds for one session load or save; passes its names 1, 2 and 4.

@@ -1407,8 +1407,9 @@ Outcome Console::Connect(const Args& args) {
     m_registers.fill(0);
     target->SetRegisterBuffer(LONG(m_registers.size()), m_registers.data());
     // The target takes back what its session kept (break conditions, events), as the IDE has it load
-    // the session after a connection.
-    m_ide.targetSession.Load();
+    // the session after a connection. A session it could not read whole is said (the target names
+    // each value it could not read); the connection stands.
+    if (const HRESULT loaded = m_ide.targetSession.Load(); FAILED(loaded)) Report("LoadSession", loaded);
     ReinstateBreakpoints();
     return Outcome::Done;
 }

@@ -21,6 +21,7 @@
 #include "platform/win/PathMap.h"
 #include "platform/win/Registry.h"
 #include "platform/testing/ScriptedUiDriver.h"
+#include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/TempRoot.h"
 
 namespace {
@@ -200,18 +201,20 @@ TEST(GeneratorHost, ProjectNewThatCannotBeMadeFails) {
     EXPECT_FALSE(std::filesystem::exists(root + "/app"));
 }
 
-// A project the IDE cannot keep (a folder stands where its project file is written first) fails the command after
-// the generator made it; without the generator beside it the command fails at once.
+// A project the IDE cannot keep (the disk takes no file as long as its project file) fails the command after the
+// generator made it; without the generator beside it the command fails at once.
 TEST(GeneratorHost, AProjectTheIdeCannotKeepFailsTheCommand) {
     const std::string folder = platform::testing::MakeTempDir("hostproj") + "/kept";
-    std::filesystem::create_directories(folder + "/Project.ini.new");
     platform::ScriptedUiDriver ui;
     std::ostringstream out;
-    EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(),
-                                      "new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" "
-                                      "\"C/C++ Application\" KX3A " + folder,
-                                      out),
-              1);
+    {
+        platform::testing::FileSizeLimit full(64);
+        EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(),
+                                          "new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" "
+                                          "\"C/C++ Application\" KX3A " + folder,
+                                          out),
+                  1);
+    }
     EXPECT_NE(out.str().find("generate: done\n"), std::string::npos) << out.str();
     const std::string said = "project: cannot write " + platform::ToWindowsPath(folder) + "\\Project.ini\n";
     EXPECT_EQ(out.str().size() - said.size(), out.str().rfind(said)) << out.str();

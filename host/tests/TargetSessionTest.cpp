@@ -94,6 +94,11 @@ TEST(TargetSession, KeptFilesThatAreDamagedCutOrNoFileGoThroughAStartAndAQuit) {
     const std::string cutLine = std::to_string(Count(cut, "\n") + 1);
     const std::string damagedLine = std::to_string(Count(session, "\n") + 1);
     const std::string kept = ", and the file keeps it as it stands\n";
+    // The second channel's value with the ten numbers of the others: the target cannot read it.
+    std::string badValue = session;
+    const size_t second = badValue.find("T_EVENT_BC2\t") + 12;
+    ASSERT_LT(second, badValue.size());
+    badValue.replace(second, badValue.find('\n', second) - second, "1,1,0,4010,1,0,1,0,0,0");
 
     const struct Row {
         const char* what;
@@ -115,6 +120,16 @@ TEST(TargetSession, KeptFilesThatAreDamagedCutOrNoFileGoThroughAStartAndAQuit) {
              EXPECT_TRUE(Has(nowSession, ",4010,")) << nowSession;
              EXPECT_EQ(1u, Count(nowSession, "\ngarbage\n")) << nowSession;
              EXPECT_EQ(breaks + mistyped + "\n", nowBreaks);
+         },
+         0},
+        {"a value the target cannot read", badValue, breaks, std::string(kConnect) + "cmd bcd\nquit\n", 0,
+         {"The kept session's T_EVENT_BC2 cannot be read (\"1,1,0,4010,1,0,1,0,0,0\"): it is not applied, and the "
+          "session keeps it as it stands.\n",
+          "LoadSession: 0x80040216"},
+         [&](const std::string& out, const std::string& nowSession, const std::string&) {
+             EXPECT_TRUE(Has(AnswerTo(out, "cmd bcd"), "Enable  Address=H'00004004")) << out;
+             EXPECT_TRUE(Has(nowSession, "T_EVENT_BC1\t1,1,0,4004,")) << nowSession;
+             EXPECT_TRUE(Has(nowSession, "T_EVENT_BC2\t1,1,0,4010,1,0,1,0,0,0\n")) << nowSession;
          },
          0},
         {"cut", cut, breaks, "echo hi\nquit\n", 0,
@@ -155,7 +170,7 @@ TEST(TargetSession, KeptFilesThatAreDamagedCutOrNoFileGoThroughAStartAndAQuit) {
         for (const std::string& said : row.said)
             EXPECT_TRUE(Has(out, said)) << said << "\n" << out;
         // What is wrong with a file is said before the first command.
-        if (row.said[0].rfind("zorhost: cannot save", 0) != 0) {
+        if (row.said[0].rfind("zorhost: ", 0) == 0 && row.said[0].rfind("zorhost: cannot save", 0) != 0) {
             EXPECT_LT(out.find(row.said[0]), out.find("> ")) << out;
         }
         for (const auto& [file, text] : {std::pair{sessionFile, row.session}, std::pair{breakFile, row.breaks}}) {

@@ -446,6 +446,42 @@ HRESULT CEmulatorTargetBase::GetConnectionState(DWORD_PTR, DWORD_PTR, DWORD_PTR,
     return S_OK;
 }
 
+namespace {
+
+// The store of a session save. A value the last load could not read is not written over while the
+// target would write for it what it held after that load (nobody has set that value since): it
+// stays as the user left it. Recording, the store writes nothing and notes for each such value what
+// the target would write.
+class CSessionSaveStore : public CHostSettingsStore {
+public:
+    CSessionSaveStore(IZDataManager* data, LPCSTR n1, LPCSTR n2, LPCSTR n3, LPCSTR n4, GUID guid,
+                      std::map<std::string, std::string>& unread, bool recording)
+        : CHostSettingsStore(data, n1, n2, n3, n4, guid), m_unread(unread), m_recording(recording) {}
+    HRESULT WriteString(LPCSTR key, LPCSTR value) override {
+        return Kept(key, value) ? S_OK : CHostSettingsStore::WriteString(key, value);
+    }
+    HRESULT WriteStringEx(LPCSTR key, LPCSTR value) override {
+        return Kept(key, value) ? S_OK : CHostSettingsStore::WriteStringEx(key, value);
+    }
+
+private:
+    bool Kept(LPCSTR key, LPCSTR value) {
+        const auto it = m_unread.find(key ? key : "");
+        if (m_recording) {
+            if (it != m_unread.end()) it->second = value ? value : "";
+            return true;
+        }
+        if (it == m_unread.end()) return false;
+        if (it->second == (value ? value : "")) return true;
+        m_unread.erase(it);
+        return false;
+    }
+    std::map<std::string, std::string>& m_unread;
+    bool m_recording;
+};
+
+} // namespace
+
 HRESULT CEmulatorTargetBase::LoadSession(BSTR name1, BSTR name2, BSTR name3, BSTR name4) {
     HRESULT answer = S_OK;
     bool saved = false;
@@ -458,6 +494,24 @@ HRESULT CEmulatorTargetBase::LoadSession(BSTR name1, BSTR name2, BSTR name3, BST
         if (auto* cfg = dynamic_cast<CEmulatorCfgBase*>(m_pConfig)) result = cfg->LoadSession(&store);
         if (auto* events = dynamic_cast<CEventPointStore*>(m_pEventPointStore); events && SUCCEEDED(result))
             result = FAILED(events->LoadWorkspace(&store)) ? kTargetErrSessionLoad : S_OK;
+        // A value that could not be read is named, applies nothing and is kept as it stands; the
+        // others are loaded. The answer says the session was not read whole.
+        m_unreadSession.clear();
+        for (const auto& [key, text] : store.Unreadable()) {
+            m_unreadSession[std::string(key)];
+            CString line;
+            line.Format("The kept session's %s cannot be read (\"%s\"): it is not applied, and the session keeps it "
+                        "as it stands.",
+                        LPCSTR(key), LPCSTR(text));
+            WriteTargetOutput(line);
+        }
+        if (!m_unreadSession.empty()) {
+            CSessionSaveStore recorder(data, n1.c_str(), n2.c_str(), n3.c_str(), n4.c_str(), m_clsid, m_unreadSession,
+                                       true);
+            if (auto* cfg = dynamic_cast<CEmulatorCfgBase*>(m_pConfig)) cfg->SaveSession(&recorder);
+            if (auto* events = dynamic_cast<CEventPointStore*>(m_pEventPointStore)) events->SaveWorkspace(&recorder);
+            if (SUCCEEDED(result)) result = kTargetErrSessionLoad;
+        }
         if (SUCCEEDED(result)) {
             CString text;
             store.ReadString("T_SESSION_IS_SAVED", "NO", text);
@@ -537,8 +591,7 @@ HRESULT CEmulatorTargetBase::SaveSessionNamed(BSTR name1, BSTR name2, BSTR name4
     if (auto* data = frame::fwd::ServiceOf<IZDataManager>(m_pHost, IID_IZDataManager)) {
         std::string n1 = platform::BstrToAnsi(name1), n2 = platform::BstrToAnsi(name2);
         std::string n4 = platform::BstrToAnsi(name4);
-        CHostSettingsStore store(data, n1.c_str(), n2.c_str(), folder, n4.c_str(),
-                                 m_clsid);
+        CSessionSaveStore store(data, n1.c_str(), n2.c_str(), folder, n4.c_str(), m_clsid, m_unreadSession, false);
         HRESULT result = S_OK;
         if (auto* cfg = dynamic_cast<CEmulatorCfgBase*>(m_pConfig)) result = cfg->SaveSession(&store);
         if (auto* events = dynamic_cast<CEventPointStore*>(m_pEventPointStore); events && SUCCEEDED(result))

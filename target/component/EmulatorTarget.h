@@ -1,6 +1,8 @@
 #pragma once
 // The component's single target object: the IDE's registration, component, target and workspace
 // calls, the handler factories in their order, and the process-wide flags the other parts read.
+#include <map>
+#include <string>
 #include "platform/ide/TargetServers.h"
 #include "target/base/ProfileReader.h"
 #include "target/base/TargetAccess.h"
@@ -123,6 +125,9 @@ protected:
     CObject* m_pBreakConditions = nullptr;
     GUID m_clsid;
     volatile int m_nSessionModified = 0;
+    // The values of the session loaded last that could not be read, by key, with what the target
+    // held for each after that load: while it still holds that, a save keeps the value as it stands.
+    std::map<std::string, std::string> m_unreadSession;
     volatile int m_nBusy = 0;
     char* m_pszDriverName = nullptr;
     CObject* m_pEventColumn = nullptr;

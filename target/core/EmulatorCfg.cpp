@@ -34,13 +34,14 @@ HRESULT CEmulatorCfgBase::SaveSession(CHostDataStore* store) {
 
 HRESULT CEmulatorCfgBase::LoadSession(CHostDataStore* store) {
     CString text;
+    // A value that cannot be read is noted and changes nothing; the others are still read.
     store->ReadString("T_CONFIG_ROUND", RoundingText(m_nRoundingMode), text);
     if (text == "RM_NEAR")
         m_nRoundingMode = 0;
     else if (text == "RM_ZERO")
         m_nRoundingMode = 1;
     else
-        return kTargetErrNotNow;
+        store->NoteUnreadable("T_CONFIG_ROUND", text);
     if (auto* service = frame::fwd::ServiceOf<IZFloatModeService>(m_pHost, IID_IZFloatModeService)) {
         if (m_nRoundingMode)
             service->SetRounding(0x300, 0x1000000);
@@ -54,8 +55,10 @@ HRESULT CEmulatorCfgBase::LoadSession(CHostDataStore* store) {
     store->ReadString("T_CONFIG_FLASH_MODE", "ERROR", text);
     if (text != "ERROR") {
         int mode = 0;
-        if (ScanFormatted(text, "%d", &mode) != 1) return kTargetErrNotNow;
-        SetFlashSyncMode(GetEmulatorMode() == kModeCpuRewrite ? 0 : mode);
+        if (ScanFormatted(text, "%d", &mode) != 1)
+            store->NoteUnreadable("T_CONFIG_FLASH_MODE", text);
+        else
+            SetFlashSyncMode(GetEmulatorMode() == kModeCpuRewrite ? 0 : mode);
     }
     return S_OK;
 }

@@ -352,10 +352,12 @@ HRESULT CBreakWindowClient::LoadWorkspace(CHostDataStore* store) {
         int addressOnly = 0, size = 0, access = 0, maskBits = 0, used = 0;
         unsigned long address = 0;
         unsigned data = 0, dataMask = 0;
-        // A value that is not whole fails the load; the controller keeps what it has.
+        // A value that is not whole is noted and applies nothing; the controller keeps what it has.
         if (std::sscanf(text, "%d,%d,%d,%lx,%x,%d,%x,%n", &addressOnly, &size, &access, &address, &data, &maskBits,
-                        &dataMask, &used) != 7 || used == 0)
-            return E_FAIL;
+                        &dataMask, &used) != 7 || used == 0) {
+            store->NoteUnreadable(EventKey(event), text);
+            continue;
+        }
         const CString symbol = CString(text).Mid(used);
         if (!controller->SetEvent(event, addressOnly, size, access, unsigned(address), uint16_t(data), maskBits,
                                   uint16_t(dataMask), symbol))

@@ -118,8 +118,12 @@ HRESULT CEventPointStore::LoadWorkspace(CHostDataStore* store) {
         int dataSize = 0;
         const int read = std::sscanf(text, "%d,%d,%d,%lx,%d,%d,%d,%d,%lx,%d", &r.set, &r.enabled, &r.addressDontCare,
                                      &address, &r.addressKind, &r.mask, &r.dataDontCare, &dataSize, &data, &r.access);
-        // A key that does not hold its values whole fails the load; nothing of it is applied.
-        if (read != (i == 1 ? 6 : 10)) return E_FAIL;
+        // A key that does not hold its values whole applies nothing; it is noted, and the others load.
+        if (read != (i == 1 ? 6 : 10)) {
+            store->NoteUnreadable(key, text);
+            r = StoredBreakCondition{};
+            continue;
+        }
         r.address = DWORD(address);
         r.dataValue = DWORD(data);
         r.dataSize = WORD(dataSize);

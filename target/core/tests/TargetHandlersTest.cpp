@@ -56,11 +56,27 @@ TEST_F(TargetHandlersTest, SessionOptionsThatCannotBeRead) {
     EXPECT_EQ(1, cfg.GetRoundingMode());
     EXPECT_EQ(9, TheStepOption().value);
 
+    // A value that cannot be read is noted and changes nothing; the others are still read.
+    using Noted = std::vector<std::pair<CString, CString>>;
     store.WriteString("T_CONFIG_ROUND", "rm_zero");
-    EXPECT_EQ(kTargetErrNotNow, cfg.LoadSession(&store));
+    store.WriteString("T_CONFIG_FLASH_MODE", "2");
+    SetFlashSyncMode(0);
+    {
+        CHostSettingsStore reading = Store();
+        EXPECT_EQ(S_OK, cfg.LoadSession(&reading));
+        EXPECT_EQ((Noted{{"T_CONFIG_ROUND", "rm_zero"}}), reading.Unreadable());
+    }
+    EXPECT_EQ(1, cfg.GetRoundingMode());
+    EXPECT_EQ(2, GetFlashSyncMode());
     store.WriteString("T_CONFIG_ROUND", "RM_NEAR");
     store.WriteString("T_CONFIG_FLASH_MODE", "two");
-    EXPECT_EQ(kTargetErrNotNow, cfg.LoadSession(&store));
+    {
+        CHostSettingsStore reading = Store();
+        EXPECT_EQ(S_OK, cfg.LoadSession(&reading));
+        EXPECT_EQ((Noted{{"T_CONFIG_FLASH_MODE", "two"}}), reading.Unreadable());
+    }
+    EXPECT_EQ(0, cfg.GetRoundingMode());
+    EXPECT_EQ(2, GetFlashSyncMode());
     store.WriteString("T_CONFIG_FLASH_MODE", "2");
     SetEmulatorMode(kModeCpuRewrite);
     EXPECT_EQ(S_OK, cfg.LoadSession(&store));

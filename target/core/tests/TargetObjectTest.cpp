@@ -6,6 +6,7 @@
 #include "target/base/EmulatorApp.h"
 #include "target/core/EmulatorCfg.h"
 #include "target/core/EmulatorMemoryMap.h"
+#include "target/settings/RunOptions.h"
 #include "target/component/SessionData.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/core/tests/StandInProducts.h"
@@ -327,6 +328,7 @@ TEST_F(TargetObjectTest, ASessionThatCannotBeReadOrSavedSaysSo) {
     {
         CHostSettingsStore stored(&ide.data, "Work", "Proj", "S1", "S1", CLSID_EmulatorTarget);
         stored.WriteString("T_CONFIG_ROUND", "rm_zero");
+        stored.WriteString("T_CONFIG_FLASH_MODE", "x");
     }
     // What the IDE shows for an answer: the read and the write each say which failed.
     auto shown = [this](HRESULT hr) {
@@ -351,6 +353,22 @@ TEST_F(TargetObjectTest, ASessionThatCannotBeReadOrSavedSaysSo) {
     ide.host.AddService(IID_IZDataManager, static_cast<IZDataManager*>(&ide.data));
     EXPECT_EQ(S_OK, target.SaveSession(w, p, s));
     EXPECT_EQ(0, target.GetSessionModified());
+    // The value that could not be read is kept as it stands while the others are saved; set anew,
+    // it is saved as set.
+    CHostSettingsStore stored(&ide.data, "Work", "Proj", "S1", "S1", CLSID_EmulatorTarget);
+    CString text;
+    stored.ReadString("T_CONFIG_ROUND", "", text);
+    EXPECT_EQ("rm_zero", std::string(text));
+    stored.ReadString("T_CONFIG_GOOPTION", "", text);
+    EXPECT_FALSE(text.IsEmpty());
+    const int flashMode = GetFlashSyncMode();
+    SetFlashSyncMode(flashMode + 1);
+    EXPECT_EQ(S_OK, target.SaveSession(w, p, s));
+    SetFlashSyncMode(flashMode);
+    stored.ReadString("T_CONFIG_FLASH_MODE", "", text);
+    EXPECT_EQ(std::to_string(flashMode + 1), std::string(text));
+    stored.ReadString("T_CONFIG_ROUND", "", text);
+    EXPECT_EQ("rm_zero", std::string(text));
     SysFreeString(w);
     SysFreeString(p);
     SysFreeString(s);
