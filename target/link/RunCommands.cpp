@@ -293,15 +293,24 @@ LinkStatusWord CEmulatorPacket::ReloadFlashImage() {
     // Registers the device file does not name (address 0) are not there to set.
     const bool bracket = d.protocolType == 2 && !g_run.runStarted && d.prcrAddr != 0 && d.cm0Addr != 0;
     BYTE prcr = 0, cm0 = 0;
+    bool prcrRead = false, cm0Read = false;
+    LinkStatusWord word = 0;
+    // What the bracket read goes back however the reload ends.
+    auto end = [&] {
+        if (cm0Read) WriteByte(d.cm0Addr, cm0);
+        if (prcrRead) WriteByte(d.prcrAddr, prcr);
+        return word;
+    };
     if (bracket) {
-        if (LinkStatusWord word = ReadByte(d.prcrAddr, prcr)) return word;
+        if ((word = ReadByte(d.prcrAddr, prcr)) != 0) return word;
         prcr &= 0x0F;
-        if (LinkStatusWord word = WriteByte(d.prcrAddr, BYTE(d.prcrSetData))) return word;
-        if (LinkStatusWord word = ReadByte(d.cm0Addr, cm0)) return word;
-        if (LinkStatusWord word = WriteByte(d.cm0Addr, BYTE(d.cm0SetData))) return word;
+        prcrRead = true;
+        if ((word = WriteByte(d.prcrAddr, BYTE(d.prcrSetData))) != 0) return end();
+        if ((word = ReadByte(d.cm0Addr, cm0)) != 0) return end();
+        cm0Read = true;
+        if ((word = WriteByte(d.cm0Addr, BYTE(d.cm0SetData))) != 0) return end();
     }
     // A failing reply ends the reload at once; a failing send only ends the reading.
-    LinkStatusWord word = 0;
     auto readRange = [&](DWORD first, DWORD last) {
         if (last < first || first >= kFlashImageSize) return true;
         last = std::min(last, kFlashImageSize - 1);
@@ -314,16 +323,16 @@ LinkStatusWord CEmulatorPacket::ReloadFlashImage() {
         // A block written while the program ran holds the user's bytes that the flash does not
         // have yet: they stay, and go into the flash at the next write-back.
         if (image.dirty[i]) {
-            if (i == d.firmBlockNo && !readRange(d.ase1.start, d.ase1.end) && m_replied) return word;
+            if (i == d.firmBlockNo && !readRange(d.ase1.start, d.ase1.end) && m_replied) return end();
             continue;
         }
         if (i == d.firmBlockNo) {
             first = std::min(first, d.ase1.start);
             last = std::max(last, d.ase1.end);
         }
-        if (!readRange(first, last) && m_replied) return word;
+        if (!readRange(first, last) && m_replied) return end();
     }
-    if (word == 0 && d.firmBlockNo == 15 && !readRange(d.ase1.start, d.ase1.end) && m_replied) return word;
+    if (word == 0 && d.firmBlockNo == 15 && !readRange(d.ase1.start, d.ase1.end) && m_replied) return end();
 
     const DataFlashBlockTable& e2 = TheDataFlashBlockTable();
     for (DWORD i = 0; i < e2.count && i < DWORD(kMaxE2Blocks); ++i) {
@@ -331,9 +340,5 @@ LinkStatusWord CEmulatorPacket::ReloadFlashImage() {
         LoadE2Image(e2.blockStart[i], DWORD(scratch.size()), scratch.data());
     }
     if (word == 0) std::memset(image.e2Dirty, 0, sizeof image.e2Dirty);
-    if (bracket) {
-        WriteByte(d.cm0Addr, cm0);
-        WriteByte(d.prcrAddr, prcr);
-    }
-    return word;
+    return end();
 }

@@ -542,5 +542,45 @@ TEST_F(RunCommandsTest, FlashReloadReadsTheTargetIntoTheImage) {
     EXPECT_EQ(1, TheFlashImage().e2Dirty[1]);
 }
 
+// A block whose end stands before its start (a damaged block table) is no range: the reload reads
+// nothing of it and reads the others in.
+TEST_F(RunCommandsTest, AFlashReloadReadsNothingOfABlockThatEndsBeforeItStarts) {
+    CEmulatorPacket::ResetFlashImage();
+    FlashImage& image = TheFlashImage();
+    image.blockFirst[3] = 0xB000;
+    image.blockLast[3] = 0x9000;
+    image.bytes[0xB000] = 0x5A;
+    SetTargetBytes(0xB000, {0x77});
+    SetTargetBytes(0x4000, {0x44});
+    CEmulatorPacket packet;
+    EXPECT_EQ(0, packet.ReloadFlashImage());
+    EXPECT_EQ(0x5A, image.bytes[0xB000]);
+    EXPECT_EQ(0x44, image.bytes[0x4000]);
+    CEmulatorPacket::ResetFlashImage();
+}
+
+// On protocol type 2 the reload opens the protect register and sets CM0 for its reads: what it read
+// of them goes back however the reload ends, a refused read among them.
+TEST_F(RunCommandsTest, AFlashReloadPutsPrcrAndCm0BackOnEveryWayOut) {
+    DeviceDescription& d = TheDevice();
+    d.protocolType = 2;
+    const struct {
+        const char* what;
+        int readsBefore; // reads answered before the refused one; -1: none refused
+        BYTE prcr, cm0;  // what the registers hold afterwards
+    } cases[] = {{"reloaded", -1, 0x05, 0x41}, {"CM0 unread", 1, 0x05, 0x41}, {"block unread", 2, 0x05, 0x41}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CEmulatorPacket::ResetFlashImage();
+        SetTargetBytes(d.prcrAddr, {0xF5});
+        SetTargetBytes(d.cm0Addr, {0x41});
+        if (c.readsBefore >= 0) firmware->ForceStatus(0x5A11, kLinkRefused, 1, c.readsBefore);
+        CEmulatorPacket packet;
+        EXPECT_EQ(c.readsBefore < 0 ? 0 : kLinkRefused, packet.ReloadFlashImage());
+        EXPECT_EQ((std::vector<BYTE>{c.prcr}), TargetBytes(d.prcrAddr, 1));
+        EXPECT_EQ((std::vector<BYTE>{c.cm0}), TargetBytes(d.cm0Addr, 1));
+    }
+}
+
 } // namespace
 } // namespace linktest
