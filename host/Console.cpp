@@ -480,9 +480,10 @@ std::string Console::OutsideText(const std::string& what, DWORD first, DWORD las
     return text + " (none of its memory areas holds it)";
 }
 
-void Console::SayOutside(const std::string& command, DWORD first, DWORD last) {
+bool Console::SayOutside(const std::string& command, DWORD first, DWORD last) {
     const std::vector<std::pair<DWORD, DWORD>> parts = OutsideDevice(first, last);
     if (!parts.empty()) m_out << OutsideText(command + ": ", first, last, parts) << "\n";
+    return !parts.empty();
 }
 
 // Parses ADDRESS and LENGTH (at least 1, inside the 32-bit address space).
@@ -507,6 +508,7 @@ Outcome Console::Memory(const Args& args) {
     const HRESULT hr = server->ReadMemory(start, end, 1, bytes.data());
     if (FAILED(hr)) {
         Report("ReadMemory", hr);
+        if (hr == kInvalidAddress) SayOutside("memory", start, end);
         return Outcome::Failed;
     }
     for (size_t line = 0; line < bytes.size(); line += 16) {
@@ -610,6 +612,8 @@ Outcome Console::Compare(const Args& args) {
     const HRESULT hr = server->CompareMemory(a[0], a[1], a[2], 1, &first, &second, &at);
     if (hr != kMemoryDiffers) {
         Report("CompareMemory", hr);
+        if (hr == kInvalidAddress && !SayOutside("compare", a[0], a[1]))
+            SayOutside("compare", a[2], a[2] + (a[1] - a[0]));
         return FAILED(hr) ? Outcome::Failed : Outcome::Done;
     }
     m_out << "first difference: "
@@ -626,8 +630,8 @@ Outcome Console::Copy(const Args& args) {
     if (!server) return Outcome::Failed;
     const HRESULT hr =
         RunMemoryRequest("copy", "CopyMemory", [&] { return server->CopyMemory(a[0], a[1], a[2], 1, 0, 0, 0, 0); });
-    // The copy writes what it read: a refused write names its destination.
-    if (hr == kInvalidAddress) SayOutside("copy", a[2], a[2] + (a[1] - a[0]));
+    // A refused copy names the range it refused: its source, else its destination.
+    if (hr == kInvalidAddress && !SayOutside("copy", a[0], a[1])) SayOutside("copy", a[2], a[2] + (a[1] - a[0]));
     return FAILED(hr) ? Outcome::Failed : Outcome::Done;
 }
 
@@ -650,6 +654,7 @@ Outcome Console::Search(const Args& args) {
     }
     if (FAILED(hr)) {
         Report("SearchMemory", hr);
+        if (hr == kInvalidAddress) SayOutside("search", a[0], a[1]);
         return Outcome::Failed;
     }
     m_out << "found at " << Formatted("%08X", static_cast<unsigned>(at)) << "\n";

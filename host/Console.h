@@ -169,8 +169,9 @@ private:
     std::vector<std::pair<DWORD, DWORD>> OutsideDevice(DWORD first, DWORD last);
     std::string OutsideText(const std::string& what, DWORD first, DWORD last,
                             const std::vector<std::pair<DWORD, DWORD>>& parts);
-    // Says it under the command's name when a part of [first, last] is outside the device.
-    void SayOutside(const std::string& command, DWORD first, DWORD last);
+    // Says it under the command's name when a part of [first, last] is outside the device; answers
+    // whether it did.
+    bool SayOutside(const std::string& command, DWORD first, DWORD last);
     // After a download refused with 0x80042010: the records outside the device, by their lines
     // (`answered`: the block whose write answered the refusal, or the count of blocks).
     void SayRecordsOutside(const std::vector<ProgramBlock>& blocks, size_t answered,

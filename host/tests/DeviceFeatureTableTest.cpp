@@ -376,6 +376,16 @@ TEST_P(DeviceFeatureTable, EachFeatureStopsWhereTheUserAsked) {
             const std::string at = "0x" + Hex(kind.address);
             host::Outcome outcome = host::Outcome::Done;
             const std::string said = Try("write " + at + " 0x56", outcome);
+            if (f.e2.present && kind.address == f.e2.start) {
+                // Nor is the E2 data flash read while the program runs: its bytes are not at hand.
+                host::Outcome read = host::Outcome::Done;
+                const std::string refused = Try("memory " + at + " 1", read);
+                EXPECT_EQ(host::Outcome::Failed, outcome);
+                EXPECT_TRUE(Has(said, kind.runningRefusal)) << said;
+                EXPECT_EQ(host::Outcome::Failed, read);
+                EXPECT_TRUE(Has(refused, "Not currently available")) << refused;
+                continue;
+            }
             const std::string shown = Line("memory " + at + " 1");
             if (kind.runningRefusal) {
                 EXPECT_EQ(host::Outcome::Failed, outcome);

@@ -27,6 +27,8 @@ constexpr char kHighLoop[] = "S2080800000404FEFCED\r\nS2070FFFFC000008E6\r\nS804
 constexpr char kTopLoop[] = "S208F000000404FEFC05\r\nS207FFFFFC0000F00E\r\nS804F000000B\r\n";
 // The same at 0x8000 for the B1X-102, whose reset vector shares the firmware's flash block.
 constexpr char kLowLoop[] = "S10780000404FEFC76\r\nS107FFFC008000FF7E\r\nS9030000FC\r\n";
+// The same with two bytes of data at 0xF000, below the firmware's area.
+constexpr char kLowLoopWithData[] = "S10780000404FEFC76\r\nS105F0001234C4\r\nS107FFFC008000FF7E\r\nS9030000FC\r\n";
 
 // The devices of protocol types 2 and 3 that had no address-match registers: the condition stops
 // the program before the instruction it names, and the I/O area's first bytes stay as they were.
@@ -132,11 +134,12 @@ TEST(DeviceRowsScript, ConditionsAndEventsOutliveADisconnectAndAQuit) {
 }
 
 // The protocol type 0 device keeps its firmware at a fixed place and programs the firmware's block
-// again at a Keep Flash connect without erasing it: the program, its reset vector and the RAM the
-// flash-write program borrowed are there afterwards, and the program runs from its reset vector.
+// again at a Keep Flash connect without erasing it: the program (its data below the firmware's area
+// too), its reset vector and the RAM the flash-write program borrowed are there afterwards, and the
+// program runs from its reset vector.
 TEST(DeviceRowsScript, AProtocolTypeZeroDeviceKeepsItsProgramThroughAKeepFlashConnect) {
     const std::string dir = platform::testing::MakeTempDir("rows");
-    platform::testing::WriteFile(dir + "/loop.mot", kLowLoop);
+    platform::testing::WriteFile(dir + "/loop.mot", kLowLoopWithData);
     int status = -1;
     const std::string out = RunScript(Connect("B1X-100", "B1X-100", "B1X-102") + "write 0x600 0x5A 0xA5\n"
                                           "download " + dir + "/loop.mot\n"
@@ -146,6 +149,7 @@ TEST(DeviceRowsScript, AProtocolTypeZeroDeviceKeepsItsProgramThroughAKeepFlashCo
                                           "dialog check 1223 1\n"
                                           "dialog ok\n"
                                           "memory 0x8000 4\n"
+                                          "memory 0xF000 2\n"
                                           "memory 0xFFFC 4\n"
                                           "memory 0x600 2\n"
                                           "reset\n"
@@ -158,6 +162,7 @@ TEST(DeviceRowsScript, AProtocolTypeZeroDeviceKeepsItsProgramThroughAKeepFlashCo
     EXPECT_FALSE(Has(out, "Memory area error")) << out;
     EXPECT_EQ("00000600  5A A5\n", AnswerTo(out, "memory 0x600 2")) << out;
     EXPECT_EQ("00008000  04 04 FE FC\n", AnswerTo(out, "memory 0x8000 4")) << out;
+    EXPECT_EQ("0000F000  12 34\n", AnswerTo(out, "memory 0xF000 2")) << out;
     EXPECT_EQ("0000FFFC  00 80 00 FF\n", AnswerTo(out, "memory 0xFFFC 4")) << out;
     EXPECT_EQ("00000600  5A A5\n", AnswerTo(out, "memory 0x600 2", 1)) << out;
     EXPECT_TRUE(Has(AnswerTo(out, "reset"), "reset: PC=008000")) << out;

@@ -217,9 +217,10 @@ TEST_F(DownloadCommandTest, ARefusalNamesTheRecordOutsideTheDevice) {
         {"past the last address", Record(0, 0, {'P'}) + good + Record(2, 0x200000, {1, 2}, 3),
          "download: line 3: the record 0x00200000-0x00200001 is outside the device's memory (its addresses end at "
          "0x000FFFFF)\n"},
-        // Across the end of the flash: refused by the run it makes, the record is named without its part.
+        // Across the end of the flash: the part past it is named.
         {"across the flash's end", good + Record(2, 0xFFFC, {1, 2, 3, 4, 5, 6, 7, 8}, 3),
-         "download: line 2: the record 0x0000FFFC-0x00010003 is outside the device's memory, in whole or in part\n"},
+         "download: line 2: the record 0x0000FFFC-0x00010003 runs outside the device's memory at "
+         "0x00010000-0x00010003 (none of its memory areas holds it)\n"},
         // After the first refusal the later records are named too, each with its own line.
         {"two strays", Record(1, 0x3000, {1}) + good + Record(1, 0x3100, {2}),
          "download: line 1: the record 0x00003000 is outside the device's memory (none of its memory areas holds "

@@ -302,6 +302,47 @@ TEST_F(KeptMemoryConsoleTest, RemovingEveryBreakpointWhileTheProgramRunsIsRefuse
     EXPECT_NE(std::string::npos, Line("break list").find("IDE breakpoints: 0\n"));
 }
 
+// Requests that run past the end of the program flash, or lie where the device has no memory, are
+// refused before their first byte goes and name the part outside: the flash (its vectors among it)
+// and RAM stay as they were, in the memory window and, after a disconnect that writes the flash and a
+// Keep Flash connect, on the chip.
+TEST(KeptMemoryScript, ARequestPastTheFlashsEndChangesNothing) {
+    int status = -1;
+    const std::string out = RunScript(std::string(kConnect) + kProgram +
+                                          "memory 0xFFF0 16\n"
+                                          "memory 0x600 16\n"
+                                          "fails fill 0xFFF0 0x20 0\n"
+                                          "fails write 0xFFFE 1 2 3\n"
+                                          "fails copy 0x600 0x60F 0xFFF8\n"
+                                          "fails copy 0xFFF8 0x10007 0x600\n"
+                                          "fails memory 0x3000 4\n"
+                                          "fails break 0x3000\n"
+                                          "memory 0xFFF0 16\n"
+                                          "memory 0x600 16\n"
+                                          "disconnect\n" +
+                                          kConnectKeepingFlash +
+                                          "memory 0xFFF0 16\n"
+                                          "quit\n",
+                                      status, true);
+    EXPECT_EQ(0, status) << out;
+    const std::string vectors = AnswerTo(out, "memory 0xFFF0 16"), ram = AnswerTo(out, "memory 0x600 16");
+    EXPECT_EQ(vectors, AnswerTo(out, "memory 0xFFF0 16", 1)) << out;
+    EXPECT_EQ(vectors, AnswerTo(out, "memory 0xFFF0 16", 2)) << out;
+    EXPECT_EQ(ram, AnswerTo(out, "memory 0x600 16", 1)) << out;
+    EXPECT_NE(std::string::npos, AnswerTo(out, "fails fill 0xFFF0 0x20 0")
+                                     .find("fill: 0x0000FFF0-0x0001000F runs outside the device's memory at "
+                                           "0x00010000-0x0001000F (none of its memory areas holds it)"))
+        << out;
+    EXPECT_NE(std::string::npos, AnswerTo(out, "fails copy 0xFFF8 0x10007 0x600")
+                                     .find("copy: 0x0000FFF8-0x00010007 runs outside the device's memory at "
+                                           "0x00010000-0x00010007"))
+        << out;
+    EXPECT_NE(std::string::npos,
+              AnswerTo(out, "fails break 0x3000")
+                  .find("break: 0x00003000 is outside the device's memory (none of its memory areas holds it)"))
+        << out;
+}
+
 TEST_F(KeptMemoryConsoleTest, AProgramThatDoesNotFitTheDeviceWritesNothing) {
     Plug("B1X-104", "straddle", 0);
     platform::testing::WriteFile(folder + "/straddle.mot", kStraddling);

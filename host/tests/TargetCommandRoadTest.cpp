@@ -99,14 +99,15 @@ TEST(TargetCommandRoad, EachChannelOfAFourChannelDeviceIsReachedByItsNumber) {
 }
 
 // The memory-space expansion mode is on through the session file. A memory-extension command whose
-// request fails, or whose range ends below its start, fails: the script stops there.
+// request fails (here where the device has no memory, refused before it goes out), or whose range
+// ends below its start, fails: the script stops there.
 TEST(TargetCommandRoad, AMemoryExtensionCommandThatFailsStopsTheScript) {
     const std::string session = "[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nMEM_SPACE_EXP_MODE=1\r\nPM13=1\r\n";
     const Finished outside = Zorhost("B1X__L", "B1X-L64", session,
                                      "cmd mfe 3 1 FFFFF0 FFFFFF 55\n"
                                      "cmd mde 3 1 FFFFF0 10\n");
     EXPECT_EQ(1, outside.status) << outside.out;
-    EXPECT_NE(std::string::npos, AnswerTo(outside.out, "cmd mfe 3 1 FFFFF0 FFFFFF 55").find("Memory area error"))
+    EXPECT_NE(std::string::npos, AnswerTo(outside.out, "cmd mfe 3 1 FFFFF0 FFFFFF 55").find("Invalid address value"))
         << outside.out;
     EXPECT_NE(std::string::npos, outside.out.find("script stopped at line 3")) << outside.out;
 

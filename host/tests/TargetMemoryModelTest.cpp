@@ -614,6 +614,7 @@ private:
     // A program that does not fit the device, perhaps behind a record that does: nothing of it is
     // written, and the download fails.
     void UnfitDownload() {
+        if (Below(2)) return OutsideRequest();
         std::string file;
         if (Below(2)) {
             const Window& w = AnyWindow();
@@ -623,6 +624,31 @@ private:
         for (DWORD at = unfit.first; at <= unfit.last; at += 16)
             file += SRecord(at, std::vector<BYTE>(16, Value()));
         DownloadFile(file, false);
+    }
+
+    // A write, fill or copy over a range that runs past the end of the device's memory or lies
+    // wholly outside it: refused before its first byte goes, so that the shadow stands (the check
+    // after the step reads every window).
+    void OutsideRequest() {
+        const Window& unfit = device_->unfit[Below(device_->unfit.size())];
+        const DWORD length = unfit.last - unfit.first + 1;
+        switch (Below(3)) {
+        case 0: {
+            std::string line = "write " + Hex(unfit.first);
+            for (DWORD i = 0; i < length; ++i)
+                line += " " + Hex(Value());
+            Apply(line, false);
+            break;
+        }
+        case 1: Apply("fill " + Hex(unfit.first) + " " + Hex(length) + " " + Hex(Value()), false); break;
+        default: {
+            const Window& from = ReadableWindow();
+            if (from.last - from.first + 1 < length) return;
+            const DWORD source = Inside(from, length);
+            Apply("copy " + Hex(source) + " " + Hex(source + length - 1) + " " + Hex(unfit.first), false);
+            break;
+        }
+        }
     }
 
     // On the program's instructions, or on RAM or flash it never executes; refused while it runs.

@@ -391,11 +391,13 @@ TEST_F(TargetRoadTest, TheConsoleComparesCopiesAndSearchesTargetMemory) {
     for (const char* line : {"compare 0x503 0x500 0x600", "copy 0x500 0x503", "search 0x500 0x503 0x100",
                              "copy 0x500 0x503 0xF100"})
         run(line, host::Outcome::Failed);
-    // A read is refused beyond the memory service's address space, as a write is; its last byte may
-    // be the space's last.
+    // A read is refused beyond the memory service's address space, as a write is; inside it, the
+    // target refuses a read where the device has no memory, and says where that is.
     EXPECT_EQ("memory: 0xFFFFFF 2 is outside the address space 0x00000000-0x00FFFFFF\n",
               run("memory 0xFFFFFF 2", host::Outcome::Failed));
-    EXPECT_EQ(0u, run("memory 0xFFFFFF 1", host::Outcome::Done).find("00FFFFFF  "));
+    EXPECT_EQ("ReadMemory: 0x80042010 (Invalid address value)\nmemory: 0x00FFFFFF is outside the device's memory "
+              "(its addresses end at 0x000FFFFF)\n",
+              run("memory 0xFFFFFF 1", host::Outcome::Failed));
     // Sixteen bytes a line, each line led by its address.
     run("write 0x580 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17", host::Outcome::Done);
     EXPECT_EQ("00000580  00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F\n00000590  10 11\n",

@@ -404,7 +404,7 @@ HRESULT CTBreakManager::AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG
     // Where the device has no memory no break code can stand, whatever the protocol type (judged
     // once the device's description names its top and its flash).
     // The refusal after the box carries the box's cause, so that what shows the answer says why.
-    if (!extension && d.maxAddr && d.flas.flag && !DeviceHasMemoryAt(address)) {
+    if (!extension && d.maxAddr && d.flas.flag && !DeviceHasMemory(address, address)) {
         ShowAddressMessage("Invalid address value.\n", address);
         return kMemErrArea;
     }

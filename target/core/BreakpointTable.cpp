@@ -20,19 +20,6 @@ void ResetPcBreakTable() {
     std::memset(&ThePcBreakTable(), 0, sizeof(PcBreakTable));
 }
 
-bool DeviceHasMemoryAt(DWORD a) {
-    const DeviceDescription& d = TheDevice();
-    if (a > d.maxAddr) return false;
-    auto in = [a](const AddressTriple& t) { return t.flag != 0 && a >= t.start && a <= t.end; };
-    const DWORD ramStart = std::min(d.firm.start, d.fir2.start), ramEnd = std::max(d.firm.end, d.fir2.end);
-    if ((d.iio1.flag && a <= d.iio1.end) || (a >= ramStart && a <= ramEnd)) return true;
-    if (in(d.flas) || in(d.datf) || in(d.iio2) || in(d.fir3)) return true;
-    if (d.e2Present == 1 && a >= d.e2Start && a <= d.e2End) return true;
-    for (DWORD i = 0; i < std::min<DWORD>(d.flashBlock, kFlashTableSize); ++i)
-        if (a >= d.topTable[i] && a <= d.endTable[i]) return true;
-    return d.memExtMode == 1 && TheMcuModeRecord().word[1] == 1 && CEmulatorMemoryBase::IsInMemExtArea(a, a);
-}
-
 bool PcBreakTableHolds(DWORD address) {
     const PcBreakTable& table = ThePcBreakTable();
     for (int i = 0; i < table.count && i < kMaxPcBreaks; ++i)

@@ -37,9 +37,6 @@ struct PcBreakTable {
 PcBreakTable& ThePcBreakTable();
 void ResetPcBreakTable();
 
-// Whether the device has memory at the address that can hold a break code: its registers, RAM,
-// flash and the further areas its description names. Beyond them the emulator takes no write.
-bool DeviceHasMemoryAt(DWORD address);
 // Whether the table holds a PC breakpoint set at the address.
 bool PcBreakTableHolds(DWORD address);
 // The monitor's error that the engine's last command reported ("*** nn:..."), or empty.

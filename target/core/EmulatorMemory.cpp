@@ -39,8 +39,8 @@ enum : UINT {
 constexpr char kResourceText[] = "Memory resource not allocated";
 constexpr char kAreaError[] = " Memory area error. It is outside the effective address range. ";
 constexpr DWORD kSearchBlock = 0x800;
-// The most a copy or a search holds of target memory at a time (a whole number of any unit): a
-// request over a wide range reads and answers piece by piece.
+// The most a search holds of target memory at a time, and the pieces a copy reads and writes in (a
+// whole number of any unit): a search over a wide range reads and answers piece by piece.
 constexpr uint64_t kPiece = 0x400;
 
 struct UnitLock {
@@ -166,6 +166,8 @@ bool TouchesSwitchedArea(DWORD s, DWORD t) {
 bool TouchesRamFlashGap(DWORD s, DWORD t, DWORD ramEnd) {
     const DeviceDescription& d = Dev();
     const DWORD flash = d.flas.start;
+    // RAM that reaches the flash leaves no gap before it.
+    if (uint64_t(ramEnd) + 1 >= flash) return false;
     const bool inIio2 = d.iio2.flag == 1 && Inside(s, t, d.iio2.start, d.iio2.end);
     return (s > ramEnd && s < flash && !inIio2) || (t > ramEnd && t < flash) || (s <= ramEnd && t >= flash);
 }
@@ -195,9 +197,9 @@ bool FailsWriteRules(DWORD s, DWORD t) {
     return TouchesFlashGap(s, t) || TouchesSwitchedArea(s, t);
 }
 
-// Whether every byte of [s, t] lies in memory the device has: its I/O windows, RAM, data flash and
-// flash, its E2 data flash and its memory-extension ranges.
-bool InDeviceMemory(DWORD s, DWORD t) {
+// Whether every byte of [s, t] lies in one of the device's areas: its I/O windows, RAM, data flash
+// and flash, its E2 data flash and, while the expansion opens them, its memory-extension ranges.
+bool InDeviceAreas(DWORD s, DWORD t) {
     const DeviceDescription& d = Dev();
     std::vector<std::pair<DWORD, DWORD>> areas;
     for (const AddressTriple* area : {&d.iio1, &d.iio2, &d.firm, &d.fir2, &d.fir3, &d.datf, &d.flas})
@@ -205,7 +207,7 @@ bool InDeviceMemory(DWORD s, DWORD t) {
     for (DWORD i = 0; i < std::min<DWORD>(d.flashBlock, kFlashTableSize); ++i)
         areas.emplace_back(d.topTable[i], d.endTable[i]);
     if (E2Enabled()) areas.emplace_back(d.e2Start, d.e2End);
-    if (d.memExtMode == 1) {
+    if (d.memExtMode == 1 && McuWord(1) == 1) {
         const McuModeRecord& r = TheMcuModeRecord();
         for (DWORD i = 0; i < std::min<DWORD>(r.word[9], 8); ++i)
             areas.emplace_back(r.word[10 + i], r.word[18 + i]);
@@ -243,6 +245,17 @@ template <class Each> void ForEachSegment(DWORD start, DWORD end, Each each) {
     for (int i = 0; i < kMaxAreaItems && segments[i].kind != -1; ++i)
         each(segments[i].start, segments[i].end);
 }
+
+} // namespace
+
+bool DeviceHasMemory(DWORD start, DWORD end) {
+    if (end < start) return false;
+    bool fails = false;
+    ForEachSegment(start, end, [&](DWORD s, DWORD t) { fails = fails || FailsReadTest(s, t); });
+    return !fails && InDeviceAreas(start, end);
+}
+
+namespace {
 
 // The download flag cleared for the time of an access the download's own writes must not gather.
 class DownloadPaused {
@@ -367,14 +380,12 @@ LinkStatusWord CEmulatorMemoryBase::RefreshImageForWrite(DWORD start, DWORD end)
 }
 
 HRESULT CEmulatorMemoryBase::CheckReadRange(DWORD start, DWORD end) {
-    HRESULT result = S_OK;
-    ForEachSegment(start, end, [&](DWORD s, DWORD t) {
-        if (result == S_OK && FailsReadTest(s, t)) result = kMemErrArea;
-    });
-    return result;
+    return DeviceHasMemory(start, end) ? S_OK : kMemErrArea;
 }
 
 HRESULT CEmulatorMemoryBase::CheckWriteRange(DWORD start, DWORD end) {
+    // Where the device has no memory nothing is written, not even the part of the range before it.
+    if (!DeviceHasMemory(start, end)) return kMemErrArea;
     HRESULT result = S_OK;
     ForEachSegment(start, end, [&](DWORD s, DWORD t) {
         if (result != S_OK) return;
@@ -402,6 +413,16 @@ HRESULT CEmulatorMemoryBase::RefusalOutsideDownload(DWORD start, DWORD end) {
         // A block that could not be read in would be written back with bytes the target never held.
         if (const LinkStatusWord word = RefreshFlashRange(d.e2Start, d.e2End)) return MonitorFailure(word);
     }
+    return S_OK;
+}
+
+HRESULT CEmulatorMemoryBase::ReadRefusal(DWORD start, DWORD end) {
+    // Where the device has no memory there is no byte to show: erased bytes there would be no
+    // target's, and a copy or a compare would take them as such.
+    if (!DeviceHasMemory(start, end)) return kMemErrArea;
+    // The E2 data flash cannot be read while the program runs (nor written): "Not currently available".
+    const DeviceDescription& d = Dev();
+    if (E2Enabled() && RunControlRunning() && Overlaps(start, end, d.e2Start, d.e2End)) return kTargetErrNotNow;
     return S_OK;
 }
 
@@ -509,6 +530,10 @@ HRESULT CEmulatorMemoryBase::ReadMemory(DWORD start, DWORD end, LONG unitSize, B
         std::memset(buffer, 0xFF, size_t(length));
         return kTargetErrNotNow; // "Not currently available"
     }
+    if (const HRESULT refused = ReadRefusal(start, end); FAILED(refused)) {
+        std::memset(buffer, 0xFF, size_t(length));
+        return refused;
+    }
     HRESULT result = S_OK;
     {
         HostAccess access(m_hostAccess);
@@ -566,7 +591,7 @@ HRESULT CEmulatorMemoryBase::CloseDownloadRun() {
     CCommandEngine* engine = TheCommandEngine();
     if (engine && engine->IsInRamDownloadArea(bs, be)) engine->ReportRamDownload(bs, be);
     HRESULT refused = S_OK;
-    if (FAILED(CheckReadRange(bs, be)) || !InDeviceMemory(bs, be)) {
+    if (FAILED(CheckReadRange(bs, be))) {
         if (engine && engine->IsProtectedArea(bs, be)) {
             engine->ReportProtectedAreaOverlap(bs, be);
         } else {
@@ -798,27 +823,38 @@ HRESULT CEmulatorMemoryBase::CopyMemory(DWORD start, DWORD end, DWORD destinatio
     const uint64_t length = RangeLength(start, end);
     // A destination that would run past the end of the address space is no range to write.
     if (destination + length - 1 > 0xFFFFFFFFull) return kMemErrArea;
-    // The range goes over in pieces of whole units, so that a wide copy needs no buffer of its
-    // size. Where the destination lies inside the source above its start, the pieces go from the
-    // end backwards: each is read before a piece written earlier can reach it.
-    const uint64_t pieces = (length + kPiece - 1) / kPiece;
-    const bool backwards = destination > start && destination <= end;
-    std::vector<BYTE> buffer;
+    const DWORD last = DWORD(destination + length - 1);
+    // Both ranges are judged whole before anything is read or written: a copy refused part-way would
+    // have written its earlier pieces.
+    if (!DeviceHasMemory(start, end) || !DeviceHasMemory(destination, last)) return kMemErrArea;
+    if (!IsBusy()) {
+        if (const HRESULT refused = RefusalOutsideDownload(destination, last); FAILED(refused)) return refused;
+        const HRESULT checked = CheckWriteRange(destination, last);
+        if (checked == kMemErrRewriteMode) return TextFailure(kTextRewriteMode);
+        if (FAILED(checked)) return checked;
+    }
+    // The source is read whole (it lies in the device's memory, so it is no larger than that) before
+    // the first byte is written: a read that fails has changed nothing, and a destination that
+    // overlaps the source is written only once every byte of the source was read.
+    std::vector<BYTE> bytes;
     try {
-        buffer.resize(size_t(std::min<uint64_t>(length, kPiece)));
+        bytes.resize(size_t(length));
     } catch (const std::bad_alloc&) {
         return m_resourceErrorCode ? m_resourceErrorCode : E_OUTOFMEMORY;
     }
+    // Every piece is read and written in the bank the caller chose.
     const AccessOptionWords options = SaveAccessOptionWords();
-    for (uint64_t k = 0; k < pieces; ++k) {
-        const uint64_t offset = (backwards ? pieces - 1 - k : k) * kPiece;
+    for (uint64_t offset = 0; offset < length; offset += kPiece) {
         const DWORD n = DWORD(std::min<uint64_t>(length - offset, kPiece));
-        const DWORD from = DWORD(start + offset), to = DWORD(destination + offset);
-        // Every piece is read and written in the bank the caller chose.
+        const DWORD from = DWORD(start + offset);
         RestoreAccessOptionWords(options);
-        if (const HRESULT hr = ReadMemory(from, from + n - 1, unitSize, buffer.data()); FAILED(hr)) return hr;
+        if (const HRESULT hr = ReadMemory(from, from + n - 1, unitSize, bytes.data() + offset); FAILED(hr)) return hr;
+    }
+    for (uint64_t offset = 0; offset < length; offset += kPiece) {
+        const DWORD n = DWORD(std::min<uint64_t>(length - offset, kPiece));
+        const DWORD to = DWORD(destination + offset);
         RestoreAccessOptionWords(options);
-        if (const HRESULT hr = WriteMemory(to, to + n - 1, unitSize, buffer.data()); FAILED(hr)) return hr;
+        if (const HRESULT hr = WriteMemory(to, to + n - 1, unitSize, bytes.data() + offset); FAILED(hr)) return hr;
     }
     return S_OK;
 }

@@ -22,6 +22,11 @@ inline constexpr HRESULT kMemErrRewriteMode = static_cast<HRESULT>(0x80043041);
 inline constexpr DWORD kDownloadGather = 4096;
 inline constexpr DWORD kEngineReadRequest = 2048;
 
+// Whether the device has memory at every byte of [start, end]: inside its last address, in one of
+// its areas, in no gap between its flash blocks or between its RAM and its flash, and in no area its
+// MCU settings switch off. The one answer for reads, writes, downloads and breakpoints.
+bool DeviceHasMemory(DWORD start, DWORD end);
+
 // Re-entrant; taken by every memory access of the IDE, by the run worker's response fetches and by
 // the break-condition transfers.
 CRITICAL_SECTION& MemoryUnitLock();
@@ -108,6 +113,9 @@ protected:
     // The image of the range read in before a write or fill in CPU rewrite mode; 0 or the status of
     // the first block that could not be.
     LinkStatusWord RefreshImageForWrite(DWORD start, DWORD end);
+    // The refusals of a read: a range the device has no memory in, the E2 data flash while the
+    // program runs. S_OK when nothing refuses; no message is shown (the memory window reads often).
+    HRESULT ReadRefusal(DWORD start, DWORD end);
     // Shows the message of the string and answers the failure that carries its text.
     HRESULT Refusal(UINT textId, UINT style);
     HRESULT TextFailure(UINT textId);

@@ -210,6 +210,14 @@ LinkStatusWord CEmulatorPacket::BeginProtectRegisterAccess() {
 
 LinkStatusWord CEmulatorPacket::EndProtectRegisterAccess() {
     const DeviceDescription& d = TheDevice();
+    // The move this bracket made ends with its close, also a close that fails part-way: a mark left
+    // standing would send every later request to the bank no bracket selects.
+    struct MoveEnds {
+        bool moved;
+        ~MoveEnds() {
+            if (moved) g_dataBankMoved = false;
+        }
+    } moveEnds{m_protect[3].changed != 0};
     BYTE now = 0;
     if (LinkStatusWord word = ReadByte(d.protectReg, now)) return word;
     if ((now & d.protectBit) != 2) {
@@ -222,7 +230,6 @@ LinkStatusWord CEmulatorPacket::EndProtectRegisterAccess() {
         if (!r.changed) continue;
         if (LinkStatusWord word = WriteByte(r.address, r.value)) return word;
         r.changed = 0;
-        if (i == 3) g_dataBankMoved = false;
     }
     TheMcuModeRecord().word[7] = 7;
     TheMcuModeRecord().word[8] = 0xFF;

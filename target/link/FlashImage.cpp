@@ -300,14 +300,13 @@ LinkStatusWord CEmulatorPacket::WriteBackProgramFlash() {
         return word;
     }
     LinkStatusWord word = Exchange(kCmdProgramFlash);
-    // "RS" ends the write-back at once: the emulator reset the target, whose link is recovered
-    // before anything more is written.
-    if (word == kLinkReset) return word;
     // A request that starts nothing (status 0) leaves the work RAM untouched.
     if (word == 0) {
         putPrcrBack();
         return 0;
     }
+    // "RS" ends the write-back at once (the emulator reset the target), but the flash-write program
+    // may already have worked in the user's RAM: it goes back as on every other way out.
     if (word == 1) word = WriteDirtyBlocks(block15);
     // The flash-write program and the firmware worked in the user's RAM: it goes back however the
     // write-back ended.

@@ -1,6 +1,7 @@
-// Where the IDE may put a PC breakpoint: the device's register, firmware and data areas, the gaps
-// between flash blocks and the flash blocks of the CPU rewrite mode are refused with a message under
-// protocol types 2 and 3 and let through under 0 and 1; memory-extension ranges open them again.
+// Where the IDE may put a PC breakpoint: the device's register, firmware and data areas and the
+// flash blocks of the CPU rewrite mode are refused with a message under protocol types 2 and 3 and
+// let through under 0 and 1; memory-extension ranges open them again. Where the device has no
+// memory (a gap between flash blocks) no protocol takes one.
 #include "target/core/EmulatorMemory.h"
 #include "target/breaks/tests/BreakTestSupport.h"
 
@@ -18,7 +19,7 @@ protected:
         d.iio1 = {1, 0x0000, 0x03FF};
         d.datf = {1, 0x2000, 0x2FFF};
         d.firm = {1, 0xF000, 0xF7FF};
-        d.fir2 = {0, 0, 0x1FFF};
+        d.fir2 = {1, 0x0400, 0x1FFF};
         d.flas = {1, 0x2000, 0xFFFF};
         d.flashBlock = 4;
         const DWORD tops[] = {0x2000, 0x4000, 0x8000, 0xD000}, ends[] = {0x2FFF, 0x7FFF, 0xBFFF, 0xFFFF};
@@ -67,11 +68,14 @@ TEST_F(PcBreakAreaTest, DisallowedAreasByProtocolType) {
         EXPECT_TRUE(Boxes().empty());
     }
     EXPECT_EQ(1, store->GetPcBreakCount());
+    // Under 0 and 1 only where the device has no memory: the gap between flash blocks.
     for (DWORD protocol : {0u, 1u}) {
         TheDevice().protocolType = protocol;
-        for (const Case& c : refused)
-            EXPECT_EQ(S_OK, Add(c.address)) << c.where;
-        EXPECT_TRUE(Boxes().empty());
+        for (const Case& c : refused) {
+            const bool gap = c.address >= 0xC000 && c.address <= 0xCFFF;
+            EXPECT_EQ(gap ? kMemErrArea : S_OK, Add(c.address)) << c.where;
+            EXPECT_EQ(gap ? 1u : 0u, Boxes().size()) << c.where;
+        }
     }
     // Above the memory map, whatever the protocol: no message.
     EXPECT_EQ(E_INVALIDARG, Add(0x100000));

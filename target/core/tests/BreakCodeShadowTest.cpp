@@ -360,9 +360,9 @@ TEST_F(BreakCodeShadowTest, TheSearchGoesOverTheRangeInOverlappingWindows) {
     EXPECT_LE(read, 0x400u + 3) << "one window";
 }
 
-// A wide copy goes over in pieces; where the destination lies inside the source above its start, it
-// goes from the end backwards, so that every byte is read before it is written over.
-TEST_F(BreakCodeShadowTest, ACopyGoesOverInPiecesAndKeepsOverlappingBytes) {
+// A copy reads its whole source before it writes a byte: a destination inside the source, above its
+// start or below it, gets the source as it stood, and a read that fails part-way has written nothing.
+TEST_F(BreakCodeShadowTest, ACopyReadsItsWholeSourceFirstAndKeepsOverlappingBytes) {
     const Bytes ramp = Ramp(0x500, 1);
     for (const DWORD to : {0x700u, 0x500u}) {
         SCOPED_TRACE(to);
@@ -371,14 +371,12 @@ TEST_F(BreakCodeShadowTest, ACopyGoesOverInPiecesAndKeepsOverlappingBytes) {
         firmware->ClearLog();
         ASSERT_EQ(S_OK, server->CopyMemory(0x600, 0x600 + DWORD(ramp.size() - 1), to, 1, 0, 0, 0, 0));
         EXPECT_EQ(ramp, Raw(to, ramp.size()));
-        // Before the first write, the copy read no more of its source than one piece.
         DWORD readBeforeWrite = 0;
         for (const auto& c : Commands()) {
             if (c.code == 0x5A12) break;
             if (c.code == 0x5A11 && c.address >= 0x600 && c.address < 0x600 + ramp.size()) readBeforeWrite += c.count;
         }
-        EXPECT_GT(readBeforeWrite, 0u);
-        EXPECT_LE(readBeforeWrite, 0x400u);
+        EXPECT_EQ(ramp.size(), readBeforeWrite);
     }
     // A destination that starts on the source's last byte, a piece and more away (in the flash,
     // which has room for both): the last piece is read before the first is written over it.
@@ -387,6 +385,13 @@ TEST_F(BreakCodeShadowTest, ACopyGoesOverInPiecesAndKeepsOverlappingBytes) {
     Write(from, longer);
     ASSERT_EQ(S_OK, server->CopyMemory(from, to, to, 1, 0, 0, 0, 0));
     EXPECT_EQ(longer, Read(to, longer.size()));
+    // The source's last piece cannot be read: the copy fails and its destination is as it was.
+    Write(0x500, Bytes(0x700, 0));
+    Write(0x600, ramp);
+    firmware->ForceStatus(0x5A11, kLinkRefused, 1, 1);
+    EXPECT_NE(S_OK, server->CopyMemory(0x600, 0x600 + DWORD(ramp.size() - 1), 0x500, 1, 0, 0, 0, 0));
+    EXPECT_EQ(Bytes(0x100, 0), Raw(0x500, 0x100));
+    EXPECT_EQ(ramp, Raw(0x600, ramp.size()));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "sim/BreakHardware.h"
 #include "target/core/BreakpointTable.h"
 #include "target/core/CommandEngine.h"
+#include "target/core/EmulatorMemory.h"
 #include "target/link/MonitorResponseReader.h"
 #include "target/link/tests/PacketTestSupport.h"
 #include "target/settings/DeviceDescription.h"
@@ -154,7 +155,7 @@ TEST_F(EngineBreakTest, ALostLinkReachesTheUserThroughTheReader) {
 
 // Beyond the device's own memory a break code can stand in a memory-extension range, but only while
 // the device's expansion mode and the processor mode both open the ranges.
-TEST(DeviceHasMemoryAt, AMemoryExtensionRangeCountsOnlyInTheExpansionMode) {
+TEST(DeviceHasMemory, AMemoryExtensionRangeCountsOnlyInTheExpansionMode) {
     DeviceDescription& d = TheDevice();
     McuModeRecord& mcu = TheMcuModeRecord();
     const DeviceDescription savedDevice = d;
@@ -175,7 +176,7 @@ TEST(DeviceHasMemoryAt, AMemoryExtensionRangeCountsOnlyInTheExpansionMode) {
     for (const auto& c : cases) {
         d.memExtMode = c.expansionMode;
         mcu.word[1] = c.processorMode;
-        EXPECT_EQ(c.has, DeviceHasMemoryAt(c.address))
+        EXPECT_EQ(c.has, DeviceHasMemory(c.address, c.address))
             << c.expansionMode << " " << c.processorMode << " " << std::hex << c.address;
     }
     d = savedDevice;

@@ -214,8 +214,10 @@ protected:
         SetTargetBytes(kFirst, kFirstBytes);
         SetTargetBytes(kSecond, kSecondBytes);
         const bool onChip = cell.at < kBeyond;
+        // Where the device has no memory the server shows nothing; the chip's bytes still count.
+        const bool served = onChip && cell.at != kNoMemory;
         const Bytes chipBefore = onChip ? TargetBytes(cell.at, span) : Bytes{};
-        const Bytes seenBefore = onChip ? ServerBytes(cell.at) : Bytes{};
+        const Bytes seenBefore = served ? ServerBytes(cell.at) : Bytes{};
         const size_t boxes = ui.Boxes().size(), lines = Output().size();
         fault();
         const Answer answer = Named(cell.request)(*this, cell.at);
@@ -236,7 +238,7 @@ protected:
         EXPECT_EQ(kFirstBytes, TargetBytes(kFirst, 16));
         if (!onChip) return answer;
         EXPECT_EQ(chipBefore, TargetBytes(cell.at, span));
-        if (!cell.imaged) {
+        if (!cell.imaged && served) {
             EXPECT_EQ(seenBefore, ServerBytes(cell.at));
         }
         return answer;
@@ -307,24 +309,22 @@ TEST_F(FaultMatrixTest, AMemoryRequestTheEmulatorRefusesFailsWithItsCause) {
         });
 }
 
-// Requests where the device has no memory. A read there shows what the memory server gives for
-// memory the device lacks (0xFF, as the memory windows that run past the top show it), so a compare
-// or a search over it is carried out; every write is refused before it reaches the emulator.
-TEST_F(FaultMatrixTest, AMemoryRequestBeyondTheDeviceFailsWhereItWouldWrite) {
+// Requests where the device has no memory, beyond its largest address and below it: every read,
+// write, compare, copy, search and download is refused before it reaches the emulator (a read has
+// no byte of the target to show there); a breakpoint is refused with its message; a go or a step
+// from there is the user's to make.
+TEST_F(FaultMatrixTest, AMemoryRequestWhereTheDeviceHasNoMemoryIsRefused) {
     const std::string refused = "Invalid address value";
     PendAFlashWrite();
-    for (const Cell& cell : {Cell{"read", kBeyond, "No error"}, Cell{"write", kBeyond, refused},
-                             Cell{"fill", kBeyond, refused}, Cell{"compare", kBeyond, "No error"},
-                             Cell{"copy", kBeyond, refused}, Cell{"search", kBeyond, "No error"},
+    for (const Cell& cell : {Cell{"read", kBeyond, refused}, Cell{"write", kBeyond, refused},
+                             Cell{"fill", kBeyond, refused}, Cell{"compare", kBeyond, refused},
+                             Cell{"copy", kBeyond, refused}, Cell{"search", kBeyond, refused},
                              Cell{"download", kBeyond, refused}})
         RunCell(cell, [] {});
-    // Below the device's largest address, where it has no memory, the emulator itself refuses a
-    // write; a breakpoint is refused before it; a go or a step from there is the user's to make.
-    const std::string noMemory = "*** 18:Invalid address";
     for (const Cell& cell :
-         {Cell{"read", kNoMemory, "No error"}, Cell{"write", kNoMemory, noMemory}, Cell{"fill", kNoMemory, noMemory},
-          Cell{"compare", kNoMemory, "No error"}, Cell{"copy", kNoMemory, noMemory},
-          Cell{"search", kNoMemory, "No error"}, Cell{"download", kNoMemory, refused},
+         {Cell{"read", kNoMemory, refused}, Cell{"write", kNoMemory, refused}, Cell{"fill", kNoMemory, refused},
+          Cell{"compare", kNoMemory, refused}, Cell{"copy", kNoMemory, refused},
+          Cell{"search", kNoMemory, refused}, Cell{"download", kNoMemory, refused},
           Cell{"go", kNoMemory, "No error"}, Cell{"step", kNoMemory, "No error"},
           Cell{"reset", kNoMemory, "No error"}, Cell{"breakpoint", kNoMemory, "Invalid address value.\nH'00020000"}})
         RunCell(cell, [] {});

@@ -73,13 +73,18 @@ TEST(FaultScript, ARequestBeyondTheDeviceFailsTheScript) {
     });
 }
 
-// Above the flash and below the largest address the area tests let a write pass; the emulator, whose
-// chip has no memory there, refuses it.
-TEST(FaultScript, AWriteTheEmulatorRefusesFailsTheScript) {
+// Above the flash and below the largest address the device has no memory either: every request
+// there, and one that runs on past the flash's end, is refused before it reaches the emulator, and
+// the refusal names the part outside.
+TEST(FaultScript, ARequestAboveTheFlashFailsTheScript) {
     ExpectEachStopsTheScript({
-        {"", "write 0x20000 0x11", "(*** 18:Invalid address)"},
-        {"", "fill 0x20000 16 0x5A", "(*** 18:Invalid address)"},
-        {"", "copy 0x600 0x60F 0x20000", "(*** 18:Invalid address)"},
+        {"", "write 0x20000 0x11", "write: 0x00020000 is outside the device's memory"},
+        {"", "fill 0xFFF0 0x20 0x5A", "fill: 0x0000FFF0-0x0001000F runs outside the device's memory at 0x00010000-0x0001000F"},
+        {"", "copy 0x600 0x60F 0x20000", "copy: 0x00020000-0x0002000F is outside the device's memory"},
+        {"", "copy 0x20000 0x2000F 0x600", "copy: 0x00020000-0x0002000F is outside the device's memory"},
+        {"", "memory 0x20000 4", "memory: 0x00020000-0x00020003 is outside the device's memory"},
+        {"", "compare 0x600 0x60F 0x3000", "compare: 0x00003000-0x0000300F is outside the device's memory"},
+        {"", "search 0xFFF0 0x1000F 0x5A", "search: 0x0000FFF0-0x0001000F runs outside the device's memory"},
     });
 }
 

@@ -577,8 +577,9 @@ TEST_F(MemoryServerRoadsTest, WhileRunningOnlyAOneUnitFillIsMade) {
     }
 }
 
-// An E2 data flash is not written while the program runs: the write says so and fails with
-// nothing written; once stopped it is written.
+// An E2 data flash is neither written nor read while the program runs: the write says so and fails
+// with nothing written; the read fails without a box (its erased bytes would be no target's), and a
+// copy from it writes nothing; once stopped it is written and read.
 TEST_F(MemoryServerRoadsTest, AnE2DataFlashIsWrittenOnlyWhileTheProgramIsStopped) {
     DeviceDescription& d = TheDevice();
     d.e2Present = 1;
@@ -601,6 +602,21 @@ TEST_F(MemoryServerRoadsTest, AnE2DataFlashIsWrittenOnlyWhileTheProgramIsStopped
         if (running) {
             EXPECT_EQ("The E2 data flash area can not be changed while program is runnning.", ui.Boxes().back().text);
         }
+        SetTargetBytes(0x600, data);
+        SetTargetBytes(0x700, Bytes(4, 0));
+        Bytes seen(4, 0xAA);
+        const HRESULT read = server->ReadMemory(0x600, 0x603, 1, seen.data());
+        const HRESULT copied = server->CopyMemory(0x600, 0x603, 0x700, 1, 0, 0, 0, 0);
+        if (running) {
+            EXPECT_EQ("Not currently available", ErrorText(read));
+            EXPECT_EQ("Not currently available", ErrorText(copied));
+        } else {
+            EXPECT_EQ(S_OK, read);
+            EXPECT_EQ(data, seen);
+            EXPECT_EQ(S_OK, copied);
+        }
+        EXPECT_EQ(running ? Bytes(4, 0) : data, TargetBytes(0x700, 4));
+        EXPECT_EQ(boxes + (running ? 1 : 0), ui.Boxes().size());
     }
 }
 
@@ -769,6 +785,7 @@ TEST_F(MemoryServerRoadsTest, WithoutTheReservedFlashTheRamEndsAt0x3FFF) {
 TEST_F(MemoryServerRoadsTest, TheFirmwaresLinkedFlashBlockIsRefusedFromItsTop) {
     DeviceDescription& d = UseReservedFlashDevice();
     d.maxAddr = 0xFFFFF;
+    d.flas.end = 0xFFFFF;
     d.topTable[0] = 0xC0000;
     d.topTable[1] = 0xB0000;
     const struct {

@@ -241,6 +241,30 @@ TEST_F(FlashTest, ProtocolType2BracketsTheWriteBackWithPrcr) {
     Output(1);
 }
 
+// A write-back that the emulator ends with "RS" (it reset the target) puts the user's work RAM and
+// the protect register's low bits back as every other way out does.
+TEST_F(FlashTest, AWriteBackEndedByAResetPutsTheWorkRamAndPrcrBack) {
+    const DeviceDescription& d = TheDevice();
+    TheDevice().protocolType = 2;
+    TheDevice().dmaCon[0] = 0;
+    SetTargetBytes(d.prcrAddr, {0xF5});
+    SetTargetBytes(d.flproTop, {0x12, 0x34});
+    Download(0x9000, {1});
+    firmware->ClearLog();
+    firmware->ForceStatus(0x5A13, kLinkReset);
+    CEmulatorPacket packet;
+    EXPECT_EQ(kLinkReset, packet.FlushFlashImage());
+    bool ramWritten = false, afterRequest = false;
+    for (const auto& c : Commands()) {
+        afterRequest = afterRequest || c.code == 0x5A13;
+        ramWritten = ramWritten || (afterRequest && c.code == 0x5A12 && c.address == d.flproTop);
+    }
+    EXPECT_TRUE(ramWritten);
+    EXPECT_EQ((std::vector<BYTE>{0x12, 0x34}), TargetBytes(d.flproTop, 2));
+    EXPECT_EQ(0x05, TargetBytes(d.prcrAddr, 1)[0]);
+    Output(1);
+}
+
 // A device file that names no PRCR (its address 0) gets no protect-register bracket: the write-back
 // writes the flash and nothing into the first bytes of the I/O area.
 TEST_F(FlashTest, AWriteBackWithoutAPrcrWritesNothingAtAddressZero) {

@@ -170,11 +170,12 @@ TEST_F(MemoryServerTest, BytesThatGetNoOrAShortResponseReadAsErased) {
     EXPECT_TRUE(Commands().empty());
 }
 
-// The device's address space ends at MAX ADDR: a range that ends there passes the read and write
-// tests, one that ends a byte later does not.
+// The device's address space ends at MAX ADDR: a range that ends there (on a device whose flash
+// reaches it) passes the read and write tests, one that ends a byte later does not.
 TEST_F(MemoryServerTest, TheAreaTestsEndAtTheLastAddress) {
     const DWORD top = TheDevice().maxAddr;
     ASSERT_EQ(0xFFFFFu, top);
+    TheDevice().flas.end = top;
     struct Case {
         DWORD start, end;
         HRESULT result;

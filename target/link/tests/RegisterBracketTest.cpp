@@ -343,6 +343,13 @@ TEST_F(BracketTest, AMovedDataBankStandsUntilItsOwnBracketPutsItBack) {
     EXPECT_EQ(0, outer.EndProtectRegisterAccess());
     EXPECT_FALSE(DataBankMoved());
     EXPECT_EQ(0, TargetByte(0x0B));
+
+    // A close that fails part-way ends the move all the same.
+    EXPECT_EQ(0, outer.BeginProtectRegisterAccess());
+    EXPECT_TRUE(DataBankMoved());
+    firmware->ForceStatus(0x5A11, kLinkVerifyError, 1);
+    EXPECT_EQ(kLinkVerifyError, outer.EndProtectRegisterAccess());
+    EXPECT_FALSE(DataBankMoved());
 }
 
 TEST_F(BracketTest, ThePrg2AndIronBracketTouchesOnlyRangesInTheirAreas) {
