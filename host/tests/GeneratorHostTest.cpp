@@ -1178,18 +1178,25 @@ TEST(GeneratorHost, AScriptNamesEachFileTheGeneratorCouldNotWriteAndFails) {
 }
 
 // Every project type the new-project dialog offers the Tessel group's toolchains can be made: the
-// assembly and demonstration projects too, with their toolchain's build phases.
+// assembly and demonstration projects too, with their toolchain's build phases and their sources (an
+// assembly project its start-up and its assembly main, a demonstration its C program). The scripts
+// share the test program's platform root, under which the plain folder has a path of letters only,
+// whatever the temporary folder's name holds.
 TEST(GeneratorHost, AScriptMakesTheTesselGroupsAssemblyAndDemonstrationProjects) {
     const struct {
         const char* family;
         const char* toolchain;
         const char* cpu;
         const char* phases;
+        const char* startup;
+        const char* assembly;
     } toolchains[] = {
         {"TESSEL", "Corvane Tessel Standard Toolchain", "TS1A",
-         "phases: 1.Corvane Tessel Compiler 2.Corvane Tessel Assembler 3.Corvane Tessel Linker "},
+         "phases: 1.Corvane Tessel Compiler 2.Corvane Tessel Assembler 3.Corvane Tessel Linker ", "ncrt0.a30",
+         "made.a30"},
         {"Nimbra Family", "Ferrow CCNimbra (Nimbra Family) Standard Toolchain", "NB1A",
-         "phases: 1.Ferrow CCNimbra Compiler 2.Ferrow CCNimbra Assembler 3.Ferrow CCNimbra Linker "},
+         "phases: 1.Ferrow CCNimbra Compiler 2.Ferrow CCNimbra Assembler 3.Ferrow CCNimbra Linker ",
+         "cstartup.s31", "made.s31"},
     };
     for (const auto& t : toolchains) {
         for (const char* type : {"Assembly Application", "Demonstration"}) {
@@ -1199,11 +1206,14 @@ TEST(GeneratorHost, AScriptMakesTheTesselGroupsAssemblyAndDemonstrationProjects)
             const std::string out = hosttest::RunScript(std::string("project new \"") + t.family + "\" \"" +
                                                             t.toolchain + "\" \"" + type + "\" " + t.cpu + " " +
                                                             root.path + "/made\ndialog finish\ndialog ok\n",
-                                                        status, true);
+                                                        status);
             EXPECT_EQ(status, 0) << out;
             EXPECT_NE(out.find("generate: done\n"), std::string::npos) << out;
             EXPECT_NE(out.find(t.phases), std::string::npos) << out;
             EXPECT_TRUE(fs::exists(root.path + "/made/Project.ini"));
+            EXPECT_TRUE(fs::exists(root.path + "/made/" + t.startup)) << out;
+            const bool assembly = std::string(type) == "Assembly Application";
+            EXPECT_TRUE(fs::exists(root.path + "/made/" + (assembly ? t.assembly : "made.c"))) << out;
         }
     }
 }
@@ -1217,7 +1227,7 @@ TEST(GeneratorHost, AScriptsTesselStackSizeThatIsNoNumberIsRefused) {
         "project new TESSEL \"Corvane Tessel Standard Toolchain\" Application TS1A " + root.path +
             "/stack\ndialog next\ndialog next\ndialog next\ndialog type 1029 12z\ndialog finish\ndialog ok\n"
             "dialog type 1029 H'80\ndialog finish\ndialog ok\n",
-        status, true);
+        status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("> dialog finish\n[WARNING] The value in the \"Interrupt Stack Size\" field is illegal.\n"),
               std::string::npos)
