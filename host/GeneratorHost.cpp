@@ -792,6 +792,21 @@ int GeneratorHost::EditProject(const ProjectRequest& request, std::ostream& out)
     // The setup file the generator named when it made the project.
     std::string setup = project.setupFile.empty() ? "$(PROJDIR)\\" + name + ".pgs" : project.setupFile;
     if (setup.rfind("$(PROJDIR)", 0) == 0) setup = folder + setup.substr(10);
+    // Without a project there is nothing to edit: say so, not what the generator makes of a setup file
+    // that is not there.
+    if (!known) {
+        const std::string& shown = request.typed.empty() ? request.folder : request.typed;
+        std::error_code code;
+        if (!std::filesystem::is_directory(platform::ToUnixPath(folder.c_str()), code)) {
+            out << "project: no project in " << shown << ": there is no such folder\n";
+            return 1;
+        }
+        if (!std::filesystem::exists(platform::ToUnixPath(setup.c_str()), code)) {
+            out << "project: no project in " << shown << " (no Project.ini, no " << name
+                << ".pgs): make one with \"project new\" first\n";
+            return 1;
+        }
+    }
     std::string help = m_generatorFolder + "\\Scaffex.hlp";
     std::vector<char> path(1024);
     out << "edit: " << setup << "\n";
@@ -1066,6 +1081,11 @@ int RunProjectCommand(const std::string& programFolder, const std::string& argum
     // A relative folder lies under the folder zorhost runs in, as a shell user expects.
     std::string& folder = words[5];
     const std::string typed = folder;
+    // An empty folder (an unset variable in a script) would name the folder zorhost runs in.
+    if (folder.empty()) {
+        out << "project: no folder given: name the project's folder\n";
+        return 1;
+    }
     if (!folder.empty() && folder[0] != '/' && folder[0] != '\\' && folder.find(':') == std::string::npos) {
         std::error_code code;
         std::string here = std::filesystem::current_path(code).string();

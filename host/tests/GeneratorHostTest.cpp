@@ -1259,3 +1259,39 @@ TEST(GeneratorHost, AScriptSaysWhichStackValueKeepsAProjectFromBeingEdited) {
 }
 
 } // namespace
+
+namespace {
+
+// A project command without a project to work on says why, and makes nothing: an edit of a folder that
+// is not there or holds no project, a new project in an empty folder name (an unset variable in a
+// script would otherwise put the project into the folder zorhost runs in).
+TEST(GeneratorHost, AScriptSaysWhenThereIsNoProjectOrNoFolder) {
+    const std::string kalyx = "\"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application KX3A ";
+    const std::string root = platform::testing::MakeTempDir("noproject");
+    std::filesystem::create_directories(root + "/empty");
+    const std::string here = root + "/here";
+    std::filesystem::create_directories(here);
+    int status = -1;
+    const std::string out = hosttest::RunScript("fails project edit " + kalyx + root + "/gone/app\n"
+                                                "fails project edit " + kalyx + root + "/empty\n"
+                                                "fails project new " + kalyx + "\"\"\n",
+                                                status, true, "cd " + here + " && ");
+    EXPECT_EQ(status, 0) << out;
+    auto answers = [&out](const std::string& line, const std::string& said) {
+        return hosttest::AnswerTo(out, line).rfind(said + "\nfails: refused, as expected\n", 0) == 0;
+    };
+    EXPECT_TRUE(answers( "fails project edit " + kalyx + root + "/gone/app",
+                        "project: no project in " + root + "/gone/app: there is no such folder"))
+        << out;
+    EXPECT_TRUE(answers("fails project edit " + kalyx + root + "/empty",
+                        "project: no project in " + root +
+                            "/empty (no Project.ini, no empty.pgs): make one with \"project new\" first"))
+        << out;
+    EXPECT_TRUE(answers("fails project new " + kalyx + "\"\"", "project: no folder given: name the project's folder"))
+        << out;
+    EXPECT_TRUE(std::filesystem::is_empty(here));
+    EXPECT_TRUE(std::filesystem::is_empty(root + "/empty"));
+    EXPECT_FALSE(std::filesystem::exists(root + "/gone"));
+}
+
+} // namespace
