@@ -1126,6 +1126,9 @@ TEST(GeneratorHost, AScriptNamesEachFileTheGeneratorCouldNotWriteAndFails) {
         int status;
         const char* said;
     } cases[] = {{"dialog yes\ndialog ok\ndialog yes\n", 1, "generate: failed\nproject: "},
+                 // The box that names a file it could not write only tells: it has no Yes, so each "yes"
+                 // stays for the question after it.
+                 {"dialog yes\ndialog yes\n", 1, "generate: failed\nproject: "},
                  {"dialog no\ndialog no\n", 0, "generate: done\n"},
                  // Unanswered, each question keeps the file, "Readme.txt" too.
                  {"", 0, "generate: done\n"}};
@@ -1145,6 +1148,9 @@ TEST(GeneratorHost, AScriptNamesEachFileTheGeneratorCouldNotWriteAndFails) {
         EXPECT_EQ(status, c.status) << out;
         EXPECT_NE(out.find(c.said), std::string::npos) << out;
         if (c.status != 0) {
+            // An error, not a question about replacing.
+            EXPECT_NE(out.find("[ERROR] " + failure.substr(0, 44)), std::string::npos) << out;
+            EXPECT_EQ(out.find("[Confirm File Replace] " + failure.substr(0, 44)), std::string::npos) << out;
             // Each file on a line of its own.
             EXPECT_EQ(named(out, c.said + failure), "app\\resetprg.c\"") << out;
             EXPECT_EQ(named(out, "\"\nproject: " + failure, out.find(c.said)), "app\\sections.src\"") << out;
