@@ -1262,6 +1262,33 @@ TEST(GeneratorHost, AScriptSaysWhichStackValueKeepsAProjectFromBeingEdited) {
                        "be edited.\n"),
               std::string::npos)
         << out;
+    // The stack file itself: read-only, edited by hand, missing; each named with its cause.
+    platform::testing::WriteFile(folder + "/old.pgs", setup);
+    const std::string stack = folder + "/stacksct.h";
+    const std::string text = platform::testing::ReadFile(stack);
+    ASSERT_FALSE(text.empty());
+    const struct {
+        std::function<void()> spoil;
+        const char* said;
+    } files[] = {
+        {[&] { fs::permissions(stack, fs::perms::owner_write, fs::perm_options::remove); },
+         "stacksct.h\" cannot be written (read-only): the stack cannot be edited.\n"},
+        {[&] { platform::testing::WriteFile(stack, "mine\n"); },
+         "stacksct.h\" no longer holds the stack line the generator wrote: the stack cannot be edited.\n"},
+        {[&] { fs::remove(stack); }, "stacksct.h\" is missing: the stack cannot be edited.\n"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.said);
+        f.spoil();
+        out = hosttest::RunScript("project edit " + vorta + folder + "\n", status, true);
+        EXPECT_EQ(status, 1) << out;
+        EXPECT_NE(out.find("edit: refused: Cannot be edited. No items can be edited. The stack file \""),
+                  std::string::npos)
+            << out;
+        EXPECT_NE(out.find(f.said), std::string::npos) << out;
+        if (fs::exists(stack)) fs::permissions(stack, fs::perms::owner_write, fs::perm_options::add);
+        platform::testing::WriteFile(stack, text);
+    }
 }
 
 } // namespace
@@ -1298,6 +1325,31 @@ TEST(GeneratorHost, AScriptSaysWhenThereIsNoProjectOrNoFolder) {
     EXPECT_TRUE(std::filesystem::is_empty(here));
     EXPECT_TRUE(std::filesystem::is_empty(root + "/empty"));
     EXPECT_FALSE(std::filesystem::exists(root + "/gone"));
+}
+
+} // namespace
+
+namespace {
+
+// A project replaced with Yes takes its debug sessions with it: the question names them, and the
+// command names each one the new project does not have.
+TEST(GeneratorHost, AReplacedProjectNamesTheSessionsThatGoWithIt) {
+    const std::string folder = platform::testing::MakeTempDir("replaced") + "/old";
+    platform::testing::WriteFile(folder + "/Project.ini", "[Project]\nSession 1=DefaultSession\nSession 2=S2\n\n"
+                                                          "[Configuration 1]\nName=Debug\n");
+    int status = -1;
+    const std::string out = hosttest::RunScript(
+        "project new \"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1-20 " + folder +
+            "\ndialog yes\ndialog finish\ndialog ok\n",
+        status, true);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("Would you like to replace it with the new project? Its debug sessions (DefaultSession, S2) "
+                       "go with it."),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("\nsessions: DefaultSession\nsessions of the replaced project, gone: \"S2\"\n"),
+              std::string::npos)
+        << out;
 }
 
 } // namespace
