@@ -380,7 +380,10 @@ bool Console::TakeDialogLine(std::string& command) {
     // A box takes only its answers: a line for a dialog that follows a box the script did not expect
     // (a question only some runs ask, such as whether to replace what an earlier run made) stays for
     // that dialog, and the box takes its default button, as a script's unanswered boxes do.
-    if (m_tracker && m_tracker->AskingBox() && !IsBoxAnswer(line.substr(7))) return false;
+    // So does an answer the box does not offer (a "yes" meant for a question after an OK-only box).
+    if (m_tracker && m_tracker->AskingBox() &&
+        (!IsBoxAnswer(line.substr(7)) || !m_tracker->BoxHasAnswer(line.substr(7))))
+        return false;
     m_hasPending = false;
     m_dialogLine = m_number;
     m_out << "> " << line << std::endl;

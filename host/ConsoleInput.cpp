@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -85,7 +86,9 @@ int DialogTracker::MessageBox(const platform::BoxRecord& box) {
     m_open.push_back(nullptr);
     m_answered = false;
     const bool outerBox = std::exchange(m_box, true);
+    const UINT outerType = std::exchange(m_boxType, box.type);
     const int answer = m_inner.MessageBox(box);
+    m_boxType = outerType;
     m_box = outerBox;
     m_open.pop_back();
     if (m_answered) {
@@ -106,6 +109,20 @@ int DialogTracker::MessageBox(const platform::BoxRecord& box) {
     }
     m_unanswered = asked;
     return answer;
+}
+
+bool DialogTracker::BoxHasAnswer(const std::string& answer) const {
+    static const std::pair<const char*, int> kAnswers[] = {{"ok", IDOK},       {"cancel", IDCANCEL}, {"abort", IDABORT},
+                                                           {"retry", IDRETRY}, {"ignore", IDIGNORE}, {"yes", IDYES},
+                                                           {"no", IDNO}};
+    std::string word;
+    for (char c : answer)
+        if (c != ' ' && c != '\r') word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (word.empty()) return true;
+    const std::vector<int> buttons = platform::BoxButtons(m_boxType);
+    for (const auto& [name, id] : kAnswers)
+        if (word == name) return std::find(buttons.begin(), buttons.end(), id) != buttons.end();
+    return false;
 }
 
 bool DialogTracker::FileDialog(platform::FileDialogRequest& request) {

@@ -55,6 +55,9 @@ public:
     void SetBeforeBox(std::function<void()> before) { m_beforeBox = std::move(before); }
     // Whether a message box is asking for its answer now (not a dialog below it).
     bool AskingBox() const { return !m_open.empty() && m_open.back() == nullptr && m_box; }
+    // Whether the box that asks has the answer a script's line names ("yes", "ok", ...; an empty
+    // answer takes its default button).
+    bool BoxHasAnswer(const std::string& answer) const;
     // How many message boxes were shown, and the text of the last one.
     size_t Boxes() const { return m_boxes; }
     const std::string& LastBoxText() const { return m_lastBox; }
@@ -71,6 +74,7 @@ private:
     std::function<int()> m_mark;
     std::function<void()> m_beforeBox;
     bool m_box = false;       // the innermost of the open windows is a message box
+    UINT m_boxType = 0;       // the buttons of the innermost box
     bool m_answered = false;  // a line was taken since the box was asked
     std::string m_unanswered; // the box last left to its default, with the request's mark
     size_t m_boxes = 0;

@@ -556,12 +556,23 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
     // A new project in a folder that holds one replaces its files and its settings: the user is asked
     // as for each file the generator replaces, and "No" keeps the project as it is. "No" is the
     // default: a batch run that leaves the question unanswered keeps the project.
+    // The debug sessions of the project replaced go with it: the question names them, and the command
+    // says which of them the new project does not have.
+    std::vector<std::string> replacedSessions;
     if (std::vector<std::string> held = ProjectIn(unixFolder); !held.empty()) {
         std::string files;
         for (const std::string& file : held)
             files += (files.empty() ? "'" : ", '") + file + "'";
+        ProjectFile replaced;
+        std::string unread;
+        if (replaced.Read(ProjectFilePath(folder), unread) == ProjectFile::ReadResult::Read)
+            replacedSessions = replaced.sessions;
+        std::string sessions;
+        for (const std::string& session : replacedSessions)
+            sessions += (sessions.empty() ? "" : ", ") + session;
         const std::string question = "This folder already contains a project (" + files +
-                                     "). Would you like to replace it with the new project?";
+                                     "). Would you like to replace it with the new project?" +
+                                     (sessions.empty() ? "" : " Its debug sessions (" + sessions + ") go with it.");
         if (MessageBoxA(nullptr, question.c_str(), "Confirm File Replace",
                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
             out << "project: " << shown << " keeps its project (" << files
@@ -642,6 +653,11 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
     out << "\n";
     if (!ui.KeptFiles().empty()) out << "kept, not replaced: " << Quoted(ui.KeptFiles()) << "\n";
     project.sessions = list("sessions", "GetSessions");
+    std::vector<std::string> gone;
+    for (const std::string& session : replacedSessions)
+        if (std::find(project.sessions.begin(), project.sessions.end(), session) == project.sessions.end())
+            gone.push_back(session);
+    if (!gone.empty()) out << "sessions of the replaced project, gone: " << Quoted(gone) << "\n";
     for (const std::string& configuration : configurationNames)
         project.configurations.push_back({configuration, "", "", "", {}});
     ReportDebuggerTargets(project, out);
@@ -795,6 +811,21 @@ int GeneratorHost::EditProject(const ProjectRequest& request, std::ostream& out)
     // The setup file the generator named when it made the project.
     std::string setup = project.setupFile.empty() ? "$(PROJDIR)\\" + name + ".pgs" : project.setupFile;
     if (setup.rfind("$(PROJDIR)", 0) == 0) setup = folder + setup.substr(10);
+    // Without a project there is nothing to edit: say so, not what the generator makes of a setup file
+    // that is not there.
+    if (!known) {
+        const std::string& shown = request.typed.empty() ? request.folder : request.typed;
+        std::error_code code;
+        if (!std::filesystem::is_directory(platform::ToUnixPath(folder.c_str()), code)) {
+            out << "project: no project in " << shown << ": there is no such folder\n";
+            return 1;
+        }
+        if (!std::filesystem::exists(platform::ToUnixPath(setup.c_str()), code)) {
+            out << "project: no project in " << shown << " (no Project.ini, no " << name
+                << ".pgs): make one with \"project new\" first\n";
+            return 1;
+        }
+    }
     std::string help = m_generatorFolder + "\\Scaffex.hlp";
     std::vector<char> path(1024);
     out << "edit: " << setup << "\n";
@@ -1069,6 +1100,11 @@ int RunProjectCommand(const std::string& programFolder, const std::string& argum
     // A relative folder lies under the folder zorhost runs in, as a shell user expects.
     std::string& folder = words[5];
     const std::string typed = folder;
+    // An empty folder (an unset variable in a script) would name the folder zorhost runs in.
+    if (folder.empty()) {
+        out << "project: no folder given: name the project's folder\n";
+        return 1;
+    }
     if (!folder.empty() && folder[0] != '/' && folder[0] != '\\' && folder.find(':') == std::string::npos) {
         std::error_code code;
         std::string here = std::filesystem::current_path(code).string();

@@ -249,7 +249,7 @@ FileOutcome ConfirmReplace(const CString& target, const char* caption, const cha
                            const char* question) {
     switch (GetPathKind(target)) {
     case 2:
-        ShowMessage(1, failureText, MB_OK, caption);
+        ShowMessage(3, failureText, MB_OK | MB_ICONSTOP, nullptr);
         return FileOutcome::Failed;
     case 1:
         return FileOutcome::Done;
@@ -270,14 +270,14 @@ FileOutcome CopyFileConfirmed(const CString& source, const CString& target, cons
                               const std::function<bool(const CString&)>& finish) {
     if (source.CompareNoCase(target) == 0) return FileOutcome::Kept;
     if (GetPathKind(source) != 0) {
-        ShowMessage(1, failureText, MB_OK, caption);
+        ShowMessage(3, failureText, MB_OK | MB_ICONSTOP, nullptr);
         return FileOutcome::Failed;
     }
     FileOutcome answer = ConfirmReplace(target, caption, failureText, question);
     if (answer != FileOutcome::Done) return answer;
     // A copy that fails is said like a template that is missing: the file was not made.
     if (!CopyFileWhole(source, target, finish)) {
-        ShowMessage(1, failureText, MB_OK, caption);
+        ShowMessage(3, failureText, MB_OK | MB_ICONSTOP, nullptr);
         return FileOutcome::Failed;
     }
     return FileOutcome::Done;

@@ -58,6 +58,52 @@ void ReadNumberedNames(const CString& pgIni, const char* section, CStringArray& 
     }
 }
 
+// The family a toolchain of PG.ini builds for, by its toolchain kind; -1 for none.
+int FamilyOfToolchain(const CString& toolchainName) {
+    switch (GetToolchainKind(toolchainName)) {
+    case 0: return FamilyKalyx;
+    case 1: return FamilyVorta;
+    case 2:
+    case 6: return FamilyTessel;
+    case 3: return 4;
+    case 4: return 3;
+    case 5: return 5;
+    case 7:
+    case 8: return FamilyNimbra;
+    default: return -1;
+    }
+}
+
+// What the toolchains of a family in PG.ini can make beyond the common types: a C source start-up
+// project is made only from a toolchain profile's generation file set (the CPU page refuses it
+// without one), and a Tessel-group application of the enhanced version only with the outside
+// compiler, whose CPU definitions carry the memory layout of its start-up.
+struct FamilyMakes {
+    bool cStartup = false;
+    bool enhanced = false;
+};
+
+FamilyMakes WhatFamilyMakes(const CString& folder, const CString& pgIni, int familyKind) {
+    FamilyMakes makes;
+    makes.enhanced = !IsTesselGroupFamily(familyKind);
+    for (int n = 1;; ++n) {
+        auto row = [&](const char* what) {
+            CString key;
+            key.Format("%s %d", what, n);
+            char buffer[MAX_PATH] = {};
+            GetPrivateProfileStringA("Toolchain", key, "", buffer, sizeof buffer, pgIni);
+            return CString(buffer);
+        };
+        CString name = row("Toolchain Name");
+        if (name.IsEmpty()) return makes;
+        CString profileFolder = row("Profile Folder"), profileName = row("Profile Name");
+        if (FamilyOfToolchain(name) != familyKind || profileFolder.IsEmpty() || profileName.IsEmpty()) continue;
+        CString profile = MakeFilePath(MakeFilePath(folder, profileFolder), profileName);
+        if (GetPrivateProfileIntA("Generation File Set", "FileSet", 0, profile) != 0) makes.cStartup = true;
+        if (GetToolchainKind(name) == 8) makes.enhanced = true;
+    }
+}
+
 } // namespace
 
 int GetSupportedProjectTypesText(const char* familyName, const char* toolchainLabel, const char* generatorFolder,
@@ -79,8 +125,13 @@ int GetSupportedProjectTypesText(const char* familyName, const char* toolchainLa
         if (!found) return 1;
         ReadNumberedNames(pgIni, "Standard project type", names);
         const char* importName = GetProjectKindName(ProjectImportMakefile);
-        for (int i = names.GetSize() - 1; i >= 0; --i)
-            if (names[i] == importName) names.RemoveAt(i);
+        const FamilyMakes makes = WhatFamilyMakes(folder, pgIni, familyKind);
+        for (int i = names.GetSize() - 1; i >= 0; --i) {
+            const int kind = GetProjectKind(names[i]);
+            if (names[i] == importName || (kind == ProjectCStartupApplication && !makes.cStartup) ||
+                (kind == ProjectEnhancedApplication && !makes.enhanced))
+                names.RemoveAt(i);
+        }
         CString parser = MakeFilePath(folder, familyKind == FamilyNimbra ? "RuleloomNimbra.DLL" : "Ruleloom.DLL");
         if (GetPathKind(parser) == 0) names.Add(importName);
     } else if (debuggerOnlyTypes && *debuggerOnlyTypes) {

@@ -231,13 +231,24 @@ int CReGenerator::IoDefinitionUnavailable(const CGeneratorContext* context) {
 }
 
 int CReGenerator::StackUnavailable() const {
+    m_stackRefusal.Empty();
     if (m_stackSectionName.IsEmpty() || m_stackSize.IsEmpty()) return 1;
-    if (!IsProjectRelative(m_stackSourceFile)) return 1;
-    if (m_stackDescription.Find(PaddedSize(m_stackSize)) < 0) return 1;
+    const CString path = StackFilePath(*this);
+    auto refuse = [this](const CString& why) {
+        m_stackRefusal = why + ": the stack cannot be edited.";
+        return 1;
+    };
+    if (!IsProjectRelative(m_stackSourceFile))
+        return refuse("The stack file \"" + m_stackSourceFile + "\" lies outside the project folder");
+    if (m_stackDescription.Find(PaddedSize(m_stackSize)) < 0)
+        return refuse("The setup file's stack line does not hold its \"Stack Size\" value \"" + m_stackSize + "\"");
+    if (GetPathKind(path) != 0) return refuse("The stack file \"" + path + "\" is missing");
     ULONGLONG offset = 0;
-    if (!FindStackLine(StackFilePath(*this), m_stackDescription, offset)) return 1;
+    if (!FindStackLine(path, m_stackDescription, offset))
+        return refuse("The stack file \"" + path + "\" no longer holds the stack line the generator wrote");
     CFile probe;
-    if (!probe.Open(StackFilePath(*this), CFile::modeWrite | CFile::shareDenyNone)) return 1;
+    if (!probe.Open(path, CFile::modeWrite | CFile::shareDenyNone))
+        return refuse("The stack file \"" + path + "\" cannot be written (read-only)");
     return 0;
 }
 
@@ -369,6 +380,8 @@ int RunReGeneratorBody(CGeneratorContext& context, CString& setupPath, const ReG
         if (!working.m_unreadStackSize.IsEmpty())
             text += "\nThe setup file's \"Stack Size\" value \"" + working.m_unreadStackSize +
                     "\" is not a number (H' and up to eight hexadecimal digits): the stack cannot be edited.";
+        else if (!working.m_stackRefusal.IsEmpty())
+            text += "\n" + working.m_stackRefusal;
         ShowMessage(1, text, MB_OK | MB_ICONINFORMATION, caption);
         return 1;
     }

@@ -51,6 +51,9 @@ public:
     // The setup file's stack size as it was written, when it was no number (a project made before the
     // stack pages checked their values): the stack cannot be edited, and the refusal says why.
     CString m_unreadStackSize;
+    // Why the stack file keeps the stack from being edited (which file, and what is wrong with it);
+    // empty when the project has no stack item or the file can be edited.
+    mutable CString m_stackRefusal;
 };
 
 // The body of GetSetupFile: 1 for a project that cannot be edited, else 0 and the path.

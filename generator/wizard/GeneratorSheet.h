@@ -125,6 +125,8 @@ private:
     void PlanPagesTesselGroup();
     void AddSourceFileGeneratorPage();
     bool HasPage(CPropertyPage* page) const;
+    // Whether the Tessel group's page plan of the wizard project kind shows the files page.
+    bool TesselPlanHasFilesPage() const;
     void RemovePagesAfterActive();
     void PressSheetButton(int button);
     // Builds the summary and checks the file names; false when Finish stops here.

@@ -124,7 +124,10 @@ bool CGeneratorSheet::CompleteUnseenPagesTesselGroup() {
         m_pageStackPellmor->TakeFromProject();
     }
     if (m_wizardProjectKind != ProjectLibrary && m_wizardProjectKind != 9) {
-        if (IsPageNotYetShown(m_pageFiles.get()) || GetToolchainKind(settings.GetToolchainName()) == 7) {
+        // A plan without the files page (the assembly and demonstration projects) still makes the files
+        // of its generation plan.
+        if (!TesselPlanHasFilesPage() || IsPageNotYetShown(m_pageFiles.get()) ||
+            GetToolchainKind(settings.GetToolchainName()) == 7) {
             if (!ReadGenerationPlan() || !BuildGenerationFileTable()) return false;
             settings.RefreshStartupFileNames();
         }

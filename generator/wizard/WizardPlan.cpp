@@ -117,6 +117,10 @@ void CGeneratorSheet::PlanPagesKalyxVorta() {
     m_pageFiles->m_nBackPageId = CPageSelectTargetTaldrek::IDD;
 }
 
+bool CGeneratorSheet::TesselPlanHasFilesPage() const {
+    return FindRowB(m_wizardProjectKind).files;
+}
+
 void CGeneratorSheet::PlanPagesTesselGroup() {
     RemovePagesAfterActive();
     const PlanRowB& plan = FindRowB(m_wizardProjectKind);

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iomanip>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -750,8 +752,10 @@ struct PlainRoot {
 };
 
 // Makes a project through the wizard: Finish at once, or Next through every page first (until a page
-// keeps the wizard), then Finish; the summary's Readme is left out (it holds the clock).
-int MakeProject(const std::string& program, const std::string& command, bool throughEveryPage, std::string& output) {
+// keeps the wizard), then Finish; the debugger-only wizard first gets its first target checked. The
+// summary's Readme is left out unless asked for.
+int MakeProject(const std::function<int(std::ostream&)>& run, bool throughEveryPage, std::string& output,
+                bool readme = false) {
     platform::ScriptedUiDriver ui;
     ui.OnDialog([throughEveryPage](platform::DialogActor& wizard) {
         auto title = [&wizard] {
@@ -759,20 +763,22 @@ int MakeProject(const std::string& program, const std::string& command, bool thr
             GetWindowTextA(wizard.Window(), text, sizeof text);
             return std::string(text);
         };
+        const bool debuggerOnly = wizard.Find(1999) != nullptr;
+        if (debuggerOnly && !wizard.Enabled(1999)) platform::ClickCheckBox(wizard, 1113, 0);
         for (int page = 0; throughEveryPage && page < 20 && wizard.Enabled(ID_WIZNEXT) && wizard.Visible(ID_WIZNEXT);
              ++page) {
             std::string before = title();
             wizard.Click(ID_WIZNEXT);
             if (title() == before) break;
         }
-        wizard.Click(1000);
+        wizard.Click(debuggerOnly ? 1999 : 1000);
     });
-    ui.OnDialog(130, [](platform::DialogActor& summary) {
-        summary.Check(1081, 0);
+    ui.OnDialog(130, [readme](platform::DialogActor& summary) {
+        summary.Check(1081, readme ? 1 : 0);
         summary.Click(IDOK);
     });
     std::ostringstream out;
-    int result = host::RunProjectCommand(program, command, out);
+    int result = run(out);
     output = out.str();
     // A refusal is said again each time the road presses on: once is what counts.
     std::string last;
@@ -789,12 +795,26 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
+// The same through a generator the caller keeps loaded (as the IDE keeps it between projects).
 Outcome MakeProjectIn(const std::string& command, const PlainRoot& root, bool throughEveryPage,
-                      const std::string& program = platform::testing::BinDir()) {
+                      const std::string& program = platform::testing::BinDir(), bool readme = false,
+                      host::GeneratorHost* loaded = nullptr) {
     Outcome outcome;
-    outcome.status = MakeProject(program, command + root.path + "/same", throughEveryPage, outcome.said);
+    auto run = [&](std::ostream& out) {
+        if (!loaded) return host::RunProjectCommand(program, command + root.path + "/same", out);
+        std::vector<std::string> words;
+        std::istringstream text(command.substr(4));
+        for (std::string word; text >> std::quoted(word);)
+            words.push_back(word);
+        const std::string folder = root.path + "/same";
+        return loaded->NewProject({words.at(0), words.at(1), words.at(2), words.at(3), folder, folder}, out);
+    };
+    outcome.status = MakeProject(run, throughEveryPage, outcome.said, readme);
     outcome.said = Replaced(Replaced(outcome.said, platform::ToWindowsPath(root.path), "<root>"), root.path, "<root>");
     if (fs::exists(root.path + "/same")) outcome.files = ProjectTexts(root.path + "/same");
+    // The summary's last line holds the clock.
+    auto summary = outcome.files.find("Readme.txt");
+    if (summary != outcome.files.end()) summary->second = summary->second.substr(0, summary->second.find("DATE & TIME"));
     return outcome;
 }
 
@@ -804,62 +824,134 @@ void PrintTo(const Outcome& outcome, std::ostream* out) {
         *out << "---- " << name << "\n" << text;
 }
 
-// Finish on the first page makes the project that Next through every page makes: the pages never
-// shown give what they show and check it as leaving them would. For every installed toolchain and
-// every project type the generator offers; a type the toolchain's data cannot make is refused alike
-// on both roads, with its cause (the makefile page lets no one on before a makefile is chosen).
-TEST(GeneratorHost, FinishOnTheFirstPageMakesWhatNextThroughEveryPageMakes) {
-    const std::string noFileSet = "The data holder of the selected\ntoolchain was not detected.";
-    const std::string noRamEnd = "The \"RAM End Address\" field is empty.\nInput information in the field.";
-    const struct {
-        const char* family;
-        const char* toolchain;
-        const char* cpu;
-        std::map<std::string, std::string> refused; // project type, the message that refuses it
-    } families[] = {
-        {"KALYX RISC ENGINE", "Taldrek Kalyx RISC engine Standard Toolchain", "KX3A",
-         {{"C source startup Application", noFileSet}, {"Import Makefile", ""}}},
-        {"VortaS,Vorta/300", "Taldrek VortaS,Vorta/300 Standard Toolchain", "V1-20",
-         {{"C source startup Application", noFileSet}, {"Import Makefile", ""}}},
-        {"KALYX RISC ENGINE", "Corvane Kalyx RISC engine Standard Toolchain", "KX2MA",
-         {{"C source startup Application", noFileSet}, {"Import Makefile", ""}}},
-        // The memory layout of the outside compiler's start-up comes with its own toolchain only.
-        {"TESSEL", "Corvane Tessel Standard Toolchain", "TS1A",
-         {{"Application (Enhance Version)", noRamEnd}, {"Import Makefile", ""}}},
-        {"Nimbra Family", "Ferrow CCNimbra (Nimbra Family) Standard Toolchain", "NB1A",
-         {{"C source startup Application", noFileSet}}},
-    };
-    for (const auto& f : families) {
-        const std::string prefix = std::string("new \"") + f.family + "\" \"" + f.toolchain + "\" ";
-        // The generator lists the family's project types when it is asked for one it lacks.
-        std::ostringstream refused;
-        host::RunProjectCommand(platform::testing::BinDir(), prefix + "\"No type\" C Z:\\tmp\\none", refused);
-        std::string offered = refused.str().substr(refused.str().find("offered:"));
-        std::vector<std::string> types;
-        for (size_t at = offered.find('"'); at != std::string::npos; at = offered.find('"', at + 1)) {
-            size_t close = offered.find('"', at + 1);
-            types.push_back(offered.substr(at + 1, close - at - 1));
+// One offer of the new-project dialog: a toolchain of a family, a project type, a CPU its page lists.
+struct Offer {
+    std::string family, toolchain, type, cpu;
+};
+
+// Every toolchain x CPU x project type that `project names` lists. Where the CPU page lets no type
+// be chosen (a library, a demonstration, an empty application) the series is the choice, so one CPU
+// of each series stands for it; the debugger-only wizard has no CPU page, so one CPU stands for all.
+std::vector<Offer> InstalledOffers() {
+    std::ostringstream names;
+    EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), "names", names), 0) << names.str();
+    auto quoted = [](const std::string& line) {
+        std::vector<std::string> words;
+        for (size_t at = line.find('"'); at != std::string::npos; at = line.find('"', at + 1)) {
+            const size_t close = line.find('"', at + 1);
+            words.push_back(line.substr(at + 1, close - at - 1));
             at = close;
         }
-        ASSERT_FALSE(types.empty()) << refused.str();
+        return words;
+    };
+    std::vector<Offer> offers;
+    std::istringstream lines(names.str());
+    std::string toolchain, family;
+    std::vector<std::string> types;
+    std::vector<std::vector<std::string>> series; // each series' CPU types
+    auto flush = [&] {
+        std::vector<std::string> every, firsts;
+        for (const auto& cpus : series) {
+            for (const std::string& cpu : cpus)
+                if (std::find(every.begin(), every.end(), cpu) == every.end()) every.push_back(cpu);
+            if (!cpus.empty()) firsts.push_back(cpus.front());
+        }
         for (const std::string& type : types) {
-            SCOPED_TRACE(std::string(f.toolchain) + " / " + type);
-            PlainRoot atOnce, paged;
-            ASSERT_FALSE(atOnce.path.empty() || paged.path.empty());
-            const std::string command = prefix + "\"" + type + "\" " + f.cpu + " ";
-            const Outcome finished = MakeProjectIn(command, atOnce, false);
-            EXPECT_EQ(finished, MakeProjectIn(command, paged, true));
-            auto refusal = f.refused.find(type);
-            if (refusal == f.refused.end()) {
-                EXPECT_EQ(finished.status, 0);
-                EXPECT_FALSE(finished.files.empty());
-            } else {
-                EXPECT_NE(finished.status, 0);
-                if (!refusal->second.empty()) {
-                    EXPECT_NE(finished.said.find("[box] " + refusal->second), std::string::npos);
-                }
-                EXPECT_TRUE(finished.files.empty());
+            const bool seriesOnly = type == "Library" || type == "Demonstration" || type == "Empty Application";
+            const bool debuggerOnly = type.rfind("Debugger only", 0) == 0;
+            const std::vector<std::string>& cpus =
+                debuggerOnly ? std::vector<std::string>(firsts.begin(), firsts.begin() + 1) : seriesOnly ? firsts : every;
+            for (const std::string& cpu : cpus)
+                offers.push_back({family, toolchain, type, cpu});
+        }
+        series.clear();
+    };
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("toolchain \"", 0) == 0) {
+            flush();
+            const std::vector<std::string> words = quoted(line);
+            toolchain = words.at(0);
+            family = words.at(1);
+        } else if (line.rfind("  project types:", 0) == 0) {
+            types = quoted(line);
+        } else if (line.rfind("    ", 0) == 0 && line.find(':') != std::string::npos) {
+            std::istringstream cpus(line.substr(line.find(':') + 1));
+            series.emplace_back(std::istream_iterator<std::string>(cpus), std::istream_iterator<std::string>());
+        }
+    }
+    flush();
+    return offers;
+}
+
+// The files the summary says a project is made of (the Readme's "GENERATION FILES" lines), by name.
+std::vector<std::string> SummaryFiles(const std::string& readme) {
+    std::vector<std::string> files;
+    std::istringstream lines(readme);
+    bool inList = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("GENERATION FILES :", 0) == 0) {
+            inList = true;
+        } else if (inList && line.rfind("        ", 0) != 0) {
+            if (line.rfind("    ", 0) != 0) break;
+            files.push_back(line.substr(line.find_last_of('\\') + 1));
+        }
+    }
+    return files;
+}
+
+// Every offer of the installed data is made, through `zorhost`'s generator road in this process:
+// with Finish on the first page and with Next through every page, each with status 0, the same
+// project both ways, and every file its summary names in the folder; a project made from a
+// generation plan holds its source (an assembly project its assembly source, a demonstration its
+// program), not only the project file. An offer the data cannot make is not offered.
+TEST(GeneratorOffer, EveryInstalledOfferIsMadeAlikeByFinishAndByNext) {
+    const std::vector<Offer> offers = InstalledOffers();
+    ASSERT_GT(offers.size(), 40u);
+    // A C/C++ application is made empty, for the user's own files.
+    const std::set<std::string> planned = {"Application", "Assembly Application",
+                                           "Demonstration", "C source startup Application",
+                                           "Application (Enhance Version)"};
+    const std::set<std::string> sources = {"c", "cpp", "a30", "s31", "src"};
+    PlainRoot root;
+    ASSERT_FALSE(root.path.empty());
+    std::string error;
+    const std::unique_ptr<host::GeneratorHost> generator = host::GeneratorHost::Load(platform::testing::BinDir(), error);
+    ASSERT_NE(generator, nullptr) << error;
+    int made = 0;
+    for (const Offer& offer : offers) {
+        SCOPED_TRACE(offer.toolchain + " / " + offer.type + " / " + offer.cpu);
+        const std::string command =
+            "new \"" + offer.family + "\" \"" + offer.toolchain + "\" \"" + offer.type + "\" " + offer.cpu + " ";
+        PlainRoot atOnce{root.path + "/o" + std::to_string(made)}, paged{root.path + "/p" + std::to_string(made)};
+        ++made;
+        const Outcome finished = MakeProjectIn(command, atOnce, false, platform::testing::BinDir(), true, generator.get());
+        if (offer.type == "Import Makefile") {
+            // The makefile page lets no one on before a makefile is chosen.
+            EXPECT_NE(finished.status, 0);
+            EXPECT_TRUE(finished.files.empty());
+            continue;
+        }
+        EXPECT_EQ(finished, MakeProjectIn(command, paged, true, platform::testing::BinDir(), true, generator.get()));
+        EXPECT_EQ(finished.status, 0) << finished.said;
+        if (!finished.files.count("Project.ini")) {
+            ADD_FAILURE() << "no project made";
+            continue;
+        }
+        // A C/C++ application is made without the wizard, so without a summary.
+        const auto readme = finished.files.find("Readme.txt");
+        const std::vector<std::string> named =
+            readme == finished.files.end() ? std::vector<std::string>() : SummaryFiles(readme->second);
+        for (const std::string& file : named)
+            EXPECT_TRUE(finished.files.count(file)) << file << " named by the summary is not made";
+        if (planned.count(offer.type)) {
+            if (readme != finished.files.end()) {
+                EXPECT_FALSE(named.empty()) << readme->second;
             }
+            bool source = false;
+            for (const auto& [name, text] : finished.files)
+                source = source || sources.count(name.substr(name.rfind('.') + 1));
+            EXPECT_TRUE(source) << "no source file made";
         }
     }
 }
@@ -1037,6 +1129,9 @@ TEST(GeneratorHost, AScriptNamesEachFileTheGeneratorCouldNotWriteAndFails) {
         int status;
         const char* said;
     } cases[] = {{"dialog yes\ndialog ok\ndialog yes\n", 1, "generate: failed\nproject: "},
+                 // The box that names a file it could not write only tells: it has no Yes, so each "yes"
+                 // stays for the question after it.
+                 {"dialog yes\ndialog yes\n", 1, "generate: failed\nproject: "},
                  {"dialog no\ndialog no\n", 0, "generate: done\n"},
                  // Unanswered, each question keeps the file, "Readme.txt" too.
                  {"", 0, "generate: done\n"}};
@@ -1056,6 +1151,9 @@ TEST(GeneratorHost, AScriptNamesEachFileTheGeneratorCouldNotWriteAndFails) {
         EXPECT_EQ(status, c.status) << out;
         EXPECT_NE(out.find(c.said), std::string::npos) << out;
         if (c.status != 0) {
+            // An error, not a question about replacing.
+            EXPECT_NE(out.find("[ERROR] " + failure.substr(0, 44)), std::string::npos) << out;
+            EXPECT_EQ(out.find("[Confirm File Replace] " + failure.substr(0, 44)), std::string::npos) << out;
             // Each file on a line of its own.
             EXPECT_EQ(named(out, c.said + failure), "app\\resetprg.c\"") << out;
             EXPECT_EQ(named(out, "\"\nproject: " + failure, out.find(c.said)), "app\\sections.src\"") << out;
@@ -1089,18 +1187,25 @@ TEST(GeneratorHost, AScriptNamesEachFileTheGeneratorCouldNotWriteAndFails) {
 }
 
 // Every project type the new-project dialog offers the Tessel group's toolchains can be made: the
-// assembly and demonstration projects too, with their toolchain's build phases.
+// assembly and demonstration projects too, with their toolchain's build phases and their sources (an
+// assembly project its start-up and its assembly main, a demonstration its C program). The scripts
+// share the test program's platform root, under which the plain folder has a path of letters only,
+// whatever the temporary folder's name holds.
 TEST(GeneratorHost, AScriptMakesTheTesselGroupsAssemblyAndDemonstrationProjects) {
     const struct {
         const char* family;
         const char* toolchain;
         const char* cpu;
         const char* phases;
+        const char* startup;
+        const char* assembly;
     } toolchains[] = {
         {"TESSEL", "Corvane Tessel Standard Toolchain", "TS1A",
-         "phases: 1.Corvane Tessel Compiler 2.Corvane Tessel Assembler 3.Corvane Tessel Linker "},
+         "phases: 1.Corvane Tessel Compiler 2.Corvane Tessel Assembler 3.Corvane Tessel Linker ", "ncrt0.a30",
+         "made.a30"},
         {"Nimbra Family", "Ferrow CCNimbra (Nimbra Family) Standard Toolchain", "NB1A",
-         "phases: 1.Ferrow CCNimbra Compiler 2.Ferrow CCNimbra Assembler 3.Ferrow CCNimbra Linker "},
+         "phases: 1.Ferrow CCNimbra Compiler 2.Ferrow CCNimbra Assembler 3.Ferrow CCNimbra Linker ",
+         "cstartup.s31", "made.s31"},
     };
     for (const auto& t : toolchains) {
         for (const char* type : {"Assembly Application", "Demonstration"}) {
@@ -1110,11 +1215,14 @@ TEST(GeneratorHost, AScriptMakesTheTesselGroupsAssemblyAndDemonstrationProjects)
             const std::string out = hosttest::RunScript(std::string("project new \"") + t.family + "\" \"" +
                                                             t.toolchain + "\" \"" + type + "\" " + t.cpu + " " +
                                                             root.path + "/made\ndialog finish\ndialog ok\n",
-                                                        status, true);
+                                                        status);
             EXPECT_EQ(status, 0) << out;
             EXPECT_NE(out.find("generate: done\n"), std::string::npos) << out;
             EXPECT_NE(out.find(t.phases), std::string::npos) << out;
             EXPECT_TRUE(fs::exists(root.path + "/made/Project.ini"));
+            EXPECT_TRUE(fs::exists(root.path + "/made/" + t.startup)) << out;
+            const bool assembly = std::string(type) == "Assembly Application";
+            EXPECT_TRUE(fs::exists(root.path + "/made/" + (assembly ? t.assembly : "made.c"))) << out;
         }
     }
 }
@@ -1128,7 +1236,7 @@ TEST(GeneratorHost, AScriptsTesselStackSizeThatIsNoNumberIsRefused) {
         "project new TESSEL \"Corvane Tessel Standard Toolchain\" Application TS1A " + root.path +
             "/stack\ndialog next\ndialog next\ndialog next\ndialog type 1029 12z\ndialog finish\ndialog ok\n"
             "dialog type 1029 H'80\ndialog finish\ndialog ok\n",
-        status, true);
+        status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("> dialog finish\n[WARNING] The value in the \"Interrupt Stack Size\" field is illegal.\n"),
               std::string::npos)
@@ -1155,6 +1263,94 @@ TEST(GeneratorHost, AScriptSaysWhichStackValueKeepsAProjectFromBeingEdited) {
     EXPECT_NE(out.find("edit: refused: Cannot be edited. No items can be edited. The setup file's \"Stack Size\" "
                        "value \"H'20Z\" is not a number (H' and up to eight hexadecimal digits): the stack cannot "
                        "be edited.\n"),
+              std::string::npos)
+        << out;
+    // The stack file itself: read-only, edited by hand, missing; each named with its cause.
+    platform::testing::WriteFile(folder + "/old.pgs", setup);
+    const std::string stack = folder + "/stacksct.h";
+    const std::string text = platform::testing::ReadFile(stack);
+    ASSERT_FALSE(text.empty());
+    const struct {
+        std::function<void()> spoil;
+        const char* said;
+    } files[] = {
+        {[&] { fs::permissions(stack, fs::perms::owner_write, fs::perm_options::remove); },
+         "stacksct.h\" cannot be written (read-only): the stack cannot be edited.\n"},
+        {[&] { platform::testing::WriteFile(stack, "mine\n"); },
+         "stacksct.h\" no longer holds the stack line the generator wrote: the stack cannot be edited.\n"},
+        {[&] { fs::remove(stack); }, "stacksct.h\" is missing: the stack cannot be edited.\n"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.said);
+        f.spoil();
+        out = hosttest::RunScript("project edit " + vorta + folder + "\n", status, true);
+        EXPECT_EQ(status, 1) << out;
+        EXPECT_NE(out.find("edit: refused: Cannot be edited. No items can be edited. The stack file \""),
+                  std::string::npos)
+            << out;
+        EXPECT_NE(out.find(f.said), std::string::npos) << out;
+        if (fs::exists(stack)) fs::permissions(stack, fs::perms::owner_write, fs::perm_options::add);
+        platform::testing::WriteFile(stack, text);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A project command without a project to work on says why, and makes nothing: an edit of a folder that
+// is not there or holds no project, a new project in an empty folder name (an unset variable in a
+// script would otherwise put the project into the folder zorhost runs in).
+TEST(GeneratorHost, AScriptSaysWhenThereIsNoProjectOrNoFolder) {
+    const std::string kalyx = "\"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application KX3A ";
+    const std::string root = platform::testing::MakeTempDir("noproject");
+    std::filesystem::create_directories(root + "/empty");
+    const std::string here = root + "/here";
+    std::filesystem::create_directories(here);
+    int status = -1;
+    const std::string out = hosttest::RunScript("fails project edit " + kalyx + root + "/gone/app\n"
+                                                "fails project edit " + kalyx + root + "/empty\n"
+                                                "fails project new " + kalyx + "\"\"\n",
+                                                status, true, "cd " + here + " && ");
+    EXPECT_EQ(status, 0) << out;
+    auto answers = [&out](const std::string& line, const std::string& said) {
+        return hosttest::AnswerTo(out, line).rfind(said + "\nfails: refused, as expected\n", 0) == 0;
+    };
+    EXPECT_TRUE(answers( "fails project edit " + kalyx + root + "/gone/app",
+                        "project: no project in " + root + "/gone/app: there is no such folder"))
+        << out;
+    EXPECT_TRUE(answers("fails project edit " + kalyx + root + "/empty",
+                        "project: no project in " + root +
+                            "/empty (no Project.ini, no empty.pgs): make one with \"project new\" first"))
+        << out;
+    EXPECT_TRUE(answers("fails project new " + kalyx + "\"\"", "project: no folder given: name the project's folder"))
+        << out;
+    EXPECT_TRUE(std::filesystem::is_empty(here));
+    EXPECT_TRUE(std::filesystem::is_empty(root + "/empty"));
+    EXPECT_FALSE(std::filesystem::exists(root + "/gone"));
+}
+
+} // namespace
+
+namespace {
+
+// A project replaced with Yes takes its debug sessions with it: the question names them, and the
+// command names each one the new project does not have.
+TEST(GeneratorHost, AReplacedProjectNamesTheSessionsThatGoWithIt) {
+    const std::string folder = platform::testing::MakeTempDir("replaced") + "/old";
+    platform::testing::WriteFile(folder + "/Project.ini", "[Project]\nSession 1=DefaultSession\nSession 2=S2\n\n"
+                                                          "[Configuration 1]\nName=Debug\n");
+    int status = -1;
+    const std::string out = hosttest::RunScript(
+        "project new \"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1-20 " + folder +
+            "\ndialog yes\ndialog finish\ndialog ok\n",
+        status, true);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("Would you like to replace it with the new project? Its debug sessions (DefaultSession, S2) "
+                       "go with it."),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("\nsessions: DefaultSession\nsessions of the replaced project, gone: \"S2\"\n"),
               std::string::npos)
         << out;
 }

@@ -89,6 +89,23 @@ TEST_F(GeneratorChecks, HexListsAndSbrAddresses) {
     Settings().m_operatingMode = 1;
     Settings().m_addressWidth = 1;
     EXPECT_TRUE(Settings().ValidateSbrAddress("H'20000", ""));
+    // The project's own range, by every operating mode (its letter) and address width: the highest
+    // address of the range passes, the next step above it is refused.
+    const struct {
+        int mode, width;
+        const char* highest;
+        const char* above;
+    } ranges[] = {
+        {0, 3, "H'FF00", "H'10000"},       {1, 0, "H'FFF00", "H'100000"},       {2, 1, "H'FFFF00", "H'1000000"},
+        {3, 2, "H'FFFFF00", "H'10000000"}, {3, 3, "H'FFFFFF00", "H'100000000"}, {1, 3, "H'FFFFFF00", "H'100000000"},
+    };
+    for (const auto& r : ranges) {
+        SCOPED_TRACE(r.highest);
+        Settings().m_operatingMode = r.mode;
+        Settings().m_addressWidth = r.width;
+        EXPECT_TRUE(Settings().ValidateSbrAddress(r.highest, ""));
+        EXPECT_FALSE(Settings().ValidateSbrAddress(r.above, ""));
+    }
     EXPECT_TRUE(ui.Boxes().empty());
 }
 

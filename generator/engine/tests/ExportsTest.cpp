@@ -336,12 +336,29 @@ TEST_F(ScaffexDll, NewProjectDialogAndQueriesOfACppApplication) {
     ASSERT_EQ(Get<TypesFn>("GetSupportedProjectTypes")("", "KALYX RISC ENGINE", "Taldrek Kalyx Standard",
                                                        generator.c_str(), &on, &off, 0, buf, &size),
               0);
-    // The installed list, "Import Makefile" last: the make-rule parser is installed beside PG.ini.
+    // The installed list, "Import Makefile" last: the make-rule parser is installed beside PG.ini. A
+    // type no toolchain of the family can make is left out: the C source start-up project needs a
+    // profile's generation file set, the Tessel group's enhanced application the outside compiler.
     std::string list(buf, static_cast<size_t>(size));
     EXPECT_EQ(list, std::string("Application\0C/C++ Application\0Assembly Application\0Library\0Demonstration\0"
-                                "Empty Application\0C source startup Application\0Application (Enhance Version)\0"
-                                "Import Makefile\0\0",
+                                "Empty Application\0Application (Enhance Version)\0Import Makefile\0\0",
                                 size_t(size)));
+    size = sizeof buf;
+    ASSERT_EQ(Get<TypesFn>("GetSupportedProjectTypes")("", "TESSEL", "Corvane Tessel Standard", generator.c_str(), &on,
+                                                       &off, 0, buf, &size),
+              0);
+    EXPECT_EQ(std::string(buf, static_cast<size_t>(size)),
+              std::string("Application\0C/C++ Application\0Assembly Application\0Library\0Demonstration\0"
+                          "Empty Application\0C source startup Application\0Import Makefile\0\0",
+                          size_t(size)));
+    size = sizeof buf;
+    ASSERT_EQ(Get<TypesFn>("GetSupportedProjectTypes")("", "Nimbra Family", "Ferrow CCNimbra Standard",
+                                                       generator.c_str(), &on, &off, 0, buf, &size),
+              0);
+    EXPECT_EQ(std::string(buf, static_cast<size_t>(size)),
+              std::string("Application\0C/C++ Application\0Assembly Application\0Library\0Demonstration\0"
+                          "Empty Application\0Application (Enhance Version)\0\0",
+                          size_t(size)));
     size = sizeof buf;
     EXPECT_EQ(Get<InfoFn>("GetProjectTypeInformation")("Library", buf, &size), 0);
     EXPECT_STREQ(buf, "Creates a library project.");

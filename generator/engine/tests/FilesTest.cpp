@@ -263,6 +263,9 @@ TEST_F(WrittenFiles, AFileThatCannotBeWrittenWholeKeepsItsOldText) {
     const std::string templates = platform::testing::MakeTempDir("template");
     WriteFile(templates + "/copy.c", "/* template */\r\n" + std::string(200, 'x'));
     const CString templatePath = platform::ToWindowsPath(templates + "/copy.c").c_str();
+    // A template small enough to be copied whole: then its banner is what cannot be written.
+    WriteFile(templates + "/small.c", "int x;\r\n");
+    const CString smallTemplate = platform::ToWindowsPath(templates + "/small.c").c_str();
     struct Case {
         const char* name;
         std::function<bool(CGeneratorContext&, const CString& folder)> write; // true when written
@@ -275,6 +278,15 @@ TEST_F(WrittenFiles, AFileThatCannotBeWrittenWholeKeepsItsOldText) {
                                       "Replace?", {}) == FileOutcome::Done;
          },
          "/* template */"},
+        {"banner.c",
+         [&smallTemplate](CGeneratorContext&, const CString& folder) {
+             CString target = folder + "\\banner.c";
+             const CString fields[4] = {"banner.c", "today", "d", "KX3A"};
+             auto banner = [&fields](const CString& copy) { return WriteBannerFile(copy, true, false, fields, "", 0); };
+             return CopyFileConfirmed(smallTemplate, target, "Confirm File Replace", FileErrorText(108, target),
+                                      "Replace?", banner) == FileOutcome::Done;
+         },
+         "/****"},
         {"p.pgs",
          [](CGeneratorContext& c, const CString&) {
              CReGenerator working;
@@ -298,7 +310,7 @@ TEST_F(WrittenFiles, AFileThatCannotBeWrittenWholeKeepsItsOldText) {
             CString folder = platform::ToWindowsPath(dir).c_str();
             context.m_projectDirectory = folder;
             // The copy asks before it writes over a file, and keeps it unless told Yes.
-            const bool asks = existing && std::string(c.name) == "copy.c";
+            const bool asks = existing && std::string(c.name).find(".c") != std::string::npos;
             if (asks) ui.AnswerBox(IDYES);
             {
                 FileSizeLimit limit(64);

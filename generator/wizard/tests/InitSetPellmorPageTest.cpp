@@ -357,6 +357,10 @@ TEST_F(GroupStartupPage, SizesAndAddressesThatAreNoNumberKeepThePage) {
         {"Firmware Address", 8022, "F000G", true}, {"Firmware Size", 8025, "8z", true},
         {"WorkRAM Address", 8024, "400z", true}, {"WorkRAM Size", 8026, "-200", true},
         {"WorkRAM Size", 8026, "200", false},
+        // All bits set is what an unreadable text reads as: no area takes it, the value below is an area.
+        {"Firmware Address", 8022, "FFFFFFFF", true}, {"Firmware Size", 8025, "ffffffff", true},
+        {"WorkRAM Address", 8024, "FFFFFFFF", true}, {"WorkRAM Size", 8026, "FFFFFFFF", true},
+        {"WorkRAM Address", 8024, "FFFFFFFE", false}, {"Firmware Address", 8022, "100000000", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + c.typed);
