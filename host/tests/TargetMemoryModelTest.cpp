@@ -709,13 +709,17 @@ private:
             if (breaks.size() >= kMostBreakpoints) return;
             SetBreakAt(loop[Below(loop.size())]);
         }
+        const size_t before = session->ide.host.Output().size();
         if (!Apply("go", true)) return;
         const unsigned delayMs = Below(60);
         script << "# " << delayMs << " ms\n";
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-        const std::string said = Said("halt", true);
-        if (failure.empty() && !breaks.count(pc) && Has(said, "BREAK KEY"))
-            failure = "the halt named the break key for a program stopped at its breakpoint:\n" + said;
+        Apply("halt", true);
+        // The stop's cause is the target's output line.
+        const std::vector<std::string> output = session->ide.host.Output();
+        for (size_t i = std::min(before, output.size()); i < output.size() && failure.empty(); ++i)
+            if (!breaks.count(pc) && Has(output[i], "BREAK KEY"))
+                failure = "the halt named the break key for a program stopped at its breakpoint: " + output[i];
         if (!failure.empty()) return;
         Write();
         Fill();
