@@ -79,6 +79,16 @@ protected:
         EngineCommandState = kEngineTaken;
         ASSERT_EQ(std::string(kMarkers) + " +++:BREAK POINT\r\n", Poll());
     }
+    // A go from a breakpoint at kProgram towards one at kProgram + 4: the engine's first run ends at
+    // its break after the first instruction.
+    void GoFromABreakpoint() {
+        Load({kNop, kNop, kNop, kNop, kNop, kNop});
+        SetBreak(kProgram);
+        SetBreak(kProgram + 4);
+        Request(2, kProgram);
+        ASSERT_EQ(0, engine->GoCommand());
+        EngineCommandState = kEngineTaken;
+    }
     static void Request(int mode, DWORD start) {
         GoRequest& go = TheGoRequest();
         go = GoRequest{};
@@ -461,12 +471,7 @@ TEST_F(BreakProcessingTest, AHaltAfterTheProgramStoppedReportsTheProgramsOwnStop
 
     ResetPcBreakTable();
     EmulatorEventTable::Reset();
-    Load({kNop, kNop, kNop, kNop, kNop, kNop});
-    SetBreak(kProgram);
-    SetBreak(kProgram + 4);
-    Request(2, kProgram);
-    ASSERT_EQ(0, engine->GoCommand());
-    EngineCommandState = kEngineTaken;
+    ASSERT_NO_FATAL_FAILURE(GoFromABreakpoint());
     const size_t runs = RunState().runs.size();
     LinkRunning = 1;
     LinkStopMark = 0x80;
@@ -476,13 +481,7 @@ TEST_F(BreakProcessingTest, AHaltAfterTheProgramStoppedReportsTheProgramsOwnStop
 }
 
 TEST_F(BreakProcessingTest, AGoFromABreakpointRunsOnWithoutAReport) {
-    Load({kNop, kNop, kNop, kNop, kNop, kNop});
-    SetBreak(kProgram);
-    SetBreak(kProgram + 4);
-    Request(2, kProgram);
-    // The engine's first run ends at its break after the first instruction.
-    ASSERT_EQ(0, engine->GoCommand());
-    EngineCommandState = kEngineTaken;
+    ASSERT_NO_FATAL_FAILURE(GoFromABreakpoint());
     ASSERT_EQ(kProgram + 4, RunState().pc);
     EXPECT_EQ("", Poll());
     EXPECT_EQ(1u, processor->IsRunning()) << "the go goes on";
