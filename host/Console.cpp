@@ -1692,6 +1692,17 @@ Outcome Console::Step(const Args& args) {
 Outcome Console::Halt(const Args&) {
     IZTExec2* exec = RunControl();
     if (!exec) return Outcome::Failed;
+    // A program that stopped by itself since the go, before the halt came or while it was on its way,
+    // has done what the halt asks: the halt shows that stop, as a wait does.
+    const bool stopped = m_runPending && CountEvents(m_ide.host, kRunStoppedEvent) > m_stopsBeforeGo;
+    const bool shown = std::exchange(m_stopShown, false);
+    if (stopped || (shown && exec->CanGoEx() == S_OK)) {
+        SettleRun(exec);
+        m_runPending = false;
+        m_stopsBeforeGo = CountEvents(m_ide.host, kRunStoppedEvent);
+        m_out << "halt: the program had stopped already, at " << PcText() << "\n";
+        return Outcome::Done;
+    }
     if (exec->CanGoEx() == S_OK) {
         m_out << "halt: the target is not running\n";
         return Outcome::Failed;

@@ -101,6 +101,27 @@ TEST_F(RunStopScriptTest, AGoNamesTheBreakpointItStopsAt) {
     }
 }
 
+// A halt typed just after a go whose program stops at once at its breakpoint, before the run control
+// took that stop: the halt shows the breakpoint's stop, not the break key, and the fill after it is
+// done (the halt left nothing standing that would skip it).
+TEST_F(RunStopScriptTest, AHaltAfterTheProgramStoppedAtItsBreakpointShowsThatStop) {
+    int status = -1;
+    const std::string out = RunScript(std::string(kConnect) + kProgram +
+                                          "break 0x4004\n"
+                                          "go\n"
+                                          "halt\n"
+                                          "fill 0x600 4 0x55\n"
+                                          "memory 0x600 4\n"
+                                          "quit\n",
+                                      status);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_EQ(std::string::npos, out.find("BREAK KEY")) << out;
+    EXPECT_NE(std::string::npos, out.find("+++:BREAK POINT")) << out;
+    EXPECT_NE(std::string::npos, AnswerTo(out, "halt").find("PC=004004\n")) << out;
+    EXPECT_EQ("FillMemory: 0x00000000 (No error)\n", AnswerTo(out, "fill 0x600 4 0x55")) << out;
+    EXPECT_EQ("00000600  55 55 55 55\n", AnswerTo(out, "memory 0x600 4")) << out;
+}
+
 // Every road that writes the flash image back (a download, a go after a write into flash, with a
 // start routine set and from a breakpoint, a reset, a disconnect, a connect that keeps the flash,
 // quit) says "writing" and then its end, once each.

@@ -18,15 +18,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/tests/ConsoleBoardSupport.h"
 #include "platform/afx/PropertySheet.h"
+#include "platform/com/BStr.h"
 #include "platform/ide/Target.h"
 
 namespace {
@@ -99,7 +102,7 @@ const std::vector<Device>& Devices() {
             "B1X-108E",
             1,
             0x4000,
-            0,
+            0xFFFC,
             {{0x0600, 0x063F, Kind::Ram},
              {0x1000, 0x103F, Kind::Ram},
              {0x5000, 0x503F, Kind::Flash},
@@ -290,8 +293,8 @@ private:
     }
 
     void StoppedStep() {
-        switch (
-            Pick({20, 8, 6, 5, 5, 10, 4, 10, 5, 2, 12, 5, 4, 4, 2, 2, device_->banked.empty() ? 0. : 16})) {
+        switch (Pick(
+            {20, 8, 6, 5, 5, 10, 4, 10, 5, 2, 12, 5, 4, 4, 2, 2, device_->banked.empty() ? 0. : 16, 6})) {
         case 0: Write(); break;
         case 1: Fill(); break;
         case 2: Copy(); break;
@@ -308,7 +311,8 @@ private:
         case 13: Reconnect(); break;
         case 14: QuitAndReopen(); break;
         case 15: SwitchDevice(); break;
-        default: BankStep(); break;
+        case 16: BankStep(); break;
+        default: HaltRacingABreakpointStop(); break;
         }
     }
 
@@ -666,7 +670,9 @@ private:
                 if (!breaks.count(a)) free.push_back(a);
             }
         if (free.empty()) return;
-        const DWORD address = free[Below(free.size())];
+        SetBreakAt(free[Below(free.size())]);
+    }
+    void SetBreakAt(DWORD address) {
         const std::string said = Said("break " + Hex(address), !running);
         const size_t at = said.find("cookie ");
         if (!running && at != std::string::npos) breaks[address] = std::atol(said.c_str() + at + 7);
@@ -681,7 +687,10 @@ private:
     }
 
     // By the IDE's list, the breakpoint window or the target's command. While the program runs it
-    // is refused as the removal of one is, and the IDE's list and the target's keep them all.
+    // is refused as the removal of one is, and the IDE's list and the target's keep them all. The
+    // first two roads reach the break store's own refusal; the command's row holds only that the
+    // command refuses while the program runs (its own check comes before the store) and changes
+    // neither list.
     void RemoveEveryBreak() {
         if (breaks.empty()) return;
         static const char* const roads[] = {"break remove -1", "breakitem remove 0 -1", "cmd bc"};
@@ -705,6 +714,44 @@ private:
                 running = false;
                 return;
             }
+    }
+
+    // A halt typed a short, varying time after a go whose program stops by itself at a breakpoint on
+    // its loop: it may come before the run control took the stop, while it takes it (writing the
+    // flash back, say) or after. Whichever, the halt shows the program's own stop (the break key only
+    // where the program went from a breakpoint, whose first instruction the halt may end), and every
+    // request after it is served as the shadow says.
+    void HaltRacingABreakpointStop() {
+        if (!device_->vector) return;
+        const std::string registers = Said("registers", true);
+        const size_t at = registers.find("PC   ");
+        if (at == std::string::npos) return;
+        const DWORD pc = DWORD(std::strtoul(registers.c_str() + at + 5, nullptr, 16));
+        if (pc < device_->program || pc >= device_->program + 3) return; // not on its loop
+        std::vector<DWORD> loop;
+        for (DWORD a = device_->program; a < device_->program + 3; ++a)
+            if (a != pc) loop.push_back(a);
+        if (std::none_of(loop.begin(), loop.end(), [&](DWORD a) { return breaks.count(a) != 0; })) {
+            if (breaks.size() >= kMostBreakpoints) return;
+            SetBreakAt(loop[Below(loop.size())]);
+        }
+        const size_t before = session->ide.host.Output().size();
+        if (!Apply("go", true)) return;
+        const unsigned delayMs = Below(60);
+        script << "# " << delayMs << " ms\n";
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        Apply("halt", true);
+        // The stop's cause is the target's output line.
+        const std::vector<std::string> output = session->ide.host.Output();
+        for (size_t i = std::min(before, output.size()); i < output.size() && failure.empty(); ++i)
+            if (!breaks.count(pc) && Has(output[i], "BREAK KEY"))
+                failure = "the halt named the break key for a program stopped at its breakpoint: " + output[i];
+        if (!failure.empty()) return;
+        Write();
+        Fill();
+        Copy();
+        Compare();
+        Search();
     }
 
     // Whatever was written while the program ran, and wherever it stands: the disconnect halts it,
@@ -834,14 +881,25 @@ private:
     bool Read(const Window& w, std::vector<BYTE>& bytes) {
         IUnknown* server = session->ide.host.FindServer(IID_IZTMemoryServer2);
         void* face = nullptr;
+        readAnswer = E_NOINTERFACE;
         if (!server || FAILED(server->QueryInterface(IID_IZTMemoryServer2, &face)) || !face) return false;
         bytes.assign(w.last - w.first + 1, 0);
-        return SUCCEEDED(static_cast<IZTMemoryServer2*>(face)->ReadMemory(w.first, w.last, 1, bytes.data()));
+        readAnswer = static_cast<IZTMemoryServer2*>(face)->ReadMemory(w.first, w.last, 1, bytes.data());
+        return SUCCEEDED(readAnswer);
+    }
+    // The read that failed, with its answer: the code and the text the IDE shows for it.
+    std::string ReadFailure(const Window& w) const {
+        BSTR text = nullptr;
+        const std::string shown =
+            SUCCEEDED(session->ide.errors.GetErrorText(readAnswer, &text)) ? platform::BstrToAnsi(text) : "";
+        SysFreeString(text);
+        return "the memory server did not read " + Hex(w.first) + "-" + Hex(w.last) + ": " + Hex8(DWORD(readAnswer)) +
+               " (" + shown + ")";
     }
     void Baseline(const Window& w) {
         std::vector<BYTE> bytes;
         if (!Read(w, bytes)) {
-            if (failure.empty()) failure = "the memory server did not read " + Hex(w.first) + "-" + Hex(w.last);
+            if (failure.empty()) failure = ReadFailure(w);
             return;
         }
         for (DWORD i = 0; i < bytes.size(); ++i)
@@ -856,7 +914,7 @@ private:
             if (!failure.empty()) return;
             if (running && w.kind == Kind::E2) continue;
             if (!Read(w, bytes)) {
-                failure = "the memory server did not read " + Hex(w.first) + "-" + Hex(w.last);
+                failure = ReadFailure(w);
                 return;
             }
             Match(w.first, bytes, PlainSelection(), "");
@@ -892,6 +950,7 @@ private:
     static constexpr int kFlashSyncList = 1027, kGroupList = 1003, kDeviceList = 1222, kKeepFlash = 1223,
                          kProcessorModeList = 2685, kMemorySpaceList = 2686;
     std::map<DWORD, long> breaks; // address -> the IDE's cookie
+    HRESULT readAnswer = S_OK;    // of the last read through the memory server
     bool running = false;
     std::ostringstream script;
     std::string failure;

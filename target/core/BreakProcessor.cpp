@@ -246,6 +246,9 @@ int CBreakProcessor::ProcessBreak() {
         LinkStopMark = 0;
         return 0;
     }
+    // A halt that reached a program already stopped by itself did not stop it: the stop the program
+    // made is reported. Only a stop that served the engine alone is the halt's.
+    if (LinkStopMark && word != kStopBreakKey && !ServesTheEngine(word)) LinkStopMark = 0;
     LinkRunning = 0;
     LinkGoMark = kGoMarkAfterStop;
 
@@ -335,10 +338,13 @@ int CBreakProcessor::ProcessBreak() {
     return 0;
 }
 
-bool CBreakProcessor::Continues(LinkStatusWord word) const {
+bool CBreakProcessor::ServesTheEngine(LinkStatusWord word) const {
     return (word == kStopSoftwareBreak || word == kStopIllegalInstruction) &&
-           TheRunStartState().runState == kRunGo && TheGoRequest().flags != 0 && ReportPendingFlag &&
-           LinkStopMark == 0;
+           TheRunStartState().runState == kRunGo && TheGoRequest().flags != 0 && ReportPendingFlag;
+}
+
+bool CBreakProcessor::Continues(LinkStatusWord word) const {
+    return ServesTheEngine(word) && LinkStopMark == 0;
 }
 
 int CBreakProcessor::ContinueGo() {

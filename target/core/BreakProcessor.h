@@ -104,6 +104,9 @@ public:
 
 private:
     void ProcessStopRecord();
+    // The stop only served the engine (the first instruction of a go from a breakpoint): the go
+    // goes on from it unless a stop was requested.
+    bool ServesTheEngine(LinkStatusWord word) const;
     bool Continues(LinkStatusWord word) const;
     // 1 when the target runs again; a refused restart ends the go with its report and answers 0.
     int ContinueGo();

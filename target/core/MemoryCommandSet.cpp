@@ -369,7 +369,13 @@ int CCommandEngine::FillCommand(DWORD start, DWORD end, const BYTE* pattern, DWO
         const DWORD low = DWORD(value[4]) << 24 | DWORD(value[5]) << 16 | DWORD(value[6]) << 8 | value[7];
         const DWORD high = DWORD(value[0]) << 24 | DWORD(value[1]) << 16 | DWORD(value[2]) << 8 | value[3];
         bool monitorSeen = false, ioSeen = false;
-        for (int i = 0; i < 9 && segments[i].kind != -1 && !LinkStopMark && segments[i].start <= end; ++i) {
+        for (int i = 0; i < 9 && segments[i].kind != -1 && segments[i].start <= end; ++i) {
+            // A stop requested meanwhile ends the walk: the rest of the range stays as it was, and a
+            // fill that wrote nothing or part of its range is no success.
+            if (LinkStopMark) {
+                answer = 1;
+                break;
+            }
             const AreaSegment& segment = segments[i];
             if (segment.kind == kAreaMonitor || segment.kind == kAreaIo) {
                 bool& seen = segment.kind == kAreaMonitor ? monitorSeen : ioSeen;

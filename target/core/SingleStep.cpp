@@ -11,6 +11,7 @@
 #include "target/core/CommandEngine.h"
 #include "target/core/EngineMemory.h"
 #include "target/core/GoCommand.h"
+#include "target/core/MemoryLockScope.h"
 #include "target/core/MemoryCommandSet.h"
 #include "target/link/EmulatorLink.h"
 #include "target/link/EmulatorPacket.h"
@@ -389,6 +390,12 @@ LinkStatusWord CCommandEngine::RestoreReturnFrame() {
 }
 
 void CCommandEngine::RequestBreak() {
+    // The run worker takes a stop, and ends the run, inside its hold on the memory lock: a halt that
+    // looks at the run under the same lock either comes before that poll, which then takes the halt,
+    // or finds the run over and leaves the marks alone (left standing, they would stop every later
+    // request and run).
+    MemoryLockScope scope;
+    scope.Hold(true);
     CMonitorResponseReader* reader = TheResponseReader();
     if (reader && reader->m_promptState == CMonitorResponseReader::kPromptRunning) {
         LinkRunning = 1;

@@ -111,9 +111,10 @@ LinkStatusWord CEmulatorLink::Break() {
         status = RunStatus::Done;
         ElapsedMs();
     }
+    bool halting = false;
     if (status == RunStatus::Timeout && LinkRunning == 1) {
         if (LinkStopMark == 0x80) {
-            if (ThePacketNeighbours().reportRunStatus) ThePacketNeighbours().reportRunStatus(27);
+            halting = true;
             status = RunStatus::AtBreak;
         } else if (EnginePendingBreak == 1 && GetBreakStatus() == 0) {
             status = RunStatus::AtBreak;
@@ -122,6 +123,11 @@ LinkStatusWord CEmulatorLink::Break() {
     if (status == RunStatus::Timeout) return kLinkTimeout;
     if (status == RunStatus::AtBreak) {
         const LinkStatusWord word = ReadStopStatus();
+        // The break key is named only where the halt stopped the target: a program that had stopped
+        // by itself before the halt reached it reports its own stop.
+        if (halting && word == 0 && StopWord(LinkReplyPointer()) == kStopBreakKey &&
+            ThePacketNeighbours().reportRunStatus)
+            ThePacketNeighbours().reportRunStatus(27);
         ElapsedMs();
         return word;
     }

@@ -79,6 +79,16 @@ protected:
         EngineCommandState = kEngineTaken;
         ASSERT_EQ(std::string(kMarkers) + " +++:BREAK POINT\r\n", Poll());
     }
+    // A go from a breakpoint at kProgram towards one at kProgram + 4: the engine's first run ends at
+    // its break after the first instruction.
+    void GoFromABreakpoint() {
+        Load({kNop, kNop, kNop, kNop, kNop, kNop});
+        SetBreak(kProgram);
+        SetBreak(kProgram + 4);
+        Request(2, kProgram);
+        ASSERT_EQ(0, engine->GoCommand());
+        EngineCommandState = kEngineTaken;
+    }
     static void Request(int mode, DWORD start) {
         GoRequest& go = TheGoRequest();
         go = GoRequest{};
@@ -439,14 +449,50 @@ TEST_F(BreakProcessingTest, AHaltReportsTheBreakKey) {
     EXPECT_NE(std::string::npos, Poll().find(std::string(kMarkers) + " +++:TRIGGER BREAK\r\n"));
 }
 
+// A halt that comes once the program has stopped by itself, before the poll took that stop, did not
+// stop it: the stop the program made is reported, and no break key. Only a stop that served the
+// engine alone (the first instruction of a go from a breakpoint) is the halt's: the go ends there.
+TEST_F(BreakProcessingTest, AHaltAfterTheProgramStoppedReportsTheProgramsOwnStop) {
+    const struct {
+        const char* name;
+        WORD cause; // 0: the simulated target's own
+        int channel;
+        std::string report;
+    } cases[] = {
+        {"breakpoint", 0, -1, std::string(kMarkers) + " +++:BREAK POINT\r\n"},
+        {"condition of channel 3", LinkWord('B', 'H'), 2, std::string(kMarkers) + " +++:BREAK CONDITION 3\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetPcBreakTable();
+        EmulatorEventTable::Reset();
+        Load({kNop, kNop, kBreakCode});
+        if (c.channel < 0) SetBreak(kProgram + 2);
+        Request(2, kProgram);
+        if (c.channel >= 0) SetPcChannel(c.channel, kProgram + 2);
+        if (c.cause) ReportNextStopAs(c.cause);
+        Start(kRunGo);
+        ASSERT_FALSE(RunState().running);
+        LinkRunning = 1;
+        LinkStopMark = 0x80;
+        EXPECT_EQ(c.report, Poll());
+        EXPECT_EQ(0, LinkStopMark);
+        EXPECT_EQ(kProgram + 2, TheRegisterCache()[kSlotPc]);
+    }
+
+    ResetPcBreakTable();
+    EmulatorEventTable::Reset();
+    ASSERT_NO_FATAL_FAILURE(GoFromABreakpoint());
+    const size_t runs = RunState().runs.size();
+    LinkRunning = 1;
+    LinkStopMark = 0x80;
+    EXPECT_EQ(std::string(kMarkers) + " +++:BREAK KEY\r\n", Poll());
+    EXPECT_EQ(runs, RunState().runs.size()) << "the go does not go on";
+    EXPECT_EQ(0, LinkStopMark);
+}
+
 TEST_F(BreakProcessingTest, AGoFromABreakpointRunsOnWithoutAReport) {
-    Load({kNop, kNop, kNop, kNop, kNop, kNop});
-    SetBreak(kProgram);
-    SetBreak(kProgram + 4);
-    Request(2, kProgram);
-    // The engine's first run ends at its break after the first instruction.
-    ASSERT_EQ(0, engine->GoCommand());
-    EngineCommandState = kEngineTaken;
+    ASSERT_NO_FATAL_FAILURE(GoFromABreakpoint());
     ASSERT_EQ(kProgram + 4, RunState().pc);
     EXPECT_EQ("", Poll());
     EXPECT_EQ(1u, processor->IsRunning()) << "the go goes on";

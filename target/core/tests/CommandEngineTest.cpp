@@ -665,8 +665,9 @@ TEST_F(CommandEngineTest, TheStopReportNamesWhyTheRunEnded) {
          m + cause("ONE STEP END")},
         {"software break with a channel at the PC", kStopSoftwareBreak, kRunGo, [] { PcChannel(1, kStopPc); },
          m + cause("ILLEGAL INSTRUCTION") + cause("BREAK CONDITION 2")},
-        {"software break, break key", kStopSoftwareBreak, kRunGo, [] { LinkStopMark = 0x80; },
-         m + cause("BREAK KEY")},
+        // A halt that came once the program had stopped by itself: the program's own stop.
+        {"software break, a halt after it", kStopSoftwareBreak, kRunGo, [] { LinkStopMark = 0x80; },
+         m + cause("ILLEGAL INSTRUCTION")},
         {"step into", kStopSoftwareBreak, kRunStepInto, [] {}, d + cause("ONE STEP END") + m},
         {"step over an instruction", kStopSoftwareBreak, kRunStepOver, [] {}, d + cause("ONE STEP END") + m},
         {"step over nothing", kStopSoftwareBreak, kRunStepOver, [] { TheRunStartState().startWord = 0; },
@@ -695,7 +696,8 @@ TEST_F(CommandEngineTest, TheStopReportNamesWhyTheRunEnded) {
              };
          },
          m + cause("STOP ADDRESS")},
-        {"condition, break key", kStopHardwareBreak, kRunGo, [] { LinkStopMark = 0x80; }, m + cause("BREAK KEY")},
+        {"condition, a halt after it", kStopHardwareBreak, kRunGo, [] { LinkStopMark = 0x80; },
+         m + cause("BREAK CONDITION 3")},
         {"step of one instruction", kStopHardwareBreak, kRunStepInto, [] { TheStepRequest().count = 1; },
          d + cause("STEP NORMAL END") + m},
         {"steps to their stop address", kStopHardwareBreak, kRunStepInto,

@@ -578,6 +578,35 @@ TEST_F(RunControlTest, ARegisterChangeWaitsForTheRunsHoldOnTheMemoryLock) {
     EXPECT_EQ(0x1234u, TheRegisterCache()[0]) << "the change goes in once the lock is free";
 }
 
+// A halt looks at the run under the memory lock, which the run worker holds while its poll takes a
+// stop and ends the run. A halt that comes during that poll (the test's thread holds the lock in the
+// worker's place) waits for it, then finds the run over and leaves the link's stop marks alone: the
+// next fill is done, not skipped.
+TEST_F(RunControlTest, AHaltThatMeetsThePollTakingTheStopLeavesTheStopMarksAlone) {
+    CMonitorResponseReader* reader = TheResponseReader();
+    ASSERT_TRUE(reader);
+    reader->m_promptState = CMonitorResponseReader::kPromptRunning; // the run the poll is ending
+    std::atomic<bool> asked{false};
+    auto hold = std::make_unique<MemoryLockScope>();
+    hold->Hold(true);
+    std::thread ide([&] {
+        TheCommandEngine()->RequestBreak();
+        asked = true;
+    });
+    const bool arrived = targettest::WaitAsTheIde([&] { return asked || WaitingMemoryLockCount() == 1; }, kWaitMs);
+    reader->m_promptState = CMonitorResponseReader::kPromptStopped; // the poll took the stop
+    hold.reset();
+    ide.join();
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(0, LinkStopMark);
+    EXPECT_EQ(0, LinkRunning);
+    const BYTE value = 0x5A;
+    EXPECT_EQ(S_OK, memory->FillMemory(kStart, kStart + 3, 1, &value));
+    BYTE back[4] = {};
+    ASSERT_EQ(S_OK, memory->ReadMemory(kStart, kStart + 3, 1, back));
+    EXPECT_EQ(std::vector<BYTE>(4, value), std::vector<BYTE>(back, back + 4));
+}
+
 // A go to addresses stops at the first of its addresses the program reaches: the first ones take
 // the device's four break-condition channels, the rest go in as PC breakpoints. Afterwards the
 // user's break conditions and breakpoints are back as they were before that run.
