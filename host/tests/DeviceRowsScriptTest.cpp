@@ -120,7 +120,8 @@ TEST(DeviceRowsScript, ConditionsAndEventsOutliveADisconnectAndAQuit) {
     } rows[] = {
         {"B1X-104", kConditions, {"cmd bcd", "breakwindow 1"}, "go\nwait\n", {"stopped at PC=004004"}},
         {"B1X-108E",
-         std::string(kConditions) + "cmd evs eva address 0x87F access byte w\ncmd eb mode eva\n",
+         std::string(kConditions) +
+             "cmd evs eva address 0x87F access byte w\ncmd evs evb address 0x4010 access byte r\ncmd eb mode eva\n",
          {"cmd bcd", "cmd evd", "cmd eb", "breakwindow 1", "breakwindow 2"},
          "cmd bce disable channel 1\ngo\nwait\ncmd eb mode none\ncmd bce enable channel 1\nreset\ngo\nwait\n",
          {"+++:EVENT BREAK", "stopped at PC=004004"}},

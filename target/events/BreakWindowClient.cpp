@@ -382,23 +382,25 @@ HRESULT CBreakWindowClient::LoadWorkspace(CHostDataStore* store) {
     StoredBreakCondition records[kStoredConditions];
     bool any = false;
     HRESULT result = ReadConditionKeys(store, records, count, &any);
+    (void)any;
     if (FAILED(result)) return result;
-    if (any) {
-        for (int channel = 0; channel < count; ++channel) {
-            const StoredBreakCondition& r = records[channel];
-            m_pConditions->ClearChannel(channel);
-            if (!r.set) continue;
-            // Only program-fetch conditions at an address the device has are the controller's.
-            int held = 0, holder = -1;
-            if (r.addressKind != 1 || m_pConditions->FindChannelByAddress(r.address, &held, &holder) ||
-                !m_pConditions->SetChannel(channel, r.address)) {
-                NotApplied(channel, r);
-                continue;
-            }
-            if (!r.enabled) m_pConditions->EnableChannel(channel, 0);
+    // The channel tables outlive a connection: a session without the keys (a device connected for
+    // the first time) clears what another device left there.
+    for (int channel = 0; channel < count; ++channel)
+        m_pConditions->ClearChannel(channel);
+    for (int channel = 0; channel < count; ++channel) {
+        const StoredBreakCondition& r = records[channel];
+        if (!r.set) continue;
+        // Only program-fetch conditions at an address the device has are the controller's.
+        int held = 0, holder = -1;
+        if (r.addressKind != 1 || m_pConditions->FindChannelByAddress(r.address, &held, &holder) ||
+            !m_pConditions->SetChannel(channel, r.address)) {
+            NotApplied(channel, r);
+            continue;
         }
-        m_pConditions->Apply();
+        if (!r.enabled) m_pConditions->EnableChannel(channel, 0);
     }
+    m_pConditions->Apply();
     CEventTraceController* controller = TheTargetEventTraceController();
     if (!controller) return result;
     for (int event = 0; event < 2; ++event) {
