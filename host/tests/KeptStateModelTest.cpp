@@ -290,19 +290,18 @@ private:
         relearnAfterDownload = runs;
     }
 
+    // A four-channel device moves the conditions the download left up into the freed channels: every
+    // channel is cleared and the model's conditions set again where the model holds them.
     void Reapply() {
         relearnAfterDownload = false;
         Do("download " + folder + "/loop.mot");
+        script << "breakitem remove 1 -1\n";
+        session->console.RunLine("breakitem remove 1 -1");
         for (size_t n = 0; n < channels.size(); ++n) {
             const Channel& c = channels[n];
-            if (!c.set || !c.enabled) continue;
-            const std::string said = Do("cmd bcd");
-            // Only a condition the download removed is set again.
-            std::istringstream lines(said);
-            std::string line;
-            for (size_t i = 0; i <= n; ++i)
-                std::getline(lines, line);
-            if (Has(line, "None")) Do("cmd bcs channel " + std::to_string(n + 1) + " address " + At(c.offset));
+            if (!c.set) continue;
+            Do("cmd bcs channel " + std::to_string(n + 1) + " address " + At(c.offset));
+            if (!c.enabled) Do("cmd bce disable channel " + std::to_string(n + 1));
         }
     }
 
