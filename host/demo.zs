@@ -138,6 +138,9 @@ dialog pick 1222 B1X-108E
 dialog ok
 cmd evs eva address 0x600 data 0x12 access byte w
 cmd evd
+# The break conditions a run before kept for this device came back with its session: they are
+# removed first, so that the one set here is the only one.
+breakitem remove 1 -1
 cmd bcs address 0x4004
 cmd bcd
 breakwindow

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/tests/ScriptRoadSupport.h"
 #include "host/tests/TextChecks.h"
@@ -105,32 +107,97 @@ TEST(DeviceRowsScript, TheDataFlashIsWrittenWhileStopped) {
 }
 
 // Break conditions and events come back after a disconnect and in the next run of zorhost, as the
-// user left them, on a break-condition device and on an event-controller device.
+// user left them, on a break-condition device and on an event-controller device: every list shows
+// them as it did, enabled and disabled alike, and they stop the program where they were set.
 TEST(DeviceRowsScript, ConditionsAndEventsOutliveADisconnectAndAQuit) {
     const std::string root = platform::testing::MakeTempDir("kept") + "/root";
-    const std::string environment = "ZOR_ROOT=" + root + " ";
+    const std::string environment = "ZOR_STOP_WAIT_MS=3000 ZOR_ROOT=" + root + " ";
+    const char kConditions[] = "cmd bcs address 0x4004\ncmd bcs address 0x4010\ncmd bce disable channel 2\n";
     const struct {
         const char* device;
-        const char* set;
-        const char* show;
-        const char* kept;
+        std::string set;
+        std::vector<std::string> lists;
+        const char* run; // after the Keep Flash connect and a reset
+        std::vector<std::string> stops;
     } rows[] = {
-        {"B1X-104", "cmd bcs address 0x4004\n", "cmd bcd", "Break condition: Enable  Address=H'00004004 pcbefore"},
-        {"B1X-108E", "cmd evs eva address 0x600 data 0x12 access byte w\n", "cmd evd",
-         "Event A : address H'00000600 mask 0 data H'12"},
+        {"B1X-104", kConditions, {"cmd bcd", "breakwindow 1"}, "go\nwait\n", {"stopped at PC=004004"}},
+        {"B1X-108E",
+         std::string(kConditions) +
+             "cmd evs eva address 0x87F access byte w\ncmd evs evb address 0x4010 access byte r\ncmd eb mode eva\n",
+         {"cmd bcd", "cmd evd", "cmd eb", "breakwindow 1", "breakwindow 2"},
+         "cmd bce disable channel 1\ngo\nwait\ncmd eb mode none\ncmd bce enable channel 1\nreset\ngo\nwait\n",
+         {"+++:EVENT BREAK", "stopped at PC=004004"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.device);
         const std::string connect = Connect("B1X-100", "B1X-100", row.device);
+        std::string shows;
+        for (const std::string& list : row.lists)
+            shows += list + "\n";
+        // A download removes the enabled conditions: the program comes first, and the Keep Flash
+        // connect keeps it.
         int status = -1;
-        std::string out = RunScript(connect + row.set + "disconnect\nconnect\ndialog ok\n" + row.show + "\nquit\n",
+        std::string out = RunScript(connect + kProgram + row.set + shows +
+                                        "disconnect\nconnect\ndialog check 1223 1\ndialog ok\n" + shows + "reset\n" +
+                                        row.run + shows + "quit\n",
                                     status, false, environment);
         EXPECT_EQ(0, status) << out;
-        EXPECT_TRUE(Has(AnswerTo(out, row.show), row.kept)) << out;
-        out = RunScript(connect + row.show + "\nquit\n", status, false, environment);
+        EXPECT_TRUE(Has(AnswerTo(out, "cmd bcd"), "Disable Address=")) << out;
+        for (const std::string& list : row.lists)
+            EXPECT_EQ(AnswerTo(out, list), AnswerTo(out, list, 1)) << list << "\n" << out;
+        for (size_t n = 0; n < row.stops.size(); ++n)
+            EXPECT_TRUE(Has(AnswerTo(out, "wait", int(n)), row.stops[n])) << out;
+        const std::string first = out;
+        out = RunScript(connect + shows + "quit\n", status, false, environment);
         EXPECT_EQ(0, status) << out;
-        EXPECT_TRUE(Has(AnswerTo(out, row.show), row.kept)) << out;
+        for (const std::string& list : row.lists)
+            EXPECT_EQ(AnswerTo(first, list, 2), AnswerTo(out, list)) << list << "\n" << out;
     }
+}
+
+// A kept session belongs to its session and its device: a board of another device does not see it,
+// and the device finds it again when it comes back. A value its own device cannot carry (written by
+// hand, say) is not applied, and one line names it.
+TEST(DeviceRowsScript, AKeptSessionIsTheDevicesOwn) {
+    const std::string root = platform::testing::MakeTempDir("foreign") + "/root";
+    const std::string environment = "ZOR_ROOT=" + root + " ";
+    const std::string on304 = Connect("B1X-300", "B1X-300", "B1X-304");
+    const std::string onL64 = Connect("B1X__L", "B1X/L", "B1X-L64");
+    int status = -1;
+    std::string out = RunScript(on304 + "cmd bcs address 0x600 access\ncmd bcd\nquit\n", status, false, environment);
+    ASSERT_EQ(0, status) << out;
+    const std::string kept = AnswerTo(out, "cmd bcd");
+    ASSERT_TRUE(Has(kept, "Enable ")) << out;
+    out = RunScript(onL64 + "cmd bcd\nquit\n", status, false, environment);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_FALSE(Has(AnswerTo(out, "cmd bcd"), "Enable")) << out;
+    EXPECT_FALSE(Has(out, "not applied")) << out;
+    out = RunScript(on304 + "cmd bcd\nquit\n", status, false, environment);
+    EXPECT_EQ(kept, AnswerTo(out, "cmd bcd")) << out;
+
+    // Written by hand for the B1X-104: an access condition with data and a direction, which only a
+    // four-channel device's third channel takes, and an address just past its 20 bits.
+    const std::string on104 = Connect("B1X-100", "B1X-100", "B1X-104");
+    out = RunScript(on104 + "cmd bcs address 0x4004\nquit\n", status, false, environment);
+    ASSERT_EQ(0, status) << out;
+    const std::string file = root + "/ZOR/TargetSession.lst";
+    std::string text = platform::testing::ReadFile(file);
+    for (const auto& [key, value] : {std::pair<std::string, std::string>{"T_EVENT_BC1\t", "1,1,0,4010,0,0,0,0,12,2"},
+                                     {"T_EVENT_BC2\t", "1,1,0,100000,1,0"}}) {
+        const size_t at = text.find("Session:B1X-104\t");
+        ASSERT_NE(std::string::npos, at) << text;
+        const size_t field = text.find(key, at);
+        ASSERT_NE(std::string::npos, field) << text;
+        const size_t from = field + key.size();
+        text.replace(from, text.find('\n', from) - from, value);
+    }
+    platform::testing::WriteFile(file, text);
+    out = RunScript(on104 + "cmd bcd\nquit\n", status, false, environment);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_FALSE(Has(AnswerTo(out, "cmd bcd"), "Enable")) << out;
+    EXPECT_EQ(1u, Count(out, "The kept session \"Session\" of B1X-104 holds what this device cannot carry; not "
+                             "applied: T_EVENT_BC1 (access at 0x4010), T_EVENT_BC2 (program fetch at 0x100000)"))
+        << out;
 }
 
 // The protocol type 0 device keeps its firmware at a fixed place and programs the firmware's block

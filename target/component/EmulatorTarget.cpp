@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "common/ModuleDirectory.h"
 #include "common/MotFileReader.h"
@@ -480,6 +482,22 @@ private:
     bool m_recording;
 };
 
+// What the target keeps in a session it keeps for the device it was set on: a board with another
+// device neither sees nor overwrites it, and finds it again when the device comes back.
+std::string KeptSessionName(BSTR session) {
+    return platform::BstrToAnsi(session) + ":" + GetSelectedDeviceName();
+}
+
+// One line naming every kept value the device could not take.
+void SayNotApplied(BSTR session, const std::vector<CString>& values) {
+    if (values.empty()) return;
+    std::string line = "The kept session \"" + platform::BstrToAnsi(session) + "\" of " + GetSelectedDeviceName() +
+                       " holds what this device cannot carry; not applied:";
+    for (size_t i = 0; i < values.size(); ++i)
+        line += std::string(i ? ", " : " ") + static_cast<LPCSTR>(values[i]);
+    WriteTargetOutput(line.c_str());
+}
+
 } // namespace
 
 HRESULT CEmulatorTargetBase::LoadSession(BSTR name1, BSTR name2, BSTR name3, BSTR name4) {
@@ -487,13 +505,15 @@ HRESULT CEmulatorTargetBase::LoadSession(BSTR name1, BSTR name2, BSTR name3, BST
     bool saved = false;
     if (auto* data = frame::fwd::ServiceOf<IZDataManager>(m_pHost, IID_IZDataManager)) {
         std::string n1 = platform::BstrToAnsi(name1), n2 = platform::BstrToAnsi(name2);
-        std::string n3 = platform::BstrToAnsi(name3), n4 = platform::BstrToAnsi(name4);
+        std::string n3 = platform::BstrToAnsi(name3), n4 = KeptSessionName(name4);
         CHostSettingsStore store(data, n1.c_str(), n2.c_str(), n3.c_str(), n4.c_str(),
                                  m_clsid);
         HRESULT result = S_OK;
         if (auto* cfg = dynamic_cast<CEmulatorCfgBase*>(m_pConfig)) result = cfg->LoadSession(&store);
-        if (auto* events = dynamic_cast<CEventPointStore*>(m_pEventPointStore); events && SUCCEEDED(result))
+        if (auto* events = dynamic_cast<CEventPointStore*>(m_pEventPointStore); events && SUCCEEDED(result)) {
             result = FAILED(events->LoadWorkspace(&store)) ? kTargetErrSessionLoad : S_OK;
+            SayNotApplied(name4, events->NotAppliedAtLoad());
+        }
         // A value that could not be read is named, applies nothing and is kept as it stands; the
         // others are loaded. The answer says the session was not read whole.
         m_unreadSession.clear();
@@ -590,7 +610,7 @@ HRESULT CEmulatorTargetBase::SaveSessionNamed(BSTR name1, BSTR name2, BSTR name4
     }
     if (auto* data = frame::fwd::ServiceOf<IZDataManager>(m_pHost, IID_IZDataManager)) {
         std::string n1 = platform::BstrToAnsi(name1), n2 = platform::BstrToAnsi(name2);
-        std::string n4 = platform::BstrToAnsi(name4);
+        std::string n4 = KeptSessionName(name4);
         CSessionSaveStore store(data, n1.c_str(), n2.c_str(), folder, n4.c_str(), m_clsid, m_unreadSession, false);
         HRESULT result = S_OK;
         if (auto* cfg = dynamic_cast<CEmulatorCfgBase*>(m_pConfig)) result = cfg->SaveSession(&store);

@@ -1,5 +1,6 @@
 #include "target/events/BreakWindowClient.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/afx/App.h"
@@ -325,12 +326,33 @@ const char* EventKey(int event) {
     return event == 0 ? "T_EVENT_EVA" : "T_EVENT_EVB";
 }
 
+// T_EVENT_BREAK: the events' break combination (0 none); T_EVENT_TRACE: the trace condition's type,
+// start, stop, pick-up and whether a full buffer breaks.
+constexpr char kBreakKey[] = "T_EVENT_BREAK";
+constexpr char kTraceKey[] = "T_EVENT_TRACE";
+
 } // namespace
 
+// The controller's own break conditions go under the channel keys, as the other devices' channels
+// do; its events, their break combination and the trace condition beside them.
 HRESULT CBreakWindowClient::SaveWorkspace(CHostDataStore* store) {
-    HRESULT result = CEventPointStore::SaveWorkspace(store);
+    if (!store) return E_POINTER;
+    StoredBreakCondition records[kStoredConditions];
+    const int count = std::min(m_pConditions->GetChannelCount(), kStoredConditions);
+    for (int channel = 0; channel < count; ++channel) {
+        unsigned address = 0;
+        int enabled = 0;
+        if (!m_pConditions->GetChannel(channel, &address, &enabled)) continue;
+        StoredBreakCondition& r = records[channel];
+        r.set = 1;
+        r.enabled = enabled;
+        r.addressDontCare = 0;
+        r.address = address;
+    }
+    HRESULT result = WriteConditionKeys(store, records, std::max(4, count));
     CEventTraceController* controller = TheTargetEventTraceController();
-    for (int event = 0; event < 2 && controller && SUCCEEDED(result); ++event) {
+    if (!controller) return result;
+    for (int event = 0; event < 2 && SUCCEEDED(result); ++event) {
         const EventCondition* e = controller->StoredEvent(event);
         CString value;
         if (e)
@@ -339,13 +361,49 @@ HRESULT CBreakWindowClient::SaveWorkspace(CHostDataStore* store) {
                          e->symbol);
         result = store->WriteStringEx(EventKey(event), value);
     }
+    if (SUCCEEDED(result)) {
+        CString value;
+        value.Format("%d", controller->StoredCombination());
+        result = store->WriteStringEx(kBreakKey, value);
+    }
+    if (SUCCEEDED(result)) {
+        const TraceCondition& t = controller->StoredTraceCondition();
+        CString value;
+        value.Format("%d,%d,%d,%d,%d", t.type, t.start, t.stop, t.pickUp, t.traceFullBreak);
+        result = store->WriteStringEx(kTraceKey, value);
+    }
     return result;
 }
 
 HRESULT CBreakWindowClient::LoadWorkspace(CHostDataStore* store) {
-    HRESULT result = CEventPointStore::LoadWorkspace(store);
+    if (!store) return E_POINTER;
+    m_notApplied.clear();
+    const int count = std::min(m_pConditions->GetChannelCount(), kStoredConditions);
+    StoredBreakCondition records[kStoredConditions];
+    bool any = false;
+    HRESULT result = ReadConditionKeys(store, records, count, &any);
+    (void)any;
+    if (FAILED(result)) return result;
+    // The channel tables outlive a connection: a session without the keys (a device connected for
+    // the first time) clears what another device left there.
+    for (int channel = 0; channel < count; ++channel)
+        m_pConditions->ClearChannel(channel);
+    for (int channel = 0; channel < count; ++channel) {
+        const StoredBreakCondition& r = records[channel];
+        if (!r.set) continue;
+        // Only program-fetch conditions at an address the device has are the controller's.
+        int held = 0, holder = -1;
+        if (r.addressKind != 1 || m_pConditions->FindChannelByAddress(r.address, &held, &holder) ||
+            !m_pConditions->SetChannel(channel, r.address)) {
+            NotApplied(channel, r);
+            continue;
+        }
+        if (!r.enabled) m_pConditions->EnableChannel(channel, 0);
+    }
+    m_pConditions->Apply();
     CEventTraceController* controller = TheTargetEventTraceController();
-    for (int event = 0; event < 2 && controller && SUCCEEDED(result); ++event) {
+    if (!controller) return result;
+    for (int event = 0; event < 2; ++event) {
         CString text;
         store->ReadStringEx(EventKey(event), "", text);
         if (text.IsEmpty()) continue;
@@ -363,5 +421,46 @@ HRESULT CBreakWindowClient::LoadWorkspace(CHostDataStore* store) {
                                   uint16_t(dataMask), symbol))
             result = E_FAIL;
     }
+    CString text;
+    store->ReadStringEx(kBreakKey, "", text);
+    int combination = 0, used = 0;
+    if (!text.IsEmpty()) {
+        if (std::sscanf(text, "%d%n", &combination, &used) != 1 || used != text.GetLength()) return E_FAIL;
+        if (!TakesCombination(combination) || !controller->SetCombination(combination))
+            m_notApplied.push_back(CString(kBreakKey) + " (" + text + ")");
+    }
+    store->ReadStringEx(kTraceKey, "", text);
+    if (!text.IsEmpty()) {
+        TraceCondition t{};
+        if (std::sscanf(text, "%d,%d,%d,%d,%d%n", &t.type, &t.start, &t.stop, &t.pickUp, &t.traceFullBreak, &used) !=
+                5 ||
+            used != text.GetLength())
+            return E_FAIL;
+        if (!TakesTrace(t) ||
+            !controller->SetTraceCondition(t.type, t.start, t.stop, t.pickUp, t.traceFullBreak, 1))
+            m_notApplied.push_back(CString(kTraceKey) + " (" + text + ")");
+    }
     return result;
+}
+
+// The combinations and trace conditions each kind's commands offer.
+bool CBreakWindowClient::TakesCombination(int code) const {
+    return code == 0 || (code >= 4 && code <= 7);
+}
+
+bool CBreakWindowClient::TakesTrace(const TraceCondition& t) const {
+    auto combination = [](int code) { return code >= 4 && code <= 7; };
+    return (t.type == 0 || t.type == 2) && (t.start == 0 || combination(t.start)) &&
+           (t.stop == 0 || t.stop == 2 || combination(t.stop)) && (t.pickUp == 0 || t.pickUp == 1) &&
+           (t.traceFullBreak == 0 || t.traceFullBreak == 1);
+}
+
+bool CBreakWindowClientEx::TakesCombination(int code) const {
+    return code == 0 || code == 4;
+}
+
+bool CBreakWindowClientEx::TakesTrace(const TraceCondition& t) const {
+    return (t.type == 0 || t.type == 1) && (t.start == 0 || t.start == 4) &&
+           (t.stop == 0 || t.stop == 2 || t.stop == 4) && (t.pickUp == 0 || t.pickUp == 1) &&
+           (t.traceFullBreak == 0 || t.traceFullBreak == 1);
 }

@@ -10,6 +10,7 @@
 
 class CEventBreakConditions;
 class CEventTraceController;
+struct TraceCondition;
 
 class CBreakWindowClient : public CEventPointStore {
 public:
@@ -26,8 +27,9 @@ public:
     HRESULT GetItemValue(int tab, int v1, int v2, short* value) override;
     HRESULT GetTabNames(BSTR* names) override;
 
-    // The session keeps the controller's events (A and B) beside the channels' keys, and gives them
-    // back to the controller when it is loaded.
+    // The session keeps the controller's break conditions under the channels' keys and its events
+    // (A and B), their break combination and the trace condition beside them, and gives them back
+    // to the controller when it is loaded (what the device cannot take is not applied and named).
     HRESULT SaveWorkspace(CHostDataStore* store) override;
     HRESULT LoadWorkspace(CHostDataStore* store) override;
 
@@ -39,6 +41,9 @@ public:
     HRESULT GetBreakConditionCapabilities(int index, int* bits);
 
 protected:
+    // Whether the kind offers the combination, the trace condition.
+    virtual bool TakesCombination(int code) const;
+    virtual bool TakesTrace(const TraceCondition& trace) const;
     // Tab 2: the Event Setting window of the device kind, the settings handed to the controller on OK.
     virtual void EditEvents(CEventTraceController& controller);
     // Tab 2's rows: the last row, and the record of a row filled with its texts.
@@ -65,6 +70,8 @@ public:
     explicit CBreakWindowClientEx(IZComponentHost* host) : CBreakWindowClient(host) {}
 
 protected:
+    bool TakesCombination(int code) const override;
+    bool TakesTrace(const TraceCondition& trace) const override;
     void EditEvents(CEventTraceController& controller) override;
     int LastEventRow() const override { return 2; }
     BreakWindowItem& FillEventRow(int row, CEventTraceController& controller) override;

@@ -98,15 +98,43 @@ HRESULT CEventPointStore::SaveWorkspace(CHostDataStore* store) {
 
 // The channels come back as the session kept them: each record that a key holds whole, applied to
 // the target (a channel the session holds no condition for is cleared there, so that the engine
-// keeps nothing the window does not show). A session without the keys changes nothing.
+// keeps nothing the window does not show; one held disabled comes back disabled). A session without
+// the keys changes nothing; a condition the device cannot carry is not applied and is named.
 HRESULT CEventPointStore::LoadWorkspace(CHostDataStore* store) {
     if (!store) return E_POINTER;
-    // The event-controller devices keep their conditions in the controller, not in these channels.
-    if (IsEventControllerDevice()) return S_OK;
+    m_notApplied.clear();
     CBreakConditionManager* manager = TheBreakConditionManager();
     const int count = UsableChannels();
-    bool any = false;
     StoredBreakCondition records[kStoredConditions];
+    bool any = false;
+    if (const HRESULT read = ReadConditionKeys(store, records, count, &any); FAILED(read)) return read;
+    if (!any || !manager) return S_OK;
+    for (int i = 0; i < count; ++i) {
+        if (records[i].set && !DeviceCarries(i, records[i])) {
+            NotApplied(i, records[i]);
+            records[i] = StoredBreakCondition{};
+        }
+        m_records[i] = records[i];
+    }
+    ApplyToConditionSheets();
+    // The session's conditions are no commands of the user's: nothing is echoed to the recorder.
+    const int suppressed = manager->SuppressEcho(1);
+    for (int i = 0; i < count; ++i) {
+        if (m_records[i].set) {
+            // A disabled condition is set first, then switched off: it keeps its description.
+            manager->EditChannel(i, 0);
+            if (!m_records[i].enabled) manager->ClearChannel(i, 0);
+        } else {
+            manager->ClearChannel(i, 1);
+        }
+    }
+    manager->SuppressEcho(suppressed);
+    ReadFromConditionSheets();
+    return S_OK;
+}
+
+HRESULT CEventPointStore::ReadConditionKeys(CHostDataStore* store, StoredBreakCondition* records, int count,
+                                            bool* any) {
     for (int i = 0; i < count; ++i) {
         char key[24];
         std::snprintf(key, sizeof key, "T_EVENT_BC%d", i + 1);
@@ -115,11 +143,16 @@ HRESULT CEventPointStore::LoadWorkspace(CHostDataStore* store) {
         if (text.IsEmpty()) continue;
         StoredBreakCondition& r = records[i];
         unsigned long address = 0, data = 0;
-        int dataSize = 0;
-        const int read = std::sscanf(text, "%d,%d,%d,%lx,%d,%d,%d,%d,%lx,%d", &r.set, &r.enabled, &r.addressDontCare,
-                                     &address, &r.addressKind, &r.mask, &r.dataDontCare, &dataSize, &data, &r.access);
-        // A key that does not hold its values whole applies nothing; it is noted, and the others load.
-        if (read != (i == 1 ? 6 : 10)) {
+        int dataSize = 0, used = 0;
+        const bool shortKey = i == 1;
+        const int read = shortKey ? std::sscanf(text, "%d,%d,%d,%lx,%d,%d%n", &r.set, &r.enabled, &r.addressDontCare,
+                                                &address, &r.addressKind, &r.mask, &used)
+                                  : std::sscanf(text, "%d,%d,%d,%lx,%d,%d,%d,%d,%lx,%d%n", &r.set, &r.enabled,
+                                                &r.addressDontCare, &address, &r.addressKind, &r.mask,
+                                                &r.dataDontCare, &dataSize, &data, &r.access, &used);
+        // A key that does not hold its values whole (and nothing else) applies nothing; it is noted,
+        // and the others load.
+        if (read != (shortKey ? 6 : 10) || used != text.GetLength() || address > 0xFFFFFFFFul || data > 0xFFFFFFFFul) {
             store->NoteUnreadable(key, text);
             r = StoredBreakCondition{};
             continue;
@@ -127,32 +160,42 @@ HRESULT CEventPointStore::LoadWorkspace(CHostDataStore* store) {
         r.address = DWORD(address);
         r.dataValue = DWORD(data);
         r.dataSize = WORD(dataSize);
-        any = true;
+        *any = true;
     }
-    if (!any || !manager) return S_OK;
-    for (int i = 0; i < count; ++i)
-        m_records[i] = records[i];
-    ApplyToConditionSheets();
-    // The session's conditions are no commands of the user's: nothing is echoed to the recorder.
-    const int suppressed = manager->SuppressEcho(1);
-    for (int i = 0; i < count; ++i) {
-        if (m_records[i].set && m_records[i].enabled)
-            manager->EditChannel(i, 0);
-        else
-            manager->ClearChannel(i, m_records[i].set ? 0 : 1);
-    }
-    manager->SuppressEcho(suppressed);
-    ReadFromConditionSheets();
     return S_OK;
+}
+
+// What the device's own channel can hold: an address the device has, and only the kinds of
+// condition the device offers (an access condition on protocol type 1 only, with data or a
+// direction only in the third channel of a four-channel device).
+bool CEventPointStore::DeviceCarries(int channel, const StoredBreakCondition& r) const {
+    if (r.address > TheDevice().maxAddr || InMemoryExtension(r.address)) return false;
+    if (r.addressKind != 0 && r.addressKind != 1) return false;
+    const bool access = r.addressKind == 0;
+    const bool dataOrDirection = (channel != 1 && (!r.dataDontCare || r.access != 0));
+    if (access && TheDevice().protocolType != 1) return false;
+    if (FourChannelDevice()) return (!access && !dataOrDirection) || channel == 2;
+    return !dataOrDirection;
+}
+
+void CEventPointStore::NotApplied(int channel, const StoredBreakCondition& r) {
+    CString text;
+    text.Format("T_EVENT_BC%d (%s at 0x%lX)", channel + 1, r.addressKind == 0 ? "access" : "program fetch",
+                static_cast<unsigned long>(r.address));
+    m_notApplied.push_back(text);
 }
 
 // The keys of the channels the device offers: T_EVENT_BC1 to T_EVENT_BC4 always, and those of the
 // further channels of a device that has them.
 HRESULT CEventPointStore::SaveConditionKeys(CHostDataStore* store) {
+    return WriteConditionKeys(store, m_records, std::max(4, UsableChannels()));
+}
+
+HRESULT CEventPointStore::WriteConditionKeys(CHostDataStore* store, const StoredBreakCondition* records, int count) {
     if (!store) return E_POINTER;
     HRESULT result = S_OK;
-    for (int i = 0; i < std::max(4, UsableChannels()) && SUCCEEDED(result); ++i) {
-        const StoredBreakCondition& r = m_records[i];
+    for (int i = 0; i < count && SUCCEEDED(result); ++i) {
+        const StoredBreakCondition& r = records[i];
         char key[24], value[160];
         std::snprintf(key, sizeof key, "T_EVENT_BC%d", i + 1);
         if (i == 1)

@@ -3,6 +3,8 @@
 // break store's BP list, its break-condition tab the break-condition manager's channels. The store
 // keeps a copy of every channel's sheet settings, writes the first four into the workspace, and
 // carries out the Event column's clicks and popup commands.
+#include <vector>
+
 #include "platform/afx/String.h"
 #include "platform/ide/Services.h"
 #include "frame/ErrorReporter.h"
@@ -47,10 +49,12 @@ public:
     explicit CEventPointStore(IZComponentHost* host);
     ~CEventPointStore() override;
 
-    // Workspace: the four channel keys are written at every save and never read back.
+    // Workspace: the channel keys are written at every save and read back at the load.
     virtual HRESULT SaveWorkspace(CHostDataStore* store);
     virtual HRESULT LoadWorkspace(CHostDataStore* store);
     virtual HRESULT SaveConditionKeys(CHostDataStore* store);
+    // What the last load held but did not apply, because the device cannot carry it: one text each.
+    const std::vector<CString>& NotAppliedAtLoad() const { return m_notApplied; }
 
     // IZBreakWindowClient
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
@@ -91,6 +95,15 @@ protected:
     int m_nConditionTab = -1;
     CErrorReporter* m_pErrorReporter;
     StoredBreakCondition m_records[kStoredConditions];
+    std::vector<CString> m_notApplied;
+
+    // The channel keys T_EVENT_BC1 on, `count` of them (T_EVENT_BC2 holds six values, the others
+    // ten). The read fills the records of the keys held (`any` then true) and fails on a key that
+    // does not hold its values whole.
+    HRESULT WriteConditionKeys(CHostDataStore* store, const StoredBreakCondition* records, int count);
+    HRESULT ReadConditionKeys(CHostDataStore* store, StoredBreakCondition* records, int count, bool* any);
+    bool DeviceCarries(int channel, const StoredBreakCondition& record) const;
+    void NotApplied(int channel, const StoredBreakCondition& record);
 
 private:
     void FillPcItem(int index, BreakWindowItem** item);

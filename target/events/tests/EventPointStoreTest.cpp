@@ -2,6 +2,7 @@
 // items of both tabs, the capability masks, the refusals while the target runs and beyond the PC
 // breakpoints, the workspace keys; and the Event column's operations with their messages and events.
 #include <map>
+#include <string>
 
 #include "target/breaks/tests/EventStoreSupport.h"
 #include "frame/HostDataStore.h"
@@ -303,6 +304,28 @@ TEST_F(EventStoreTest, SavedKeysHoldSixNumbersForTheSecondChannelAndTenForTheOth
         EXPECT_EQ(value, std::string(text)) << key;
     }
     EXPECT_EQ(0, store->LoadWorkspace(&data));
+}
+
+// Every save writes T_EVENT_BC1 to T_EVENT_BC4, also on a two-channel device (its BC3 and BC4 empty, so
+// that no older condition stays under them), and the further keys of a device with more channels.
+TEST_F(EventStoreTest, EverySaveWritesTheFirstFourKeysAndThoseOfTheFurtherChannels) {
+    const struct {
+        DWORD hwBreak, protocolType, addrBreak;
+        int keys;
+    } cases[] = {{0, 0, 0, 4}, {1, 1, 0, 4}, {0, 2, 8, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        UseDevice(c.hwBreak, c.protocolType, c.addrBreak);
+        CHostDataStore data(&ide.data, "Work", "Proj", "Keys", CLSID_EmulatorTarget);
+        for (int key = 1; key <= 9; ++key)
+            data.WriteStringEx(("T_EVENT_BC" + std::to_string(key)).c_str(), "old");
+        EXPECT_EQ(S_OK, store->SaveWorkspace(&data));
+        for (int key = 1; key <= 9; ++key) {
+            CString text;
+            data.ReadStringEx(("T_EVENT_BC" + std::to_string(key)).c_str(), "", text);
+            EXPECT_EQ(key > c.keys, text == "old") << key;
+        }
+    }
 }
 
 // A store whose second write fails.

@@ -400,26 +400,35 @@ TEST_F(RunCommandsTest, ProtocolType2OrsTheEnableBitsAndSwitchesTheGroupRegister
     EXPECT_EQ(0x40, TargetBytes(0x40, 1)[0]);
 }
 
-// A device file without the address-match registers of a channel (AIERn, RMADn at 0) gets no write
-// for it: the first bytes of the I/O area stay, the user is told once what is wrong, and the channels
-// whose registers the file names are programmed as ever.
+// A device file without the address-match registers of a channel (AIERn or its mask, or RMADn, at 0)
+// gets no write for it: the first bytes of the I/O area stay, the user is told once in the run what
+// is wrong however many channels it hits, and the channels whose registers the file names are
+// programmed as ever.
 TEST_F(RunCommandsTest, AChannelWithoutAddressMatchRegistersIsRefusedNotWrittenToAddressZero) {
     DeviceDescription& d = TheDevice();
     for (const DWORD type : {1u, 2u, 3u}) {
         SCOPED_TRACE(type);
         d.protocolType = type;
-        d.hwBreak = 0;
+        // Protocol type 1 programs channels 2 and 3 on a four-channel device only.
+        d.hwBreak = type == 1 ? 1 : 0;
         for (int i = 0; i < 8; ++i) {
             d.aier[i] = {0, 0};
             d.rmad[i] = 0;
         }
         d.aier[0] = {0x40, 0x01};
         d.rmad[0] = 0x10;
+        // Channel 1 names nothing; channel 2 its registers but no enable bit; channel 3 no RMAD.
+        d.aier[2] = {0x44, 0x00};
+        d.rmad[2] = 0x20;
+        d.aier[3] = {0x44, 0x02};
         EmulatorEventTable::Reset();
         SetTargetBytes(0, {0xA5, 0x5A, 0xC3, 0x3C});
         SetTargetBytes(0x40, {0x00});
+        SetTargetBytes(0x20, {0x00, 0x00, 0x00});
         SetPcChannel(0, 0x1234);
         SetPcChannel(1, 0x5678);
+        SetPcChannel(2, 0x9ABC);
+        SetPcChannel(3, 0xDEF0);
         ui.AnswerBox(IDOK);
         const size_t boxes = ui.Boxes().size();
         CEmulatorPacket packet;
@@ -430,6 +439,7 @@ TEST_F(RunCommandsTest, AChannelWithoutAddressMatchRegistersIsRefusedNotWrittenT
         EXPECT_EQ("The setting of the CNF file is wrong.", ui.Boxes().back().text);
         EXPECT_EQ(0x01, TargetBytes(0x40, 1)[0]) << "channel 0 is programmed";
         EXPECT_EQ((std::vector<BYTE>{0x34, 0x12, 0x00}), TargetBytes(0x10, 3));
+        EXPECT_EQ((std::vector<BYTE>{0x00, 0x00, 0x00}), TargetBytes(0x20, 3)) << "channel 2 is not";
     }
 }
 
