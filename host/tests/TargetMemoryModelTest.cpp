@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "host/tests/ConsoleBoardSupport.h"
+#include "host/tests/TextChecks.h"
 #include "platform/afx/PropertySheet.h"
 #include "platform/com/BStr.h"
 #include "platform/ide/Target.h"
@@ -230,10 +231,6 @@ std::string Hex8(DWORD value) {
     char text[16];
     std::snprintf(text, sizeof text, "%08X", unsigned(value));
     return text;
-}
-
-bool Has(const std::string& text, const char* part) {
-    return text.find(part) != std::string::npos;
 }
 
 class TargetMemoryModel : public ConsoleOnBoard {
