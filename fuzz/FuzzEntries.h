@@ -134,7 +134,8 @@ int TargetSessionFile(const uint8_t* data, size_t size);
 // whose command could write a file or connect is echoed instead); no target is connected.
 int ConsoleLines(const uint8_t* data, size_t size);
 // The input is the generator fixture "host\Generator.ini" of a program folder beside the installed
-// generator: loaded, and the toolchains' project types and CPUs and the debugger targets listed.
+// generator: loaded (its toolchains, debugger targets, source generators, phases and tool registry),
+// and every toolchain and target record it makes for the generator read to its last text.
 int GeneratorFixture(const uint8_t* data, size_t size);
 // The first byte picks the elements' kind (text, number or byte), the lines are the elements of a
 // host array, read as every list the host hands over (command files, download modules, string

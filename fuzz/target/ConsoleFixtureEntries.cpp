@@ -1,6 +1,7 @@
 // Fuzz entries over two more of zorhost's inputs: the lines a person types or pipes into its console
 // (read by the console's line reader, then run), and the generator fixture "host\Generator.ini" of
 // its folder, which names the toolchains and debugger targets the project generator is given.
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -103,8 +104,16 @@ int GeneratorFixture(const uint8_t* data, size_t size) {
         if (error.rfind("cannot load ", 0) == 0) Broken(error.c_str());
         return 0;
     }
-    std::ostringstream out;
-    generator->ListNames(out);
+    // Every record the generator is handed, to its last text (listing what the generator offers for
+    // them runs its wizard per toolchain, seconds an input: the host's tests do that).
+    size_t length = 0;
+    for (ToolchainRecord** t = generator->Toolchains(); t && *t; ++t)
+        for (const char* text : {(*t)->text1, (*t)->name, (*t)->version, (*t)->folder, (*t)->text5})
+            length += text ? std::strlen(text) : 0;
+    for (TargetRecord** t = generator->Targets(); t && *t; ++t)
+        for (const char* text : {(*t)->name, (*t)->core, (*t)->options})
+            length += text ? std::strlen(text) : 0;
+    (void)length;
     return 0;
 }
 

@@ -69,8 +69,8 @@ struct KeptConnection {
 };
 KeptConnection* g_kept = nullptr;
 
-// Ends the kept connection, if there is one: before another entry connects, and at exit, so that no
-// thread of the component outlives its library.
+// Ends the kept connection, if there is one: before another entry connects, and as the process
+// exits, so that no thread of the component outlives its library.
 void EndKept() {
     if (!g_kept) return;
     std::istringstream end("disconnect\n");
@@ -169,12 +169,7 @@ void ExpectConnected(const std::string& said) {
 KeptConnection& Kept() {
     if (g_kept) return *g_kept;
     static BatchUi ui;
-    static const bool once = [] {
-        setenv("ZOR_STOP_WAIT_MS", "50", 1);
-        std::atexit(EndKept);
-        return true;
-    }();
-    (void)once;
+    setenv("ZOR_STOP_WAIT_MS", "50", 1);
     platform::SetUiDriver(&ui);
     if (const char* usb = std::getenv("ZOR_USB"); usb && std::string(usb) == "none") {
         unsetenv("ZOR_USB");
@@ -202,18 +197,20 @@ KeptConnection& Kept() {
     std::istringstream connect("connect\n");
     k.console->Run(connect, true);
     ExpectConnected(k.out.str());
+    // Ended as the process exits, before the thread's own state the windows use goes (an exit
+    // handler would run after it): this thread's later objects go first.
+    struct Ender {
+        ~Ender() { EndKept(); }
+    };
+    static thread_local Ender ender;
+    (void)ender;
     return k;
 }
 
 } // namespace
 
 int ZorhostSession(const uint8_t* data, size_t size) {
-    // The session file of the input may itself refuse the connect; the board's own session must not.
-    static const bool roadStarts = [] {
-        ExpectConnected(RunConnected("B1X-100.cnf", "B1X-104", BoardSession("B1X-100", "B1X-104"), "connect\n"));
-        return true;
-    }();
-    (void)roadStarts;
+    static bool roadStarts = false;
     const std::vector<std::string> parts = FormFeedParts(data, size, 2);
     std::string script = "connect\n";
     std::istringstream lines(parts[1]);
@@ -223,7 +220,13 @@ int ZorhostSession(const uint8_t* data, size_t size) {
             script += line + "\n";
             ++count;
         }
-    RunConnected("B1X-100.cnf", "B1X-104", parts[0], script);
+    const std::string said = RunConnected("B1X-100.cnf", "B1X-104", parts[0], script);
+    // The input's session file may itself refuse the connect; the board's own session must not. Asked
+    // once, the first time a connect fails.
+    if (!roadStarts && said.find("script stopped at line 1\n") != std::string::npos) {
+        ExpectConnected(RunConnected("B1X-100.cnf", "B1X-104", BoardSession("B1X-100", "B1X-104"), "connect\n"));
+        roadStarts = true;
+    }
     return 0;
 }
 
