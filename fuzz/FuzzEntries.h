@@ -121,10 +121,22 @@ int ZorhostLines(const uint8_t* data, size_t size);
 // "connect": the component reads the session's settings as it connects to the simulated board of
 // the B1X-104, then runs the lines (at most eight).
 int ZorhostSession(const uint8_t* data, size_t size);
-// The first byte picks the board (the B1X-104 or the B1X-316, whose flash lies at the top of a
-// 24-bit address space); the rest is a program file that "download" sends into the target
-// connected to it.
+// The first byte picks the board (the B1X-104; the B1X-316, whose flash lies at the top of a 24-bit
+// address space; the B1X-L40 with its memory-space expansion; the B1X-318; the B1X-106M; the
+// B1X-108E); the rest is a program file that "download" sends into the target connected to it.
 int ZorhostDownload(const uint8_t* data, size_t size);
+// zorhost's kept target session file (its stored values and session lines): read into an IDE whose
+// target stays connected (the B1X-104's board), loaded into the target as after a connect, saved back
+// and written; what was written must read whole.
+int TargetSessionFile(const uint8_t* data, size_t size);
+// What a person types or pipes into zorhost's console: the rest of the input, repeated as often as
+// the first byte says, goes through a pipe to the console's line reader and its lines run (a line
+// whose command could write a file or connect is echoed instead); no target is connected.
+int ConsoleLines(const uint8_t* data, size_t size);
+// The input is the generator fixture "host\Generator.ini" of a program folder beside the installed
+// generator: loaded (its toolchains, debugger targets, source generators, phases and tool registry),
+// and every toolchain and target record it makes for the generator read to its last text.
+int GeneratorFixture(const uint8_t* data, size_t size);
 // The first byte picks the elements' kind (text, number or byte), the lines are the elements of a
 // host array, read as every list the host hands over (command files, download modules, string
 // records, maps, file times, custom placeholders), written and read back; each text goes through

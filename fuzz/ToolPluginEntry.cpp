@@ -76,7 +76,8 @@ void ImportMakefile(CGeneratorContext& context, const Toolchain& toolchain, cons
                              .c_str();
     CMakefileParserLibrary parser;
     CStringArray lines;
-    if (!parser.Load(BinPath("generator")) || !parser.ParseMakefile(toolchain.name, path, lines)) return;
+    if (!parser.Load(BinPath("generator"))) Broken("the make-rule parser does not load");
+    if (!parser.ParseMakefile(toolchain.name, path, lines)) return;
     CStringArray files, macros;
     CMapStringToString options(10), names(10);
     for (int i = 0; i < lines.GetSize(); ++i) {
@@ -95,7 +96,7 @@ void ImportMakefile(CGeneratorContext& context, const Toolchain& toolchain, cons
         options.SetAt(file, bar < 0 ? CString() : line.Mid(bar + 1));
     }
     COptionParserLibrary& plugin = *context.m_optionParserLibrary;
-    plugin.Load(BinPath("toolchains/vorta"));
+    if (!plugin.Load(BinPath("toolchains/vorta"))) Broken("the option-parser plug-in does not load");
     plugin.ConvertImportedOptions(toolchain.name, files, options, macros);
     for (POSITION pos = plugin.GetFirstFileOptionPosition(); pos;) {
         int kind = -1;
@@ -123,11 +124,12 @@ int ToolPlugins(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     static CGeneratorApp& app = GetGeneratorApp();
     // The libraries stay loaded between inputs: the generator's own loads and frees then only count.
+    // A plug-in that is not there stops the road at its load: that tests nothing.
     static const bool loaded = [] {
         InstallQuietUi();
-        LoadLibraryA(BinPath("generator/ScaffexAddon.dll"));
-        LoadLibraryA(BinPath("generator/Ruleloom.dll"));
-        LoadLibraryA(BinPath("toolchains/vorta/Zor/VortaOptions.dll"));
+        for (const char* plugin :
+             {"generator/ScaffexAddon.dll", "generator/Ruleloom.dll", "toolchains/vorta/Zor/VortaOptions.dll"})
+            if (!LoadLibraryA(BinPath(plugin))) Broken((std::string("cannot load the plug-in ") + plugin).c_str());
         return true;
     }();
     (void)loaded;

@@ -48,19 +48,37 @@ ConsoleInput::Wait ConsoleInput::Poll(int milliseconds) {
         // The end of the input (Ctrl-D, or an input that cannot be read): a last line without its
         // newline still counts.
         m_ended = true;
-        if (!m_partial.empty()) m_lines.push_back(std::move(m_partial));
+        if (!m_partial.empty() || m_overlong) EndLine();
         return m_lines.empty() ? Wait::End : Wait::Line;
     }
     for (ssize_t i = 0; i < got; ++i) {
-        if (buffer[i] != '\n') {
-            m_partial += buffer[i];
+        if (buffer[i] == '\n') {
+            EndLine();
             continue;
         }
-        if (!m_partial.empty() && m_partial.back() == '\r') m_partial.pop_back();
-        m_lines.push_back(std::move(m_partial));
-        m_partial.clear();
+        if (m_overlong) continue;
+        // One more than the limit, so that a CR before the line end does not count.
+        if (m_partial.size() > kLineLimit) {
+            m_overlong = true;
+            std::string().swap(m_partial);
+            continue;
+        }
+        m_partial += buffer[i];
     }
     return m_lines.empty() ? Wait::Nothing : Wait::Line;
+}
+
+void ConsoleInput::EndLine() {
+    if (!m_partial.empty() && m_partial.back() == '\r') m_partial.pop_back();
+    if (m_partial.size() > kLineLimit) m_overlong = true;
+    if (m_overlong) {
+        std::fprintf(stderr, "zorhost: a line longer than %zu characters was not run\n", kLineLimit);
+        std::fflush(stderr);
+    } else {
+        m_lines.push_back(std::move(m_partial));
+    }
+    m_partial.clear();
+    m_overlong = false;
 }
 
 void DialogTracker::RunModal(HWND dialog, UINT templateId) {

@@ -13,6 +13,11 @@ namespace host {
 
 class ConsoleInput {
 public:
+    // The longest line taken. A longer one is not run, whatever comes of it (a line cut short could
+    // do something else than it says): its characters are let go as they come, so that an input
+    // without line ends cannot grow without limit, and the console's error stream says so.
+    static constexpr size_t kLineLimit = 65536;
+
     explicit ConsoleInput(int fd) : m_fd(fd) {}
     enum class Wait {
         Line,      // a line came
@@ -24,6 +29,8 @@ public:
     Wait Poll(int milliseconds);
     // The lines read and not yet taken, oldest first.
     std::deque<std::string>& Lines() { return m_lines; }
+    // How many characters of a line not yet ended are held.
+    size_t Held() const { return m_partial.size(); }
 
     // From now on Ctrl-C (SIGINT) is noted for TakeInterrupt instead of ending the program.
     static void CatchInterrupts();
@@ -32,7 +39,11 @@ public:
 
 private:
     int m_fd;
+    // Ends the line read so far: taken, or said to be too long.
+    void EndLine();
+
     std::string m_partial;
+    bool m_overlong = false; // the line read so far passed the limit; its characters are let go
     std::deque<std::string> m_lines;
     bool m_ended = false;
 };

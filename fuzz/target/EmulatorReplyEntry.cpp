@@ -54,7 +54,11 @@ struct Component {
     Component() {
         static char name[] = "TarnexTessel"; // registration upper-cases it in place
         new CWinApp(name);
-        AfxSetResourceHandle(LoadLibraryA(WindowsBinPath("TarnexTesselExtRes.dll").c_str()));
+        // Without its resource library the component's texts and dialogs are not there: the road
+        // would stop at each of them.
+        HMODULE resources = LoadLibraryA(WindowsBinPath("TarnexTesselExtRes.dll").c_str());
+        if (!resources) Broken("the component's resource library is missing");
+        AfxSetResourceHandle(resources);
         SetModuleDirectorySource(&BinFolder);
         InstallQuietUi();
         HMODULE driver = LoadLibraryA(DriverPath().c_str());
@@ -92,7 +96,9 @@ void RunLinkSequences(Component& component, const uint8_t* data, size_t size) {
     static std::map<std::pair<int, int>, DeviceDescription> read;
     ResetDeviceDescription();
     const int group = data[0] % 3;
-    if (FindCnfFile(kGroups[group]) && GetDeviceCount() > 0) {
+    // The installed device files are the road's start.
+    if (!FindCnfFile(kGroups[group]) || GetDeviceCount() <= 0) Broken("an installed device file is missing");
+    {
         const std::pair<int, int> key(group, data[1] % GetDeviceCount());
         SetSelectedDeviceIndex(key.second);
         if (auto found = read.find(key); found != read.end()) {

@@ -104,6 +104,8 @@ int FirmwareImages(const uint8_t* data, size_t size) {
 // once every thread of the component has ended, which a driver session that the emulator-reply
 // entries keep for their next input would never let happen: they come first.
 const Entry kEntries[] = {
+    // Before the other zorhost entries, which end its kept connection as they start.
+    {"target_session", TargetSessionFile},
     {"zorhost_session", ZorhostSession},
     {"zorhost_download", ZorhostDownload},
     {"device_files", DeviceFiles},
@@ -113,6 +115,8 @@ const Entry kEntries[] = {
     {"split_replies", SplitReplies},
     {"host_files", HostFiles},
     {"zorhost_lines", ZorhostLines},
+    {"console_lines", ConsoleLines},
+    {"generator_fixture", GeneratorFixture},
     {"host_arrays", HostArrays},
     {"monitor_responses", MonitorResponses},
     {"event_unit_files", EventUnitFiles},

@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "fuzz/FuzzEntries.h"
 #include "fuzz/FuzzSupport.h"
@@ -57,6 +58,33 @@ bool IsTargetCommand(const std::string& line) {
     return false;
 }
 
+// An IDE whose target stays connected from one input of the kept-session entry to the next (a
+// connect takes most of a second), on the B1X-104's board.
+struct KeptConnection {
+    std::shared_ptr<sim::EmulatorDevice> emulator;
+    std::unique_ptr<sim::SimulatedBoard> board;
+    std::unique_ptr<host::StandIn> ide;
+    std::ostringstream out;
+    std::unique_ptr<host::Console> console;
+};
+KeptConnection* g_kept = nullptr;
+
+// Ends the kept connection, if there is one: before another entry connects, and as the process
+// exits, so that no thread of the component outlives its library.
+void EndKept() {
+    if (!g_kept) return;
+    std::istringstream end("disconnect\n");
+    g_kept->console->Run(end, true);
+    g_kept->console->EndSession();
+    g_kept->console.reset();
+    g_kept->ide.reset();
+    platform::JoinAllThreads();
+    g_kept->board.reset();
+    delete g_kept;
+    g_kept = nullptr;
+    platform::usb::ResetDevices();
+}
+
 // Runs the script on a console of a new IDE whose session file holds `sessionText`, the emulator on a
 // board of the device; the road must reach the component. Answers what the console said.
 std::string RunConnected(const char* cnfFile, const char* device, const std::string& sessionText, const std::string& script) {
@@ -67,6 +95,7 @@ std::string RunConnected(const char* cnfFile, const char* device, const std::str
         return true;
     }();
     (void)once;
+    EndKept();
     platform::SetUiDriver(&ui);
     // The simulated emulator, also after an entry that left only its own device attached.
     if (const char* usb = std::getenv("ZOR_USB"); usb && std::string(usb) == "none") {
@@ -115,9 +144,73 @@ std::string BoardSession(const char* group, const char* device) {
            "\r\nEMUSEL=0\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n";
 }
 
+// The boards a download goes to, picked by the input's first byte: the B1X-104, the B1X-316 (whose
+// flash lies at the top of a 24-bit address space), the B1X-L40 (a 4 MB memory-space expansion and
+// its data-bank register), the B1X-318, the B1X-106M and the B1X-108E.
+// The session file names a group by its file's name ("B1X__L" for the group B1X/L).
+struct Board {
+    const char* cnfFile;
+    const char* group;
+    const char* device;
+};
+const Board kBoards[] = {
+    {"B1X-100.cnf", "B1X-100", "B1X-104"}, {"B1X-300.cnf", "B1X-300", "B1X-316"},
+    {"B1X__L.cnf", "B1X__L", "B1X-L40"},   {"B1X-300.cnf", "B1X-300", "B1X-318"},
+    {"B1X-100.cnf", "B1X-100", "B1X-106M"}, {"B1X-100.cnf", "B1X-100", "B1X-108E"},
+};
+
+// A connect that fails (a library it loads missing, a board the component cannot reach) stops a
+// script at its first line: nothing after it is tested.
+void ExpectConnected(const std::string& said) {
+    if (said.find("script stopped at line 1\n") != std::string::npos) Broken(said.c_str());
+}
+
+// The kept connection, connected on first use.
+KeptConnection& Kept() {
+    if (g_kept) return *g_kept;
+    static BatchUi ui;
+    setenv("ZOR_STOP_WAIT_MS", "50", 1);
+    platform::SetUiDriver(&ui);
+    if (const char* usb = std::getenv("ZOR_USB"); usb && std::string(usb) == "none") {
+        unsetenv("ZOR_USB");
+        platform::usb::ResetDevices();
+    }
+    g_kept = new KeptConnection;
+    KeptConnection& k = *g_kept;
+    k.emulator = sim::DefaultEmulator();
+    if (!k.emulator) Broken("the USB stand-in has no simulated emulator");
+    const std::string bin = ZOR_FUZZ_BIN_DIR;
+    k.board = std::make_unique<sim::SimulatedBoard>(k.emulator, bin + "/B1X-100.cnf", "B1X-104");
+    const std::string folder = WorkFolder() + "/kept";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const std::string session = BoardSession("B1X-100", "B1X-104");
+    WriteWorkFile("kept/Session.ini", reinterpret_cast<const uint8_t*>(session.data()), session.size());
+    // The names zorhost gives a run with the session file "Session.ini", as the kept values name them.
+    k.ide = std::make_unique<host::StandIn>();
+    k.ide->workspace.workspace = "zorhost";
+    k.ide->workspace.project = "zorhost";
+    k.ide->workspace.projectDirectory = platform::ToWindowsPath(folder);
+    k.ide->workspace.session = "Session";
+    k.console = std::make_unique<host::Console>(*k.ide, k.out);
+    if (!k.console->Load(bin + "/TarnexTessel.dll")) Broken(k.out.str().c_str());
+    std::istringstream connect("connect\n");
+    k.console->Run(connect, true);
+    ExpectConnected(k.out.str());
+    // Ended as the process exits, before the thread's own state the windows use goes (an exit
+    // handler would run after it): this thread's later objects go first.
+    struct Ender {
+        ~Ender() { EndKept(); }
+    };
+    static thread_local Ender ender;
+    (void)ender;
+    return k;
+}
+
 } // namespace
 
 int ZorhostSession(const uint8_t* data, size_t size) {
+    static bool roadStarts = false;
     const std::vector<std::string> parts = FormFeedParts(data, size, 2);
     std::string script = "connect\n";
     std::istringstream lines(parts[1]);
@@ -127,19 +220,39 @@ int ZorhostSession(const uint8_t* data, size_t size) {
             script += line + "\n";
             ++count;
         }
-    RunConnected("B1X-100.cnf", "B1X-104", parts[0], script);
+    const std::string said = RunConnected("B1X-100.cnf", "B1X-104", parts[0], script);
+    // The input's session file may itself refuse the connect; the board's own session must not. Asked
+    // once, the first time a connect fails.
+    if (!roadStarts && said.find("script stopped at line 1\n") != std::string::npos) {
+        ExpectConnected(RunConnected("B1X-100.cnf", "B1X-104", BoardSession("B1X-100", "B1X-104"), "connect\n"));
+        roadStarts = true;
+    }
+    return 0;
+}
+
+int TargetSessionFile(const uint8_t* data, size_t size) {
+    KeptConnection& kept = Kept();
+    host::TargetSession& file = kept.ide->targetSession;
+    WriteWorkFile("kept/input.lst", data, size);
+    file.Read(WorkFolder() + "/kept/input.lst");
+    file.Load();
+    file.Save();
+    const std::string written = WorkFolder() + "/kept/written.lst";
+    if (!file.Write(written)) Broken("the kept session could not be written");
+    std::vector<std::string> problems;
+    if (!file.Read(written, &problems))
+        Broken(("a kept session written is not read whole: " + (problems.empty() ? "" : problems.front())).c_str());
+    kept.out.str("");
     return 0;
 }
 
 int ZorhostDownload(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    const bool high = data[0] & 1;
+    const Board& board = kBoards[data[0] % (sizeof kBoards / sizeof kBoards[0])];
     WriteWorkFile("program.mot", data + 1, size - 1);
     const std::string script = "connect\ndownload " + WorkFolder() + "/program.mot\nmemory 0x600 16\n";
-    const std::string said = high ? RunConnected("B1X-300.cnf", "B1X-316", BoardSession("B1X-300", "B1X-316"), script)
-                                  : RunConnected("B1X-100.cnf", "B1X-104", BoardSession("B1X-100", "B1X-104"), script);
-    // The download needs the connected target: a connect that fails tests nothing.
-    if (said.find("script stopped at line 1\n") != std::string::npos) Broken(said.c_str());
+    // The download needs the connected target.
+    ExpectConnected(RunConnected(board.cnfFile, board.device, BoardSession(board.group, board.device), script));
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // UI driver knows to be open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <deque>
 #include <functional>
@@ -48,6 +49,38 @@ TEST(ConsoleInput, TakesWholeLinesAndALastLineWithoutItsNewline) {
     input.Lines().clear();
     EXPECT_EQ(Wait::End, input.Poll(1000));
     EXPECT_EQ(Wait::End, input.Poll(0));
+}
+
+// A line longer than the limit is not run, however it ends (its line end, the end of the input) and
+// however long it grows: what is held of it stays within the limit, and the error stream says so.
+// A line of exactly the limit is taken.
+TEST(ConsoleInput, ALineLongerThanTheLimitIsNotRunAndNotHeld) {
+    Pipe pipe;
+    host::ConsoleInput input(pipe.fds[0]);
+    const size_t limit = host::ConsoleInput::kLineLimit;
+    size_t mostHeld = 0;
+    // Written in pieces the pipe holds, each read before the next, as a pipe would bring it.
+    auto send = [&](const std::string& text) {
+        for (size_t at = 0; at < text.size(); at += 4096) {
+            pipe.Write(text.substr(at, 4096));
+            while (input.Poll(0) != Wait::Nothing) {
+            }
+            mostHeld = std::max(mostHeld, input.Held());
+        }
+    };
+    ::testing::internal::CaptureStderr();
+    const std::string longest(limit, 'a');
+    send(longest + "\r\n" + longest + "b\nnext\n");
+    send(std::string(8 * limit, 'c'));
+    send("\nlast" + std::string(limit, 'd'));
+    pipe.CloseWriting();
+    while (input.Poll(1000) != Wait::End) {
+    }
+    EXPECT_EQ((std::deque<std::string>{longest, "next"}), input.Lines());
+    EXPECT_LE(mostHeld, limit + 1);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::string notice = "zorhost: a line longer than " + std::to_string(limit) + " characters was not run\n";
+    EXPECT_EQ(notice + notice + notice, said);
 }
 
 // Ctrl-C is noted, once, instead of ending the program; a wait then says it first.

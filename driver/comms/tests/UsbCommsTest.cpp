@@ -218,6 +218,9 @@ TEST_F(UsbComms, AReadReportedLongerThanAskedIsRefused) {
     char got[4] = {};
     EXPECT_EQ(channel->Read(got, 4, &n, 1000), E_FAIL);
     EXPECT_EQ(n, 0u);
+    // The pump may come to its report only after the read gave up, on a busy machine.
+    for (int waited = 0; g_lastError.load() == 0 && waited < 10000; waited += 10)
+        Sleep(10);
     EXPECT_EQ(g_lastError.load(), kCommsReadError);
     EXPECT_EQ(g_errorChannel.load(), 0u);
 }
