@@ -160,8 +160,9 @@ const Console::Command Console::kCommands[] = {
 
 namespace {
 
+// FE and FF stand in no text of the system's code pages: garbage, shown as such.
 bool Escaped(unsigned char c) {
-    return (c < 0x20 && c != '\n' && c != '\t') || c == 0x7F;
+    return (c < 0x20 && c != '\n' && c != '\t') || c == 0x7F || c >= 0xFE;
 }
 
 } // namespace
@@ -337,12 +338,16 @@ Outcome Console::RunLine(const std::string& line) {
         }
         if (static_cast<int>(args.size()) < c.minArgs ||
             (c.maxArgs != kWholeText && static_cast<int>(args.size()) > c.maxArgs)) {
-            m_out << "usage: " << c.name << (*c.arguments ? " " : "") << c.arguments << "\n";
-            return Outcome::Failed;
+            return Misused(std::string("usage: ") + c.name + (*c.arguments ? " " : "") + c.arguments);
         }
         return (this->*c.run)(args);
     }
-    m_out << word << ": unknown command (help lists the commands)\n";
+    return Misused(word + ": unknown command (help lists the commands)");
+}
+
+Outcome Console::Misused(const std::string& text) {
+    m_out << (text + "\n");
+    m_misused = true;
     return Outcome::Failed;
 }
 
@@ -401,6 +406,15 @@ bool ParseNumber(const std::string& text, unsigned long long limit, DWORD& value
     if (errno || *end || number > limit) return false;
     value = static_cast<DWORD>(number);
     return true;
+}
+
+// Whether the text is a whole number as a C literal, whatever its size: one that is not is a line not
+// written as the command takes it; one too big for its place is a value the command refuses.
+bool IsNumberText(const std::string& text) {
+    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    char* end = nullptr;
+    std::strtoull(text.c_str(), &end, 0);
+    return *end == '\0' && end != text.c_str();
 }
 
 // The memory server's answers for an address outside the device, ranges that differ and patterns
@@ -489,7 +503,11 @@ bool Console::ParseRange(const std::string& addressText, const std::string& leng
     DWORD length = 0;
     if (!ParseNumber(addressText, 0xFFFFFFFFull, start) || !ParseNumber(lengthText, 0xFFFFFFFFull, length) ||
         length == 0 || length - 1 > 0xFFFFFFFFu - start) {
-        m_out << "invalid address or length: " << addressText << " " << lengthText << "\n";
+        const std::string said = "invalid address or length: " + addressText + " " + lengthText;
+        if (IsNumberText(addressText) && IsNumberText(lengthText))
+            m_out << said << "\n";
+        else
+            Misused(said);
         return false;
     }
     end = start + (length - 1);
@@ -536,7 +554,11 @@ bool Console::ParseBytes(const char* command, const Args& args, size_t first, si
     for (size_t i = first; i < args.size(); ++i) {
         DWORD value = 0;
         if (!ParseNumber(args[i], 0xFF, value)) {
-            m_out << command << ": invalid byte " << args[i] << " (a byte is 0 to 0xFF)\n";
+            const std::string said = std::string(command) + ": invalid byte " + args[i] + " (a byte is 0 to 0xFF)";
+            if (IsNumberText(args[i]))
+                m_out << said << "\n";
+            else
+                Misused(said);
             return false;
         }
         bytes.push_back(static_cast<BYTE>(value));
@@ -547,6 +569,7 @@ bool Console::ParseBytes(const char* command, const Args& args, size_t first, si
 Outcome Console::Write(const Args& args) {
     DWORD start = 0;
     if (!ParseNumber(args[0], 0xFFFFFFFFull, start)) {
+        if (!IsNumberText(args[0])) return Misused("write: invalid address " + args[0]);
         m_out << "write: invalid address " << args[0] << "\n";
         return Outcome::Failed;
     }
@@ -582,7 +605,10 @@ bool Console::ParseAddresses(const Args& args, size_t count, std::vector<DWORD>&
     addresses.assign(count, 0);
     for (size_t i = 0; i < count; ++i)
         if (!ParseNumber(args[i], 0xFFFFFFFFull, addresses[i])) {
-            m_out << "invalid address: " << args[i] << "\n";
+            if (IsNumberText(args[i]))
+                m_out << "invalid address: " << args[i] << "\n";
+            else
+                Misused("invalid address: " + args[i]);
             return false;
         } else if (i == 1 && addresses[1] < addresses[0]) {
             m_out << "invalid range: END " << args[1] << " is below START " << args[0] << "\n";
@@ -1155,7 +1181,18 @@ Outcome Console::Echo(const Args& args) {
 }
 
 Outcome Console::Fails(const Args& args) {
+    // One line to be refused: a fails inside it would turn a success (quit) into the expected refusal.
+    if (m_insideFails) return Misused("fails: a fails line runs a command, not another fails");
+    m_misused = false;
+    m_insideFails = true;
     const Outcome outcome = RunLine(args[0]);
+    m_insideFails = false;
+    // A line the console could not run as written (an unknown command, a wrong usage) was never tried:
+    // only the command's own refusal is the one expected.
+    if (outcome == Outcome::Failed && m_misused) {
+        m_out << "fails: the line is not a command as written, so nothing was tried\n";
+        return Outcome::Failed;
+    }
     if (outcome == Outcome::Failed && !m_dialogFailed) {
         m_out << "fails: refused, as expected\n";
         return Outcome::Done;
@@ -1194,10 +1231,7 @@ Outcome Console::Cmd(const Args& args) {
         return Outcome::Done;
     }
     const CommandReply reply = m_ide.commandWindow.Run(args[0]);
-    if (!reply.found) {
-        m_out << "cmd: no command " << args[0].substr(0, args[0].find(' ')) << "\n";
-        return Outcome::Failed;
-    }
+    if (!reply.found) return Misused("cmd: no command " + args[0].substr(0, args[0].find(' ')));
     const Outcome outcome = ShowReply(reply);
     ExplainSearchValue(args[0], reply.result);
     return outcome;
@@ -1288,8 +1322,7 @@ Outcome Console::Macro(const Args& args) {
         });
         if (failed) return Outcome::Failed;
     } else {
-        m_out << "usage: macro record|stop|play|list\n";
-        return Outcome::Failed;
+        return Misused("usage: macro record|stop|play|list");
     }
     return Outcome::Done;
 }
@@ -1504,8 +1537,7 @@ Outcome Console::Break(const Args& args) {
 }
 
 Outcome Console::BreakUsage() {
-    m_out << "usage: break ADDRESS|list|enable COOKIE|disable COOKIE|remove COOKIE\n";
-    return Outcome::Failed;
+    return Misused("usage: break ADDRESS|list|enable COOKIE|disable COOKIE|remove COOKIE");
 }
 
 Outcome Console::BreakList() {
@@ -1675,8 +1707,7 @@ Outcome Console::Step(const Args& args) {
     if (how == "into") return StartRun("StepIn", [](IZTExec2* exec) { return exec->StepIn(); }, true);
     if (how == "over") return StartRun("StepOver", [](IZTExec2* exec) { return exec->StepOver(); }, true);
     if (how == "out") return StartRun("StepOut", [](IZTExec2* exec) { return exec->StepOut(); }, true);
-    m_out << "usage: step into|over|out\n";
-    return Outcome::Failed;
+    return Misused("usage: step into|over|out");
 }
 
 Outcome Console::Halt(const Args&) {
@@ -1778,8 +1809,7 @@ Outcome Console::BreakWindowShow(const Args& args) {
     }
     int tab = 0;
     if (!ParseIndex(args[0], tab) || tab < 0) {
-        m_out << "breakwindow: TAB is a number\n";
-        return Outcome::Failed;
+        return Misused("breakwindow: TAB is a number");
     }
     if (static_cast<size_t>(tab) >= tabs.size()) {
         m_out << "breakwindow: no tab " << tab << " (the tabs are 0 to " << tabs.size() - 1 << ")\n";
@@ -1798,8 +1828,7 @@ Outcome Console::BreakWindowShow(const Args& args) {
 Outcome Console::BreakItem(const Args& args) {
     int tab = 0, index = 0;
     if (!ParseIndex(args[1], tab) || tab < 0 || !ParseIndex(args[2], index)) {
-        m_out << "breakitem: TAB and INDEX are numbers (INDEX -1: every item)\n";
-        return Outcome::Failed;
+        return Misused("breakitem: TAB and INDEX are numbers (INDEX -1: every item)");
     }
     BreakWindow& window = m_ide.breakWindow;
     if (!window.Client()) {
@@ -1828,8 +1857,7 @@ Outcome Console::BreakItem(const Args& args) {
         hr = window.Capabilities(tab, index, &bits);
         if (SUCCEEDED(hr)) m_out << "capabilities: " << bits << "\n";
     } else {
-        m_out << "breakitem: edit, enable, disable, remove or caps\n";
-        return Outcome::Failed;
+        return Misused("breakitem: edit, enable, disable, remove or caps");
     }
     Report("breakitem " + what, hr);
     return SUCCEEDED(hr) ? Outcome::Done : Outcome::Failed;
@@ -1838,8 +1866,7 @@ Outcome Console::BreakItem(const Args& args) {
 Outcome Console::EventColumn(const Args& args) {
     const std::string what = Lower(args[0]);
     if (what == "visible" && (args.size() != 2 || (args[1] != "0" && args[1] != "1"))) {
-        m_out << "column: visible 0 (hide) or 1 (show)\n";
-        return Outcome::Failed;
+        return Misused("column: visible 0 (hide) or 1 (show)");
     }
     if (what != "visible" && args.size() == 3 && Lower(args[1]) != "disassembly" && !m_ide.symbols.lines.empty()) {
         // With the program's line table at hand, a line that holds no code is said to be so.
@@ -1886,8 +1913,7 @@ Outcome Console::EventColumn(const Args& args) {
     }
     DWORD line = 0;
     if (args.size() != 3 || !ParseNumber(args[2], 0xFFFFFFFFull, line)) {
-        m_out << "column: click, menu or marks with a view and a line (an address in the disassembly view)\n";
-        return Outcome::Failed;
+        return Misused("column: click, menu or marks with a view and a line (an address in the disassembly view)");
     }
     const bool disasm = Lower(args[1]) == "disassembly";
     ColumnTable& table = disasm ? m_ide.disasmColumns.table : m_ide.columns.table;
@@ -1897,8 +1923,7 @@ Outcome Console::EventColumn(const Args& args) {
         return Outcome::Done;
     }
     if (what != "click" && what != "menu") {
-        m_out << "column: click, menu, marks or visible\n";
-        return Outcome::Failed;
+        return Misused("column: click, menu, marks or visible");
     }
     // The column's answer, when it is not a plain yes: a click it does not take says so. The
     // disassembly view's click is answered E_FAIL whatever it did: what it did is in the marks.
@@ -1940,8 +1965,7 @@ Outcome Console::MarginColumns(const Args& args) {
     }
     DWORD line = 0;
     if (args.size() != 3 || !ParseNumber(args[2], 0xFFFFFFFFull, line)) {
-        m_out << "column: click, menu or marks with a view and a line (an address in the disassembly view)\n";
-        return Outcome::Failed;
+        return Misused("column: click, menu or marks with a view and a line (an address in the disassembly view)");
     }
     const bool disasm = Lower(args[1]) == "disassembly";
     const std::string view = disasm ? kMarginDisassemblyView : args[1];
@@ -1952,8 +1976,7 @@ Outcome Console::MarginColumns(const Args& args) {
         return Outcome::Done;
     }
     if (what != "click" && what != "menu") {
-        m_out << "column: click, menu, marks or visible\n";
-        return Outcome::Failed;
+        return Misused("column: click, menu, marks or visible");
     }
     // A margin column answers S_FALSE for a click it did not take (no free channel, an address it
     // refuses): the command fails as for any refusal.
@@ -2034,8 +2057,7 @@ Outcome Console::Trace(const Args& args) {
     }
     if (!args.empty()) {
         if (Lower(args[0]) != "clear") {
-            m_out << "usage: trace [clear]\n";
-            return Outcome::Failed;
+            return Misused("usage: trace [clear]");
         }
         const HRESULT hr = window.Clear();
         Report("trace clear", hr);
