@@ -112,7 +112,9 @@ const Console::Command Console::kCommands[] = {
      "shows the first address in [START, END] where the bytes (at most 256) stand"},
     {"download", "FILE", 1, kWholeText, &Console::Download,
      "downloads an S-record program into target RAM and flash (a name alone: from the program's folder)"},
-    {"registers", "", 0, 0, &Console::Registers, "shows the CPU registers as the IDE holds them"},
+    {"registers", "[NAME VALUE]", 0, 2, &Console::Registers,
+     "shows the CPU registers as the IDE holds them, or changes one as the register window does (the target "
+     "writes it; a change of the PC starts the next run there)"},
     {"statusbar", "", 0, 0, &Console::StatusBar, "shows the message pane of the main window's status bar"},
     // Breakpoints of the IDE's list, given to the target through its PC-break face.
     {"break", "ADDRESS|list|enable COOKIE|disable COOKIE|remove COOKIE", 1, 2, &Console::Break,
@@ -698,37 +700,18 @@ struct DataRecord {
 
 namespace {
 
-// Each line of a program file with its number; a line ends at CR LF, LF or a lone CR.
-void ForEachLine(const std::string& path, const std::function<bool(int, const std::string&)>& take) {
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    int number = 0;
-    for (int c = in.get(); c != EOF; c = in.get()) {
-        if (c != '\r' && c != '\n') {
-            line += static_cast<char>(c);
-            continue;
-        }
-        if (c == '\r' && in.peek() == '\n') in.get();
-        if (!take(++number, line)) return;
-        line.clear();
+// The reader that the download reads its program with, keeping each data record with the number of
+// its line as the reader counts it: the notices name the lines the reader names.
+class RecordingReader : public CMotFileReader {
+public:
+    DWORD ReadRecord(WORD* length, BYTE** data, DWORD* address) override {
+        const DWORD status = CMotFileReader::ReadRecord(length, data, address);
+        if (status == 0 && *length > 0 && *length - 1u <= 0xFFFFFFFFu - *address)
+            records.push_back({LineNumber(), *address, *address + (*length - 1u)});
+        return status;
     }
-    if (!line.empty()) take(++number, line);
-}
-
-// The data records of a program file, with their lines (split as the reader splits them).
-std::vector<DataRecord> DataRecords(const std::string& path) {
     std::vector<DataRecord> records;
-    BYTE buffer[256];
-    ForEachLine(path, [&](int number, const std::string& line) {
-        DWORD address = 0;
-        WORD length = 0;
-        if (ParseSRecordLine(line.c_str(), buffer, &address, &length) == SRECORD_DATA && length > 0 &&
-            length - 1u <= 0xFFFFFFFFu - address)
-            records.push_back({number, address, address + (length - 1u)});
-        return true;
-    });
-    return records;
-}
+};
 
 // Records whose addresses overlap are downloaded all the same, in the order of the file, so the
 // later record's bytes stand: said for each record that overlaps one before it in the address order.
@@ -755,13 +738,14 @@ void SayOverlaps(std::vector<DataRecord> records, std::ostream& out) {
 
 // The whole program is read before the target is touched, so that a file that is missing or has a
 // bad record downloads nothing.
-bool ReadProgram(const std::string& path, std::vector<ProgramBlock>& blocks, std::ostream& out) {
+bool ReadProgram(const std::string& path, std::vector<ProgramBlock>& blocks, std::vector<DataRecord>& records,
+                 std::ostream& out) {
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored)) {
         out << "download: " << path << " is a folder, not a program file\n";
         return false;
     }
-    CMotFileReader reader;
+    RecordingReader reader;
     if (reader.Open(platform::ToWindowsPath(path).c_str()) != 0) {
         const int error = errno;
         out << "download: cannot open " << path << " (" << std::strerror(error) << ")\n";
@@ -775,7 +759,11 @@ bool ReadProgram(const std::string& path, std::vector<ProgramBlock>& blocks, std
         if (status != 0) {
             out << "download: " << path;
             if (const int line = reader.BadLine()) out << " line " << line;
-            out << ": a record is not valid S-record text or its checksum is wrong\n";
+            if (reader.BadLineTooLong())
+                out << ": the line is longer than " << MOTFILE_LONGEST_LINE
+                    << " characters, more than any record holds\n";
+            else
+                out << ": a record is not valid S-record text or its checksum is wrong\n";
             return false;
         }
         if (length == 0) break;
@@ -785,6 +773,7 @@ bool ReadProgram(const std::string& path, std::vector<ProgramBlock>& blocks, std
         out << "download: " << path << " holds no data records\n";
         return false;
     }
+    records = std::move(reader.records);
     return true;
 }
 
@@ -802,8 +791,8 @@ Outcome Console::Download(const Args& args) {
     if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
     const std::string path = InstalledPath(name);
     std::vector<ProgramBlock> blocks;
-    if (!ReadProgram(path, blocks, m_out)) return Outcome::Failed;
-    const std::vector<DataRecord> records = DataRecords(path);
+    std::vector<DataRecord> records;
+    if (!ReadProgram(path, blocks, records, m_out)) return Outcome::Failed;
     SayOverlaps(records, m_out);
     IZTMemoryServer2* server = MemoryServer();
     if (!server) return Outcome::Failed;
@@ -1254,14 +1243,20 @@ void Console::ExplainSearchValue(const std::string& line, const std::string& res
         m_out << "cmd: " << text << " is no number (the command window reads numbers in hexadecimal)\n";
         return;
     }
-    // The pattern is the value's low 32 bits; the mode word may be cut short, as the command takes it.
-    const std::string digits = Formatted("%x", static_cast<unsigned>(value));
+    // The whole value counts: one wider than any whole-number unit is not sent to a mode that refuses it
+    // again. The mode word may be cut short, as the command takes it.
+    const std::string digits = Formatted("%llx", static_cast<unsigned long long>(value));
     static const std::pair<const char*, size_t> kModes[] = {{"byte", 1}, {"word", 2},   {"long", 4},
                                                             {"ascii", 1}, {"single", 4}, {"double", 8}};
     const std::string typed = words.size() > 6 ? Lower(words[6]) : "byte";
     const auto mode = std::find_if(std::begin(kModes), std::end(kModes),
                                    [&](const auto& m) { return std::string(m.first).rfind(typed, 0) == 0; });
     if (mode == std::end(kModes) || digits.size() <= 2 * mode->second) return;
+    if (digits.size() > 8) {
+        m_out << "cmd: " << text << " is a value of " << (digits.size() + 1) / 2 << " bytes, more than one " << mode->first
+              << " unit and more than the widest whole-number unit, long, holds (4 bytes)\n";
+        return;
+    }
     const char* needs = digits.size() <= 4 ? "word" : "long";
     m_out << "cmd: " << text << " is a value of " << (digits.size() + 1) / 2 << " bytes, more than one " << mode->first
           << " unit: it needs the mode " << needs << " (" << words[0] << " " << words[1] << " " << words[2] << " "
@@ -1475,7 +1470,7 @@ void Console::ReinstateBreakpoints() {
     const int taken = m_ide.breaks.Reinstate();
     m_out << "breakpoints reinstated: " << taken << " of " << kept << "\n";
     for (const IdeBreakpoint& b : m_ide.breaks.List())
-        if (b.cookie == -1)
+        if (b.targetCookie == -1)
             m_out << Formatted("breakpoint at 0x%08X kept in the IDE's list, not in the target\n",
                                static_cast<unsigned>(b.address));
 }
@@ -1503,6 +1498,11 @@ Outcome Console::Break(const Args& args) {
         const char* call = what == "remove" ? "RemoveBreakpoint" : "EnableBreakpoint";
         const auto addressed = [&](const IdeBreakpoint& b) { return cookie == -1 || b.cookie == cookie; };
         const bool known = cookie == -1 || std::any_of(before.begin(), before.end(), addressed);
+        // The cookies are the IDE's: one the list does not have names no breakpoint, running or not.
+        if (!known) {
+            m_out << "break: no breakpoint has the cookie " << args[1] << "\n";
+            return Outcome::Failed;
+        }
         // The target refuses without a word what the list shows cannot be done: said from the list.
         if (hr == E_FAIL && known && !m_ide.runState.Running()) {
             const bool state = what == "enable";
@@ -1519,12 +1519,18 @@ Outcome Console::Break(const Args& args) {
             }
         }
         Report(call, hr);
-        if (FAILED(hr) && !known) m_out << "break: no breakpoint has the cookie " << args[1] << "\n";
         return FAILED(hr) ? Outcome::Failed : Outcome::Done;
     }
     DWORD address = 0;
     if (args.size() != 1 || !ParseNumber(args[0], 0xFFFFFFFFull, address)) return BreakUsage();
     if (!connected()) return Outcome::Failed;
+    // The target holds one breakpoint an address: a second set there answers with the one that stands.
+    if (const IdeBreakpoint* standing = m_ide.breaks.Standing(address)) {
+        m_out << Formatted("break: a breakpoint stands at 0x%08X already (%s)\ncookie %ld\n",
+                           static_cast<unsigned>(address), standing->enabled ? "enabled" : "disabled",
+                           static_cast<long>(standing->cookie));
+        return Outcome::Done;
+    }
     LONG cookie = -1;
     const HRESULT hr = m_ide.breaks.SetBreakpoint(address, &cookie);
     Report("AddBreakpoint", hr);
@@ -1547,7 +1553,7 @@ Outcome Console::BreakList() {
         m_out << Formatted("  cookie %ld at 0x%08X %s, ", static_cast<long>(b.cookie),
                            static_cast<unsigned>(b.address), b.enabled ? "enabled" : "disabled")
               << (own ? "the IDE's" : "the target's") << " \"" << b.name << "\""
-              << (m_targetConnected && b.cookie == -1 ? ", not in the target" : "") << "\n";
+              << (m_targetConnected && b.targetCookie == -1 ? ", not in the target" : "") << "\n";
     }
     IUnknown* server = m_ide.host.FindServer(IID_IZBreakListClient);
     void* face = nullptr;
@@ -1763,10 +1769,42 @@ Outcome Console::StatusBar(const Args&) {
     return Outcome::Done;
 }
 
-Outcome Console::Registers(const Args&) {
+Outcome Console::Registers(const Args& args) {
+    if (args.size() == 1) return Misused("usage: registers [NAME VALUE]");
     if (!m_targetConnected) {
         m_out << "registers: no target is connected\n";
         return Outcome::Failed;
+    }
+    if (args.size() == 2) {
+        const auto column = std::find_if(std::begin(kRegisterColumns), std::end(kRegisterColumns),
+                                         [&](const RegisterColumn& c) { return Lower(c.name) == Lower(args[0]); });
+        if (column == std::end(kRegisterColumns)) {
+            std::string names;
+            for (const RegisterColumn& c : kRegisterColumns) names += (names.empty() ? "" : " ") + std::string(c.name);
+            return Misused("registers: no register " + args[0] + " (the registers: " + names + ")");
+        }
+        const unsigned long long most = column->bytes == 3 ? 0xFFFFFFull : 0xFFFFull;
+        DWORD value = 0;
+        if (!ParseNumber(args[1], most, value)) {
+            const std::string said = Formatted("registers: %s takes 0 to 0x%llX, not ", column->name, most) + args[1];
+            if (!IsNumberText(args[1])) return Misused(said);
+            m_out << said << "\n";
+            return Outcome::Failed;
+        }
+        if (RefusedWhileRunning("registers", E_FAIL)) return Outcome::Failed;
+        // The register window writes the IDE's array and tells the target, which writes the register
+        // that differs from what it holds. A box the target shows is its refusal: the array takes the
+        // old value back, so the window and the target agree.
+        const size_t index = size_t(column - std::begin(kRegisterColumns));
+        const ULONGLONG before = m_registers[index];
+        const size_t boxes = m_tracker ? m_tracker->Boxes() : 0;
+        m_registers[index] = (before & ~ULONGLONG(most)) | value;
+        m_ide.host.Deliver(kRegistersChangedEvent);
+        if (m_tracker && m_tracker->Boxes() > boxes) {
+            m_registers[index] = before;
+            m_out << "registers: the target did not write " << column->name << ": " << m_tracker->LastBoxText() << "\n";
+            return Outcome::Failed;
+        }
     }
     for (size_t i = 0; i < std::size(kRegisterColumns); ++i) {
         const RegisterColumn& column = kRegisterColumns[i];

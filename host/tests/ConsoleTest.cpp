@@ -113,7 +113,7 @@ TEST_F(ConsoleTest, EachCommandTakesExactlyItsNumberOfWords) {
         {"copy", {"copy 0 1 2"}, {"copy 0 1", "copy 0 1 2 3"}},
         {"search", {"search 0 1 2", words("search 0 1", 256)}, {"search 0 1"}},
         {"download", {"download x.mot"}, {"download"}},
-        {"registers", {"registers"}, {"registers 1"}},
+        {"registers", {"registers", "registers PC 1"}, {"registers 1", "registers PC 1 2"}},
         {"statusbar", {"statusbar"}, {"statusbar 1"}},
         {"break", {"break list", "break enable 1"}, {"break", "break enable 1 2"}},
         {"breakwindow", {"breakwindow", "breakwindow 0"}, {"breakwindow 0 1"}},
