@@ -82,7 +82,8 @@ TEST_F(BreakCommandsTest, ABreakpointKeepsItsCookieAcrossAReconnection) {
     const std::string out = RunScript(std::string(kConnect) + kProgram +
                                           "break 0x4100\nbreak 0x4200\nbreak 0x4300\nbreak 0x4400\n"
                                           "break remove 0\nbreak remove 2\n"
-                                          "disconnect\n" + kConnect +
+                                          // The sheet comes again as one page, the device chosen.
+                                          "disconnect\nconnect\ndialog ok\n"
                                           "break list\n"
                                           "break 0x4200\n"
                                           "break disable 3\n"
