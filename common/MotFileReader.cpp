@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kLineBufferSize = 552;
+constexpr int kLineBufferSize = MOTFILE_LONGEST_LINE + 1;
 
 constexpr std::array<BYTE, 256> MakeHexTable() {
     std::array<BYTE, 256> table{};
@@ -167,7 +167,9 @@ int CMotFile::ProgressPercent() {
 
 DWORD CMotFileReader::Open(LPCSTR name) {
     m_lineNumber = 0;
+    m_nextLine = 1;
     m_badLine = 0;
+    m_badTooLong = false;
     return CMotFile::Open(name);
 }
 
@@ -175,21 +177,20 @@ bool CMotFileReader::ReadLine(char* line, bool& tooLong) {
     size_t n = 0;
     tooLong = false;
     int c = m_file ? std::getc(m_file) : EOF;
+    // The line ends before it (and empty lines) are one run.
+    int crs = 0, lfs = 0;
+    for (; c == '\r' || c == '\n'; c = std::getc(m_file)) ++(c == '\r' ? crs : lfs);
+    m_nextLine += lfs ? lfs : crs;
     if (c == EOF) return false;
-    for (; c != EOF && c != '\n'; c = std::getc(m_file)) {
-        if (c == '\r') {
-            // A lone CR ends the line as CR LF does.
-            const int next = std::getc(m_file);
-            if (next != '\n' && next != EOF) std::ungetc(next, m_file);
-            break;
-        }
+    for (; c != EOF && c != '\r' && c != '\n'; c = std::getc(m_file)) {
         if (n + 1 < static_cast<size_t>(kLineBufferSize))
             line[n++] = static_cast<char>(c);
         else
             tooLong = true;
     }
+    if (c != EOF) std::ungetc(c, m_file);
     line[n] = 0;
-    ++m_lineNumber;
+    m_lineNumber = m_nextLine;
     return true;
 }
 
@@ -207,6 +208,7 @@ DWORD CMotFileReader::ReadRecord(WORD* length, BYTE** data, DWORD* address) {
         const int kind = tooLong ? SRECORD_BAD : ParseSRecordLine(line, m_record, &at, &n);
         if (kind == SRECORD_BAD) {
             m_badLine = m_lineNumber;
+            m_badTooLong = tooLong;
             Close();
             return MOTFILE_ERROR;
         }

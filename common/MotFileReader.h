@@ -8,6 +8,8 @@
 // Status of the readers: a file that cannot be opened or a record that is not valid.
 constexpr DWORD MOTFILE_ERROR = 2062;
 constexpr int MOTFILE_BLOCK_SIZE = 2048;
+// The longest line the reader takes: more than the longest record with room for blanks after it.
+constexpr int MOTFILE_LONGEST_LINE = 551;
 
 class CMotFile {
 public:
@@ -40,13 +42,20 @@ protected:
     BYTE* m_heldData = nullptr;
 };
 
-// Lines end with CR, LF or CR LF; a line longer than the reader's line buffer is a bad record.
+// Any run of CR and LF ends a line (CR, LF, CR LF, and CR CR LF as some tools write it); what
+// follows a record's checksum is not read. A line longer than MOTFILE_LONGEST_LINE is a bad record.
+// Lines are numbered as an editor shows them: a run counts its LFs as line ends, or its CRs when it
+// holds no LF, so an empty line between records keeps its number.
 class CMotFileReader : public CMotFile {
 public:
     DWORD Open(LPCSTR name) override;
     DWORD ReadRecord(WORD* length, BYTE** data, DWORD* address) override;
     // The number of the line (from 1) whose record was refused; 0 while none was.
     int BadLine() const { return m_badLine; }
+    // Whether that line was refused for its length, not for its text.
+    bool BadLineTooLong() const { return m_badTooLong; }
+    // The number of the line that ReadRecord read last.
+    int LineNumber() const { return m_lineNumber; }
 
 private:
     // The next line without its end, cut at the buffer's size: false at the end of the file.
@@ -54,7 +63,9 @@ private:
 
     BYTE m_record[256];
     int m_lineNumber = 0;
+    int m_nextLine = 1; // the number of the line that starts after the line ends read so far
     int m_badLine = 0;
+    bool m_badTooLong = false;
 };
 
 // The downloads know the reader under this name.

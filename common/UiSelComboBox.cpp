@@ -4,6 +4,7 @@
 
 #include "common/StringLists.h"
 #include "platform/com/ComError.h"
+#include "platform/win/Error.h"
 
 namespace {
 const char kMruKey[] = "MRULABELS_DATAMANAGER_KEY";
@@ -49,13 +50,11 @@ bool CUiSelComboBox::LoadMru(CStringList& labels) {
         BSTR key = _com_util::ConvertStringToBSTR(kMruKey);
         BSTR value = nullptr;
         HRESULT hr = static_cast<IZDataManager*>(p)->Slot132(names[0], names[1], names[2], key, &value);
-        if (hr == S_OK) {
-            SplitStringToList(platform::BstrToAnsi(value).c_str(), labels, '|');
-            m_bMruSeen = true;
-        }
-        // The list is known to be there only when it was read before: a host may answer a key it
-        // does not have with a failure, and the first label must still be stored.
-        read = SUCCEEDED(hr) || !m_bMruSeen;
+        if (hr == S_OK) SplitStringToList(platform::BstrToAnsi(value).c_str(), labels, '|');
+        // A host says that it holds no list with S_FALSE, or with the failure of a file not found:
+        // the list is empty. Any other failure leaves a list it may hold unknown, and a list the
+        // user built is not written over with one label.
+        read = SUCCEEDED(hr) || hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
         SysFreeString(value);
         SysFreeString(key);
     }

@@ -14,9 +14,8 @@ public:
     void FillFromMru(BOOL selectFirst);
     // Puts the current text at the head of the recently used labels (at most 20) and stores them.
     void AddToMru();
-    // False when the host holds a list that it could not give: it failed to read a list this
-    // control has read before. A list never read here that the host does not give (some hosts
-    // answer a missing key with a failure) is an empty list.
+    // False when the host may hold a list that it could not give: its read failed without saying
+    // that the key is not there (S_FALSE, or a file-not-found failure, which make an empty list).
     bool LoadMru(CStringList& labels);
     void SaveMru(const CStringList& labels);
     void GetSavedSelection(int& start, int& end) const;
@@ -44,7 +43,6 @@ protected:
     int m_nSelStart;
     int m_nSelEnd;
     BOOL m_bFilled;
-    bool m_bMruSeen = false; // a read of the recently used labels answered them
     CString m_strForbidden;
     CString m_strCurrent;
     CString m_strLastAccepted;

@@ -57,51 +57,75 @@ int BreakService::RunPending() {
     return static_cast<int>(pending.size());
 }
 
+LONG BreakService::NewCookie(LONG given) const {
+    // A reinstatement's breakpoints keep their cookies: those not given to the target yet count too.
+    auto taken = [&](LONG n) {
+        auto holds = [n](const IdeBreakpoint& b) { return b.cookie == n; };
+        return std::any_of(m_list.begin(), m_list.end(), holds) ||
+               (m_reinstating && std::any_of(m_reinstating->begin(), m_reinstating->end(), holds));
+    };
+    if (given >= 0 && !taken(given)) return given;
+    LONG next = 0;
+    for (const IdeBreakpoint& b : m_list) next = std::max(next, b.cookie + 1);
+    if (m_reinstating)
+        for (const IdeBreakpoint& b : *m_reinstating) next = std::max(next, b.cookie + 1);
+    return next;
+}
+
 HRESULT BreakService::AddNow(IZTPCBreakClient* client, DWORD address, const GUID& owner, const std::string& name,
-                             LONG* cookie) {
+                             LONG keep, LONG* given, LONG* cookie) {
     BSTR text = platform::AnsiToBstr(name.c_str());
-    LONG given = -1;
-    const HRESULT hr = client->AddBreakpoint(address, owner, text, &given);
+    LONG targetCookie = -1;
+    const HRESULT hr = client->AddBreakpoint(address, owner, text, &targetCookie);
     SysFreeString(text);
     if (FAILED(hr)) return hr;
     // The target keeps one breakpoint per address: a new one takes the place of the old.
     for (auto it = m_list.begin(); it != m_list.end();)
         it = it->address == address ? m_list.erase(it) : it + 1;
-    m_list.push_back({address, owner, name, given, true});
-    if (cookie) *cookie = given;
+    const LONG ideCookie = keep != -1 ? keep : NewCookie(targetCookie);
+    m_list.push_back({address, owner, name, ideCookie, true, targetCookie});
+    if (given) *given = targetCookie;
+    if (cookie) *cookie = ideCookie;
     return hr;
 }
 
 bool BreakService::TargetHoldsAny() const {
-    return std::any_of(m_list.begin(), m_list.end(), [](const IdeBreakpoint& b) { return b.cookie != -1; });
+    return std::any_of(m_list.begin(), m_list.end(), [](const IdeBreakpoint& b) { return b.targetCookie != -1; });
+}
+
+const IdeBreakpoint* BreakService::Standing(DWORD address) const {
+    const auto it = std::find_if(m_list.begin(), m_list.end(),
+                                 [address](const IdeBreakpoint& b) { return b.address == address && b.targetCookie != -1; });
+    return it == m_list.end() ? nullptr : &*it;
 }
 
 // -1 (every breakpoint) reaches the breakpoints the list keeps without the target as well. A
 // removal asks the target only while it holds some, or when the list is empty (its answer then
 // says so).
-HRESULT BreakService::RemoveNow(IZTPCBreakClient* client, LONG cookie) {
-    const bool targetAsked = cookie != -1 || TargetHoldsAny() || m_list.empty();
-    const HRESULT hr = targetAsked ? client->RemoveBreakpoint(cookie) : S_OK;
+HRESULT BreakService::RemoveNow(IZTPCBreakClient* client, LONG targetCookie) {
+    const bool targetAsked = targetCookie != -1 || TargetHoldsAny() || m_list.empty();
+    const HRESULT hr = targetAsked ? client->RemoveBreakpoint(targetCookie) : S_OK;
     if (FAILED(hr)) return hr;
     for (auto it = m_list.begin(); it != m_list.end();)
-        it = (cookie == -1 || it->cookie == cookie) ? m_list.erase(it) : it + 1;
+        it = (targetCookie == -1 || it->targetCookie == targetCookie) ? m_list.erase(it) : it + 1;
     return hr;
 }
 
-HRESULT BreakService::EnableNow(IZTPCBreakClient* client, LONG cookie, bool enable) {
-    const bool keptChange = cookie == -1 && std::any_of(m_list.begin(), m_list.end(), [&](const IdeBreakpoint& b) {
-                                return b.cookie == -1 && b.enabled != enable;
-                            });
-    const HRESULT hr = client->EnableBreakpoint(cookie, enable ? VARIANT_BOOL(1) : VARIANT_BOOL(0));
+HRESULT BreakService::EnableNow(IZTPCBreakClient* client, LONG targetCookie, bool enable) {
+    const bool keptChange =
+        targetCookie == -1 && std::any_of(m_list.begin(), m_list.end(), [&](const IdeBreakpoint& b) {
+            return b.targetCookie == -1 && b.enabled != enable;
+        });
+    const HRESULT hr = client->EnableBreakpoint(targetCookie, enable ? VARIANT_BOOL(1) : VARIANT_BOOL(0));
     // The target answers E_FAIL when none of its breakpoints changed; one kept without it did.
     if (hr == E_FAIL && keptChange) {
         for (IdeBreakpoint& b : m_list)
-            if (b.cookie == -1) b.enabled = enable;
+            if (b.targetCookie == -1) b.enabled = enable;
         return S_OK;
     }
     if (FAILED(hr)) return hr;
     for (IdeBreakpoint& b : m_list)
-        if (cookie == -1 || b.cookie == cookie) b.enabled = enable;
+        if (targetCookie == -1 || b.targetCookie == targetCookie) b.enabled = enable;
     return hr;
 }
 
@@ -112,7 +136,9 @@ HRESULT BreakService::AddBreakpoint(DWORD address, DWORD owner1, DWORD owner2, D
     std::memcpy(&owner, words, sizeof owner);
     const std::string text = platform::BstrToAnsi(name);
     if (cookie) *cookie = -1;
-    return Call([=, this](IZTPCBreakClient* c) { return AddNow(c, address, owner, text, m_deferred ? nullptr : cookie); });
+    return Call([=, this](IZTPCBreakClient* c) {
+        return AddNow(c, address, owner, text, -1, m_deferred ? nullptr : cookie, nullptr);
+    });
 }
 
 HRESULT BreakService::RemoveBreakpoint(LONG cookie) {
@@ -126,12 +152,40 @@ HRESULT BreakService::EnableBreakpoint(LONG cookie, LONG state) {
 HRESULT BreakService::SetBreakpoint(DWORD address, LONG* cookie) {
     const std::string text = Formatted("H'%08X", static_cast<unsigned>(address));
     return Call([=, this](IZTPCBreakClient* c) {
-        return AddNow(c, address, CLSID_IdeBreakpointOwner, text, m_deferred ? nullptr : cookie);
+        LONG* out = m_deferred ? nullptr : cookie;
+        if (const IdeBreakpoint* standing = Standing(address)) {
+            if (out) *out = standing->cookie;
+            return S_OK;
+        }
+        // One the list keeps without the target goes to it under the cookie it has.
+        const auto kept = std::find_if(m_list.begin(), m_list.end(), [address](const IdeBreakpoint& b) {
+            return b.address == address && b.cookie != -1;
+        });
+        return AddNow(c, address, CLSID_IdeBreakpointOwner, text, kept == m_list.end() ? -1 : kept->cookie, nullptr,
+                      out);
+    });
+}
+
+HRESULT BreakService::Remove(LONG cookie) {
+    return Call([=, this](IZTPCBreakClient* c) {
+        if (cookie == -1) return RemoveNow(c, -1);
+        const auto it = std::find_if(m_list.begin(), m_list.end(), [cookie](const IdeBreakpoint& b) { return b.cookie == cookie; });
+        if (it == m_list.end()) return E_INVALIDARG;
+        if (it->targetCookie != -1) return RemoveNow(c, it->targetCookie);
+        m_list.erase(it);
+        return S_OK;
     });
 }
 
 HRESULT BreakService::Enable(LONG cookie, bool enable) {
-    return Call([=, this](IZTPCBreakClient* c) { return EnableNow(c, cookie, enable); });
+    return Call([=, this](IZTPCBreakClient* c) {
+        if (cookie == -1) return EnableNow(c, -1, enable);
+        const auto it = std::find_if(m_list.begin(), m_list.end(), [cookie](const IdeBreakpoint& b) { return b.cookie == cookie; });
+        if (it == m_list.end()) return E_INVALIDARG;
+        if (it->targetCookie != -1) return EnableNow(c, it->targetCookie, enable);
+        it->enabled = enable;
+        return S_OK;
+    });
 }
 
 int BreakService::Reinstate() {
@@ -143,25 +197,27 @@ int BreakService::Reinstate() {
         return 0;
     }
     int taken = 0;
+    m_reinstating = &kept;
     for (const IdeBreakpoint& b : kept) {
-        LONG cookie = -1;
-        if (FAILED(AddNow(client, b.address, b.owner, b.name, &cookie))) {
+        LONG given = -1;
+        if (FAILED(AddNow(client, b.address, b.owner, b.name, b.cookie, &given, nullptr))) {
             // The user's breakpoint is not lost to a device that does not take it: the list keeps
-            // it without a cookie, saves it and gives it again at the next connection.
+            // it without the target, saves it and gives it again at the next connection.
             m_list.push_back(b);
-            m_list.back().cookie = -1;
+            m_list.back().targetCookie = -1;
             continue;
         }
         ++taken;
-        if (!b.enabled) EnableNow(client, cookie, false);
+        if (!b.enabled) EnableNow(client, given, false);
     }
+    m_reinstating = nullptr;
     return taken;
 }
 
 void BreakService::Forget() {
     m_pending.clear();
     for (IdeBreakpoint& b : m_list)
-        b.cookie = -1;
+        b.targetCookie = -1;
 }
 
 bool BreakService::Save(const std::string& path) const {

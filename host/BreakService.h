@@ -16,13 +16,16 @@
 
 namespace host {
 
-// One breakpoint of the IDE's list.
+// One breakpoint of the IDE's list. Its cookie is the IDE's: the target's cookie when the target
+// first took it (another number when the list holds that one already), kept while the breakpoint
+// exists, across a reconnection that gives the target other cookies.
 struct IdeBreakpoint {
     DWORD address;
     GUID owner;
     std::string name;
-    LONG cookie;  // the target's cookie; -1 while no target holds it
+    LONG cookie;  // the IDE's cookie; -1 until a target first took the breakpoint
     bool enabled;
+    LONG targetCookie = -1; // the connected target's cookie; -1 while no target holds it
 };
 
 class BreakService : public IZBreakService {
@@ -38,10 +41,15 @@ public:
     HRESULT RemoveBreakpoint(LONG cookie) override;
     HRESULT EnableBreakpoint(LONG cookie, LONG state) override;
 
-    // The IDE's own requests (the console's break commands).
+    // The IDE's own requests (the console's break commands), by the IDE's cookies. A breakpoint the
+    // target holds at the address already is the answer to a set: its cookie, the target not asked.
+    // One that the list keeps without the target is changed in the list alone; a cookie the list
+    // does not have is refused (E_INVALIDARG) without asking the target, whose cookies differ.
     HRESULT SetBreakpoint(DWORD address, LONG* cookie);
-    HRESULT Remove(LONG cookie) { return Call([&](IZTPCBreakClient* c) { return RemoveNow(c, cookie); }); }
+    HRESULT Remove(LONG cookie);
     HRESULT Enable(LONG cookie, bool enable);
+    // The breakpoint of the list that the target holds at the address, or null.
+    const IdeBreakpoint* Standing(DWORD address) const;
 
     // A target was initialised: every breakpoint of the list is given to it again (with its
     // enabled state); those it refuses stay in the list without a cookie. Answers how many it took.
@@ -69,14 +77,21 @@ private:
     using Action = std::function<HRESULT(IZTPCBreakClient*)>;
     IZTPCBreakClient* Client() const;
     HRESULT Call(const Action& action);
-    HRESULT AddNow(IZTPCBreakClient* client, DWORD address, const GUID& owner, const std::string& name, LONG* cookie);
-    HRESULT RemoveNow(IZTPCBreakClient* client, LONG cookie);
-    HRESULT EnableNow(IZTPCBreakClient* client, LONG cookie, bool enable);
+    // The target's request and the IDE's: the new breakpoint keeps the IDE's cookie `keep` (-1: a
+    // new one); `given` takes the target's cookie, `cookie` the IDE's.
+    HRESULT AddNow(IZTPCBreakClient* client, DWORD address, const GUID& owner, const std::string& name, LONG keep,
+                   LONG* given, LONG* cookie);
+    // By the target's cookies (-1: every breakpoint).
+    HRESULT RemoveNow(IZTPCBreakClient* client, LONG targetCookie);
+    HRESULT EnableNow(IZTPCBreakClient* client, LONG targetCookie, bool enable);
+    // The IDE's cookie for a breakpoint the target gave `given`: that number when the list has it free.
+    LONG NewCookie(LONG given) const;
     // Whether a breakpoint of the list has the target's cookie.
     bool TargetHoldsAny() const;
 
     ComponentHost& m_host;
     std::vector<IdeBreakpoint> m_list;
+    const std::vector<IdeBreakpoint>* m_reinstating = nullptr; // the breakpoints a reinstatement gives again
     std::vector<std::string> m_unreadable;
     bool m_deferred = false;
     std::vector<Action> m_pending;

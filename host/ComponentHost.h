@@ -97,10 +97,12 @@ public:
     IUnknown* FindServer(REFIID riid) const;
     IUnknown* FindClient(REFIID riid) const;
     void ClearRecord();
+    // Gives the IDE's own event (a register its window changed) to every component and receiver, as
+    // the IDE does: it is no event of a component, so it is not recorded.
+    void Deliver(const GUID& id);
 
 private:
     HRESULT Accept(const void* eventRecord, bool posted);
-    void Deliver(const GUID& id);
     BSTR WaitNameFor(SendMode mode);
 
     mutable std::recursive_mutex m_lock;

@@ -113,7 +113,9 @@ const Console::Command Console::kCommands[] = {
      "shows the first address in [START, END] where the bytes (at most 256) stand"},
     {"download", "FILE", 1, kWholeText, &Console::Download,
      "downloads an S-record program into target RAM and flash (a name alone: from the program's folder)"},
-    {"registers", "", 0, 0, &Console::Registers, "shows the CPU registers as the IDE holds them"},
+    {"registers", "[NAME VALUE]", 0, 2, &Console::Registers,
+     "shows the CPU registers as the IDE holds them, or changes one as the register window does (the target "
+     "writes it; a change of the PC starts the next run there)"},
     {"statusbar", "", 0, 0, &Console::StatusBar, "shows the message pane of the main window's status bar"},
     // Breakpoints of the IDE's list, given to the target through its PC-break face.
     {"break", "ADDRESS|list|enable COOKIE|disable COOKIE|remove COOKIE", 1, 2, &Console::Break,
@@ -161,8 +163,9 @@ const Console::Command Console::kCommands[] = {
 
 namespace {
 
+// FE and FF stand in no text of the system's code pages: garbage, shown as such.
 bool Escaped(unsigned char c) {
-    return (c < 0x20 && c != '\n' && c != '\t') || c == 0x7F;
+    return (c < 0x20 && c != '\n' && c != '\t') || c == 0x7F || c >= 0xFE;
 }
 
 } // namespace
@@ -338,12 +341,16 @@ Outcome Console::RunLine(const std::string& line) {
         }
         if (static_cast<int>(args.size()) < c.minArgs ||
             (c.maxArgs != kWholeText && static_cast<int>(args.size()) > c.maxArgs)) {
-            m_out << "usage: " << c.name << (*c.arguments ? " " : "") << c.arguments << "\n";
-            return Outcome::Failed;
+            return Misused(std::string("usage: ") + c.name + (*c.arguments ? " " : "") + c.arguments);
         }
         return (this->*c.run)(args);
     }
-    m_out << word << ": unknown command (help lists the commands)\n";
+    return Misused(word + ": unknown command (help lists the commands)");
+}
+
+Outcome Console::Misused(const std::string& text) {
+    m_out << (text + "\n");
+    m_misused = true;
     return Outcome::Failed;
 }
 
@@ -405,6 +412,15 @@ bool ParseNumber(const std::string& text, unsigned long long limit, DWORD& value
     if (errno || *end || number > limit) return false;
     value = static_cast<DWORD>(number);
     return true;
+}
+
+// Whether the text is a whole number as a C literal, whatever its size: one that is not is a line not
+// written as the command takes it; one too big for its place is a value the command refuses.
+bool IsNumberText(const std::string& text) {
+    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    char* end = nullptr;
+    std::strtoull(text.c_str(), &end, 0);
+    return *end == '\0' && end != text.c_str();
 }
 
 // The memory server's answers for an address outside the device, ranges that differ and patterns
@@ -494,7 +510,11 @@ bool Console::ParseRange(const std::string& addressText, const std::string& leng
     DWORD length = 0;
     if (!ParseNumber(addressText, 0xFFFFFFFFull, start) || !ParseNumber(lengthText, 0xFFFFFFFFull, length) ||
         length == 0 || length - 1 > 0xFFFFFFFFu - start) {
-        m_out << "invalid address or length: " << addressText << " " << lengthText << "\n";
+        const std::string said = "invalid address or length: " + addressText + " " + lengthText;
+        if (IsNumberText(addressText) && IsNumberText(lengthText))
+            m_out << said << "\n";
+        else
+            Misused(said);
         return false;
     }
     end = start + (length - 1);
@@ -542,7 +562,11 @@ bool Console::ParseBytes(const char* command, const Args& args, size_t first, si
     for (size_t i = first; i < args.size(); ++i) {
         DWORD value = 0;
         if (!ParseNumber(args[i], 0xFF, value)) {
-            m_out << command << ": invalid byte " << args[i] << " (a byte is 0 to 0xFF)\n";
+            const std::string said = std::string(command) + ": invalid byte " + args[i] + " (a byte is 0 to 0xFF)";
+            if (IsNumberText(args[i]))
+                m_out << said << "\n";
+            else
+                Misused(said);
             return false;
         }
         bytes.push_back(static_cast<BYTE>(value));
@@ -553,6 +577,7 @@ bool Console::ParseBytes(const char* command, const Args& args, size_t first, si
 Outcome Console::Write(const Args& args) {
     DWORD start = 0;
     if (!ParseNumber(args[0], 0xFFFFFFFFull, start)) {
+        if (!IsNumberText(args[0])) return Misused("write: invalid address " + args[0]);
         m_out << "write: invalid address " << args[0] << "\n";
         return Outcome::Failed;
     }
@@ -588,7 +613,10 @@ bool Console::ParseAddresses(const Args& args, size_t count, std::vector<DWORD>&
     addresses.assign(count, 0);
     for (size_t i = 0; i < count; ++i)
         if (!ParseNumber(args[i], 0xFFFFFFFFull, addresses[i])) {
-            m_out << "invalid address: " << args[i] << "\n";
+            if (IsNumberText(args[i]))
+                m_out << "invalid address: " << args[i] << "\n";
+            else
+                Misused("invalid address: " + args[i]);
             return false;
         } else if (i == 1 && addresses[1] < addresses[0]) {
             m_out << "invalid range: END " << args[1] << " is below START " << args[0] << "\n";
@@ -681,37 +709,18 @@ struct DataRecord {
 
 namespace {
 
-// Each line of a program file with its number; a line ends at CR LF, LF or a lone CR.
-void ForEachLine(const std::string& path, const std::function<bool(int, const std::string&)>& take) {
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    int number = 0;
-    for (int c = in.get(); c != EOF; c = in.get()) {
-        if (c != '\r' && c != '\n') {
-            line += static_cast<char>(c);
-            continue;
-        }
-        if (c == '\r' && in.peek() == '\n') in.get();
-        if (!take(++number, line)) return;
-        line.clear();
+// The reader that the download reads its program with, keeping each data record with the number of
+// its line as the reader counts it: the notices name the lines the reader names.
+class RecordingReader : public CMotFileReader {
+public:
+    DWORD ReadRecord(WORD* length, BYTE** data, DWORD* address) override {
+        const DWORD status = CMotFileReader::ReadRecord(length, data, address);
+        if (status == 0 && *length > 0 && *length - 1u <= 0xFFFFFFFFu - *address)
+            records.push_back({LineNumber(), *address, *address + (*length - 1u)});
+        return status;
     }
-    if (!line.empty()) take(++number, line);
-}
-
-// The data records of a program file, with their lines (split as the reader splits them).
-std::vector<DataRecord> DataRecords(const std::string& path) {
     std::vector<DataRecord> records;
-    BYTE buffer[256];
-    ForEachLine(path, [&](int number, const std::string& line) {
-        DWORD address = 0;
-        WORD length = 0;
-        if (ParseSRecordLine(line.c_str(), buffer, &address, &length) == SRECORD_DATA && length > 0 &&
-            length - 1u <= 0xFFFFFFFFu - address)
-            records.push_back({number, address, address + (length - 1u)});
-        return true;
-    });
-    return records;
-}
+};
 
 // Records whose addresses overlap are downloaded all the same, in the order of the file, so the
 // later record's bytes stand: said for each record that overlaps one before it in the address order.
@@ -738,13 +747,14 @@ void SayOverlaps(std::vector<DataRecord> records, std::ostream& out) {
 
 // The whole program is read before the target is touched, so that a file that is missing or has a
 // bad record downloads nothing.
-bool ReadProgram(const std::string& path, std::vector<ProgramBlock>& blocks, std::ostream& out) {
+bool ReadProgram(const std::string& path, std::vector<ProgramBlock>& blocks, std::vector<DataRecord>& records,
+                 std::ostream& out) {
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored)) {
         out << "download: " << path << " is a folder, not a program file\n";
         return false;
     }
-    CMotFileReader reader;
+    RecordingReader reader;
     if (reader.Open(platform::ToWindowsPath(path).c_str()) != 0) {
         const int error = errno;
         out << "download: cannot open " << path << " (" << std::strerror(error) << ")\n";
@@ -758,7 +768,11 @@ bool ReadProgram(const std::string& path, std::vector<ProgramBlock>& blocks, std
         if (status != 0) {
             out << "download: " << path;
             if (const int line = reader.BadLine()) out << " line " << line;
-            out << ": a record is not valid S-record text or its checksum is wrong\n";
+            if (reader.BadLineTooLong())
+                out << ": the line is longer than " << MOTFILE_LONGEST_LINE
+                    << " characters, more than any record holds\n";
+            else
+                out << ": a record is not valid S-record text or its checksum is wrong\n";
             return false;
         }
         if (length == 0) break;
@@ -768,6 +782,7 @@ bool ReadProgram(const std::string& path, std::vector<ProgramBlock>& blocks, std
         out << "download: " << path << " holds no data records\n";
         return false;
     }
+    records = std::move(reader.records);
     return true;
 }
 
@@ -785,8 +800,8 @@ Outcome Console::Download(const Args& args) {
     if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
     const std::string path = InstalledPath(name);
     std::vector<ProgramBlock> blocks;
-    if (!ReadProgram(path, blocks, m_out)) return Outcome::Failed;
-    const std::vector<DataRecord> records = DataRecords(path);
+    std::vector<DataRecord> records;
+    if (!ReadProgram(path, blocks, records, m_out)) return Outcome::Failed;
     SayOverlaps(records, m_out);
     IZTMemoryServer2* server = MemoryServer();
     if (!server) return Outcome::Failed;
@@ -1164,7 +1179,18 @@ Outcome Console::Echo(const Args& args) {
 }
 
 Outcome Console::Fails(const Args& args) {
+    // One line to be refused: a fails inside it would turn a success (quit) into the expected refusal.
+    if (m_insideFails) return Misused("fails: a fails line runs a command, not another fails");
+    m_misused = false;
+    m_insideFails = true;
     const Outcome outcome = RunLine(args[0]);
+    m_insideFails = false;
+    // A line the console could not run as written (an unknown command, a wrong usage) was never tried:
+    // only the command's own refusal is the one expected.
+    if (outcome == Outcome::Failed && m_misused) {
+        m_out << "fails: the line is not a command as written, so nothing was tried\n";
+        return Outcome::Failed;
+    }
     if (outcome == Outcome::Failed && !m_dialogFailed) {
         m_out << "fails: refused, as expected\n";
         return Outcome::Done;
@@ -1203,10 +1229,7 @@ Outcome Console::Cmd(const Args& args) {
         return Outcome::Done;
     }
     const CommandReply reply = m_ide.commandWindow.Run(args[0]);
-    if (!reply.found) {
-        m_out << "cmd: no command " << args[0].substr(0, args[0].find(' ')) << "\n";
-        return Outcome::Failed;
-    }
+    if (!reply.found) return Misused("cmd: no command " + args[0].substr(0, args[0].find(' ')));
     const Outcome outcome = ShowReply(reply);
     ExplainSearchValue(args[0], reply.result);
     return outcome;
@@ -1229,14 +1252,20 @@ void Console::ExplainSearchValue(const std::string& line, const std::string& res
         m_out << "cmd: " << text << " is no number (the command window reads numbers in hexadecimal)\n";
         return;
     }
-    // The pattern is the value's low 32 bits; the mode word may be cut short, as the command takes it.
-    const std::string digits = Formatted("%x", static_cast<unsigned>(value));
+    // The whole value counts: one wider than any whole-number unit is not sent to a mode that refuses it
+    // again. The mode word may be cut short, as the command takes it.
+    const std::string digits = Formatted("%llx", static_cast<unsigned long long>(value));
     static const std::pair<const char*, size_t> kModes[] = {{"byte", 1}, {"word", 2},   {"long", 4},
                                                             {"ascii", 1}, {"single", 4}, {"double", 8}};
     const std::string typed = words.size() > 6 ? Lower(words[6]) : "byte";
     const auto mode = std::find_if(std::begin(kModes), std::end(kModes),
                                    [&](const auto& m) { return std::string(m.first).rfind(typed, 0) == 0; });
     if (mode == std::end(kModes) || digits.size() <= 2 * mode->second) return;
+    if (digits.size() > 8) {
+        m_out << "cmd: " << text << " is a value of " << (digits.size() + 1) / 2 << " bytes, more than one " << mode->first
+              << " unit and more than the widest whole-number unit, long, holds (4 bytes)\n";
+        return;
+    }
     const char* needs = digits.size() <= 4 ? "word" : "long";
     m_out << "cmd: " << text << " is a value of " << (digits.size() + 1) / 2 << " bytes, more than one " << mode->first
           << " unit: it needs the mode " << needs << " (" << words[0] << " " << words[1] << " " << words[2] << " "
@@ -1297,8 +1326,7 @@ Outcome Console::Macro(const Args& args) {
         });
         if (failed) return Outcome::Failed;
     } else {
-        m_out << "usage: macro record|stop|play|list\n";
-        return Outcome::Failed;
+        return Misused("usage: macro record|stop|play|list");
     }
     return Outcome::Done;
 }
@@ -1452,7 +1480,7 @@ void Console::ReinstateBreakpoints() {
     const int taken = m_ide.breaks.Reinstate();
     m_out << "breakpoints reinstated: " << taken << " of " << kept << "\n";
     for (const IdeBreakpoint& b : m_ide.breaks.List())
-        if (b.cookie == -1)
+        if (b.targetCookie == -1)
             m_out << Formatted("breakpoint at 0x%08X kept in the IDE's list, not in the target\n",
                                static_cast<unsigned>(b.address));
 }
@@ -1480,6 +1508,11 @@ Outcome Console::Break(const Args& args) {
         const char* call = what == "remove" ? "RemoveBreakpoint" : "EnableBreakpoint";
         const auto addressed = [&](const IdeBreakpoint& b) { return cookie == -1 || b.cookie == cookie; };
         const bool known = cookie == -1 || std::any_of(before.begin(), before.end(), addressed);
+        // The cookies are the IDE's: one the list does not have names no breakpoint, running or not.
+        if (!known) {
+            m_out << "break: no breakpoint has the cookie " << args[1] << "\n";
+            return Outcome::Failed;
+        }
         // The target refuses without a word what the list shows cannot be done: said from the list.
         if (hr == E_FAIL && known && !m_ide.runState.Running()) {
             const bool state = what == "enable";
@@ -1496,12 +1529,18 @@ Outcome Console::Break(const Args& args) {
             }
         }
         Report(call, hr);
-        if (FAILED(hr) && !known) m_out << "break: no breakpoint has the cookie " << args[1] << "\n";
         return FAILED(hr) ? Outcome::Failed : Outcome::Done;
     }
     DWORD address = 0;
     if (args.size() != 1 || !ParseNumber(args[0], 0xFFFFFFFFull, address)) return BreakUsage();
     if (!connected()) return Outcome::Failed;
+    // The target holds one breakpoint an address: a second set there answers with the one that stands.
+    if (const IdeBreakpoint* standing = m_ide.breaks.Standing(address)) {
+        m_out << Formatted("break: a breakpoint stands at 0x%08X already (%s)\ncookie %ld\n",
+                           static_cast<unsigned>(address), standing->enabled ? "enabled" : "disabled",
+                           static_cast<long>(standing->cookie));
+        return Outcome::Done;
+    }
     LONG cookie = -1;
     const HRESULT hr = m_ide.breaks.SetBreakpoint(address, &cookie);
     Report("AddBreakpoint", hr);
@@ -1514,8 +1553,7 @@ Outcome Console::Break(const Args& args) {
 }
 
 Outcome Console::BreakUsage() {
-    m_out << "usage: break ADDRESS|list|enable COOKIE|disable COOKIE|remove COOKIE\n";
-    return Outcome::Failed;
+    return Misused("usage: break ADDRESS|list|enable COOKIE|disable COOKIE|remove COOKIE");
 }
 
 Outcome Console::BreakList() {
@@ -1525,7 +1563,7 @@ Outcome Console::BreakList() {
         m_out << Formatted("  cookie %ld at 0x%08X %s, ", static_cast<long>(b.cookie),
                            static_cast<unsigned>(b.address), b.enabled ? "enabled" : "disabled")
               << (own ? "the IDE's" : "the target's") << " \"" << b.name << "\""
-              << (m_targetConnected && b.cookie == -1 ? ", not in the target" : "") << "\n";
+              << (m_targetConnected && b.targetCookie == -1 ? ", not in the target" : "") << "\n";
     }
     IUnknown* server = m_ide.host.FindServer(IID_IZBreakListClient);
     void* face = nullptr;
@@ -1685,8 +1723,7 @@ Outcome Console::Step(const Args& args) {
     if (how == "into") return StartRun("StepIn", [](IZTExec2* exec) { return exec->StepIn(); }, true);
     if (how == "over") return StartRun("StepOver", [](IZTExec2* exec) { return exec->StepOver(); }, true);
     if (how == "out") return StartRun("StepOut", [](IZTExec2* exec) { return exec->StepOut(); }, true);
-    m_out << "usage: step into|over|out\n";
-    return Outcome::Failed;
+    return Misused("usage: step into|over|out");
 }
 
 Outcome Console::Halt(const Args&) {
@@ -1753,10 +1790,42 @@ Outcome Console::StatusBar(const Args&) {
     return Outcome::Done;
 }
 
-Outcome Console::Registers(const Args&) {
+Outcome Console::Registers(const Args& args) {
+    if (args.size() == 1) return Misused("usage: registers [NAME VALUE]");
     if (!m_targetConnected) {
         m_out << "registers: no target is connected\n";
         return Outcome::Failed;
+    }
+    if (args.size() == 2) {
+        const auto column = std::find_if(std::begin(kRegisterColumns), std::end(kRegisterColumns),
+                                         [&](const RegisterColumn& c) { return Lower(c.name) == Lower(args[0]); });
+        if (column == std::end(kRegisterColumns)) {
+            std::string names;
+            for (const RegisterColumn& c : kRegisterColumns) names += (names.empty() ? "" : " ") + std::string(c.name);
+            return Misused("registers: no register " + args[0] + " (the registers: " + names + ")");
+        }
+        const unsigned long long most = column->bytes == 3 ? 0xFFFFFFull : 0xFFFFull;
+        DWORD value = 0;
+        if (!ParseNumber(args[1], most, value)) {
+            const std::string said = Formatted("registers: %s takes 0 to 0x%llX, not ", column->name, most) + args[1];
+            if (!IsNumberText(args[1])) return Misused(said);
+            m_out << said << "\n";
+            return Outcome::Failed;
+        }
+        if (RefusedWhileRunning("registers", E_FAIL)) return Outcome::Failed;
+        // The register window writes the IDE's array and tells the target, which writes the register
+        // that differs from what it holds. A box the target shows is its refusal: the array takes the
+        // old value back, so the window and the target agree.
+        const size_t index = size_t(column - std::begin(kRegisterColumns));
+        const ULONGLONG before = m_registers[index];
+        const size_t boxes = m_tracker ? m_tracker->Boxes() : 0;
+        m_registers[index] = (before & ~ULONGLONG(most)) | value;
+        m_ide.host.Deliver(kRegistersChangedEvent);
+        if (m_tracker && m_tracker->Boxes() > boxes) {
+            m_registers[index] = before;
+            m_out << "registers: the target did not write " << column->name << ": " << m_tracker->LastBoxText() << "\n";
+            return Outcome::Failed;
+        }
     }
     for (size_t i = 0; i < std::size(kRegisterColumns); ++i) {
         const RegisterColumn& column = kRegisterColumns[i];
@@ -1799,8 +1868,7 @@ Outcome Console::BreakWindowShow(const Args& args) {
     }
     int tab = 0;
     if (!ParseIndex(args[0], tab) || tab < 0) {
-        m_out << "breakwindow: TAB is a number\n";
-        return Outcome::Failed;
+        return Misused("breakwindow: TAB is a number");
     }
     if (static_cast<size_t>(tab) >= tabs.size()) {
         m_out << "breakwindow: no tab " << tab << " (the tabs are 0 to " << tabs.size() - 1 << ")\n";
@@ -1819,8 +1887,7 @@ Outcome Console::BreakWindowShow(const Args& args) {
 Outcome Console::BreakItem(const Args& args) {
     int tab = 0, index = 0;
     if (!ParseIndex(args[1], tab) || tab < 0 || !ParseIndex(args[2], index)) {
-        m_out << "breakitem: TAB and INDEX are numbers (INDEX -1: every item)\n";
-        return Outcome::Failed;
+        return Misused("breakitem: TAB and INDEX are numbers (INDEX -1: every item)");
     }
     BreakWindow& window = m_ide.breakWindow;
     if (!window.Client()) {
@@ -1849,8 +1916,7 @@ Outcome Console::BreakItem(const Args& args) {
         hr = window.Capabilities(tab, index, &bits);
         if (SUCCEEDED(hr)) m_out << "capabilities: " << bits << "\n";
     } else {
-        m_out << "breakitem: edit, enable, disable, remove or caps\n";
-        return Outcome::Failed;
+        return Misused("breakitem: edit, enable, disable, remove or caps");
     }
     Report("breakitem " + what, hr);
     return SUCCEEDED(hr) ? Outcome::Done : Outcome::Failed;
@@ -1859,8 +1925,7 @@ Outcome Console::BreakItem(const Args& args) {
 Outcome Console::EventColumn(const Args& args) {
     const std::string what = Lower(args[0]);
     if (what == "visible" && (args.size() != 2 || (args[1] != "0" && args[1] != "1"))) {
-        m_out << "column: visible 0 (hide) or 1 (show)\n";
-        return Outcome::Failed;
+        return Misused("column: visible 0 (hide) or 1 (show)");
     }
     if (what != "visible" && args.size() == 3 && Lower(args[1]) != "disassembly" && !m_ide.symbols.lines.empty()) {
         // With the program's line table at hand, a line that holds no code is said to be so.
@@ -1907,8 +1972,7 @@ Outcome Console::EventColumn(const Args& args) {
     }
     DWORD line = 0;
     if (args.size() != 3 || !ParseNumber(args[2], 0xFFFFFFFFull, line)) {
-        m_out << "column: click, menu or marks with a view and a line (an address in the disassembly view)\n";
-        return Outcome::Failed;
+        return Misused("column: click, menu or marks with a view and a line (an address in the disassembly view)");
     }
     const bool disasm = Lower(args[1]) == "disassembly";
     ColumnTable& table = disasm ? m_ide.disasmColumns.table : m_ide.columns.table;
@@ -1918,8 +1982,7 @@ Outcome Console::EventColumn(const Args& args) {
         return Outcome::Done;
     }
     if (what != "click" && what != "menu") {
-        m_out << "column: click, menu, marks or visible\n";
-        return Outcome::Failed;
+        return Misused("column: click, menu, marks or visible");
     }
     // The column's answer, when it is not a plain yes: a click it does not take says so. The
     // disassembly view's click is answered E_FAIL whatever it did: what it did is in the marks.
@@ -1961,8 +2024,7 @@ Outcome Console::MarginColumns(const Args& args) {
     }
     DWORD line = 0;
     if (args.size() != 3 || !ParseNumber(args[2], 0xFFFFFFFFull, line)) {
-        m_out << "column: click, menu or marks with a view and a line (an address in the disassembly view)\n";
-        return Outcome::Failed;
+        return Misused("column: click, menu or marks with a view and a line (an address in the disassembly view)");
     }
     const bool disasm = Lower(args[1]) == "disassembly";
     const std::string view = disasm ? kMarginDisassemblyView : args[1];
@@ -1973,8 +2035,7 @@ Outcome Console::MarginColumns(const Args& args) {
         return Outcome::Done;
     }
     if (what != "click" && what != "menu") {
-        m_out << "column: click, menu, marks or visible\n";
-        return Outcome::Failed;
+        return Misused("column: click, menu, marks or visible");
     }
     // A margin column answers S_FALSE for a click it did not take (no free channel, an address it
     // refuses): the command fails as for any refusal.
@@ -2055,8 +2116,7 @@ Outcome Console::Trace(const Args& args) {
     }
     if (!args.empty()) {
         if (Lower(args[0]) != "clear") {
-            m_out << "usage: trace [clear]\n";
-            return Outcome::Failed;
+            return Misused("usage: trace [clear]");
         }
         const HRESULT hr = window.Clear();
         Report("trace clear", hr);

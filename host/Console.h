@@ -36,7 +36,7 @@ enum class Outcome {
 };
 
 // What the console prints passes through this: a byte that would move a terminal's cursor or change
-// its state (a control byte other than tab and line feed, DEL), typed or read from a file and said
+// its state (a control byte other than tab and line feed, DEL), or that no text holds (FE, FF), typed or read from a file and said
 // back, is shown as \xNN.
 class EscapingBuffer : public std::streambuf {
 public:
@@ -131,6 +131,9 @@ private:
     static const Command kCommands[];
 
     Outcome Echo(const Args& args);
+    // Says that the line is not a command as written (unknown, wrong usage or an argument the command
+    // cannot read) and answers Failed: a fails line is not satisfied by it.
+    Outcome Misused(const std::string& text);
     // Runs a line that is to be refused: done when it fails, failed when it succeeds.
     Outcome Fails(const Args& args);
     Outcome Help(const Args& args);
@@ -285,6 +288,8 @@ private:
     int m_current = 0; // the line of the command being run
     int m_dialogLine = 0; // the script's last dialog line taken
     bool m_dialogFailed = false;
+    bool m_misused = false;      // the line last run was not a command as written
+    bool m_insideFails = false;  // a fails line runs
     bool m_dialogCancelled = false; // a dialog line cancelled since the connect began
     bool m_dialogUnanswered = false; // a dialog was left to its default for want of a line since then
     const DialogTracker* m_tracker = nullptr;

@@ -12,6 +12,9 @@ namespace host {
 // The events the target sends when a run or step starts and when it has ended.
 inline constexpr GUID kRunStartingEvent = platform::GuidOf("{2289D0FA-1242-11D5-9690-00B0D0167C2F}");
 inline constexpr GUID kRunStoppedEvent = platform::GuidOf("{2289D0F9-1242-11D5-9690-00B0D0167C2F}");
+// The registers changed: the target sends it after a reset or a stop, the IDE when its register
+// window changed one (the target then writes that register).
+inline constexpr GUID kRegistersChangedEvent = platform::GuidOf("{2289D0FD-1242-11D5-9690-00B0D0167C2F}");
 
 class RunStateService : public IZRunStateService {
 public:

@@ -33,11 +33,12 @@ protected:
     }
     void TearDown() override { SetModuleDirectorySource(nullptr); }
 
-    Block Next() {
+    Block Next() { return Next(reader); }
+    static Block Next(CMotFileReader& from) {
         WORD length = 0xFFFF;
         BYTE* data = nullptr;
         DWORD address = 0;
-        DWORD status = reader.ReadBlock(&length, &data, &address);
+        DWORD status = from.ReadBlock(&length, &data, &address);
         return {status, address, std::vector<BYTE>(data, data + length)};
     }
 
@@ -112,15 +113,17 @@ TEST_F(MotFileReaderTest, BadRecordsCloseTheReader) {
     }
 }
 
-// Two records a line each, with each kind of line end (CR alone, as old editors write it, CR LF and
-// LF): both records come. A bad record, or a line longer than the reader's line buffer (a valid
-// record followed by blanks), is refused with the number of its line, counted the same way.
+// Two records a line each, with each kind of line end (CR alone, as old editors write it, CR LF, LF,
+// and CR CR LF as some tools write it): both records come. A bad record, or a line longer than the
+// reader's line buffer (a valid record followed by blanks), is refused with the number of its line as
+// an editor shows it (an empty line counted), and the reader says which of the two it was. The same
+// reader opened on a good file after a bad one names no bad line.
 TEST_F(MotFileReaderTest, LinesEndWithCrOrLfOrBothAndABadLineIsNamed) {
     const std::string folder = platform::testing::MakeTempDir("lineends");
     FixtureFolder() = platform::ToWindowsPath(folder) + "\\";
     const std::string first = "S1061000010203E3", second = "S1062000040506CA";
     const std::string badSum = "S1062000040506CB", longLine = first + std::string(600, ' ');
-    for (const char* end : {"\r", "\r\n", "\n"}) {
+    for (const char* end : {"\r", "\r\n", "\n", "\r\r\n"}) {
         SCOPED_TRACE(::testing::PrintToString(std::string(end)));
         const struct {
             std::vector<std::string> lines;
@@ -129,6 +132,8 @@ TEST_F(MotFileReaderTest, LinesEndWithCrOrLfOrBothAndABadLineIsNamed) {
             {{first, second}, 0},
             {{"S00600004844521B", first, badSum, second}, 3},
             {{longLine, second}, 1},
+            {{"", first, "", badSum, second}, 4},
+            {{first + "  ; after the checksum", "", "", second}, 0},
         };
         for (const auto& c : cases) {
             std::string text;
@@ -136,16 +141,15 @@ TEST_F(MotFileReaderTest, LinesEndWithCrOrLfOrBothAndABadLineIsNamed) {
                 text += line + end;
             platform::testing::WriteFile(folder + "/lines.mot", text);
             CMotFileReader r;
+            platform::testing::WriteFile(folder + "/bad.mot", "S1061000010203E3\nS1\n");
+            ASSERT_EQ(0u, r.Open("bad.mot"));
+            for (int i = 0; i < 2 && !r.IsEnd(); ++i) Next(r);
+            ASSERT_EQ(2, r.BadLine());
             ASSERT_EQ(0u, r.Open("lines.mot"));
             std::vector<Block> blocks;
-            for (int i = 0; i < 4 && !r.IsEnd(); ++i) {
-                WORD length = 0;
-                BYTE* data = nullptr;
-                DWORD address = 0;
-                const DWORD status = r.ReadBlock(&length, &data, &address);
-                blocks.push_back({status, address, std::vector<BYTE>(data, data + length)});
-            }
+            for (int i = 0; i < 4 && !r.IsEnd(); ++i) blocks.push_back(Next(r));
             EXPECT_EQ(c.badLine, r.BadLine());
+            EXPECT_EQ(c.lines[0] == longLine, r.BadLineTooLong());
             if (c.badLine) {
                 ASSERT_FALSE(blocks.empty());
                 EXPECT_EQ(MOTFILE_ERROR, blocks.back().status);

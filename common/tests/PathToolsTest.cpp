@@ -50,6 +50,11 @@ TEST(PathTools, ValidityTests) {
     EXPECT_FALSE(IsValidFolderPath("C:\\dir\\"));
     EXPECT_FALSE(IsValidFolderPath("C:\\a\\..\\b"));
     EXPECT_FALSE(IsValidFolderPath("dir"));
+    // A folder path may be as long as the system's paths: MAX_PATH with the terminating zero.
+    const std::string longest = "C:\\" + std::string(128, 'a') + "\\" + std::string(MAX_PATH - 133, 'b');
+    ASSERT_EQ(size_t(MAX_PATH - 1), longest.size());
+    EXPECT_TRUE(IsValidFolderPath(longest.c_str()));
+    EXPECT_FALSE(IsValidFolderPath((longest + "b").c_str()));
     EXPECT_TRUE(IsUsableFolderPath("C:\\dir\\"));
     EXPECT_TRUE(IsUsableFolderPath("C:\\"));
     EXPECT_FALSE(IsUsableFolderPath("C:"));

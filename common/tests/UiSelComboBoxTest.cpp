@@ -67,33 +67,41 @@ public:
     }
 };
 
-// A list the dialog was filled from and that then cannot be read is not written over with the new
-// label alone; a list the host never gave (it answers a missing key with a failure, or S_FALSE)
-// is empty, and the first label is stored.
+// A list that cannot be read is not written over with the new label alone, whether the read that
+// fails is the control's first or the dialog was filled from it before; only a host that says it
+// holds no list (S_FALSE, a file not found) has the first label stored.
 TEST_F(LabelComboTest, OnlyAListThatWasThereAndCannotBeReadIsNotWrittenOver) {
     const host::DataManager::Key key{129, "ws", "p", "s", "MRULABELS_DATAMANAGER_KEY"};
     struct Case {
         const char* stored; // nullptr: no list
         HRESULT failure;
-        std::string expected;
+        bool fromTheFirstRead; // the fill's read fails as well
+        const char* expected;  // nullptr: nothing stored
     } cases[] = {
-        {"A|B|C", E_FAIL, "A|B|C"},
-        {nullptr, E_FAIL, "X"},
-        {nullptr, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), "X"},
-        {nullptr, S_FALSE, "X"},
+        {"A|B|C", E_FAIL, false, "A|B|C"},
+        {"A|B|C", E_FAIL, true, "A|B|C"},
+        {nullptr, E_FAIL, true, nullptr},
+        {nullptr, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), true, "X"},
+        {nullptr, S_FALSE, false, "X"},
+        {nullptr, S_FALSE, true, "X"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.stored ? c.stored : "none") << " " << std::hex << c.failure);
+        SCOPED_TRACE(testing::Message() << (c.stored ? c.stored : "none") << " " << std::hex << c.failure << " "
+                                        << c.fromTheFirstRead);
         FailingReads data;
         if (c.stored) data.values[key] = c.stored;
         ide.host.AddService(IID_IZDataManager, static_cast<IZDataManager*>(&data));
         CUiSelComboBox combo(&ide.host);
         ASSERT_TRUE(combo.Create(WS_VISIBLE | CBS_DROPDOWN, r, &parent, 10));
+        if (c.fromTheFirstRead) data.failure = c.failure;
         combo.FillFromMru(FALSE);
         data.failure = c.failure;
         combo.SetWindowText("X");
         combo.AddToMru();
-        EXPECT_EQ(data.values[key], c.expected);
+        if (c.expected)
+            EXPECT_EQ(data.values[key], c.expected);
+        else
+            EXPECT_EQ(0u, data.values.count(key));
         combo.DestroyWindow();
         ide.host.AddService(IID_IZDataManager, static_cast<IZDataManager*>(&ide.data));
     }

@@ -42,10 +42,16 @@ int main(int argc, char** argv) {
     const char* script = nullptr;
     const char* sessionName = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc)
-            script = argv[++i];
-        else if (std::strcmp(argv[i], "--session") == 0 && i + 1 < argc)
-            sessionName = argv[++i];
+        const char** value = std::strcmp(argv[i], "--script") == 0    ? &script
+                             : std::strcmp(argv[i], "--session") == 0 ? &sessionName
+                                                                      : nullptr;
+        if (value && *value) {
+            // One run takes one script and one session file: which of two was meant is not guessed.
+            std::fprintf(stderr, "zorhost: %s is given twice\n%s", argv[i], kUsage);
+            return 2;
+        }
+        if (value && i + 1 < argc)
+            *value = argv[++i];
         else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::printf("%s", kUsage);
             std::printf("Without a script, a console reads commands from the standard input (help lists them).\n"

@@ -5,6 +5,7 @@
 // target's breakpoint commands of the command window reach the same list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -72,13 +73,51 @@ TEST_F(BreakCommandsTest, SetListDisableEnableAndRemoveByCookie) {
         << out;
 }
 
+// A breakpoint keeps its cookie while it exists: a reconnection, whose target numbers its breakpoints
+// afresh, changes none, and each cookie still reaches its own breakpoint. A second break at an address
+// answers with the breakpoint that stands. While the program runs, a cookie the list does not have and
+// one it has are each refused with one line that says why.
+TEST_F(BreakCommandsTest, ABreakpointKeepsItsCookieAcrossAReconnection) {
+    int status = -1;
+    const std::string out = RunScript(std::string(kConnect) + kProgram +
+                                          "break 0x4100\nbreak 0x4200\nbreak 0x4300\nbreak 0x4400\n"
+                                          "break remove 0\nbreak remove 2\n"
+                                          // The sheet comes again as one page, the device chosen.
+                                          "disconnect\nconnect\ndialog ok\n"
+                                          "break list\n"
+                                          "break 0x4200\n"
+                                          "break disable 3\n"
+                                          "break list\n"
+                                          "go\n"
+                                          "fails break remove 0\n"
+                                          "fails break remove 1\n"
+                                          "halt\n"
+                                          "quit\n",
+                                      status);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_NE(std::string::npos, out.find("breakpoints reinstated: 2 of 2\n")) << out;
+    EXPECT_NE(std::string::npos, AnswerTo(out, "break list").find("  cookie 1 at 0x00004200 enabled")) << out;
+    EXPECT_NE(std::string::npos, AnswerTo(out, "break list").find("  cookie 3 at 0x00004400 enabled")) << out;
+    EXPECT_EQ("break: a breakpoint stands at 0x00004200 already (enabled)\ncookie 1\n", AnswerTo(out, "break 0x4200", 1));
+    const std::string listed = AnswerTo(out, "break list", 1);
+    EXPECT_NE(std::string::npos, listed.find("  cookie 1 at 0x00004200 enabled")) << listed;
+    EXPECT_NE(std::string::npos, listed.find("  cookie 3 at 0x00004400 disabled")) << listed;
+    EXPECT_NE(std::string::npos, listed.find("disabled at 0x00004400")) << "the target's own: " << listed;
+    EXPECT_NE(std::string::npos, listed.find("enabled at 0x00004200")) << listed;
+    EXPECT_EQ("break: no breakpoint has the cookie 0\nfails: refused, as expected\n", AnswerTo(out, "fails break remove 0"));
+    const std::string running = AnswerTo(out, "fails break remove 1");
+    EXPECT_EQ(0u, running.find("RemoveBreakpoint: ")) << running;
+    EXPECT_NE(std::string::npos, running.find("the program is running: halt first")) << running;
+    EXPECT_EQ(2, std::count(running.begin(), running.end(), '\n')) << "one line, then the fails line: " << running;
+}
+
 TEST_F(BreakCommandsTest, RefusalsStopTheScript) {
     struct Case {
         const char* line;
         const char* answer;
     } cases[] = {
-        {"break enable 7\n", "EnableBreakpoint: 0x80070057 (An argument is not valid)\n"
-                             "break: no breakpoint has the cookie 7\n"},
+        // A cookie the IDE's list does not have names no breakpoint: the target is not asked.
+        {"break enable 7\n", "> break enable 7\nbreak: no breakpoint has the cookie 7\nscript stopped at line "},
         {"break remove 99\n", "\nbreak: no breakpoint has the cookie 99\n"},
         // Above the device's highest address, and in no memory area of it: one text.
         {"break 0x100000\n", "AddBreakpoint: 0x80070057 (An argument is not valid)\n"

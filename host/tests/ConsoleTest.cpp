@@ -113,7 +113,7 @@ TEST_F(ConsoleTest, EachCommandTakesExactlyItsNumberOfWords) {
         {"copy", {"copy 0 1 2"}, {"copy 0 1", "copy 0 1 2 3"}},
         {"search", {"search 0 1 2", words("search 0 1", 256)}, {"search 0 1"}},
         {"download", {"download x.mot"}, {"download"}},
-        {"registers", {"registers"}, {"registers 1"}},
+        {"registers", {"registers", "registers PC 1"}, {"registers 1", "registers PC 1 2"}},
         {"statusbar", {"statusbar"}, {"statusbar 1"}},
         {"break", {"break list", "break enable 1"}, {"break", "break enable 1 2"}},
         {"breakwindow", {"breakwindow", "breakwindow 0"}, {"breakwindow 0 1"}},
@@ -451,6 +451,7 @@ TEST(Zorhost, APipedConnectLeavesTheConsoleLinesToTheConsole) {
     EXPECT_FALSE(Has(run.out, "\nnever\n")) << run.out; // quit ended the session
 }
 
+#define FAILS_UNTRIED "fails: the line is not a command as written, so nothing was tried\nscript stopped at line 2\n"
 TEST(Zorhost, AScriptStopsAtItsFirstFailingCommandWithANonZeroStatus) {
     const struct {
         const char* script;
@@ -472,10 +473,21 @@ TEST(Zorhost, AScriptStopsAtItsFirstFailingCommandWithANonZeroStatus) {
          "connect: cancelled: the input had no line left for the open dialog (Tarnex Brindle1X is not connected)\n"
          "script stopped at line 2\n"},
         // A line to be refused goes on when it is; one that succeeds stops the script.
-        {"echo first\nfails frobnicate\nfails write 0x700 0x100\nfails echo done\necho never\n", 1,
-         "frobnicate: unknown command (help lists the commands)\nfails: refused, as expected\n"
+        {"echo first\nfails write 0x700 0x100\nfails echo done\necho never\n", 1,
          "> fails write 0x700 0x100\nwrite: invalid byte 0x100 (a byte is 0 to 0xFF)\nfails: refused, as expected\n"
-         "> fails echo done\ndone\nfails: the line succeeded\nscript stopped at line 4\n"},
+         "> fails echo done\ndone\nfails: the line succeeded\nscript stopped at line 3\n"},
+        // Only the command's own refusal is the one expected: a line not written as a command takes it
+        // (a typo, a wrong usage, a word where a number stands, a fails inside fails) tried nothing.
+        {"echo first\nfails frobnicate\necho never\n", 1,
+         "frobnicate: unknown command (help lists the commands)\n" FAILS_UNTRIED},
+        {"echo first\nfails memory 0x600 zz\necho never\n", 1,
+         "invalid address or length: 0x600 zz\n" FAILS_UNTRIED},
+        {"echo first\nfails write 0x700 1 x\necho never\n", 1,
+         "write: invalid byte x (a byte is 0 to 0xFF)\n" FAILS_UNTRIED},
+        {"echo first\nfails help extra\necho never\n", 1, "usage: help\n" FAILS_UNTRIED},
+        {"echo first\nfails step sideways\necho never\n", 1, "usage: step into|over|out\n" FAILS_UNTRIED},
+        {"echo first\nfails fails quit\necho never\n", 1,
+         "> fails fails quit\nfails: a fails line runs a command, not another fails\n" FAILS_UNTRIED},
         // A line under fails that succeeds by ending the session fails the script all the same.
         {"echo first\nfails quit\necho never\n", 1,
          "> fails quit\nDisconnect: 0x00000000 (No error)\n"
@@ -491,6 +503,8 @@ TEST(Zorhost, AScriptStopsAtItsFirstFailingCommandWithANonZeroStatus) {
         EXPECT_FALSE(Has(run.out, "never")) << run.out;
     }
 }
+
+#undef FAILS_UNTRIED
 
 TEST(Zorhost, AScriptCreatesAProjectWithTheGenerator) {
     std::string folder = platform::testing::MakeTempDir("project") + "/blinky";
@@ -690,7 +704,8 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
     EXPECT_TRUE(Has(again.out, "\nThe demonstration session ran to its end")) << again.out;
 }
 
-// Control bytes other than tab and line feed, and DEL, are shown as \xNN; printable bytes pass.
+// Control bytes other than tab and line feed, DEL, and FE and FF (which no text of the system's code
+// pages holds) are shown as \xNN; printable bytes, a double-byte character's among them, pass.
 TEST(EscapingBuffer, ShowsControlBytesAndDelEscaped) {
     const struct {
         std::string in, out;
@@ -699,7 +714,8 @@ TEST(EscapingBuffer, ShowsControlBytesAndDelEscaped) {
         {"\x7F", "\\x7F"},
         {"\x1F\x01", "\\x1F\\x01"},
         {"x\ty\n", "x\ty\n"},
-        {"\x80\xFF", "\x80\xFF"},
+        {"\x80\x82\xA0\xFC\xFC", "\x80\x82\xA0\xFC\xFC"},
+        {"\xFE\xFF", "\\xFE\\xFF"},
     };
     for (const auto& c : cases) {
         std::ostringstream sink;

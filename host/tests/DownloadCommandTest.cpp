@@ -166,11 +166,15 @@ TEST_F(DownloadCommandTest, AFailingDownloadPrintsWhyAndStopsTheScript) {
         {"not a record", "download " + File("text.mot", good + "hello\r\n") + "\n",
          "download: " + folder + "/text.mot line 2: a record is not valid S-record text or its checksum is wrong\n", 1},
         // The reader's lines are the message's: CR alone ends one, and a line longer than the
-        // reader takes is refused where it stands.
+        // reader takes is refused where it stands, for its length.
         {"CR alone", "download " + File("cr.mot", CrOnly(good + badSum)) + "\n",
          "download: " + folder + "/cr.mot line 2: a record is not valid S-record text or its checksum is wrong\n", 1},
         {"long line", "download " + File("long.mot", good.substr(0, good.size() - 2) + std::string(600, ' ') + "\r\n") + "\n",
-         "download: " + folder + "/long.mot line 1: a record is not valid S-record text or its checksum is wrong\n", 1},
+         "download: " + folder + "/long.mot line 1: the line is longer than 551 characters, more than any record "
+         "holds\n", 1},
+        {"very long record", "download " + File("huge.mot", good + "S3" + std::string(200000, '0') + "\r\n") + "\n",
+         "download: " + folder + "/huge.mot line 2: the line is longer than 551 characters, more than any record "
+         "holds\n", 1},
         {"folder", "download " + folder + "\n", "download: " + folder + " is a folder, not a program file\n", 1},
         // Two double quotes name nothing: the program's folder; a lone one is a name of its own.
         {"empty quotes", "download \"\"\n", "/ is a folder, not a program file\n", 1},
@@ -254,17 +258,29 @@ TEST_F(DownloadCommandTest, ARefusalNamesTheRecordOutsideTheDevice) {
 }
 
 // Records whose addresses overlap are said, and the later one in the file stands, in RAM and in flash.
+// A record is held against the one before it that reaches furthest, not only its neighbour. The
+// lines are the reader's, whatever ends them: CR CR LF, as some tools write, is one line end.
 TEST_F(DownloadCommandTest, OverlappingRecordsAreSaidAndTheLaterStands) {
     const std::string text = Record(1, 0x600, {1, 2, 3, 4}) + Record(1, 0x5000, {5, 5}) + Record(1, 0x602, {9, 9}) +
-                             Record(1, 0x4FFF, {7, 7}) + Record(1, 0x700, {6});
+                             Record(1, 0x4FFF, {7, 7}) + Record(1, 0x700, {6}) + Record(1, 0x800, Ramp(16, 0)) +
+                             Record(1, 0x802, {1, 1}) + Record(1, 0x808, {2, 2});
+    std::string crcrlf = text;
+    for (size_t at = crcrlf.find("\r\n"); at != std::string::npos; at = crcrlf.find("\r\n", at + 3))
+        crcrlf.insert(at, "\r");
     Line("connect", host::Outcome::Done);
-    const std::string said = Line("download " + File("overlap.mot", text), host::Outcome::Done);
-    EXPECT_TRUE(Has(said, "download: the records of lines 1 and 3 overlap at 0x00000602-0x00000603: the bytes of "
-                          "line 3, the later one, are written\n"
-                          "download: the records of lines 2 and 4 overlap at 0x00005000-0x00005000: the bytes of "
-                          "line 4, the later one, are written\n"))
-        << said;
-    EXPECT_EQ(2u, Count(said, "overlap at")) << said;
+    std::string said;
+    for (const std::string& file : {text, crcrlf}) {
+        said = Line("download " + File("overlap.mot", file), host::Outcome::Done);
+        EXPECT_TRUE(Has(said, "download: the records of lines 1 and 3 overlap at 0x00000602-0x00000603: the bytes of "
+                              "line 3, the later one, are written\n"))
+            << said;
+        EXPECT_TRUE(Has(said, "download: the records of lines 2 and 4 overlap at 0x00005000-0x00005000: the bytes of "
+                              "line 4, the later one, are written\n"))
+            << said;
+        EXPECT_TRUE(Has(said, "lines 6 and 7 overlap at 0x00000802-0x00000803")) << said;
+        EXPECT_TRUE(Has(said, "lines 6 and 8 overlap at 0x00000808-0x00000809")) << said;
+        EXPECT_EQ(4u, Count(said, "overlap at")) << said;
+    }
     EXPECT_EQ((Bytes{1, 2, 9, 9}), OnChip(0x600, 4));
     EXPECT_EQ((Bytes{7, 7, 5}), OnChip(0x4FFF, 3));
     // A program without overlaps is downloaded without a word of them.

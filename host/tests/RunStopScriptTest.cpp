@@ -52,6 +52,32 @@ TEST_F(RunStopScriptTest, StepOutEndsBehindTheCallOfTheRoutine) {
     EXPECT_EQ(std::string::npos, stepOut.find("004011")) << out;
 }
 
+// The register window's change reaches the target: a program without a reset vector (the installed
+// start/stop program) starts where the PC is set, and a value the register cannot hold changes nothing.
+TEST_F(RunStopScriptTest, ARegisterChangedAsTheRegisterWindowDoesIsWhereTheProgramRuns) {
+    int status = -1;
+    const std::string out = RunScript(std::string(kConnect) +
+                                          "download StartStop.mot\n"
+                                          "reset\n"
+                                          "registers pc 0x500\n"
+                                          "fails registers PC 0x1000000\n"
+                                          "registers FLG 0x5\n"
+                                          "step into\n"
+                                          "step into\n"
+                                          "registers\n"
+                                          "quit\n",
+                                      status);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_EQ("registers: PC takes 0 to 0xFFFFFF, not 0x1000000\nfails: refused, as expected\n",
+              AnswerTo(out, "fails registers PC 0x1000000"));
+    EXPECT_NE(std::string::npos, AnswerTo(out, "registers pc 0x500").find("PC   000500")) << out;
+    EXPECT_NE(std::string::npos, AnswerTo(out, "step into", 0).find("stopped at PC=000501\n")) << out;
+    EXPECT_NE(std::string::npos, AnswerTo(out, "step into", 1).find("stopped at PC=000502\n")) << out;
+    // The registers after the steps are the target's: the flags it was given stand.
+    EXPECT_NE(std::string::npos, AnswerTo(out, "registers").find("PC   000502")) << out;
+    EXPECT_NE(std::string::npos, AnswerTo(out, "registers").find("FLG  0005")) << out;
+}
+
 // A wait for a program that runs on without a breakpoint gives up after its time (here the 300 ms a
 // script may set instead of 10 s), and says so. What the running target prints meanwhile (its flash
 // writing, say) may come before. Ten waits take 3 s with the script's time and 100 s without it, so

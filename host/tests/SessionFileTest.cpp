@@ -99,6 +99,9 @@ TEST(SessionFile, TheArgumentsAreCheckedBeforeTheSessionStarts) {
         // An option without its value.
         {"--script", 2, "zorhost: --script needs a value\n" + usage},
         {"--session", 2, "zorhost: --session needs a value\n" + usage},
+        // An option given twice: which one was meant is not guessed.
+        {"--script a.zs --script b.zs", 2, "zorhost: --script is given twice\n" + usage},
+        {"--session a.ini --script a.zs --session b.ini", 2, "zorhost: --session is given twice\n" + usage},
         {"--script " + folder + "/none.zs", 1, "zorhost: cannot open " + folder + "/none.zs\n"},
         // A folder is no script: it would run nothing and pass.
         {"--script " + folder, 1, "zorhost: " + folder + " is a folder, not a script file\n"},

@@ -594,13 +594,15 @@ TEST(BreakService, TheListKeepsOneBreakpointAnAddressAndItsFileKeepsEachWhole) {
     LONG cookie = -1;
     ASSERT_EQ(S_OK, ide.breaks.SetBreakpoint(0x100, &cookie));
     ASSERT_EQ(S_OK, ide.breaks.SetBreakpoint(0x200, &cookie));
+    // A second set at an address answers with the breakpoint that stands there; the target is not asked.
     ASSERT_EQ(S_OK, ide.breaks.SetBreakpoint(0x100, &cookie));
-    EXPECT_EQ(2, cookie);
+    EXPECT_EQ(0, cookie);
+    EXPECT_EQ(2, client.next);
     ASSERT_EQ(S_OK, ide.breaks.Enable(1, false));
     BSTR name = platform::AnsiToBstr("the target's own");
     ASSERT_EQ(S_OK, ide.breaks.AddBreakpoint(0x300, 0x11111111, 0x22223333, 0x44445555, 0x66667777, name, &cookie));
     SysFreeString(name);
-    EXPECT_EQ(3, cookie);
+    EXPECT_EQ(2, cookie);
     auto listed = [&] {
         std::string text;
         for (const host::IdeBreakpoint& b : ide.breaks.List())
@@ -610,12 +612,12 @@ TEST(BreakService, TheListKeepsOneBreakpointAnAddressAndItsFileKeepsEachWhole) {
     };
     const std::string ideOwner = host::GuidText(CLSID_IdeBreakpointOwner);
     const std::string own = "{11111111-3333-2222-5555-444477776666}";
-    EXPECT_EQ("512 " + ideOwner + " 1 off H'00000200;256 " + ideOwner + " 2 on H'00000100;768 " + own + " 3 on the target's own;",
+    EXPECT_EQ("256 " + ideOwner + " 0 on H'00000100;512 " + ideOwner + " 1 off H'00000200;768 " + own + " 2 on the target's own;",
               listed());
 
     const std::string file = platform::testing::MakeTempDir("breaks") + "/Breakpoints.lst";
     ASSERT_TRUE(ide.breaks.Save(file));
-    const std::string saved = "00000200 " + ideOwner + " 0 H'00000200\n00000100 " + ideOwner + " 1 H'00000100\n00000300 " +
+    const std::string saved = "00000100 " + ideOwner + " 1 H'00000100\n00000200 " + ideOwner + " 0 H'00000200\n00000300 " +
                               own + " 1 the target's own\n";
     EXPECT_EQ(saved, platform::testing::ReadFile(file));
     platform::testing::WriteFile(file, saved + "00000400 {11111111-3333-2222-5555-4444777766} 1 short\n"
@@ -629,7 +631,7 @@ TEST(BreakService, TheListKeepsOneBreakpointAnAddressAndItsFileKeepsEachWhole) {
                                                  "0700x " + own + " 1 tail\n");
     ide.breaks.Clear();
     ASSERT_TRUE(ide.breaks.Load(file));
-    EXPECT_EQ("512 " + ideOwner + " -1 off H'00000200;256 " + ideOwner + " -1 on H'00000100;768 " + own +
+    EXPECT_EQ("256 " + ideOwner + " -1 on H'00000100;512 " + ideOwner + " -1 off H'00000200;768 " + own +
                   " -1 on the target's own;",
               listed());
 
@@ -637,7 +639,8 @@ TEST(BreakService, TheListKeepsOneBreakpointAnAddressAndItsFileKeepsEachWhole) {
     ASSERT_EQ(3, ide.breaks.Reinstate());
     ASSERT_EQ(S_OK, ide.breaks.Remove(ide.breaks.List()[1].cookie));
     EXPECT_EQ(2u, ide.breaks.List().size());
-    EXPECT_EQ(0x200u, ide.breaks.List()[0].address);
+    EXPECT_EQ(0x100u, ide.breaks.List()[0].address);
+    EXPECT_EQ(0x300u, ide.breaks.List()[1].address);
     ASSERT_EQ(S_OK, ide.breaks.Remove(-1));
     EXPECT_TRUE(ide.breaks.List().empty());
 
@@ -650,7 +653,7 @@ TEST(BreakService, TheListKeepsOneBreakpointAnAddressAndItsFileKeepsEachWhole) {
 
 // A deferred request reaches the registered target when the IDE runs it, and a deferred set gives
 // no cookie later. Without a target a reinstatement keeps the list for the next one, which takes
-// each breakpoint back in its state.
+// each breakpoint back in its state and under its cookie, whatever cookie the target now gives it.
 TEST(BreakService, DeferredRequestsReachTheTargetWhenTheyRun) {
     host::StandIn ide;
     BreakClient client;
@@ -676,8 +679,28 @@ TEST(BreakService, DeferredRequestsReachTheTargetWhenTheyRun) {
     EXPECT_EQ(1, ide.breaks.Reinstate());
     ASSERT_EQ(1u, ide.breaks.List().size());
     EXPECT_EQ(0x200u, ide.breaks.List()[0].address);
-    EXPECT_EQ(8, ide.breaks.List()[0].cookie);
+    EXPECT_EQ(7, ide.breaks.List()[0].cookie);
+    EXPECT_EQ(8, ide.breaks.List()[0].targetCookie);
     EXPECT_EQ((std::vector<int>{0, 0}), client.enables);
+    // The IDE's cookie reaches the target's breakpoint; one it does not have reaches none.
+    EXPECT_EQ(E_INVALIDARG, ide.breaks.Enable(8, true));
+    EXPECT_EQ(S_OK, ide.breaks.Enable(7, true));
+    EXPECT_TRUE(ide.breaks.List()[0].enabled);
+    EXPECT_EQ(E_INVALIDARG, ide.breaks.Remove(8));
+    EXPECT_EQ(S_OK, ide.breaks.Remove(7));
+    EXPECT_TRUE(ide.breaks.List().empty());
+}
+
+// A program folder given without its trailing slash is joined to file names with one; none given is
+// the running program's own folder again.
+TEST(StandIn, TheProgramFolderEndsWithASlash) {
+    const std::string own = host::ProgramFolder();
+    for (const char* given : {"/opt/zor", "/opt/zor/"}) {
+        host::SetProgramFolder(given);
+        EXPECT_EQ("/opt/zor/", host::ProgramFolder()) << given;
+    }
+    host::SetProgramFolder("");
+    EXPECT_EQ(own, host::ProgramFolder());
 }
 
 // A scripted text fills only a text out; taking the script back lets the slot answer S_OK again.

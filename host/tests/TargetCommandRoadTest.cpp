@@ -133,6 +133,10 @@ TEST(TargetCommandRoad, ASearchValueTooLongForItsModeNamesTheModeThatHoldsIt) {
         {"cmd mie 0 0 0 0xffff 123456 w",
          "cmd: 123456 is a value of 3 bytes, more than one word unit: it needs the mode long (mie 0 0 0 0xffff 123456 "
          "long)\n"},
+        // Wider than any whole-number unit: no mode is named that would refuse it again.
+        {"cmd mie 0 0 0 0xffff 123456789A l",
+         "cmd: 123456789A is a value of 5 bytes, more than one long unit and more than the widest whole-number unit, "
+         "long, holds (4 bytes)\n"},
         {"cmd mie 0 0 0 0xffff 5Z", "cmd: 5Z is no number (the command window reads numbers in hexadecimal)\n"},
     };
     for (const auto& c : cases) {

@@ -548,7 +548,8 @@ constexpr const char* kDialogCommands =
 std::string Printable(const std::string& text) {
     std::string out;
     for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7F) {
+        // FE and FF stand in no text of the system's code pages: garbage, shown as such.
+        if (c < 0x20 || c == 0x7F || c >= 0xFE) {
             char escape[5];
             std::snprintf(escape, sizeof escape, "\\x%02X", c);
             out += escape;
@@ -573,6 +574,28 @@ std::optional<int> NextNumber(std::string& rest, std::string& word) {
 }
 
 // The row a line names by its index: a word that is no number names no row.
+// A state or key code that is one of `named` (its first word): anything else is refused with what
+// the command takes, never read as 0.
+int NamedValue(const char* command, const std::string& rest, const std::vector<std::pair<const char*, int>>& named,
+               const char* takes) {
+    std::istringstream in(rest);
+    std::string word, more;
+    in >> word >> more;
+    if (more.empty())
+        for (const auto& [name, value] : named)
+            if (Lower(word) == name) return value;
+    throw std::runtime_error(std::string(command) + " takes " + takes + ", not " +
+                             (word.empty() ? std::string("none") : Printable(rest)));
+}
+
+// A key's virtual-key code: "space", or a code 1 to 254 in decimal.
+int KeyCode(const std::string& rest) {
+    std::string word, copy = rest;
+    const std::optional<int> code = NextNumber(copy, word);
+    if (code && *code >= 1 && *code <= 254 && copy.empty()) return *code;
+    return NamedValue("key", rest, {{"space", VK_SPACE}}, "space or a key code 1 to 254");
+}
+
 int RowOf(int id, std::string& rest) {
     std::string word;
     if (auto row = NextNumber(rest, word)) return *row;
@@ -740,15 +763,11 @@ void ConsoleUiDriver::RunLine(DialogActor& actor, HWND dialog, const std::string
     else if (c == "cancel")
         actor.Close();
     else if (c == "check")
-        actor.Check(id, std::atoi(rest.c_str()));
+        actor.Check(id, NamedValue("check", rest, {{"0", BST_UNCHECKED}, {"1", BST_CHECKED}, {"2", BST_INDETERMINATE}},
+                                   "a state 0, 1 or 2 (indeterminate)"));
     else if (c == "checkitem") {
         const int index = RowOf(id, rest);
-        std::string word;
-        const std::optional<int> state = NextNumber(rest, word);
-        if (!state)
-            throw std::runtime_error("checkitem takes a state 0 or 1, not " +
-                                     (word.empty() ? std::string("none") : Printable(word)));
-        actor.CheckItem(id, index, *state != 0);
+        actor.CheckItem(id, index, NamedValue("checkitem", rest, {{"0", 0}, {"1", 1}}, "a state 0 or 1") != 0);
     } else if (c == "clickitem") {
         actor.ClickItem(id, RowOf(id, rest));
     } else if (c == "label") {
@@ -757,7 +776,7 @@ void ConsoleUiDriver::RunLine(DialogActor& actor, HWND dialog, const std::string
     } else if (c == "clickcheck") {
         ClickCheckBox(actor, id, RowOf(id, rest));
     } else if (c == "key") {
-        PressKey(actor, id, Lower(rest) == "space" ? VK_SPACE : std::atoi(rest.c_str()));
+        PressKey(actor, id, KeyCode(rest));
     } else if (c == "page") {
         // A property sheet's page by its index, as a click on its tab.
         auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandle(dialog));

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "platform/ide/BreakWindowItem.h"
+#include "target/breaks/BreakManager.h"
 #include "target/events/EventPointStore.h"
 #include "target/events/BreakConditionManager.h"
 #include "frame/HostEvent.h"
@@ -368,6 +369,13 @@ int CBreakConditionSetCmd::Execute(const char* line, CString* result) {
     int given = -1;
     if (CurrentParameter()[0] != 'a' && !ParseChannel(given)) return Finish(result);
     if (!ParseAddress(c.address)) return Finish(result);
+    // An address past the device's end could never be met: refused with that end, as a breakpoint there is.
+    if (c.address > BreakAddressLimit()) {
+        CString end;
+        end.Format("The device's addresses end at H'%08X\n", static_cast<unsigned>(BreakAddressLimit()));
+        AppendOutput(kInvalidAddress);
+        return Refuse(end, result);
+    }
     if (d.protocolType == 2 && IsInMemExtArea(c.address, c.address)) return Finish(result);
 
     const bool access = ParseParameter(CurrentParameter(), m_pAddressOption.get()) == 0 &&

@@ -267,7 +267,7 @@ TEST_F(UiTest, ConsoleDialogCommandsActAndShowTheDialog) {
                    "clickcheck 1021 5\n"
                    "clickcheck 9998 0\n"
                    "key 9997 space\n"
-                   "frob\n"
+                   "frob\xFE\xFF\n"
                    "show\n"
                    "finish\n"
                    "click 1009\n"
@@ -284,7 +284,7 @@ TEST_F(UiTest, ConsoleDialogCommandsActAndShowTheDialog) {
               "  control 1021 has no item 5\n"
               "  no control 9998\n"
               "  no control 9997\n"
-              "  no dialog command frob (commands: show, type ID TEXT, click ID, pick ID TEXT, check ID STATE, "
+              "  no dialog command frob\\xFE\\xFF (commands: show, type ID TEXT, click ID, pick ID TEXT, check ID STATE, "
               "checkitem ID INDEX STATE, clickitem ID INDEX, label ID INDEX TEXT, clickcheck ID INDEX, key ID "
               "space|CODE, page INDEX, back, next, finish, ok, cancel)\n"
               "  title: Form\n"
@@ -321,8 +321,8 @@ TEST_F(UiTest, ConsoleDialogCommandsActAndShowTheDialog) {
               "next, finish, ok, cancel\n");
 }
 
-// A line that names a row the list does not have (or no row at all) fails and changes nothing: a
-// typo in a script never passes as done.
+// A line that names a row the list does not have (or no row at all), or a state or key that is none
+// the command names, fails and changes nothing: a typo in a script never passes as done.
 TEST_F(UiTest, ConsoleLinesNamingARowThatIsNotThereFail) {
     struct Case {
         const char* line;
@@ -332,6 +332,13 @@ TEST_F(UiTest, ConsoleLinesNamingARowThatIsNotThereFail) {
         {"checkitem 1020 -1 1", "control 1020 has no item -1"},
         {"checkitem 1021 1x 1", "control 1021 has no item 1x"},
         {"checkitem 1021 1 on", "checkitem takes a state 0 or 1, not on"},
+        {"checkitem 1021 0 2", "checkitem takes a state 0 or 1, not 2"},
+        {"check 1003 l", "check takes a state 0, 1 or 2 (indeterminate), not l"},
+        {"check 1003 1 1", "check takes a state 0, 1 or 2 (indeterminate), not 1 1"},
+        {"check 1003", "check takes a state 0, 1 or 2 (indeterminate), not none"},
+        {"key 1021 spcae", "key takes space or a key code 1 to 254, not spcae"},
+        {"key 1021 0x20", "key takes space or a key code 1 to 254, not 0x20"},
+        {"key 1021 300", "key takes space or a key code 1 to 254, not 300"},
         {"clickitem 1020 2", "control 1020 has no item 2"},
         {"clickitem 1020", "control 1020 has no item (none given)"},
         {"clickitem 1021 5", "control 1021 has no item 5"},

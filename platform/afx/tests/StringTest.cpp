@@ -235,6 +235,12 @@ TEST(CString, MultibyteAwareUnder932) {
     t.TrimRight('\\');  // must not cut the trail byte
     EXPECT_EQ(t.GetLength(), 2);
     EXPECT_EQ(t.Remove('\\'), 0);
+    // Removing takes single-byte characters only: a byte of a double-byte character stays with it.
+    CString x("a\x95\x5C\\");
+    EXPECT_EQ(x.Remove('\x95'), 0);
+    EXPECT_EQ(x, "a\x95\x5C\\");
+    EXPECT_EQ(x.Remove('\\'), 1);
+    EXPECT_EQ(x, "a\x95\x5C");
     // Replacing walks by characters too: only the real backslash is replaced.
     CString u("\x95\x5C\\");
     EXPECT_EQ(u.Replace('\\', '/'), 1);

@@ -132,6 +132,10 @@ TEST_F(BreakConditionCmdsTest, LinesAreRefusedByDeviceKind) {
         {kFourChannelType1, "bcs address 1000 access direction read m2", "Invalid condition\n"},
         {kType1, "bcs address 1000 access data 5", "Invalid condition\n"},
         {kType1, "bcs address 1000 access direction read", "Invalid condition\n"},
+        // Past the device's last address: a condition there could never fire.
+        {kTwoChannelType0, "bcs address 100000", "Invalid address\nThe device's addresses end at H'000FFFFF\n"},
+        {kFourChannelType1, "bcs channel 1 address FFFFFFFF", "Invalid address\nThe device's addresses end at H'000FFFFF\n"},
+        {kType2, "bcs address 1000000", "Invalid address\nThe device's addresses end at H'000FFFFF\n"},
     };
     for (const auto& c : cases) {
         Use(c.device);
@@ -547,6 +551,19 @@ TEST_F(BreakConditionRunTest, AChangeWhileRunningTakesEffect) {
     Run("bcs address 50B");
     ASSERT_TRUE(WaitForStops(stops + 1));
     EXPECT_EQ(DWORD(registers[kPc]), kLoop);
+}
+
+// While the program runs the breakpoint commands are refused with the reason, and nothing is set.
+TEST_F(BreakConditionRunTest, TheBreakpointCommandsAreRefusedWhileTheProgramRuns) {
+    registers[kPc] = kLoop;
+    const size_t stops = Stops();
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    for (const char* line : {"bp 600", "be 600 enable", "bc"})
+        EXPECT_EQ(Run(line, E_FAIL).result, "Not currently available\n") << line;
+    EXPECT_EQ(S_OK, exec->Halt());
+    ASSERT_TRUE(WaitForStops(stops + 1));
+    EXPECT_TRUE(ide.breaks.List().empty());
 }
 
 // What the IDE's windows echo to the macro recorder sets the same channels again when replayed.
