@@ -107,15 +107,16 @@ TEST_F(BreakStoreTest, The256thPcBreakIsRefusedAndCookiesAreNeverReused) {
     EXPECT_EQ(kTableFull, ide.breaks.SetBreakpoint(0x8000, &cookie)) << "the refusal names the full table";
     EXPECT_EQ(255, store->GetPcBreakCount());
     EXPECT_EQ(255u, ide.breaks.List().size());
-    // The same address still replaces in a full list.
+    // The same address in a full list answers the breakpoint that stands there.
     EXPECT_EQ(S_OK, ide.breaks.SetBreakpoint(0x4000, &cookie));
-    EXPECT_EQ(256, cookie);
+    EXPECT_EQ(0, cookie);
+    EXPECT_EQ(255, store->GetPcBreakCount());
 
     EXPECT_EQ(S_OK, ide.breaks.Remove(-1));
     EXPECT_EQ(0, store->GetPcBreakCount());
     EXPECT_TRUE(EngineTable().empty());
     EXPECT_EQ(S_OK, ide.breaks.SetBreakpoint(0x4000, &cookie));
-    EXPECT_EQ(257, cookie);
+    EXPECT_GT(cookie, 254) << "a cookie once given is not given again";
 }
 
 TEST_F(BreakStoreTest, EnablingByCookieAndForAllMovesTheEngineTable) {

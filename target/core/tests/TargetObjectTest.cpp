@@ -6,6 +6,7 @@
 #include "target/base/EmulatorApp.h"
 #include "target/core/EmulatorCfg.h"
 #include "target/core/EmulatorMemoryMap.h"
+#include "target/settings/DeviceDescription.h"
 #include "target/settings/RunOptions.h"
 #include "target/component/SessionData.h"
 #include "target/core/tests/TargetTestSupport.h"
@@ -325,8 +326,10 @@ TEST_F(TargetObjectTest, ASessionThatCannotBeReadOrSavedSaysSo) {
     target.CTarget::Connect(&ide.host, VARIANT_TRUE);
     ASSERT_EQ(S_OK, Initialize(target, "Tarnex Brindle1X"));
     BSTR w = platform::AnsiToBstr("Work"), p = platform::AnsiToBstr("Proj"), s = platform::AnsiToBstr("S1");
+    // The target keeps a session for the device it was set on.
+    const std::string kept = std::string("S1:") + GetSelectedDeviceName();
     {
-        CHostSettingsStore stored(&ide.data, "Work", "Proj", "S1", "S1", CLSID_EmulatorTarget);
+        CHostSettingsStore stored(&ide.data, "Work", "Proj", "S1", kept.c_str(), CLSID_EmulatorTarget);
         stored.WriteString("T_CONFIG_ROUND", "rm_zero");
         stored.WriteString("T_CONFIG_FLASH_MODE", "x");
     }
@@ -355,7 +358,7 @@ TEST_F(TargetObjectTest, ASessionThatCannotBeReadOrSavedSaysSo) {
     EXPECT_EQ(0, target.GetSessionModified());
     // The value that could not be read is kept as it stands while the others are saved; set anew,
     // it is saved as set.
-    CHostSettingsStore stored(&ide.data, "Work", "Proj", "S1", "S1", CLSID_EmulatorTarget);
+    CHostSettingsStore stored(&ide.data, "Work", "Proj", "S1", kept.c_str(), CLSID_EmulatorTarget);
     CString text;
     stored.ReadString("T_CONFIG_ROUND", "", text);
     EXPECT_EQ("rm_zero", std::string(text));
