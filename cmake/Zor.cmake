@@ -89,6 +89,11 @@ function(zor_library name)
   if(tsrcs AND ZOR_TESTS)
     add_executable(${name}_tests ${tsrcs})
     zor_use_pch(${name}_tests zor_pch_tests)
+    # Test sources spend most of their compile on what every batch repeats (the test framework's
+    # templates and the headers past the precompiled ones): twice the batch compiles a test program
+    # in about 60 % of the time. Their helpers live in anonymous namespaces of their own file, so
+    # larger batches would need them renamed.
+    set_target_properties(${name}_tests PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
     set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     if(Z_PLATFORM)
       target_link_libraries(${name}_tests PRIVATE zorplatform)

@@ -12,6 +12,12 @@ namespace {
 namespace event_device_run_test {
 
 using namespace eventtest;
+// Batched with the run tests, whose own names of these come in at file scope.
+using eventtest::kAfterCall;
+using eventtest::kPc;
+using eventtest::kStackTop;
+using eventtest::kStart;
+using eventtest::kWaitMs;
 
 class EventDeviceRunTest : public EventRun {};
 

@@ -17,6 +17,9 @@ namespace {
 namespace fault_matrix_test {
 
 using namespace runtest;
+// Batched with tests that name programs of their own at file scope.
+using runtest::kLoop;
+using runtest::kStart;
 using Bytes = std::vector<BYTE>;
 
 // Two RAM ranges that differ in every byte and hold no 0xFF, one that lies beyond the device, and
