@@ -263,9 +263,6 @@ private:
             return Fail("the kept files were not read");
         KeepFlash();
         Do("connect");
-        // The new run's reset does not find the program's reset vector that the board's flash still
-        // holds (its PC is 0): the program is downloaded again, as after another board.
-        relearnAfterDownload = runs;
     }
 
     // Another device's board: it sees nothing of this device's settings. Back on a new board of the
