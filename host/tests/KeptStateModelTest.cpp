@@ -28,6 +28,7 @@
 #include "host/tests/InstalledDevices.h"
 #include "host/tests/TextChecks.h"
 #include "platform/win/Profile.h"
+#include "platform/win/Clock.h"
 #include "platform/win/Thread.h"
 
 namespace {
@@ -503,6 +504,9 @@ TEST_F(KeptStateModel, WhatTheUserSetComesBackAsItWasSet) {
         for (unsigned s = 1; s <= EnvNumber("ZOR_KEPT_MODEL_SEQUENCES", kCiSequences); ++s)
             seeds.push_back(s);
     for (unsigned seed : seeds) {
+        // The link's boot and reset waits pass as soon as every thread waits: a connect costs what
+        // its exchanges cost.
+        platform::ScopedFakeClock clock;
         const std::string failed = RunSequence(seed);
         ASSERT_EQ("", failed) << "replay with ZOR_KEPT_MODEL_SEED=" << seed;
     }
