@@ -218,23 +218,27 @@ private:
     }
 
     // An event of the combination: somewhere the program never goes, or on the stack byte, written,
-    // read or both (event A only written or read), by its address alone, within a mask or (event A)
-    // with the byte's data. A mask would let the sequence's B and A meet within one access of
-    // several bytes, in an order the model does not follow: the sequence's events take none.
+    // read or both, by its address alone, within an address mask or (event A) with the byte's data,
+    // all of it or the bits of a data mask. An address mask would let the sequence's B and A meet
+    // within one access of several bytes, in an order the model does not follow: the sequence's
+    // events take none.
     Event RandomEvent(bool eventA, unsigned away) {
+        static const char* const kDirections[] = {"", "w", "r", "rw"};
         Event e;
         if (Pick(2)) {
             e.address = away + unsigned(Pick(0x20));
-            e.options = std::string("access byte ") + (Pick(2) ? "w" : "r");
+            e.options = std::string("access byte ") + kDirections[1 + Pick(3)];
             return e;
         }
         e.address = StackByte();
-        e.stack = Access(1 + Pick(eventA ? 2 : 3));
-        if (eventA && Pick(3) == 0)
+        e.stack = Access(1 + Pick(3));
+        const int how = Pick(4);
+        if (eventA && how == 1)
             e.options = "data 0x" + Hex(PushedByte()) + " ";
-        else if (mode != "seq" && Pick(3) == 0)
-            e.options = "mask 4 ";
-        static const char* const kDirections[] = {"", "w", "r", "rw"};
+        else if (eventA && how == 2)
+            e.options = "data 0x" + Hex(PushedByte() ^ 0xF0) + " mask 0x0F ";
+        else if (mode != "seq" && how == 3)
+            e.options = "mask " + std::to_string(1 + Pick(4)) + " ";
         e.options += std::string("access byte ") + kDirections[e.stack];
         return e;
     }
@@ -251,7 +255,8 @@ private:
     void Randomise() {
         if (!breaks.empty()) Do("break remove -1");
         breaks.clear();
-        for (size_t n = 0; n < channels.size(); ++n)
+        // The last first: a four-channel device moves the conditions above a cleared channel down.
+        for (size_t n = channels.size(); n-- > 0;)
             if (channels[n].set) Do("cmd bcc channel " + std::to_string(n + 1));
         channels.assign(channels.size(), Channel{});
         // A stop on a stack access leaves the program where an instruction's stop would be: that
@@ -260,9 +265,9 @@ private:
         std::set<size_t> closed;
         if (accessChannel >= 0 && size_t(accessChannel) < channels.size() && Pick(2)) {
             Channel c{true, Pick(3) != 0, StackByte(), Pick(2) ? kWrite : kRead, "access"};
-            if (Pick(3) == 0) {
-                c.options += " m1";
-                c.address &= ~0xFu;
+            if (const int masked = Pick(4)) {
+                c.options += " m" + std::to_string(masked);
+                c.address &= ~((1u << (4 * masked)) - 1);
             }
             if (Pick(3) == 0) c.options += " data 0x" + Hex(PushedByte());
             c.options += c.access == kWrite ? " direction write" : " direction read";
