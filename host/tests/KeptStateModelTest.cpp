@@ -264,19 +264,22 @@ private:
         std::set<unsigned> taken;
         std::set<size_t> closed;
         if (accessChannel >= 0 && size_t(accessChannel) < channels.size() && Pick(2)) {
-            Channel c{true, Pick(3) != 0, StackByte(), Pick(2) ? kWrite : kRead, "access"};
+            Channel c{true, Pick(3) != 0, StackByte(), Access(1 + Pick(3)), "access"};
             if (const int masked = Pick(4)) {
                 c.options += " m" + std::to_string(masked);
                 c.address &= ~((1u << (4 * masked)) - 1);
             }
             if (Pick(3) == 0) c.options += " data 0x" + Hex(PushedByte());
-            c.options += c.access == kWrite ? " direction write" : " direction read";
+            // Without a direction it watches both: the call's write comes first.
+            if (c.access != kWriteOrRead)
+                c.options += c.access == kWrite ? " direction write" : " direction read";
             SetCondition(size_t(accessChannel), c);
             channels[size_t(accessChannel)] = c;
             closed.insert(size_t(accessChannel));
             // The fourth channel cannot be set beside an access condition.
             closed.insert(size_t(accessChannel) + 1);
-            taken.insert(StopAfter(c.access));
+            for (Access access : {kWrite, kRead})
+                if (c.access & access) taken.insert(StopAfter(access));
         }
         if (EventDevice()) {
             mini = !Has(Do("cmd evd"), "Event B");
@@ -374,8 +377,9 @@ private:
                     return {i, "break disable " + std::to_string(b.cookie)};
             for (size_t n = 0; n < channels.size(); ++n) {
                 const Channel& c = channels[n];
-                if (c.set && c.enabled && c.access == m.access &&
-                    (m.access != kFetch || c.address == facts->base + m.offset))
+                if (c.set && c.enabled &&
+                    (m.access == kFetch ? c.access == kFetch && c.address == facts->base + m.offset
+                                        : (c.access & m.access) != 0))
                     return {i, "cmd bce disable channel " + std::to_string(n + 1)};
             }
             if (m.access == kFetch || !EventDevice()) continue;
