@@ -18,6 +18,7 @@
 #include "host/tests/TextChecks.h"
 #include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/TempRoot.h"
+#include "platform/win/Clock.h"
 
 namespace {
 
@@ -196,6 +197,8 @@ TEST(TargetSession, KeptFilesThatAreDamagedCutOrNoFileGoThroughAStartAndAQuit) {
 class KeptProgram : public hosttest::ConsoleOnBoard {};
 TEST_F(KeptProgram, AKeepFlashConnectInANewRunStartsTheDownloadedProgram) {
     using namespace hosttest;
+    // The link's boot and reset waits pass as soon as every thread waits.
+    platform::ScopedFakeClock clock;
     for (const hosttest::Device& device :
          {hosttest::Device{"B1X-100", "B1X-104"}, hosttest::Device{"B1X-300", "B1X-316"}}) {
         SCOPED_TRACE(device.name);
