@@ -1,12 +1,14 @@
 // A model of what the user keeps: seeded random settings on the simulated board of each installed
-// device (PC breakpoints enabled and disabled, break conditions enabled and disabled in the channels
-// the device offers, and on the event-controller devices events A and B and their break
-// combination), then a disconnect and a Keep Flash connect, a quit and a new session, or another
-// device's board and back, in random order. After each, every list (break list, the breakpoint
-// window's tabs, cmd bcd, cmd evd, cmd eb) shows what the model holds, as it showed it before, and
-// on a device that runs the program each enabled breakpoint and condition stops it where it was set,
-// in the order the program reaches them. The events are put where the program never goes: their
-// stops have tests of their own. A failing sequence is printed as the console lines that replay it.
+// device (PC breakpoints enabled and disabled, break conditions of each kind the device offers
+// enabled and disabled in its channels, on the event-controller devices events A and B and their
+// break combination, and the options of the Configuration sheet), then a disconnect and a Keep
+// Flash connect, a quit and a new session, or another device's board and back, in random order.
+// After each, every list (break list, the breakpoint window's tabs, cmd bcd, cmd evd, cmd eb, the
+// Configuration sheet) shows what the model holds, as it showed it before, and on a device that
+// runs the program each enabled breakpoint, condition and event combination stops it where it was
+// set, in the order the program meets them. The loop's only data accesses are the call's push and
+// the return's pop: access conditions and events that stop the program watch the stack byte both
+// touch. A failing sequence is printed as the console lines that replay it.
 //
 // ZOR_KEPT_MODEL_SEQUENCES=N runs N sequences instead of the fixed set; ZOR_KEPT_MODEL_SEED=S runs
 // the sequence of seed S alone.
@@ -17,6 +19,7 @@
 #include <memory>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +28,7 @@
 #include "host/tests/InstalledDevices.h"
 #include "host/tests/TextChecks.h"
 #include "platform/win/Profile.h"
+#include "platform/win/Clock.h"
 #include "platform/win/Thread.h"
 
 namespace {
@@ -39,14 +43,50 @@ constexpr int kRounds = 3;
 // the routine's two no-operations and its return, the no-operation after the call, the jump back.
 constexpr unsigned kReached[] = {1, 0x10, 0x11, 0x12, 5, 6};
 
+// How a stop source sees the loop: before each reached instruction (no access), and the stack
+// written by the call (the program is then at the routine) and read by the return (then after the
+// call). A pass repeats at its start.
+enum Access { kFetch = 0, kWrite = 1, kRead = 2, kWriteOrRead = 3 };
+struct Moment {
+    unsigned offset;
+    Access access;
+};
+constexpr Moment kPass[] = {{1, kFetch},    {0x10, kWrite}, {0x10, kFetch}, {0x11, kFetch},
+                            {0x12, kFetch}, {5, kRead},     {5, kFetch},    {6, kFetch}};
+constexpr size_t kMoments = std::size(kPass);
+// Where the program is after a stack access of that kind.
+constexpr unsigned StopAfter(Access access) {
+    return access == kWrite ? 0x10 : 5;
+}
+
 struct Channel {
     bool set = false, enabled = false;
-    unsigned offset = 0;
+    unsigned address = 0;
+    Access access = kFetch; // a condition on the stack byte stops after the access
+    std::string options;    // what follows the address in cmd bcs
 };
 struct Breakpoint {
     unsigned offset = 0;
     bool enabled = true;
     long cookie = -1;
+};
+struct Event {
+    unsigned address = 0;
+    Access stack = kFetch; // the accesses to the stack byte it matches; kFetch: it is elsewhere
+    std::string options;   // what follows the address in cmd evs
+    bool Matches(Access access) const { return stack != kFetch && (stack & access) != 0; }
+};
+
+// The options of the Configuration sheet the user sets on these devices, by their texts.
+const char* const kEmulationModes[] = {"Normal", "No break"};
+const char* const kSyncSettings[] = {"Disable", "PC to flash memory", "Flash memory to PC",
+                                     "PC to flash memory, Flash memory to PC"};
+constexpr int kEmulationModeList = 1004, kFlashSyncList = 1027;
+struct Configuration {
+    int mode = 0, sync = 0;
+    std::string Text() const {
+        return std::string("Configuration: ") + kEmulationModes[mode] + "; " + kSyncSettings[sync] + "\n";
+    }
 };
 
 class KeptStateModel : public ConsoleOnBoard {
@@ -59,6 +99,9 @@ protected:
         device_ = devices[seed % devices.size()];
         facts = std::make_unique<Facts>(device_);
         runs = !facts->firmwareVector;
+        stackTop = HexKey(facts->file, device_.name, "REGINI STACK");
+        // Only a device with the address-break unit watches data accesses, in its third channel.
+        accessChannel = facts->protocol == 1 && HexKey(facts->file, device_.name, "HWBREAK") == 1 ? 2 : -1;
         Plug(device_.name, "kept", 0, device_.group);
         script << "board " << device_.group << " " << device_.name << "\nconnect\n";
         platform::testing::WriteFile(folder + "/loop.mot", Program(*facts));
@@ -66,6 +109,7 @@ protected:
         if (runs) Do("download " + folder + "/loop.mot");
         channels.assign(size_t(OfferedChannels()), Channel{});
         breaks.clear();
+        config = ReadConfiguration();
         for (int round = 0; round < kRounds && failure.empty(); ++round) {
             Randomise();
             const std::vector<std::string> shown = Lists();
@@ -131,20 +175,137 @@ private:
 
     int OfferedChannels() { return int(Count(Do("breakwindow 1"), "Break condition")); }
     bool EventDevice() const { return facts->eventController; }
+    // The stack byte the call writes last and the return reads last, and the byte it holds there.
+    unsigned StackByte() const { return stackTop - 1; }
+    unsigned PushedByte() const { return (facts->base + kAfterCall) >> 16 & 0xFF; }
 
-    // New settings from a clean slate: each reached instruction holds nothing, a breakpoint or a
-    // condition in a free channel, either enabled or disabled; the events somewhere the program
-    // never goes.
+    // The Configuration sheet, as the user opens it and closes it with Cancel.
+    Configuration ReadConfiguration() {
+        std::string mode, sync;
+        ui.OnDialog([&](platform::DialogActor& d) {
+            mode = Selected(d, kEmulationModeList);
+            sync = Selected(d, kFlashSyncList);
+            d.Click(IDCANCEL);
+        });
+        Do("menu System...");
+        script << "dialog cancel\n";
+        Configuration read{-1, -1};
+        for (int i = 0; i < int(std::size(kEmulationModes)); ++i)
+            if (mode == kEmulationModes[i]) read.mode = i;
+        for (int i = 0; i < int(std::size(kSyncSettings)); ++i)
+            if (sync == kSyncSettings[i]) read.sync = i;
+        if (read.mode < 0 || read.sync < 0)
+            Fail("the Configuration sheet shows \"" + mode + "\" and \"" + sync + "\"");
+        return read;
+    }
+    static std::string Selected(platform::DialogActor& d, int id) {
+        const HWND list = d.Find(id);
+        const LRESULT at = list ? SendMessageA(list, CB_GETCURSEL, 0, 0) : -1;
+        char text[256] = {};
+        if (at >= 0) SendMessageA(list, CB_GETLBTEXT, WPARAM(at), reinterpret_cast<LPARAM>(text));
+        return text;
+    }
+    void SetConfiguration(const Configuration& wanted) {
+        const std::string mode = kEmulationModes[wanted.mode], sync = kSyncSettings[wanted.sync];
+        ui.OnDialog([&](platform::DialogActor& d) {
+            d.Pick(kEmulationModeList, mode).Pick(kFlashSyncList, sync);
+            d.Click(IDOK);
+        });
+        Do("menu System...");
+        script << "dialog pick " << kEmulationModeList << " " << mode << "\ndialog pick " << kFlashSyncList << " "
+               << sync << "\ndialog ok\n";
+        config = wanted;
+    }
+
+    // An event of the combination: somewhere the program never goes, or on the stack byte, written,
+    // read or both, by its address alone, within an address mask or (event A) with the byte's data,
+    // all of it or the bits of a data mask. An address mask would let the sequence's B and A meet
+    // within one access of several bytes, in an order the model does not follow: the sequence's
+    // events take none.
+    Event RandomEvent(bool eventA, unsigned away) {
+        static const char* const kDirections[] = {"", "w", "r", "rw"};
+        Event e;
+        if (Pick(2)) {
+            e.address = away + unsigned(Pick(0x20));
+            e.options = std::string("access byte ") + kDirections[1 + Pick(3)];
+            return e;
+        }
+        e.address = StackByte();
+        e.stack = Access(1 + Pick(3));
+        const int how = Pick(4);
+        if (eventA && how == 1)
+            e.options = "data 0x" + Hex(PushedByte()) + " ";
+        else if (eventA && how == 2)
+            e.options = "data 0x" + Hex(PushedByte() ^ 0xF0) + " mask 0x0F ";
+        else if (mode != "seq" && how == 3)
+            e.options = "mask " + std::to_string(1 + Pick(4)) + " ";
+        e.options += std::string("access byte ") + kDirections[e.stack];
+        return e;
+    }
+
+    void SetCondition(size_t n, const Channel& c) {
+        Do("cmd bcs channel " + std::to_string(n + 1) + " address 0x" + Hex(c.address) +
+           (c.options.empty() ? "" : " " + c.options));
+        if (!c.enabled) Do("cmd bce disable channel " + std::to_string(n + 1));
+    }
+
+    // New settings from a clean slate: the stack byte may hold an access condition and events;
+    // each reached instruction that no stack stop shares holds nothing, a breakpoint or a condition
+    // in a free channel, either enabled or disabled; and the Configuration sheet's options.
     void Randomise() {
         if (!breaks.empty()) Do("break remove -1");
         breaks.clear();
-        for (size_t n = 0; n < channels.size(); ++n)
+        // The last first: a four-channel device moves the conditions above a cleared channel down.
+        for (size_t n = channels.size(); n-- > 0;)
             if (channels[n].set) Do("cmd bcc channel " + std::to_string(n + 1));
         channels.assign(channels.size(), Channel{});
+        // A stop on a stack access leaves the program where an instruction's stop would be: that
+        // instruction holds nothing else, so that each stop has its own place.
+        std::set<unsigned> taken;
+        std::set<size_t> closed;
+        if (accessChannel >= 0 && size_t(accessChannel) < channels.size() && Pick(2)) {
+            Channel c{true, Pick(3) != 0, StackByte(), Access(1 + Pick(3)), "access"};
+            if (const int masked = Pick(4)) {
+                c.options += " m" + std::to_string(masked);
+                c.address &= ~((1u << (4 * masked)) - 1);
+            }
+            if (Pick(3) == 0) c.options += " data 0x" + Hex(PushedByte());
+            // Without a direction it watches both: the call's write comes first.
+            if (c.access != kWriteOrRead)
+                c.options += c.access == kWrite ? " direction write" : " direction read";
+            SetCondition(size_t(accessChannel), c);
+            channels[size_t(accessChannel)] = c;
+            closed.insert(size_t(accessChannel));
+            // The fourth channel cannot be set beside an access condition.
+            closed.insert(size_t(accessChannel) + 1);
+            for (Access access : {kWrite, kRead})
+                if (c.access & access) taken.insert(StopAfter(access));
+        }
+        if (EventDevice()) {
+            mini = !Has(Do("cmd evd"), "Event B");
+            static const char* const kSwti[] = {"eva", "or", "and", "seq", "none"};
+            static const char* const kMini[] = {"eva", "none"};
+            mode = mini ? kMini[Pick(2)] : kSwti[Pick(5)];
+            eventA = RandomEvent(true, facts->base + 0x40);
+            Do("cmd evs eva address 0x" + Hex(eventA.address) + " " + eventA.options);
+            eventB = Event{};
+            if (!mini) {
+                eventB = RandomEvent(false, facts->base + 0x60);
+                Do("cmd evs evb address 0x" + Hex(eventB.address) + " " + eventB.options);
+            }
+            Do("cmd eb mode " + mode);
+            if (mode != "none")
+                for (const Event* e : {&eventA, &eventB})
+                    for (Access access : {kWrite, kRead})
+                        if (e->Matches(access)) taken.insert(StopAfter(access));
+        }
         size_t free = 0;
         for (unsigned offset : kReached) {
+            if (taken.count(offset)) continue;
             const int what = Pick(3);
             const bool enabled = Pick(3) != 0;
+            while (free < channels.size() && closed.count(free))
+                ++free;
             if (what == 1) {
                 const std::string said = Do("break " + At(offset));
                 Breakpoint b{offset, enabled, -1};
@@ -153,25 +314,12 @@ private:
                 if (!enabled) Do("break disable " + std::to_string(b.cookie));
                 breaks.push_back(b);
             } else if (what == 2 && free < channels.size()) {
-                const std::string n = std::to_string(free + 1);
-                Do("cmd bcs channel " + n + " address " + At(offset));
-                if (!enabled) Do("cmd bce disable channel " + n);
-                channels[free++] = {true, enabled, offset};
+                const Channel c{true, enabled, facts->base + offset, kFetch, Pick(2) ? "pcbefore" : ""};
+                SetCondition(free, c);
+                channels[free++] = c;
             }
         }
-        if (!EventDevice()) return;
-        mini = !Has(Do("cmd evd"), "Event B");
-        eventA = facts->base + 0x40 + unsigned(Pick(0x20));
-        Do("cmd evs eva address 0x" + Hex(eventA) + " access byte " + (Pick(2) ? "w" : "r"));
-        if (!mini) {
-            eventB = facts->base + 0x60 + unsigned(Pick(0x20));
-            static const char* const kDirections[] = {"r", "w", "rw"};
-            Do("cmd evs evb address 0x" + Hex(eventB) + " access byte " + kDirections[Pick(3)]);
-        }
-        static const char* const kSwti[] = {"eva", "or", "and", "seq", "none"};
-        static const char* const kMini[] = {"eva", "none"};
-        mode = mini ? kMini[Pick(2)] : kSwti[Pick(5)];
-        Do("cmd eb mode " + mode);
+        SetConfiguration({Pick(int(std::size(kEmulationModes))), Pick(int(std::size(kSyncSettings)))});
     }
 
     // Every list the user reads the kept state in.
@@ -182,6 +330,7 @@ private:
         if (EventDevice())
             for (const char* line : {"breakwindow 2", "cmd evd", "cmd eb"})
                 lists.push_back(Do(line));
+        lists.push_back(ReadConfiguration().Text());
         return lists;
     }
 
@@ -199,12 +348,14 @@ private:
             if (!std::getline(bcd, line)) return Fail("cmd bcd lists fewer channels:\n" + lists[3]);
             const Channel& c = channels[n];
             const bool good = c.set ? Has(line, c.enabled ? ": Enable " : ": Disable ") &&
-                                          Has(Lower(line), Lower(Hex(facts->base + c.offset, 8)))
+                                          Has(Lower(line), Lower(Hex(c.address, 8)))
                                     : Has(line, "Disable None");
             if (!good) return Fail("cmd bcd channel " + std::to_string(n + 1) + " is not as set:\n" + lists[3]);
         }
+        if (lists.back() != config.Text()) return Fail("the Configuration sheet is not as set:\n" + lists.back());
         if (!EventDevice()) return;
-        if (!Has(lists[5], "Event A : address H'" + Lower(Hex(eventA, 8)))) return Fail("cmd evd misses event A:\n" + lists[5]);
+        if (!Has(lists[5], "Event A : address H'" + Lower(Hex(eventA.address, 8))))
+            return Fail("cmd evd misses event A:\n" + lists[5]);
         const std::string combination = mode == "eva"   ? "A"
                                         : mode == "or"  ? "A or B"
                                         : mode == "and" ? "A and B"
@@ -214,28 +365,62 @@ private:
             return Fail("cmd eb is not " + combination + ":\n" + lists[6]);
     }
 
-    // Each enabled breakpoint and condition stops a run from the start, in the order reached: each
-    // is switched off where it stopped the program (the next round sets everything anew), so that
-    // the next go goes on from it.
+    // The first stop a go from the moment `from` (counted over passes) meets, within three passes:
+    // its moment, and the line that switches its source off (empty when nothing stops the run).
+    // The combination's sequence is met anew in each run.
+    std::pair<size_t, std::string> NextStop(size_t from) const {
+        bool seenB = false;
+        for (size_t i = from; i < from + 3 * kMoments; ++i) {
+            const Moment& m = kPass[i % kMoments];
+            for (const Breakpoint& b : breaks)
+                if (m.access == kFetch && b.enabled && b.offset == m.offset)
+                    return {i, "break disable " + std::to_string(b.cookie)};
+            for (size_t n = 0; n < channels.size(); ++n) {
+                const Channel& c = channels[n];
+                if (c.set && c.enabled &&
+                    (m.access == kFetch ? c.access == kFetch && c.address == facts->base + m.offset
+                                        : (c.access & m.access) != 0))
+                    return {i, "cmd bce disable channel " + std::to_string(n + 1)};
+            }
+            if (m.access == kFetch || !EventDevice()) continue;
+            const bool a = eventA.Matches(m.access), b = eventB.Matches(m.access);
+            const bool fires = mode == "eva"   ? a
+                               : mode == "or"  ? a || b
+                               : mode == "and" ? a && b
+                               : mode == "seq" ? a && seenB
+                                               : false;
+            if (fires) return {i, "cmd eb mode none"};
+            seenB = seenB || b;
+        }
+        return {0, ""};
+    }
+
+    // Each enabled breakpoint, condition and event combination stops a run from the start where
+    // the model says, in the order met: each is switched off where it stopped the program (the next
+    // round sets everything anew), so that the next go goes on from it. The sheet's "No break"
+    // stops at no condition or event: the user chooses "Normal" first.
     void CheckStops() {
         if (!runs || !failure.empty()) return;
+        if (config.mode != 0) SetConfiguration({0, config.sync});
         bool first = true;
-        for (unsigned offset : kReached) {
-            std::string off;
-            for (Breakpoint& b : breaks)
-                if (b.offset == offset && b.enabled) off = "break disable " + std::to_string(b.cookie);
-            for (size_t n = 0; n < channels.size(); ++n)
-                if (channels[n].set && channels[n].enabled && channels[n].offset == offset)
-                    off = "cmd bce disable channel " + std::to_string(n + 1);
-            if (off.empty()) continue;
+        for (size_t from = 0; failure.empty();) {
+            const auto [at, off] = NextStop(from);
+            if (off.empty()) return;
             if (first) resetSaid = Do("reset");
             first = false;
             Do("go");
             const std::string said = Do("wait");
+            const unsigned offset = kPass[at % kMoments].offset;
             if (!Has(said, "stopped at " + facts->Pc(offset)))
                 return Fail("the run did not stop at " + At(offset) + ":\n" + said + resetSaid +
                             Do("memory " + At(0) + " 8"));
             Do(off);
+            if (off == "cmd eb mode none") mode = "none";
+            for (Breakpoint& b : breaks)
+                if (off == "break disable " + std::to_string(b.cookie)) b.enabled = false;
+            for (size_t n = 0; n < channels.size(); ++n)
+                if (off == "cmd bce disable channel " + std::to_string(n + 1)) channels[n].enabled = false;
+            from = at + 1;
         }
     }
 
@@ -263,9 +448,6 @@ private:
             return Fail("the kept files were not read");
         KeepFlash();
         Do("connect");
-        // The new run's reset does not find the program's reset vector that the board's flash still
-        // holds (its PC is 0): the program is downloaded again, as after another board.
-        relearnAfterDownload = runs;
     }
 
     // Another device's board: it sees nothing of this device's settings. Back on a new board of the
@@ -297,12 +479,8 @@ private:
         Do("download " + folder + "/loop.mot");
         script << "breakitem remove 1 -1\n";
         session->console.RunLine("breakitem remove 1 -1");
-        for (size_t n = 0; n < channels.size(); ++n) {
-            const Channel& c = channels[n];
-            if (!c.set) continue;
-            Do("cmd bcs channel " + std::to_string(n + 1) + " address " + At(c.offset));
-            if (!c.enabled) Do("cmd bce disable channel " + std::to_string(n + 1));
-        }
+        for (size_t n = 0; n < channels.size(); ++n)
+            if (channels[n].set) SetCondition(n, channels[n]);
     }
 
     std::mt19937 rng;
@@ -313,9 +491,12 @@ private:
     bool runs = true, mini = false, relearnAfterDownload = false;
     std::vector<Channel> channels;
     std::vector<Breakpoint> breaks;
-    unsigned eventA = 0, eventB = 0;
+    Event eventA, eventB;
     std::string resetSaid;
     std::string mode = "none";
+    Configuration config;
+    unsigned stackTop = 0;
+    int accessChannel = -1;
 };
 
 unsigned EnvNumber(const char* name, unsigned fallback) {
@@ -332,6 +513,9 @@ TEST_F(KeptStateModel, WhatTheUserSetComesBackAsItWasSet) {
         for (unsigned s = 1; s <= EnvNumber("ZOR_KEPT_MODEL_SEQUENCES", kCiSequences); ++s)
             seeds.push_back(s);
     for (unsigned seed : seeds) {
+        // The link's boot and reset waits pass as soon as every thread waits: a connect costs what
+        // its exchanges cost.
+        platform::ScopedFakeClock clock;
         const std::string failed = RunSequence(seed);
         ASSERT_EQ("", failed) << "replay with ZOR_KEPT_MODEL_SEED=" << seed;
     }

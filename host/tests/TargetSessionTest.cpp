@@ -1,7 +1,7 @@
 // The file in which the stand-in keeps the target's session from one run to the next: what is kept
 // comes back whole, texts with tabs and line ends included, and a line that is no kept value is said
 // and kept. Beside it, `zorhost --script` starts and quits with kept files that are damaged, cut,
-// or no plain file at all.
+// or no plain file at all; and the program the board's flash keeps starts again in a new run.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "host/StandIn.h"
+#include "host/tests/ConsoleBoardSupport.h"
+#include "host/tests/InstalledDevices.h"
 #include "host/tests/ScriptRoadSupport.h"
 #include "host/tests/TextChecks.h"
 #include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/TempRoot.h"
+#include "platform/win/Clock.h"
 
 namespace {
 
@@ -184,6 +187,38 @@ TEST(TargetSession, KeptFilesThatAreDamagedCutOrNoFileGoThroughAStartAndAQuit) {
         EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(root + "/ZOR"), std::filesystem::directory_iterator()));
         if (row.check)
             row.check(out, platform::testing::ReadFile(sessionFile), platform::testing::ReadFile(breakFile));
+    }
+}
+
+// A quit and a new run of the IDE forget all the component held: a Keep Flash connect to the board
+// that still holds the program finds its reset vector in the session (the flash's vector block
+// holds the emulator's own entry), and a reset starts the program, on each protocol type that keeps
+// the user's vector apart.
+class KeptProgram : public hosttest::ConsoleOnBoard {};
+TEST_F(KeptProgram, AKeepFlashConnectInANewRunStartsTheDownloadedProgram) {
+    using namespace hosttest;
+    // The link's boot and reset waits pass as soon as every thread waits.
+    platform::ScopedFakeClock clock;
+    for (const hosttest::Device& device :
+         {hosttest::Device{"B1X-100", "B1X-104"}, hosttest::Device{"B1X-300", "B1X-316"}}) {
+        SCOPED_TRACE(device.name);
+        const hosttest::Facts facts(device);
+        Plug(device.name, "program", 0, device.group);
+        platform::testing::WriteFile(folder + "/loop.mot", Program(facts));
+        Line("connect");
+        Line("download " + folder + "/loop.mot");
+        EXPECT_TRUE(Has(Line("reset"), facts.Pc(0))) << "before the quit";
+        CloseSession();
+        OpenSession();
+        WritePrivateProfileStringA("CPU_SELECT", "EMUSEL", "1", (folder + "/DefaultSession.ini").c_str());
+        Line("connect");
+        EXPECT_EQ(MemoryLine(facts.base, LoopBytes(facts.base)), Line("memory " + facts.At(0) + " 8"));
+        EXPECT_TRUE(Has(Line("reset"), "reset: " + facts.Pc(0))) << "after the quit";
+        Line("break " + facts.At(kAfterCall));
+        Line("go");
+        EXPECT_TRUE(Has(Line("wait"), "stopped at " + facts.Pc(kAfterCall)));
+        Line("break remove -1");
+        Unplug();
     }
 }
 

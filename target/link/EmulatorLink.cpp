@@ -5,6 +5,8 @@
 #include "platform/afx/UiDriver.h"
 #include "platform/win/Clock.h"
 #include "target/base/TargetAccess.h"
+#include "target/link/BootSequence.h"
+#include "target/link/EmulatorPacket.h"
 #include "target/link/MonitorControl.h"
 #include "target/base/TargetMessage.h"
 #include "target/link/EmulatorSession.h"
@@ -508,10 +510,11 @@ LinkStatusWord CEmulatorLink::BootEraseAndConnect() {
 LinkStatusWord CEmulatorLink::BootKeepFlash() {
     if (!ProtocolHasIdCode()) return ShortBoot(0xDE);
     LinkStatusWord result = IdCodeHandshake(BootWait::None, false);
-    char text[32] = {};
-    ReadSessionString("USER_DATA", "RESET", "", text, sizeof text);
-    unsigned value = 0;
-    if (text[0] && std::sscanf(text, "%8x", &value) == 1) m_userReset = value;
+    // The flash keeps the user's program, but its vector block holds the firmware's entry: the
+    // user's reset vector comes from the session, into the bytes a CPU reset starts from (a new
+    // run of the IDE has nothing else of it).
+    const DWORD value = RestoreUserResetVector(TheResetVectorHolder());
+    if (value != 0) m_userReset = TheUserResetAddress() = value;
     return result;
 }
 
