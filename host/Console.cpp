@@ -1219,8 +1219,20 @@ Outcome Console::Cmd(const Args& args) {
             std::string line = "  " + names[0];
             for (size_t i = 1; i < names.size(); ++i) line += (i == 1 ? " (" : ", ") + names[i];
             if (names.size() > 1) line += ")";
-            std::string syntax;
-            if (m_ide.commands.Syntax(names[0], syntax) && !syntax.empty()) line += "  " + syntax;
+            // A syntax of several forms, one a line in the command window, stays on the command's line.
+            std::string syntax, forms;
+            if (m_ide.commands.Syntax(names[0], syntax))
+                for (size_t at = 0; at < syntax.size();) {
+                    size_t end = syntax.find_first_of("\r\n", at);
+                    if (end == std::string::npos) end = syntax.size();
+                    const size_t first = syntax.find_first_not_of(" \t", at);
+                    if (first < end) {
+                        const size_t last = syntax.find_last_not_of(" \t", end - 1);
+                        forms += (forms.empty() ? "" : " | ") + syntax.substr(first, last - first + 1);
+                    }
+                    at = end + 1;
+                }
+            if (!forms.empty()) line += "  " + forms;
             m_out << line << "\n";
         }
         // The syntax texts are the commands' own; how their numbers read is the window's.
