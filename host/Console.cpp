@@ -1219,8 +1219,20 @@ Outcome Console::Cmd(const Args& args) {
             std::string line = "  " + names[0];
             for (size_t i = 1; i < names.size(); ++i) line += (i == 1 ? " (" : ", ") + names[i];
             if (names.size() > 1) line += ")";
-            std::string syntax;
-            if (m_ide.commands.Syntax(names[0], syntax) && !syntax.empty()) line += "  " + syntax;
+            // A syntax of several forms, one a line in the command window, stays on the command's line.
+            std::string syntax, forms;
+            if (m_ide.commands.Syntax(names[0], syntax))
+                for (size_t at = 0; at < syntax.size();) {
+                    size_t end = syntax.find_first_of("\r\n", at);
+                    if (end == std::string::npos) end = syntax.size();
+                    const size_t first = syntax.find_first_not_of(" \t", at);
+                    if (first < end) {
+                        const size_t last = syntax.find_last_not_of(" \t", end - 1);
+                        forms += (forms.empty() ? "" : " | ") + syntax.substr(first, last - first + 1);
+                    }
+                    at = end + 1;
+                }
+            if (!forms.empty()) line += "  " + forms;
             m_out << line << "\n";
         }
         // The syntax texts are the commands' own; how their numbers read is the window's.
@@ -1547,6 +1559,20 @@ Outcome Console::Break(const Args& args) {
     // Past the device's addresses (an argument the target does not take) or in no memory area of it
     // (an address it refuses): one text.
     if (hr == E_INVALIDARG || hr == kInvalidAddress) SayOutside("break", address, address);
+    // Memory the device has but that takes no breakpoint: the target's refusal names the kind of
+    // area in the emulator's words ("Emulator area" also for the user's data flash); said of the
+    // address in one form.
+    if (FAILED(hr)) {
+        const std::string refusal = ResultText(hr);
+        const char* where = refusal.find(":Emulator area") != std::string::npos
+                                ? "the data flash or memory the emulator keeps for itself; breakpoints go into the "
+                                  "program flash and the user's RAM"
+                            : refusal.find(":Internal I/O area") != std::string::npos ? "the device's I/O registers"
+                                                                                      : nullptr;
+        if (where)
+            m_out << Formatted("break: 0x%08X takes no breakpoint: it is in ", static_cast<unsigned>(address)) << where
+                  << "\n";
+    }
     if (FAILED(hr)) return Outcome::Failed;
     if (cookie >= 0) m_out << "cookie " << cookie << "\n";
     return Outcome::Done;

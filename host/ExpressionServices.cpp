@@ -218,9 +218,11 @@ HRESULT ExpressionService::FormatDouble(double v, int, BSTR* text) {
     return GiveText(text, FloatText(v, 15));
 }
 
+// The text a break condition's description shows: the layout the target's own descriptions use, so
+// that a listing reads alike on every device.
 HRESULT ExpressionService::FormatAddressEx(DWORD address, VARIANT_BOOL, VARIANT_BOOL, VARIANT_BOOL,
                                            BSTR* text) {
-    return GiveText(text, Evaluator::Format(address, 16, 8));
+    return GiveText(text, Formatted("H'%08x", static_cast<unsigned>(address)));
 }
 
 HRESULT ExpressionService::GetErrorText(HRESULT code, BSTR* text) {

@@ -94,12 +94,14 @@ go
 fails break 0x4004
 halt
 registers
-# A breakpoint in the program's loop (the instruction after the call): the go stops there and shows
-# the PC, the break lists show it, and it is removed again (-1: every breakpoint, the demonstration's
-# only one).
+# A breakpoint in the program's loop (the instruction after the call): the go stops there, the
+# break lists show it, and it is removed again (-1: every breakpoint, the demonstration's only one).
 break 0x4004
 go
-wait
+# A halt right after the go: the program has stopped at its breakpoint by then, and the halt says so
+# ("the program had stopped already"), or it meets the program on its way there; either way it shows
+# the breakpoint's stop, not one of its own.
+halt
 # The main window's status bar tells why the program stopped.
 statusbar
 break list
@@ -121,6 +123,12 @@ go
 wait
 cmd bcd
 cmd bcc
+# A program without a reset vector (the installed start/stop program, in RAM) starts where the PC is
+# set as the register window sets it: the target takes the new value, and a step runs from there.
+download StartStop.mot
+reset
+registers PC 0x500
+step into
 # The command window takes the target's own commands (here its status), the status window shows its
 # pages, and the menus the target registered are listed with their states.
 cmd sts
@@ -139,7 +147,8 @@ dialog ok
 cmd evs eva address 0x600 data 0x12 access byte w
 cmd evd
 # The break conditions a run before kept for this device came back with its session: they are
-# removed first, so that the one set here is the only one.
+# removed first, so that the one set here is the only one. It stays set: the session keeps it for
+# this device.
 breakitem remove 1 -1
 cmd bcs address 0x4004
 cmd bcd
@@ -157,6 +166,8 @@ connect
 dialog pick 1003 B1X-300
 dialog pick 1222 B1X-316
 dialog ok
+# The break condition kept for the B1X-108E is not this device's: it has none.
+cmd bcd
 download DemoB1X3.mot
 memory 0x600 16
 memory 0xF00000 4
@@ -187,6 +198,15 @@ break 0x8015
 go
 wait
 break remove -1
+disconnect
+# Back on a board of the B1X-108E, the break condition set there before is there again: the target
+# keeps its session per device.
+board B1X-100 B1X-108E
+connect
+dialog pick 1003 B1X-100
+dialog pick 1222 B1X-108E
+dialog ok
+cmd bcd
 disconnect
 
 # ---- A project's life: new, edit, session ----

@@ -212,7 +212,11 @@ int CReGenerator::ReadSetupFile(const CString& path, CGeneratorContext* context)
         settings.m_multiplyDivide = bits;
         settings.m_simulatorIo = simulatorIo.Find("enable") >= 0 && simulatorIo.Find("disable") < 0 ? 1 : 0;
     }
-    NormalizeHexValue(m_stackPointerAddress);
+    // A value that is no number is kept as it stands: the sheet shows it for the user to mend, and
+    // a rewrite of the file does not lose it.
+    CString pointer = m_stackPointerAddress;
+    pointer.Trim();
+    if (NormalizeHexValue(m_stackPointerAddress) != 0) m_stackPointerAddress = pointer;
     CString size = m_stackSize;
     size.Trim();
     m_unreadStackSize.Empty();

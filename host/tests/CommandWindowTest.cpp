@@ -145,26 +145,27 @@ TEST_F(CommandWindowConsoleTest, CmdPrintsTheResultAndFailsWithTheCommand) {
     }
     EXPECT_EQ(Run("cmd et listed", host::Outcome::Done), "first\nsecond\n\necho_text: et listed\n");
     EXPECT_EQ(Run("cmd et again", host::Outcome::Done), "echo_text: et again\n");
-    // A command's syntax text stands after its names; a command of one name has no brackets.
+    // A command's syntax text stands after its names, its forms on that one line; a command of one name
+    // has no brackets.
     EchoCommand solo{{"solo"}};
     ide.host.AdviseClient(IID_IZCmdClient2, &solo);
-    BSTR name = platform::AnsiToBstr("ECHO_TEXT"), syntax = platform::AnsiToBstr("ECHO_TEXT <text>");
+    BSTR name = platform::AnsiToBstr("ECHO_TEXT"), syntax = platform::AnsiToBstr("ECHO_TEXT <text>\r\n  ECHO_TEXT <a> <b>\n\n");
     ASSERT_EQ(S_OK, ide.commands.RegisterCommandSyntax(name, syntax, 0));
     SysFreeString(name);
     SysFreeString(syntax);
-    EXPECT_EQ(Run("cmd help", host::Outcome::Done), "  echo_text (et)  ECHO_TEXT <text>\n  solo\n" + kRadixNote);
+    EXPECT_EQ(Run("cmd help", host::Outcome::Done), "  echo_text (et)  ECHO_TEXT <text> | ECHO_TEXT <a> <b>\n  solo\n" + kRadixNote);
     // Names from an array that starts at 1 are read whole.
     OneBasedNames oneBased;
     ide.host.AdviseClient(IID_IZCmdClient2, &oneBased);
     EXPECT_EQ(Run("cmd help", host::Outcome::Done),
-              "  echo_text (et)  ECHO_TEXT <text>\n  solo\n  first_one (fo)\n" + kRadixNote);
+              "  echo_text (et)  ECHO_TEXT <text> | ECHO_TEXT <a> <b>\n  solo\n  first_one (fo)\n" + kRadixNote);
     EXPECT_EQ(Run("cmd fo 1", host::Outcome::Done), "first_one: fo 1\n");
     // A target command of its own named help answers "cmd help"; "cmd" alone still lists.
     EchoCommand help{{"Help"}};
     ide.host.AdviseClient(IID_IZCmdClient2, &help);
     EXPECT_EQ(Run("cmd help", host::Outcome::Done), "Help: help\n");
     EXPECT_EQ(Run("cmd", host::Outcome::Done),
-              "  echo_text (et)  ECHO_TEXT <text>\n  solo\n  first_one (fo)\n  Help\n" + kRadixNote);
+              "  echo_text (et)  ECHO_TEXT <text> | ECHO_TEXT <a> <b>\n  solo\n  first_one (fo)\n  Help\n" + kRadixNote);
 }
 
 TEST_F(CommandWindowConsoleTest, AMacroRecordsCommandLinesAndPlaysThemBack) {

@@ -694,6 +694,21 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
         << run.out;
     // The same breakpoint through the target's commands of the command window.
     EXPECT_TRUE(Has(run.out, "> cmd bp 0x4004\n> cmd bd\nH'00004004 Enable\n> cmd bc\n")) << run.out;
+    // A halt after the go to the breakpoint shows the breakpoint's stop, whichever came first.
+    const size_t halt = run.out.find("> go\n", run.out.find("> break 0x4004\nAddBreakpoint"));
+    EXPECT_TRUE(Has(run.out.substr(halt, run.out.find("> statusbar", halt) - halt), "> halt\n")) << run.out;
+    EXPECT_TRUE(Has(run.out.substr(halt, run.out.find("> statusbar", halt) - halt), "PC=004004\n")) << run.out;
+    // A program without a reset vector starts where the PC is set.
+    EXPECT_TRUE(Has(run.out, "> registers PC 0x500\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, "+++:ONE STEP END\nstopped at PC=000501\n")) << run.out;
+    // The break condition set on the B1X-108E is that device's: another device has none, and the
+    // B1X-108E has it again when the demonstration comes back to it.
+    EXPECT_TRUE(Has(run.out, "dialog pick 1222 B1X-316\n> dialog ok\n")) << run.out;
+    EXPECT_TRUE(Has(run.out.substr(run.out.find("dialog pick 1222 B1X-316")), "> cmd bcd\nBreak condition: Disable None\n"))
+        << run.out;
+    EXPECT_TRUE(Has(run.out.substr(run.out.rfind("> board B1X-100 B1X-108E")),
+                    "> cmd bcd\nBreak condition: Enable  Address=H'00004004 pcbefore\n"))
+        << run.out;
     // Connecting reads the component's own settings file, which the installation holds.
     EXPECT_FALSE(Has(run.out, "configration")) << run.out;
 

@@ -8,6 +8,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -34,6 +35,13 @@
 namespace {
 
 using namespace hosttest;
+
+// Eight lower-case hexadecimal digits, as the command window's listings write an address.
+std::string LowerHex(unsigned value) {
+    std::string text = Hex(value, 8);
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
 
 // ---- the row
 
@@ -188,6 +196,8 @@ TEST_P(DeviceFeatureTable, EachFeatureStopsWhereTheUserAsked) {
         Line("cmd bcs" + channel + " address " + f.At(kAfterCall));
         EXPECT_TRUE(Has(Line("breakwindow 1"), "enabled  0x" + Hex(f.base + kAfterCall, 8)))
             << "the condition is listed";
+        // The command window lists it in one address layout on every device.
+        EXPECT_TRUE(Has(Line("cmd bcd"), "Enable  Address=H'" + LowerHex(f.base + kAfterCall) + " pcbefore\n"));
         const std::string stop = RunToStop("go");
         EXPECT_TRUE(Has(stop, "stopped at " + f.Pc(kAfterCall))) << stop;
         if (!f.eventController) {
@@ -199,7 +209,8 @@ TEST_P(DeviceFeatureTable, EachFeatureStopsWhereTheUserAsked) {
     if (runs && f.eventController) {
         SCOPED_TRACE("events and trace");
         Line("cmd evs eva address " + f.At(kAfterCall) + " data 0x12 access byte w");
-        EXPECT_TRUE(Has(Line("cmd evd"), Hex(f.base + kAfterCall))) << "the event is listed";
+        EXPECT_TRUE(Has(Line("cmd evd"), "Event A : address H'" + LowerHex(f.base + kAfterCall) + " mask 0 data H'12"))
+            << "the event is listed";
         Line("reset");
         Line("break " + f.At(kAfterCall));
         RunToStop("go");

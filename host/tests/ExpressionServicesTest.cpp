@@ -286,8 +286,8 @@ TEST(ExpressionService, FormatsEachWidthWithItsDigits) {
     EXPECT_EQ("00001010", shown([&](BSTR* t) { return expressions.FormatByte(0xA, 2, t); }));
     EXPECT_EQ("00008000", shown([&](BSTR* t) { return expressions.FormatAddress(0x8000, 0, VARIANT_FALSE, t); }));
     EXPECT_EQ("32768", shown([&](BSTR* t) { return expressions.FormatAddress(0x8000, 10, VARIANT_FALSE, t); }));
-    EXPECT_EQ("00008000", shown([&](BSTR* t) {
-                  return expressions.FormatAddressEx(0x8000, VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE, t);
+    EXPECT_EQ("H'0000abc0", shown([&](BSTR* t) {
+                  return expressions.FormatAddressEx(0xABC0, VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE, t);
               }));
 }
 

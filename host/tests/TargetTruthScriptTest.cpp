@@ -108,6 +108,27 @@ TEST_F(TargetTruthScriptTest, AWriteOrReadThatTimedOutFails) {
     EXPECT_FALSE(Has(said, "never")) << said;
 }
 
+// A register changed as the register window changes it is the target's at once, not only from the
+// next run on: the flash write-back of a disconnect (a byte of flash changed) writes the target's
+// registers into the chip with the flash.
+TEST_F(TargetTruthScriptTest, ARegisterChangedInTheWindowIsTheTargetsAtOnce) {
+    Line("connect");
+    Line("download " + platform::testing::BinDir() + "/DemoB1X.mot");
+    Line("reset");
+    // The chip's register block: the PC (three bytes) at 28 and FLG (two bytes) at 40, low byte first.
+    const auto chip = [this](int offset, int width) {
+        auto lock = board->Device().Lock();
+        unsigned value = 0;
+        for (int i = width - 1; i >= 0; --i)
+            value = value << 8 | board->Chip().Registers()[size_t(offset + i)];
+        return value;
+    };
+    Line("registers PC 0x4010");
+    Line("write 0x5000 0x12");
+    Line("disconnect");
+    EXPECT_EQ(0x4010u, chip(28, 3));
+}
+
 // After a step the console goes on at once (it does not wait out its limit for the run's end), and
 // a download right after the stop is taken once the run worker has finished, not refused as if the
 // program still ran.

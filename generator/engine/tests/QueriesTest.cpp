@@ -286,6 +286,43 @@ TEST_F(Queries, ProjectTypesOfTheGeneratorFolder) {
     EXPECT_EQ(GetIconBits("Library", "PROJECT_TYPE_LARGE", bits, &size), 1);
 }
 
+// Each project type shows its own image and mask. The bitmaps here differ in height, so the size
+// handed over names the bitmap that was loaded.
+TEST_F(Queries, EachProjectTypeShowsItsOwnImageAndMask) {
+    std::vector<platform::ResBitmap> bitmaps;
+    for (UINT id = 134; id <= 155; ++id)
+        bitmaps.push_back({id, 16, static_cast<LONG>(id - 100), 1});
+    platform::ResourceTable table;
+    table.bitmaps = bitmaps;
+    platform::RegisterResourceModule(AfxGetResourceHandle(), &table);
+    const struct {
+        const char* type;
+        int image, mask; // 0: none
+    } cases[] = {
+        {"Application", 134, 146},
+        {"C/C++ Application", 0, 0},
+        {"Assembly Application", 144, 147},
+        {"Library", 135, 149},
+        {"Demonstration", 145, 148},
+        {"C source startup Application", 134, 146},
+        {"Empty Application", 150, 151},
+        {"Debugger only - Kalyx", 152, 153},
+        {"Import Makefile", 154, 155},
+        {"Application (Enhance Version)", 134, 146},
+    };
+    // A 16-pixel row of one bit per pixel takes two bytes.
+    auto bytes = [](int id) { return id ? 2 * (id - 100) : 0; };
+    unsigned char bits[1024];
+    for (const auto& c : cases) {
+        int size = sizeof bits;
+        EXPECT_EQ(GetIconBits(c.type, "PROJECT_TYPE_SMALL", bits, &size), 0) << c.type;
+        EXPECT_EQ(size, bytes(c.image)) << c.type;
+        size = sizeof bits;
+        EXPECT_EQ(GetIconBits(c.type, "PROJECT_TYPE_MASK_SMALL", bits, &size), 0) << c.type;
+        EXPECT_EQ(size, bytes(c.mask)) << c.type;
+    }
+}
+
 TEST_F(Queries, TargetFilterMarksTheTargets) {
     WriteFile(dir + "/PG.ini", "[Target Filter]\r\n1=Sim|\"Simulator\"\r\n");
     TargetRecord a{0, 0, "Kalyx Simulator", "", ""}, b{0, 0, "Tarnex", "", ""};

@@ -272,6 +272,32 @@ TEST_F(ReGeneration, InvalidStackValuesKeepTheStackPage) {
     EXPECT_EQ(ui.Boxes().size(), 3u);
 }
 
+// A stack pointer address that is no number is shown as the file holds it, OK names it illegal, and an
+// edit of the I/O file alone writes it back unchanged.
+TEST_F(ReGeneration, AStackPointerThatIsNoNumberIsShownAndKeptAsItStands) {
+    std::string setup = ReadFile(root + "/proj/proj.pgs");
+    setup.replace(setup.find("Stack Pointer Address=H'1000"), 28, "Stack Pointer Address=H'12Q");
+    WriteFile(root + "/proj/proj.pgs", setup);
+    ui.OnDialog([this](DialogActor& d) {
+        SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+        EXPECT_EQ(d.Text(1109), "H'12Q");
+        d.Click(IDOK);
+        EXPECT_TRUE(d.IsOpen());
+        ASSERT_EQ(ui.Boxes().size(), 1u);
+        EXPECT_EQ(ui.Boxes().back().text.find("The value in the \"Stack Pointer Address\" field is illegal."), 0u)
+            << ui.Boxes().back().text;
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(Body(), 1);
+
+    ui.OnDialog([](DialogActor& d) { d.Check(1107, 1).Click(IDOK); });
+    ui.OnDialog(157, [](DialogActor& d) { d.Click(IDOK); });
+    ASSERT_EQ(Body(), 0);
+    ASSERT_EQ(ReGenerateBody(*GetGeneratorContext()), 0);
+    EXPECT_NE(ReadFile(root + "/proj/proj.pgs").find("Stack Pointer Address=H'12Q\n"), std::string::npos);
+    EXPECT_EQ(ReadFile(root + "/proj/stacksct.src"), stackFile);
+}
+
 TEST(ReGenerationEnvironment, FormerMakerNameAndCpuTypeNoneStillMatch) {
     struct Case {
         const char* recordedToolchain;

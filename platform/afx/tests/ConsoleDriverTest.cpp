@@ -439,12 +439,13 @@ TEST_F(UiTest, ConsoleSheetCommandsTurnPagesAndPressWizardButtons) {
               "   1001 edit       \n");
 }
 
-// A line that cannot be done says what the open dialog has.
+// A line that cannot be done says what the open dialog has; the page count itself is past the last page.
 TEST_F(UiTest, ConsoleAFailingLineSaysWhatTheDialogHas) {
     CPropertyPage a(kPageA), b(kPageB), c(kPageC);
-    EXPECT_EQ(CancelledSheetOutput("page 5\nnext\ncancel\n", "Sheet", {&a, &b, &c}),
+    EXPECT_EQ(CancelledSheetOutput("page 5\npage 3\nnext\ncancel\n", "Sheet", {&a, &b, &c}),
               "[dialog] Sheet\n"
               "  this sheet has no page 5 (its pages: 0 to 2)\n"
+              "  this sheet has no page 3 (its pages: 0 to 2)\n"
               "  this sheet has no Next button (its buttons: OK, Cancel, Apply)\n");
 }
 

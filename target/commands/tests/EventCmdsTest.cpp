@@ -91,7 +91,7 @@ TEST_F(EventCmdsTest, BreakConditionsTypedInTheCommandWindowStopGoAndAreListed) 
     EXPECT_EQ(0u, listing.find("Break condition: Disable Address=")) << listing;
     const size_t second = listing.find('\n') + 1;
     EXPECT_EQ(second, listing.find("Break condition: Enable  Address=", second)) << listing;
-    EXPECT_NE(std::string::npos, listing.find("100C pcbefore\n", second)) << listing;
+    EXPECT_NE(std::string::npos, listing.find("Address=H'0000100c pcbefore\n", second)) << listing;
     EXPECT_EQ(listing.substr(listing.find('\n', second) + 1), NotSet(6));
 
     // The disabled channel is passed by; the enabled one stops the run, programmed before it.
@@ -161,7 +161,7 @@ TEST_P(EventChannelTableTest, EachChannelIsReachedByItsNumber) {
                     EXPECT_EQ("Break condition: Disable None\n", line) << "line " << i;
                 } else {
                     EXPECT_EQ(0u, line.find(std::string("Break condition: ") + state + " Address=")) << line;
-                    EXPECT_NE(std::string::npos, line.find("100C pcbefore\n")) << line;
+                    EXPECT_NE(std::string::npos, line.find("Address=H'0000100c pcbefore\n")) << line;
                 }
             }
             EXPECT_EQ("", listing) << "no line past the channels";
@@ -394,12 +394,12 @@ TEST_F(EventCmdTextTest, TheAddressDescriptionTakesWhatTheIdeKnowsOfTheAddress) 
         const char* name;
         const char* text;
     } cases[] = {
-        {true, "C:\\work\\src\\main.c", "_main", "_other", "Address=0000100C(main.c/12,_main)"},
-        {true, "main.c", nullptr, "_other", "Address=0000100C(main.c/12,_other)"},
-        {true, "C:\\src\\main.c", nullptr, nullptr, "Address=0000100C(main.c/12)"},
-        {true, nullptr, "_main", nullptr, "Address=0000100C(_main)"},
-        {false, "main.c", "_main", "_other", "Address=0000100C(_other)"},
-        {false, nullptr, nullptr, nullptr, "Address=0000100C"},
+        {true, "C:\\work\\src\\main.c", "_main", "_other", "Address=H'0000100c(main.c/12,_main)"},
+        {true, "main.c", nullptr, "_other", "Address=H'0000100c(main.c/12,_other)"},
+        {true, "C:\\src\\main.c", nullptr, nullptr, "Address=H'0000100c(main.c/12)"},
+        {true, nullptr, "_main", nullptr, "Address=H'0000100c(_main)"},
+        {false, "main.c", "_main", "_other", "Address=H'0000100c(_other)"},
+        {false, nullptr, nullptr, nullptr, "Address=H'0000100c"},
     };
     for (const Case& c : cases) {
         known.info = c.info;
@@ -428,18 +428,18 @@ TEST_F(EventCmdTextTest, TheStandInDescribesAnAddressFromItsLineTableAndSymbols)
         command.FormatConditionAddress(address, &text);
         return std::string(text.GetString());
     };
-    EXPECT_EQ("Address=0000100C", describe(0x100C)) << "no line table, no symbols";
+    EXPECT_EQ("Address=H'0000100c", describe(0x100C)) << "no line table, no symbols";
     ide.symbols.lines = {{"C:\\work\\src\\main.c", 12, 0x1008, 0x100F}, {"util.c", 3, 0x1010, 0x1013}};
     ide.evaluator.symbols = {{"_main", 0x100C}, {"_util", 0x1010}, {"_data", 0x2000}};
     struct Case {
         unsigned address;
         const char* text;
     } cases[] = {
-        {0x100C, "Address=0000100C(main.c/12,_main)"},
-        {0x1008, "Address=00001008(main.c/12)"}, // inside the line, no symbol at the address itself
-        {0x1010, "Address=00001010(util.c/3,_util)"},
-        {0x2000, "Address=00002000(_data)"},
-        {0x3000, "Address=00003000"},
+        {0x100C, "Address=H'0000100c(main.c/12,_main)"},
+        {0x1008, "Address=H'00001008(main.c/12)"}, // inside the line, no symbol at the address itself
+        {0x1010, "Address=H'00001010(util.c/3,_util)"},
+        {0x2000, "Address=H'00002000(_data)"},
+        {0x3000, "Address=H'00003000"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.text, describe(c.address)) << std::hex << c.address;
