@@ -58,18 +58,22 @@ function(zor_use_pch target owner)
 endfunction()
 
 # One static library per folder: every .cpp of the folder; its tests/*.cpp form one test program.
-#   zor_library(<name> [PLATFORM] [SHARDS n] [ALONE suites...] [DEPS libs...] [TEST_DEPS libs...])
+#   zor_library(<name> [PLATFORM] [SHARDS n] [BATCH n] [ALONE suites...] [DEPS libs...] [TEST_DEPS libs...])
 # PLATFORM marks a folder of the platform layer: it is linked into the shared zorplatform
 # library (one copy of the platform's process state), so its tests link zorplatform.
 # Platform folders take no DEPS on each other: they are one library in the end.
 # SHARDS splits a long test program into n runs of its tests side by side, each held to the limit.
 # ALONE names long test suites that run as entries of their own (<name>_<suite>), outside the shards,
 # so that no shard draws one of them on top of its share.
+# BATCH sets the library's own unity batch, for a folder whose sources define helpers of one name.
 function(zor_library name)
-  cmake_parse_arguments(Z "PLATFORM" "SHARDS" "ALONE;DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(Z "PLATFORM" "SHARDS;BATCH" "ALONE;DEPS;TEST_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(srcs)
     add_library(${name} STATIC ${srcs})
+    if(Z_BATCH)
+      set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${Z_BATCH})
+    endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${Z_DEPS})
     if(Z_PLATFORM)
@@ -89,11 +93,6 @@ function(zor_library name)
   if(tsrcs AND ZOR_TESTS)
     add_executable(${name}_tests ${tsrcs})
     zor_use_pch(${name}_tests zor_pch_tests)
-    # Test sources spend most of their compile on what every batch repeats (the test framework's
-    # templates and the headers past the precompiled ones): twice the batch compiles a test program
-    # in about 60 % of the time. Their helpers live in anonymous namespaces of their own file, so
-    # larger batches would need them renamed.
-    set_target_properties(${name}_tests PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
     set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     if(Z_PLATFORM)
       target_link_libraries(${name}_tests PRIVATE zorplatform)
