@@ -144,6 +144,11 @@ TEST_F(UsbComms, VariantACommandPortAndLoopBackChannel) {
         EXPECT_EQ(port->Transact("CMD", 3, packet.data(), 10, &length), S_OK) << replyBytes;
         EXPECT_EQ(length, replyBytes);
     }
+    // A reply size of the whole internal buffer is read (one byte more is refused below).
+    device->SetReply(std::vector<uint8_t>(10, 0x5A));
+    std::vector<uint8_t> whole(4096);
+    EXPECT_EQ(port->Transact("CMD", 3, whole.data(), 4096, &length), S_OK);
+    EXPECT_EQ(length, 10u);
     ASSERT_EQ(port->Transact("CMD", 3, nullptr, 10, &length), S_OK);
     EXPECT_EQ(length, 10u); // the size passed in
     EXPECT_EQ(port->Transact("CMD", 3, reply, 4097, &length), E_FAIL);

@@ -106,6 +106,23 @@ TEST_F(GeneratorChecks, HexListsAndSbrAddresses) {
         EXPECT_TRUE(Settings().ValidateSbrAddress(r.highest, ""));
         EXPECT_FALSE(Settings().ValidateSbrAddress(r.above, ""));
     }
+    // An address width outside the known ones adds no letter to the range code.
+    Settings().m_operatingMode = 1;
+    for (int width : {-1, 4}) {
+        Settings().m_addressWidth = width;
+        EXPECT_EQ(Settings().GetSbrRangeCode(), "V1A") << width;
+    }
+    // The digits keep whole pages of 0x100; a single digit other than 0 is corrected to 0.
+    const struct {
+        const char* address;
+        const char* digits;
+        bool corrected;
+    } digits[] = {{"H'0", "0", false}, {"H'5", "0", true}, {"H'1200", "1200", false}, {"H'1234", "1200", true}};
+    for (const auto& d : digits) {
+        bool corrected = !d.corrected;
+        EXPECT_EQ(CProjectSettings::NormaliseSbrDigits(d.address, &corrected), d.digits) << d.address;
+        EXPECT_EQ(corrected, d.corrected) << d.address;
+    }
     EXPECT_TRUE(ui.Boxes().empty());
 }
 
@@ -146,6 +163,13 @@ TEST_F(GeneratorChecks, DuplicateGeneratedFileNames) {
     EXPECT_FALSE(Settings().CheckGeneratedFileNames(single));
     EXPECT_FALSE(single.switchToFilesPage); // the file page is already active
     EXPECT_NE(ui.Boxes().back().text.find("resetprg.c"), std::string::npos);
+
+    // A generator's own file counts by its name and extension.
+    GeneratedFileCheck generated;
+    generated.sourceGeneratorFiles.Add("C:\\Gen\\driver.c");
+    generated.ioStream = {"DRIVER", "c", true};
+    EXPECT_FALSE(Settings().CheckGeneratedFileNames(generated));
+    EXPECT_NE(ui.Boxes().back().text.find("<C:\\Work\\Demo\\DRIVER.c>"), std::string::npos) << ui.Boxes().back().text;
 }
 
 TEST_F(GeneratorChecks, MessageKindsAndCaptions) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/usb/QiroUsb.h"
+#include "platform/win/Clock.h"
 #include "platform/win/Thread.h"
 #include "sim/SimulatedBoard.h"
 #include "target/core/BreakpointTable.h"
@@ -43,6 +44,10 @@ protected:
         ui.OnDialog(CDlgConnectionProgress::IDD, [](platform::DialogActor& dialog) {
             dialog.PumpUntil([&] { return !IsWindowVisible(dialog.Window()); }, 50000);
         });
+        // The connect's time limits are the real device's, and the simulated board answers at
+        // once but only when the process is scheduled: on the board's own clock, which stands
+        // still while any thread can run, a machine under load cannot make the board look silent.
+        platform::ScopedFakeClock boardTime(GetTickCount64());
         BSTR name = platform::AnsiToBstr("Tarnex Brindle1X");
         const HRESULT hr = TheEmulatorTarget()->Initialize(name);
         SysFreeString(name);

@@ -574,37 +574,40 @@ TEST_F(FlashTest, AFailingWriteBackPutsTheWorkRamAndPrcrBack) {
 }
 
 // The flash-write program's kilobyte from its top passes the end of a small RAM: only the RAM is
-// saved and put back. A work RAM that cannot be put back fails the write-back, though the flash
-// took the program.
+// saved and put back, down to a top on the RAM's last byte. A work RAM that cannot be put back fails
+// the write-back, though the flash took the program.
 TEST_F(FlashTest, TheWorkRamIsKeptAsFarAsTheRamGoesAndARefusedRestoreFails) {
     DeviceDescription& d = TheDevice();
     d.protocolType = 0;
     d.dmaCon[0] = 0;
-    d.flproTop = 0x500;
     d.firm = {1, 0x400, 0x47F};
     d.fir2 = {1, 0x400, 0x7FF};
-    StoreWriteProgram();
-    SetTargetBytes(0x500, Ramp(0x300, 0x20));
-    Download(0x9000, {1, 2, 3});
-    firmware->ClearLog();
-    {
-        CEmulatorPacket packet;
-        EXPECT_EQ(0, packet.FlushFlashImage());
-    }
-    DWORD restoredFrom = 0xFFFFFFFF, restoredTo = 0;
-    for (const auto& command : Commands()) {
-        if (command.code != 0x5A11 && command.code != 0x5A12) continue;
-        EXPECT_LE(command.address + command.count, 0x800u) << std::hex << command.code << " at " << command.address;
-        if (command.code == 0x5A12) {
-            restoredFrom = std::min<DWORD>(restoredFrom, command.address);
-            restoredTo = std::max<DWORD>(restoredTo, command.address + command.count);
+    for (DWORD top : {0x500u, 0x7FFu}) {
+        SCOPED_TRACE(::testing::Message() << "top " << std::hex << top);
+        d.flproTop = top;
+        StoreWriteProgram();
+        SetTargetBytes(top, Ramp(0x800 - top, 0x20));
+        Download(0x9000, {BYTE(top >> 4), 2, 3});
+        firmware->ClearLog();
+        {
+            CEmulatorPacket packet;
+            EXPECT_EQ(0, packet.FlushFlashImage());
         }
+        DWORD restoredFrom = 0xFFFFFFFF, restoredTo = 0;
+        for (const auto& command : Commands()) {
+            if (command.code != 0x5A11 && command.code != 0x5A12) continue;
+            EXPECT_LE(command.address + command.count, 0x800u) << std::hex << command.code << " at " << command.address;
+            if (command.code == 0x5A12) {
+                restoredFrom = std::min<DWORD>(restoredFrom, command.address);
+                restoredTo = std::max<DWORD>(restoredTo, command.address + command.count);
+            }
+        }
+        EXPECT_EQ(0x400u, restoredFrom);
+        EXPECT_EQ(0x800u, restoredTo);
+        for (const std::string& line : ide.host.Output())
+            EXPECT_EQ(std::string::npos, line.find("Memory area error")) << line;
+        EXPECT_EQ(Ramp(0x800 - top, 0x20), TargetBytes(top, 0x800 - top));
     }
-    EXPECT_EQ(0x400u, restoredFrom);
-    EXPECT_EQ(0x800u, restoredTo);
-    for (const std::string& line : ide.host.Output())
-        EXPECT_EQ(std::string::npos, line.find("Memory area error")) << line;
-    EXPECT_EQ(Ramp(0x300, 0x20), TargetBytes(0x500, 0x300));
 
     Download(0x9000, {4, 5, 6});
     firmware->ForceStatus(0x5A12, 0x33);
