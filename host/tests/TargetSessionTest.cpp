@@ -57,6 +57,7 @@ TEST(TargetSession, ADamagedLineIsNamedAndKept) {
         {"value\tx\ta\tb\tc\tk\tv\n", "TargetSession.lst line 1", "value\tx\ta\tb\tc\tk\tv\n"},
         {"value\t129\ta\tb\tc\tk\n", "TargetSession.lst line 1", "value\t129\ta\tb\tc\tk\n"},
         {"line\ta\tb\tc\tbad\\q\n", "TargetSession.lst line 1", "line\ta\tb\tc\tbad\\q\n"},
+        {"line\ta\tb\tc\tcut\\\n", "TargetSession.lst line 1", "line\ta\tb\tc\tcut\\\n"},
         {"line\ta\tb\tc\tok\nsomething\n", "TargetSession.lst line 2", "line\ta\tb\tc\tok\nsomething\n"},
     };
     for (const auto& c : cases) {
