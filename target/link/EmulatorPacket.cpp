@@ -540,6 +540,10 @@ LinkStatusWord CEmulatorPacket::WriteMemory(WORD code, DWORD first, DWORD total,
         } else if (a <= WritableRamEnd()) {
             if (e > WritableRamEnd()) return RejectArea(false);
             target = true;
+        } else if (a < d.flas.start && IsInE2Area(a)) {
+            // The E2 data flash below the program flash: its blocks are kept in the image and
+            // written back whole, as the program flash's are.
+            end = std::min(e, TheDataFlashBlockTable().end);
         } else if (a < d.flas.start) {
             const bool inIio2 = d.iio2.flag == 1 && Inside(a, d.iio2) && Inside(e, d.iio2);
             if (d.memExtMode == 0) {
@@ -642,6 +646,8 @@ LinkStatusWord CEmulatorPacket::FillMemory(WORD code, DWORD verify, DWORD patter
         } else if (d.datf.flag == 0 && fir3Holds) {
             if (!Inside(e, d.fir3)) return RejectArea(false);
             target = true;
+        } else if (a < d.flas.start && IsInE2Area(a)) {
+            if (!IsInE2Area(e)) return RejectArea(false);
         } else if (a < d.flas.start) {
             if (d.memExtMode == 0 || !(ProcessorMode() == 1 && IsInMemExtArea(a, e))) return RejectArea(false);
             target = true;
