@@ -467,11 +467,22 @@ void CEmulatorPacket::AfterImageWrite(DWORD first, DWORD last, bool download) {
     const DeviceDescription& d = Dev();
     const DWORD vector = d.setAddr[6];
     if (d.protocolType == 0 || !Overlap(first, last, vector, vector + 2)) return;
+    // Where the emulator's reset entry stands, the layer above keeps the user's bytes under it and
+    // takes the user's vector from them once they are noted.
+    for (DWORD i = 0; i < 3; ++i)
+        if (EmulatorByteStands(vector + i)) return;
+    KeepUserResetVector();
+}
+
+void KeepUserResetVector() {
+    const DeviceDescription& d = Dev();
+    if (d.protocolType == 0) return;
+    const DWORD vector = d.setAddr[6];
     const int width = d.protocolType == 4 ? 2 : 3;
     const DWORD mask = d.protocolType == 4 ? 0xFFFF : d.protocolType == 3 ? 0xFFFFFF : 0xFFFFF;
     DWORD user = 0, firm = 0;
     for (int i = width - 1; i >= 0; --i) {
-        user = user << 8 | ImageByte(vector + DWORD(i));
+        user = user << 8 | UserImageByte(vector + DWORD(i));
         firm = firm << 8 | d.firmResetAddr[i];
     }
     user &= mask;
@@ -709,6 +720,7 @@ void CEmulatorPacket::ResetFlashImage() {
     std::memset(g_image.e2Loaded, 0, sizeof g_image.e2Loaded);
     std::memset(g_image.e2Dirty, 0, sizeof g_image.e2Dirty);
     std::memset(g_image.bytes, 0xFF, sizeof g_image.bytes);
+    ForgetEmulatorBytes();
 }
 
 void CEmulatorPacket::MarkDirty(DWORD first, DWORD last) {
