@@ -469,8 +469,7 @@ void CEmulatorPacket::AfterImageWrite(DWORD first, DWORD last, bool download) {
     if (d.protocolType == 0 || !Overlap(first, last, vector, vector + 2)) return;
     // Where the emulator's reset entry stands, the layer above keeps the user's bytes under it and
     // takes the user's vector from them once they are noted.
-    for (DWORD i = 0; i < 3; ++i)
-        if (EmulatorByteStands(vector + i)) return;
+    if (EmulatorBytesKeptOver(vector, vector + 2)) return;
     KeepUserResetVector();
 }
 

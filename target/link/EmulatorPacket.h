@@ -98,7 +98,9 @@ struct EmulatorByte {
 std::vector<EmulatorByte>& TheEmulatorBytes();
 // The user's byte at an image address: where the emulator's byte stands, the user's.
 BYTE UserImageByte(DWORD address);
-bool EmulatorByteStands(DWORD address);
+// After a write into the image over [first, last]: whether the emulator's bytes stand there still
+// (the layer above notes the user's); a byte written over one of them is taken as the user's.
+bool EmulatorBytesKeptOver(DWORD first, DWORD last);
 // The user's reset vector taken from the user's bytes at the reset vector's place: kept in the
 // session, for the CPU reset and for the next Keep Flash connect, unless it is the emulator's entry.
 void KeepUserResetVector();

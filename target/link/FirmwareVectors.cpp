@@ -91,8 +91,8 @@ bool g_seeded = false;
 // From the connect on, the emulator's bytes stand where the run needs them (its boot put them there),
 // so that no request can put the user's bytes into the flash in their place before the next run
 // start writes them again. The user's bytes under them: after an erase, the erased flash's; after
-// a Keep Flash connect the flash holds only the emulator's, and the user's reset vector is the one
-// the session kept. Program Flash mode programs the user's bytes as they stand: none is kept there.
+// a Keep Flash connect the flash holds only the emulator's: the user's are the ones the session kept
+// (the erased flash's where it keeps none), and the user's reset vector is the one it kept. Program Flash mode programs the user's bytes as they stand: none is kept there.
 void SeedAtTheConnect() {
     g_seeded = true;
     const int mode = GetEmulatorMode();
@@ -101,7 +101,7 @@ void SeedAtTheConnect() {
         if (ItemSkipped(item, true)) continue;
         for (const VectorBytes& v : ItemBytes(item))
             for (DWORD i = 0; i < v.bytes.size(); ++i) {
-                const BYTE user = mode == kModeKeepFlashAndConnect ? v.bytes[i] : BYTE(0xFF);
+                const BYTE user = item == 6 && mode == kModeKeepFlashAndConnect ? v.bytes[i] : BYTE(0xFF);
                 // Of two items at one place, the later one's byte is the one written last.
                 auto same = std::find_if(g_emulatorBytes.begin(), g_emulatorBytes.end(),
                                          [&](const EmulatorByte& b) { return b.address == v.address + i; });
@@ -112,7 +112,8 @@ void SeedAtTheConnect() {
             }
     }
     if (mode != kModeKeepFlashAndConnect) return;
-    // The session keeps the user's bytes under the emulator's (address:byte, blank-separated).
+    // The session keeps the user's bytes under the emulator's other than the erased flash's
+    // (address:byte, blank-separated).
     char text[1024] = {};
     ReadSessionString("USER_DATA", kUserBytesKey, "", text, sizeof text);
     std::istringstream words(text);
@@ -158,14 +159,19 @@ std::vector<EmulatorByte>& TheEmulatorBytes() {
 }
 
 void KeepUserBytes() {
+    // The reset vector has a key of its own.
+    const DeviceDescription& d = TheDevice();
+    const std::vector<VectorBytes> reset = ItemBytes(6);
     std::string text;
     char word[24];
     for (const EmulatorByte& b : TheEmulatorBytes()) {
-        if (b.user == b.own) continue;
+        if (b.user == 0xFF || (!reset.empty() && b.address - d.setAddr[6] < reset[0].bytes.size())) continue;
         std::snprintf(word, sizeof word, "%s%X:%02X", text.empty() ? "" : " ", unsigned(b.address), b.user);
         text += word;
     }
-    WriteSessionString("USER_DATA", kUserBytesKey, text.c_str());
+    char kept[1024] = {};
+    ReadSessionString("USER_DATA", kUserBytesKey, "", kept, sizeof kept);
+    if (text != kept) WriteSessionString("USER_DATA", kUserBytesKey, text.c_str());
     KeepUserResetVector();
 }
 
@@ -179,8 +185,19 @@ BYTE UserImageByte(DWORD address) {
     return b ? b->user : CEmulatorPacket::ImageByte(address);
 }
 
-bool EmulatorByteStands(DWORD address) {
-    return FindEmulatorByte(address) != nullptr;
+bool EmulatorBytesKeptOver(DWORD first, DWORD last) {
+    bool any = false, over = false;
+    for (const EmulatorByte& b : TheEmulatorBytes())
+        if (b.address >= first && b.address <= last) {
+            any = true;
+            over = over || CEmulatorPacket::ImageByte(b.address) != b.own;
+        }
+    if (!over) return any;
+    // Written straight into the image, past the layer: the user's bytes, until the next run start
+    // puts the emulator's back.
+    for (EmulatorByte& b : TheEmulatorBytes())
+        if (b.address >= first && b.address <= last) b.user = CEmulatorPacket::ImageByte(b.address);
+    return false;
 }
 
 LinkStatusWord CEmulatorPacket::TakeOutUnneededEmulatorBytes() {
@@ -198,7 +215,8 @@ LinkStatusWord CEmulatorPacket::TakeOutUnneededEmulatorBytes() {
         }
         const EmulatorByte b = bytes[i];
         bytes.erase(bytes.begin() + std::ptrdiff_t(i));
-        if (ImageByte(b.address) == b.user) continue;
+        // A byte other than the emulator's stands there already: the user's, written past this layer.
+        if (ImageByte(b.address) != b.own) continue;
         if (LinkStatusWord word = WriteByte(b.address, b.user)) {
             bytes.insert(bytes.begin() + std::ptrdiff_t(i), b);
             return word;
