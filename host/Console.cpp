@@ -442,19 +442,54 @@ IZTMemoryServer2* Console::MemoryServer() {
     return static_cast<IZTMemoryServer2*>(face);
 }
 
-std::vector<std::pair<DWORD, DWORD>> Console::OutsideDevice(DWORD first, DWORD last) {
-    std::vector<std::pair<DWORD, DWORD>> parts;
+namespace {
+
+// The target's own area test, which every write and a download's gathered runs pass: its extended
+// search refuses a range that fails it with 0x80042010 before it reads anything.
+bool RefusedByTheTarget(IZTMemoryServer4* memory, DWORD s, DWORD e) {
+    const BYTE pattern = 0, mask = 0xFF;
+    DWORD at = 0;
+    return memory->SearchMemoryEx(s, e, -1, -1, 1, 1, &pattern, &mask, &at) == kInvalidAddress;
+}
+
+} // namespace
+
+IZTMemoryServer4* Console::AreaTest() {
     IUnknown* server = m_targetExited ? nullptr : m_ide.host.FindServer(IID_IZTMemoryServer4);
     void* face = nullptr;
-    if (!server || FAILED(server->QueryInterface(IID_IZTMemoryServer4, &face)) || !face) return parts;
-    auto* memory = static_cast<IZTMemoryServer4*>(face);
-    // The target's own area test, which every write and a download's gathered runs pass: its
-    // extended search refuses a range that fails it with 0x80042010 before it reads anything.
-    auto refused = [memory](DWORD s, DWORD e) {
-        const BYTE pattern = 0, mask = 0xFF;
-        DWORD at = 0;
-        return memory->SearchMemoryEx(s, e, -1, -1, 1, 1, &pattern, &mask, &at) == kInvalidAddress;
-    };
+    if (!server || FAILED(server->QueryInterface(IID_IZTMemoryServer4, &face)) || !face) return nullptr;
+    return static_cast<IZTMemoryServer4*>(face);
+}
+
+DWORD Console::DeviceLastByte(DWORD high) {
+    IZTMemoryServer4* memory = AreaTest();
+    if (!memory) return high;
+    // A device's memory areas end at the end of a 256-byte page: the highest 64 KiB block end with
+    // memory, then the highest page end up to the next block end, then the byte, each from the top
+    // down (a few hundred asks at most, none of which reads where there is no memory).
+    DWORD from = 0, top = high;
+    for (const DWORD step : {0x10000u, 0x100u, 1u}) {
+        bool found = false;
+        // The highest end of a step at or below `top` (none when `top` is below the first end).
+        for (DWORD end = top - (top + 1) % step; end >= from && end <= top; end -= step) {
+            if (!RefusedByTheTarget(memory, end, end)) {
+                found = true;
+                from = end;
+                top = DWORD(std::min<uint64_t>(high, uint64_t(end) + step - 1));
+                break;
+            }
+            if (end < step) break;
+        }
+        if (!found) return high;
+    }
+    return from;
+}
+
+std::vector<std::pair<DWORD, DWORD>> Console::OutsideDevice(DWORD first, DWORD last) {
+    std::vector<std::pair<DWORD, DWORD>> parts;
+    IZTMemoryServer4* memory = AreaTest();
+    if (!memory) return parts;
+    auto refused = [memory](DWORD s, DWORD e) { return RefusedByTheTarget(memory, s, e); };
     // Halved until each refused part is found: a part that passes is not looked into further. A long
     // range wholly outside would take two asks a byte: past a budget, a refused part is taken whole.
     int budget = 1024;
@@ -494,8 +529,12 @@ std::string Console::OutsideText(const std::string& what, DWORD first, DWORD las
     void* face = nullptr;
     DWORD low = 0, high = 0;
     if (server && SUCCEEDED(server->QueryInterface(IID_IZTMemoryRange, &face)) && face &&
-        SUCCEEDED(static_cast<IZTMemoryRange*>(face)->GetRange(&low, &high)) && parts.back().second > high)
-        return text + Formatted(" (its addresses end at 0x%08X)", static_cast<unsigned>(high));
+        SUCCEEDED(static_cast<IZTMemoryRange*>(face)->GetRange(&low, &high))) {
+        // The range the target tells may reach beyond the device's real last byte.
+        const DWORD end = DeviceLastByte(high);
+        if (parts.back().second > end)
+            return text + Formatted(" (its addresses end at 0x%08X)", static_cast<unsigned>(end));
+    }
     return text + " (none of its memory areas holds it)";
 }
 

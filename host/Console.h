@@ -172,6 +172,11 @@ private:
     std::vector<std::pair<DWORD, DWORD>> OutsideDevice(DWORD first, DWORD last);
     std::string OutsideText(const std::string& what, DWORD first, DWORD last,
                             const std::vector<std::pair<DWORD, DWORD>>& parts);
+    // The target's memory server, which answers the target's area test; null without a target.
+    IZTMemoryServer4* AreaTest();
+    // The device's last byte at or below `high` (the top of the target's address range), by the
+    // target's own area test; `high` when the target cannot be asked.
+    DWORD DeviceLastByte(DWORD high);
     // Says it under the command's name when a part of [first, last] is outside the device; answers
     // whether it did.
     bool SayOutside(const std::string& command, DWORD first, DWORD last);

@@ -128,14 +128,14 @@ SimulatedBoard::SimulatedBoard(std::shared_ptr<EmulatorDevice> device, const std
             breaks_->AddKeepByteArea(last - std::min<uint32_t>(last - first, 0xFF), last, chip_->Memory());
     }
     writer_ = std::make_unique<FlashWriteProgram>(emulator, *chip_);
-    // A device with an E2 data flash has the monitor that serves it (the block count and size
-    // without the error-correcting code).
+    // A device with an E2 data flash has the monitor that serves it (the block size and count
+    // without the error-correcting code, in the description's order).
     char e2[64] = {}, e2Blocks[64] = {};
     GetPrivateProfileStringA(section.c_str(), "E2FLASH INF", "", e2, sizeof e2, cnfPath.c_str());
     GetPrivateProfileStringA(section.c_str(), "E2FlashEccNone", "", e2Blocks, sizeof e2Blocks, cnfPath.c_str());
     unsigned present = 0, first = 0, last = 0, count = 0, size = 0;
     if (std::sscanf(e2, "%u %x %x", &present, &first, &last) == 3 && present == 1 &&
-        std::sscanf(e2Blocks, "%u %u", &count, &size) == 2 && count > 0 && size > 0)
+        std::sscanf(e2Blocks, "%u %u", &size, &count) == 2 && count > 0 && size > 0)
         monitor_ = std::make_unique<Monitor>(emulator, Monitor::DataFlash{first, size, int(count)});
     runner_ = std::make_unique<RunModel>(emulator, *chip_, RunSettingsFromDescription(cnfPath, section));
     const bool swti = GetPrivateProfileIntA("FirmInf", "SWTI", 0, info.c_str()) != 0;

@@ -1,6 +1,7 @@
 // What a user of zorhost meets where a run left break codes standing in target memory: the memory
 // commands show the program's and the user's bytes, a copy carries no code along, and a write or
-// fill over a code is what stays once the breakpoints go; in RAM and in the program flash.
+// fill over a code is what stays once the breakpoints go; in RAM and in the program flash. The same
+// for the emulator's own bytes in the user's vector table.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -121,6 +122,65 @@ TEST(BreakCodeShadowScript, TheOtherProtocolTypesKeepTheUsersBytesUnderTheirBrea
             << out;
         EXPECT_EQ(line(at, codeByte + " 11 11 11"), AnswerTo(out, "memory " + at + " 4", 1)) << out;
         EXPECT_EQ(line(copy, "55 66 77 88"), AnswerTo(out, "memory " + copy + " 4")) << out;
+    }
+}
+
+// The emulator keeps its own vectors, its reset entry and the blank ID code in the user's vector
+// table for every run; the memory commands show the user's bytes there before and after a run, on
+// each protocol type: what the user filled, then what a fill after the run left, and the reset
+// vector the program brought, where the CPU reset still lands.
+TEST(BreakCodeShadowScript, TheVectorTableShowsTheUsersBytesAroundARun) {
+    const std::string dir = platform::testing::MakeTempDir("vectors");
+    // A loop (two no-operations and a branch back) with its reset vector, at each device's flash.
+    platform::testing::WriteFile(dir + "/b104.mot", "S10740000404FEFCB6\r\nS107FFFC004000FFBE\r\nS9030000FC\r\n");
+    platform::testing::WriteFile(dir + "/b102.mot", "S10780000404FEFC76\r\nS107FFFC008000FF7E\r\nS9030000FC\r\n");
+    platform::testing::WriteFile(dir + "/high.mot", "S208F000000404FEFC05\r\nS207FFFFFC0000F00E\r\nS804F000000B\r\n");
+    platform::testing::WriteFile(dir + "/low.mot", "S2080C00000404FEFCE9\r\nS2080FFFFC00000C00E1\r\nS8040C0000EF\r\n");
+    const struct {
+        const char* group;
+        const char* device;
+        const char* program;
+        const char* table;  // 32 bytes below the reset vector
+        const char* vector; // the reset vector's bytes as the memory command shows them
+        const char* pc;
+    } cases[] = {
+        {"B1X-100", "B1X-104", "b104.mot", "0xFFDC", "00 40 00 FF", "PC=004000"},
+        {"B1X-100", "B1X-102", "b102.mot", "0xFFDC", "00 80 00 FF", "PC=008000"},
+        {"B1X/L", "B1X-L28", "low.mot", "0xFFFDC", "00 00 0C 00", "PC=0C0000"},
+        {"B1X-300", "B1X-316", "high.mot", "0xFFFFDC", "00 00 F0 FF", "PC=F00000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        const std::string table = c.table, group = c.group, device = c.device;
+        std::string script;
+        for (const std::string& line :
+             {"board " + group + " " + device, std::string("connect"), "dialog pick 1003 " + group,
+              "dialog pick 1222 " + device, std::string("dialog next"), std::string("dialog next"),
+              std::string("dialog next"), std::string("dialog finish"), "download " + dir + "/" + c.program,
+              "fill " + table + " 0x20 0x11", std::string("reset"), std::string("go"), std::string("halt"),
+              "memory " + table + " 0x24", "fill " + table + " 0x20 0x22", std::string("go"), std::string("halt"),
+              "memory " + table + " 0x24", std::string("reset"), std::string("quit")})
+            script += line + "\n";
+        int status = -1;
+        const std::string out = RunScript(script, status, true);
+        EXPECT_EQ(0, status) << out;
+        auto shown = [&](const std::string& bytes) {
+            const DWORD first = DWORD(std::stoul(table, nullptr, 16));
+            std::string text;
+            char line[16];
+            for (DWORD at = first; at < first + 0x20; at += 16) {
+                std::snprintf(line, sizeof line, "%08lX ", static_cast<unsigned long>(at));
+                text += line;
+                for (int i = 0; i < 16; ++i)
+                    text += " " + bytes;
+                text += "\n";
+            }
+            std::snprintf(line, sizeof line, "%08lX  ", static_cast<unsigned long>(first + 0x20));
+            return text + line + c.vector + "\n";
+        };
+        EXPECT_EQ(shown("11"), AnswerTo(out, "memory " + table + " 0x24")) << out;
+        EXPECT_EQ(shown("22"), AnswerTo(out, "memory " + table + " 0x24", 1)) << out;
+        EXPECT_NE(std::string::npos, AnswerTo(out, "reset", 1).find(c.pc)) << out;
     }
 }
 

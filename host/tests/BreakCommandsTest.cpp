@@ -119,9 +119,10 @@ TEST_F(BreakCommandsTest, RefusalsStopTheScript) {
         // A cookie the IDE's list does not have names no breakpoint: the target is not asked.
         {"break enable 7\n", "> break enable 7\nbreak: no breakpoint has the cookie 7\nscript stopped at line "},
         {"break remove 99\n", "\nbreak: no breakpoint has the cookie 99\n"},
-        // Above the device's highest address, and in no memory area of it: one text.
+        // Above the device's last byte (its flash's, below the range the target tells), and in no memory
+        // area of it: one text.
         {"break 0x100000\n", "AddBreakpoint: 0x80070057 (An argument is not valid)\n"
-                             "break: 0x00100000 is outside the device's memory (its addresses end at 0x000FFFFF)\n"},
+                             "break: 0x00100000 is outside the device's memory (its addresses end at 0x0000FFFF)\n"},
         {"break 0x1000\n", "AddBreakpoint: 0x80042010 (Invalid address value)\n"
                            "break: 0x00001000 is outside the device's memory (none of its memory areas holds it)\n"},
         // Memory that takes no breakpoint: the data flash, the emulator's own area, the I/O registers.

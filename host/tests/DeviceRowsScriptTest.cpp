@@ -29,6 +29,8 @@ constexpr char kHighLoop[] = "S2080800000404FEFCED\r\nS2070FFFFC000008E6\r\nS804
 constexpr char kTopLoop[] = "S208F000000404FEFC05\r\nS207FFFFFC0000F00E\r\nS804F000000B\r\n";
 // The same at 0x8000 for the B1X-102, whose reset vector shares the firmware's flash block.
 constexpr char kLowLoop[] = "S10780000404FEFC76\r\nS107FFFC008000FF7E\r\nS9030000FC\r\n";
+// A loop at 0xC0000 for the B1X-L28, with its vector at 0xFFFFC.
+constexpr char kL28Loop[] = "S2080C00000404FEFEE7\r\nS2080FFFFC00000C00E1\r\nS8040C0000EF\r\n";
 // The same with two bytes of data at 0xF000, below the firmware's area.
 constexpr char kLowLoopWithData[] = "S10780000404FEFC76\r\nS105F0001234C4\r\nS107FFFC008000FF7E\r\nS9030000FC\r\n";
 
@@ -82,28 +84,40 @@ TEST(DeviceRowsScript, AProtocolTypeZeroDeviceOffersTheTwoChannelsItsRunCarries)
     EXPECT_FALSE(Has(items, " 2 ")) << out;
 }
 
-// The B1X-104's data flash takes a write while the program is stopped; while it runs, the write is
-// refused with its reason and the bytes stay.
+// The data flash takes a fill and a write while the program is stopped (the B1X-104's, and the
+// B1X-L28's E2 data flash below its program flash); while it runs, the write is refused with its
+// reason and the bytes stay.
 TEST(DeviceRowsScript, TheDataFlashIsWrittenWhileStopped) {
-    int status = -1;
-    const std::string out = RunScript(std::string(kConnect) + kProgram +
-                                          "write 0x2000 0x12 0x34\n"
-                                          "memory 0x2000 2\n"
-                                          "go\n"
-                                          "fails write 0x2000 0x56\n"
-                                          "halt\n"
-                                          "memory 0x2000 2\n"
-                                          "fails write 0x3000 0x56\n"
-                                          "quit\n",
-                                      status, true);
-    EXPECT_EQ(0, status) << out;
-    EXPECT_EQ("00002000  12 34\n", AnswerTo(out, "memory 0x2000 2")) << out;
-    EXPECT_TRUE(Has(AnswerTo(out, "fails write 0x2000 0x56"),
-                    "The data flash area can not be changed while program is running."))
-        << out;
-    EXPECT_EQ("00002000  12 34\n", AnswerTo(out, "memory 0x2000 2", 1)) << out;
-    // The gap between the data flash and the program flash is still no memory.
-    EXPECT_TRUE(Has(AnswerTo(out, "fails write 0x3000 0x56"), "Invalid address value")) << out;
+    const std::string dir = platform::testing::MakeTempDir("data");
+    platform::testing::WriteFile(dir + "/low.mot", kL28Loop);
+    const struct {
+        const char* device;
+        std::string connect;
+        std::string at;  // the data flash's first byte
+        std::string gap; // the first byte past it, no memory
+        const char* running;
+    } cases[] = {
+        {"B1X-104", std::string(kConnect) + kProgram, "0x2000", "0x3000",
+         "The data flash area can not be changed while program is running."},
+        {"B1X-L28 (E2 below the program flash)",
+         Connect("B1X/L", "B1X/L", "B1X-L28") + "download " + dir + "/low.mot\nreset\n", "0x3000", "0x4000",
+         "The E2 data flash area can not be changed while program is runnning."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        const std::string shown = "0000" + c.at.substr(2) + "  12 34 5A 5A\n";
+        int status = -1;
+        const std::string out = RunScript(c.connect + "fill " + c.at + " 4 0x5A\nwrite " + c.at + " 0x12 0x34\nmemory " +
+                                              c.at + " 4\ngo\nfails write " + c.at + " 0x56\nhalt\nmemory " + c.at +
+                                              " 4\nfails write " + c.gap + " 0x56\nquit\n",
+                                          status, true);
+        EXPECT_EQ(0, status) << out;
+        EXPECT_EQ(shown, AnswerTo(out, "memory " + c.at + " 4")) << out;
+        EXPECT_TRUE(Has(AnswerTo(out, "fails write " + c.at + " 0x56"), c.running)) << out;
+        EXPECT_EQ(shown, AnswerTo(out, "memory " + c.at + " 4", 1)) << out;
+        // The gap between the data flash and the program flash is still no memory.
+        EXPECT_TRUE(Has(AnswerTo(out, "fails write " + c.gap + " 0x56"), "Invalid address value")) << out;
+    }
 }
 
 // Break conditions and events come back after a disconnect and in the next run of zorhost, as the

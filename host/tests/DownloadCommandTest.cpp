@@ -220,11 +220,11 @@ TEST_F(DownloadCommandTest, ARefusalNamesTheRecordOutsideTheDevice) {
          "areas holds it)\n"},
         {"past the last address", Record(0, 0, {'P'}) + good + Record(2, 0x200000, {1, 2}, 3),
          "download: line 3: the record 0x00200000-0x00200001 is outside the device's memory (its addresses end at "
-         "0x000FFFFF)\n"},
+         "0x0000FFFF)\n"},
         // Across the end of the flash: the part past it is named.
         {"across the flash's end", good + Record(2, 0xFFFC, {1, 2, 3, 4, 5, 6, 7, 8}, 3),
          "download: line 2: the record 0x0000FFFC-0x00010003 runs outside the device's memory at "
-         "0x00010000-0x00010003 (none of its memory areas holds it)\n"},
+         "0x00010000-0x00010003 (its addresses end at 0x0000FFFF)\n"},
         // After the first refusal the later records are named too, each with its own line.
         {"two strays", Record(1, 0x3000, {1}) + good + Record(1, 0x3100, {2}),
          "download: line 1: the record 0x00003000 is outside the device's memory (none of its memory areas holds "
@@ -244,7 +244,7 @@ TEST_F(DownloadCommandTest, ARefusalNamesTheRecordOutsideTheDevice) {
     } writes[] = {
         {"write 0x3000 1", "write: 0x00003000 is outside the device's memory (none of its memory areas holds it)\n"},
         {"write 0x200000 1 2", "write: 0x00200000-0x00200001 is outside the device's memory (its addresses end at "
-                               "0x000FFFFF)\n"},
+                               "0x0000FFFF)\n"},
         // Across the end of the RAM: the part outside is named.
         {"fill 0xBFE 4 0", "fill: 0x00000BFE-0x00000C01 runs outside the device's memory at 0x00000C00-0x00000C01 "
                            "(none of its memory areas holds it)\n"},

@@ -331,7 +331,7 @@ TEST(KeptMemoryScript, ARequestPastTheFlashsEndChangesNothing) {
     EXPECT_EQ(ram, AnswerTo(out, "memory 0x600 16", 1)) << out;
     EXPECT_NE(std::string::npos, AnswerTo(out, "fails fill 0xFFF0 0x20 0")
                                      .find("fill: 0x0000FFF0-0x0001000F runs outside the device's memory at "
-                                           "0x00010000-0x0001000F (none of its memory areas holds it)"))
+                                           "0x00010000-0x0001000F (its addresses end at 0x0000FFFF)"))
         << out;
     EXPECT_NE(std::string::npos, AnswerTo(out, "fails copy 0xFFF8 0x10007 0x600")
                                      .find("copy: 0x0000FFF8-0x00010007 runs outside the device's memory at "

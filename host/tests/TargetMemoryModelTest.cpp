@@ -9,9 +9,11 @@
 // compares and finds in a bank they name) are applied to the target and to a shadow of what the
 // user wrote and downloaded, kept per bank where the board has banks. After every step, memory read
 // through the memory server, and each bank the user reached as the memory-extension display shows
-// it, equals the shadow: no break code the debugger put in ever shows. Compares and searches answer
-// what the shadow says, and a step the shadow predicts to fail fails. A failing sequence is printed
-// as the console lines that replay it.
+// it, equals the shadow: no break code the debugger put in ever shows, nor a byte of the emulator's
+// own in the vector table and ID code places (the user's bytes there are downloaded with the
+// program, then written at random; the CPU reset still lands on the user's vector). Compares and
+// searches answer what the shadow says, and a step the shadow predicts to fail fails. A failing
+// sequence is printed as the console lines that replay it.
 //
 // ZOR_MEMORY_MODEL_SEQUENCES=N runs N sequences instead of the fixed set; ZOR_MEMORY_MODEL_SEED=S
 // runs the sequence of seed S alone.
@@ -38,8 +40,9 @@ namespace {
 using hosttest::ConsoleOnBoard;
 
 // Beyond is memory of an extension range above the flash's end: read, but not written, as the
-// memory layer writes nothing beyond the flash's end.
-enum class Kind { Ram, Flash, DataFlash, E2, Beyond };
+// memory layer writes nothing beyond the flash's end. Vectors are the flash bytes below the reset
+// vector where the emulator keeps its own vectors and the blank ID code for the run.
+enum class Kind { Ram, Flash, DataFlash, E2, Beyond, Vectors };
 
 struct Window {
     DWORD first, last;
@@ -64,6 +67,10 @@ struct Device {
     // bits of the data-bank register that select (its bank bits, its offset bit).
     std::vector<std::pair<DWORD, DWORD>> banked = {};
     BYTE bankBits = 0, offsetBit = 0;
+    // The Keep Flash connect downloads the firmware again, whose records of the vector table are
+    // written whole over the user's bytes beside the emulator's own (a fault left open): the model
+    // takes the table as that connect leaves it.
+    bool connectWritesVectorTable = false;
 };
 
 // A device of another group or name on the same layout as one of the table.
@@ -120,6 +127,8 @@ const std::vector<Device>& Devices() {
              {0xF01000, 0xF0103F, Kind::Flash},
              {0xFF2000, 0xFF203F, Kind::Flash}},
             {{0xEFFFF0, 0xF0000F, Kind::Flash}, {0x2FF0, 0x300F, Kind::Ram}, {0x100000, 0x10001F, Kind::Ram}}};
+        Device b1x316Model = b1x316;
+        b1x316Model.connectWritesVectorTable = true;
         const Device b1xL28 = {
             "B1X/L",
             "B1X-L28",
@@ -179,8 +188,8 @@ const std::vector<Device>& Devices() {
                                    b1x108,
                                    Twin("B1X-100", "B1X-106M", b1x108),
                                    Twin("B1X-300", "B1X-304", b1x104),
-                                   b1x316,
-                                   Twin("B1X-300", "B1X-318", b1x316),
+                                   b1x316Model,
+                                   Twin("B1X-300", "B1X-318", b1x316Model),
                                    b1xL28,
                                    b1xL40,
                                    Twin("B1X/L", "B1X-L64", b1xL40),
@@ -198,6 +207,9 @@ constexpr int kStepsPerSequence = 40;
 // Each device is the first of at least one sequence.
 constexpr unsigned kCiSequences = 12;
 constexpr size_t kMostBreakpoints = 6;
+// The bytes of the vector table below the reset vector that the model's programs hold: the
+// emulator's vectors and ID code places among them.
+constexpr DWORD kVectorTable = 0x20;
 
 // One S-record of the bytes at the address (S1 below 64 KiB, S2 below 16 MiB, else S3).
 std::string SRecord(DWORD address, const std::vector<BYTE>& bytes) {
@@ -269,6 +281,9 @@ private:
     // CPU reset to it, and the memory as the shadow's start.
     void StartOn(const Device& d) {
         device_ = &d;
+        windows_ = d.windows;
+        // The vector table below the reset vector, where the device's program has one in its flash.
+        if (d.vector && d.banked.empty()) windows_.push_back({d.vector - kVectorTable, d.vector - 1, Kind::Vectors});
         shadow.clear();
         known.clear();
         breaks.clear();
@@ -277,11 +292,22 @@ private:
         ForgetStoredBreakpoints();
         ChooseSyncSetting();
         std::string program = SRecord(d.program, {0x04, 0x04, 0xFE, 0xFC});
-        if (d.vector) program += SRecord(d.vector, {BYTE(d.program), BYTE(d.program >> 8), BYTE(d.program >> 16), 0xFF});
+        std::vector<BYTE> vectors;
+        if (d.vector) {
+            program += SRecord(d.vector, {BYTE(d.program), BYTE(d.program >> 8), BYTE(d.program >> 16), 0xFF});
+            for (DWORD i = 0; i < kVectorTable; ++i)
+                vectors.push_back(Value());
+            program += SRecord(d.vector - kVectorTable, vectors);
+        }
         DownloadFile(program, true);
         Apply("reset", true);
-        for (const Window& w : d.windows)
-            Baseline(w);
+        for (const Window& w : windows_)
+            if (w.kind != Kind::Vectors) Baseline(w);
+        for (DWORD i = 0; i < vectors.size(); ++i)
+            Shadow(d.vector - kVectorTable + i) = vectors[i];
+        if (d.vector)
+            for (DWORD i = 0; i < 4; ++i)
+                Shadow(d.vector + i) = i < 3 ? BYTE(d.program >> (8 * i)) : 0xFF;
         for (DWORD a = d.program; a < d.program + 4; ++a)
             Baseline({a, a, Kind::Flash});
         known[PlainSelection()] = {7, 0xFF};
@@ -315,7 +341,7 @@ private:
 
     // While the program runs: the memory requests, and what must wait for a stop.
     void RunningStep() {
-        switch (Pick({15, 8, 6, 5, 5, 3, 3, 2, 12, 4, 3, device_->banked.empty() ? 0. : 2})) {
+        switch (Pick({15, 8, 6, 5, 5, 3, 3, 2, 12, 4, 3, E2Window() ? 4. : 0, device_->banked.empty() ? 0. : 2})) {
         case 0: Write(); break;
         case 1: Fill(); break;
         case 2: Copy(); break;
@@ -330,12 +356,33 @@ private:
             break;
         case 9: Reconnect(); break;
         case 10: QuitAndReopen(); break;
+        case 11: E2WhileRunning(); break;
         // The memory-extension commands wait for the program to stop.
         default: Apply("cmd mde 3 1 " + Hex(AnyWindow().first) + " 10", false); break;
         }
     }
 
-    const Window& AnyWindow() { return device_->windows[Below(device_->windows.size())]; }
+    // A compare, search or copy that reads the E2 data flash while the program runs is refused and
+    // changes nothing (a copy into it is refused as a write is).
+    void E2WhileRunning() {
+        const Window* e2 = E2Window();
+        if (!e2) return;
+        const DWORD length = 1 + Below(16), at = Inside(*e2, length);
+        const DWORD other = Inside(ReadableWindow(), length);
+        switch (Below(4)) {
+        case 0: Apply("compare " + Hex(at) + " " + Hex(at + length - 1) + " " + Hex(other), false); break;
+        case 1: Apply("search " + Hex(at) + " " + Hex(at + length - 1) + " " + Hex(Value()), false); break;
+        case 2: Apply("copy " + Hex(at) + " " + Hex(at + length - 1) + " " + Hex(other), false); break;
+        default: Apply("copy " + Hex(other) + " " + Hex(other + length - 1) + " " + Hex(at), false); break;
+        }
+    }
+
+    const Window& AnyWindow() { return windows_[Below(windows_.size())]; }
+    const Window* E2Window() const {
+        for (const Window& w : windows_)
+            if (w.kind == Kind::E2) return &w;
+        return nullptr;
+    }
     // A window whose bytes a read shows now: while the program runs the E2 data flash reads 0xFF.
     const Window& ReadableWindow() {
         for (;;)
@@ -343,10 +390,10 @@ private:
     }
     // A range of the length inside the window.
     DWORD Inside(const Window& w, DWORD length) { return w.first + Below(w.last - w.first + 2 - length); }
-    // The data flash is written while the program is stopped, as the program flash it lies in; the E2
-    // data flash lies below the flash, outside the range the memory window writes: it is only read.
+    // Either kind of data flash is written while the program is stopped (the E2 data flash also where
+    // it lies below the program flash), and refused while it runs.
     bool Refused(const Window& w) const {
-        return (w.kind == Kind::DataFlash && running) || w.kind == Kind::E2 || w.kind == Kind::Beyond;
+        return ((w.kind == Kind::DataFlash || w.kind == Kind::E2) && running) || w.kind == Kind::Beyond;
     }
 
     void Write() {
@@ -539,7 +586,7 @@ private:
         const int selection = Selection(bank, offset);
         if (known.count(selection)) return selection;
         known[selection] = {bank, offset};
-        for (const Window& w : device_->windows) {
+        for (const Window& w : windows_) {
             std::vector<BYTE> bytes;
             if (!Banked(w.first) || !BankRead(bank, offset, w.first, w.last - w.first + 1, bytes)) continue;
             for (DWORD i = 0; i < bytes.size(); ++i)
@@ -585,10 +632,10 @@ private:
         std::map<DWORD, BYTE> written;
         std::vector<DWORD> standing;
         for (const auto& [address, cookie] : breaks)
-            for (const Window& w : device_->windows)
+            for (const Window& w : windows_)
                 if (w.first <= address && address <= w.last) standing.push_back(address);
         std::vector<Window> loadable;
-        for (const Window& w : device_->windows)
+        for (const Window& w : windows_)
             if (!Refused(w)) loadable.push_back(w);
         for (DWORD n = 1 + Below(3); n > 0; --n) {
             const Window& w = loadable[Below(loadable.size())];
@@ -597,7 +644,7 @@ private:
             const bool over = !standing.empty() && Below(4) != 0;
             if (over) {
                 at = standing[Below(standing.size())];
-                for (const Window& v : device_->windows)
+                for (const Window& v : windows_)
                     if (v.first <= at && at <= v.last && at + length - 1 > v.last) at = v.last + 1 - length;
             }
             std::vector<BYTE> bytes;
@@ -660,9 +707,11 @@ private:
             if (!breaks.count(a)) free.push_back(a);
         // Data flash of either kind holds no program: a breakpoint there is refused; the model sets
         // none where the debugger writes nothing.
-        for (const Window& w : device_->windows)
+        for (const Window& w : windows_)
             for (int i = 0;
-                 w.kind != Kind::DataFlash && w.kind != Kind::E2 && w.kind != Kind::Beyond && i < 2; ++i) {
+                 w.kind != Kind::DataFlash && w.kind != Kind::E2 && w.kind != Kind::Beyond && w.kind != Kind::Vectors &&
+                 i < 2;
+                 ++i) {
                 const DWORD a = w.first + Below(w.last - w.first + 1);
                 if (!breaks.count(a)) free.push_back(a);
             }
@@ -779,9 +828,16 @@ private:
     }
     // A Keep Flash connect after a disconnect: the IDE gives its breakpoints to the new connection
     // under new cookies; one the target refused stays in the IDE's list without a cookie (-1).
+    // The connect starts the E2 data flash erased (the user's bytes under the emulator's vectors and
+    // ID code, which the session keeps, still show).
     void Reopened() {
         running = false;
         Connect();
+        for (const Window& w : windows_) {
+            if (w.kind == Kind::Vectors && device_->connectWritesVectorTable) Baseline(w);
+            for (DWORD a = w.first; w.kind == Kind::E2 && a <= w.last; ++a)
+                Shadow(a) = 0xFF;
+        }
         std::map<DWORD, long> renewed;
         const std::string listed = Said("break list", true);
         std::istringstream lines(listed);
@@ -904,12 +960,17 @@ private:
     }
     // Every byte the model knows reads as the user left it, the program's own included.
     void Check() {
-        std::vector<Window> windows = device_->windows;
+        std::vector<Window> windows = windows_;
         windows.push_back({device_->program, device_->program + 3, Kind::Flash});
+        if (device_->vector) windows.push_back({device_->vector, device_->vector + 3, Kind::Flash});
         std::vector<BYTE> bytes;
         for (const Window& w : windows) {
             if (!failure.empty()) return;
-            if (running && w.kind == Kind::E2) continue;
+            // The E2 data flash's bytes are not there to read while the program runs: refused.
+            if (running && w.kind == Kind::E2) {
+                if (Read(w, bytes)) failure = "the E2 data flash was read while the program ran";
+                continue;
+            }
             if (!Read(w, bytes)) {
                 failure = ReadFailure(w);
                 return;
@@ -918,7 +979,7 @@ private:
         }
         // Each bank the user reached, while the memory-extension commands can show it.
         for (const auto& [selection, named] : known)
-            for (const Window& w : device_->windows) {
+            for (const Window& w : windows_) {
                 if (running || selection == PlainSelection() || !Banked(w.first) || !failure.empty())
                     continue;
                 if (BankRead(named.first, named.second, w.first, w.last - w.first + 1, bytes))
@@ -938,6 +999,7 @@ private:
 
     std::mt19937 rng;
     const Device* device_ = nullptr;
+    std::vector<Window> windows_; // the device's, with its vector table
     // The user's bytes by (selection + 1) << 32 | address where the board keeps banks, by address
     // elsewhere.
     std::map<uint64_t, BYTE> shadow;

@@ -396,7 +396,7 @@ TEST_F(TargetRoadTest, TheConsoleComparesCopiesAndSearchesTargetMemory) {
     EXPECT_EQ("memory: 0xFFFFFF 2 is outside the address space 0x00000000-0x00FFFFFF\n",
               run("memory 0xFFFFFF 2", host::Outcome::Failed));
     EXPECT_EQ("ReadMemory: 0x80042010 (Invalid address value)\nmemory: 0x00FFFFFF is outside the device's memory "
-              "(its addresses end at 0x000FFFFF)\n",
+              "(its addresses end at 0x0000FFFF)\n",
               run("memory 0xFFFFFF 1", host::Outcome::Failed));
     // Sixteen bytes a line, each line led by its address.
     run("write 0x580 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17", host::Outcome::Done);

@@ -19,15 +19,41 @@ bool InsertedInSelectedMemory(const PcBreakEntry& entry) {
     return !DataBankMoved();
 }
 
-// Calls `each` with every entry whose code stands at an address `offset` bytes from `first`, for
-// offsets below `count`.
+// A byte the debugger keeps in memory in place of the user's: a break code, or one of the
+// emulator's own bytes (its vectors, reset entry and blank ID code).
+class StandingByte {
+public:
+    StandingByte(PcBreakEntry& entry) : m_break(&entry) {}
+    StandingByte(EmulatorByte& own) : m_own(&own) {}
+    DWORD Address() const { return m_break ? m_break->address : m_own->address; }
+    BYTE Code() const { return m_break ? BYTE(m_break->breakCode) : m_own->own; }
+    void SetUser(BYTE user) const {
+        if (m_break)
+            m_break->replacedByte = user;
+        else
+            m_own->user = user;
+    }
+    BYTE User() const { return m_break ? BYTE(m_break->replacedByte) : m_own->user; }
+    bool Emulators() const { return m_own != nullptr; }
+
+private:
+    PcBreakEntry* m_break = nullptr;
+    EmulatorByte* m_own = nullptr;
+};
+
+// Calls `each` with every byte that stands at an address `offset` bytes from `first`, for offsets
+// below `count`.
 template <class Each> void ForEachStandingCode(DWORD first, DWORD count, Each each) {
     PcBreakTable& table = ThePcBreakTable();
     for (int i = 0; i < table.count && i < kMaxPcBreaks; ++i) {
         PcBreakEntry& entry = table.entries[i];
         if (!(entry.flags & kBreakUsed) || !entry.inserted) continue;
         const DWORD offset = entry.address - first;
-        if (offset < count && InsertedInSelectedMemory(entry)) each(entry, offset);
+        if (offset < count && InsertedInSelectedMemory(entry)) each(StandingByte(entry), offset);
+    }
+    for (EmulatorByte& own : TheEmulatorBytes()) {
+        const DWORD offset = own.address - first;
+        if (offset < count) each(StandingByte(own), offset);
     }
 }
 
@@ -45,41 +71,51 @@ DWORD EngineByteIndex(DWORD offset, DWORD count, DWORD unit) {
 }
 
 void ShowBytesUnderBreakCodes(DWORD first, DWORD count, DWORD unit, BYTE* bytes) {
-    ForEachStandingCode(first, count, [&](const PcBreakEntry& entry, DWORD offset) {
+    ForEachStandingCode(first, count, [&](const StandingByte& standing, DWORD offset) {
         BYTE& shown = bytes[EngineByteIndex(offset, count, unit)];
-        // A byte the running program wrote over its code since is the program's own.
-        if (shown == BYTE(entry.breakCode)) shown = BYTE(entry.replacedByte);
+        // A byte the running program wrote over its code since is the program's own. The emulator's
+        // place holds its byte, or what its boot left there: the user's byte is the one kept.
+        if (standing.Emulators() || shown == standing.Code()) shown = standing.User();
     });
 }
 
 BreakCodeWrite::BreakCodeWrite(DWORD first, DWORD count, DWORD unit, const BYTE* data)
     : m_first(first), m_data(data) {
-    ForEachStandingCode(first, count, [&](const PcBreakEntry& entry, DWORD offset) {
+    ForEachStandingCode(first, count, [&](const StandingByte& standing, DWORD offset) {
         if (m_copy.empty()) m_copy.assign(data, data + count);
         const DWORD index = EngineByteIndex(offset, count, unit);
-        m_under.push_back({entry.address, data[index]});
-        m_copy[index] = BYTE(entry.breakCode);
+        m_under.push_back({standing.Address(), data[index]});
+        m_copy[index] = standing.Code();
     });
 }
 
 void BreakCodeWrite::Commit(DWORD reached) const {
+    bool emulators = false;
     for (const std::pair<DWORD, BYTE>& under : m_under) {
         if (under.first - m_first >= reached) continue;
         const BYTE user = under.second;
-        ForEachStandingCode(under.first, 1, [&](PcBreakEntry& entry, DWORD) { entry.replacedByte = user; });
+        ForEachStandingCode(under.first, 1, [&](const StandingByte& standing, DWORD) {
+            standing.SetUser(user);
+            emulators = emulators || standing.Emulators();
+        });
     }
+    if (emulators) KeepUserBytes();
 }
 
 LinkStatusWord KeepBreakCodesAfterFill(DWORD first, DWORD last, const BYTE* pattern, DWORD unit, bool whole) {
     LinkStatusWord result = 0;
-    ForEachStandingCode(first, last - first + 1, [&](PcBreakEntry& entry, DWORD offset) {
-        const BYTE code = BYTE(entry.breakCode);
+    bool emulators = false;
+    ForEachStandingCode(first, last - first + 1, [&](const StandingByte& standing, DWORD offset) {
+        const BYTE code = standing.Code();
         BYTE left = pattern[unit - 1 - offset % unit];
         // A fill that stopped part-way may not have reached the code: what stands there tells.
-        if (!whole && (ReadTargetByte(entry.address, &left) != 0 || left == code)) return;
-        entry.replacedByte = left;
+        if (!whole && (ReadTargetByte(standing.Address(), &left) != 0 || left == code)) return;
+        standing.SetUser(left);
+        emulators = emulators || standing.Emulators();
         if (left == code) return;
-        if (const LinkStatusWord status = WriteTargetByte(entry.address, code); status && !result) result = status;
+        if (const LinkStatusWord status = WriteTargetByte(standing.Address(), code); status && !result)
+            result = status;
     });
+    if (emulators) KeepUserBytes();
     return result;
 }

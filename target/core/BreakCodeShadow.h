@@ -1,13 +1,17 @@
 #pragma once
-// The one place where the memory commands meet the break codes that a run put into target memory.
+// The one place where the memory commands meet the bytes the debugger keeps in target memory in
+// place of the user's: the break codes that a run put in, and the emulator's own bytes in the
+// user's flash (its vectors, reset entry and blank ID code, which every run needs).
 // A code stands at the address of a PC breakpoint from the run that inserted it until the writer
-// takes it out; meanwhile the entry keeps the byte it replaced. Every read, write and fill of the
-// command engine passes through here: a read shows the replaced byte in place of the code, a write
-// or fill over a standing code changes the replaced byte and leaves the code in memory. Nothing a
-// memory request reads can therefore carry a code elsewhere, and nothing it writes loses one.
+// takes it out; meanwhile the entry keeps the byte it replaced. An emulator's byte stands from its
+// first write for the rest of the connection, with the user's byte in its entry (EmulatorPacket.h).
+// Every read, write and fill of the command engine passes through here: a read shows the replaced
+// byte in place of the code, a write or fill over a standing code changes the replaced byte and
+// leaves the code in memory. Nothing a memory request reads can therefore carry a code elsewhere,
+// and nothing it writes loses one.
 //
-// The break writer, the steps and the run's own accesses go around this layer (EngineMemory.h):
-// they deal with the codes themselves.
+// The break writer, the firmware's vector writes, the steps and the run's own accesses go around
+// this layer (EngineMemory.h): they deal with the codes themselves.
 #include <utility>
 #include <vector>
 

@@ -270,10 +270,11 @@ private:
     DWORD m_saved;
 };
 
+// The user's bytes of the image: where the emulator keeps its own byte, the one it stands for.
 DWORD LittleEndianAt(DWORD address, int width) {
     DWORD value = 0;
     for (int i = width - 1; i >= 0; --i)
-        value = value << 8 | CEmulatorPacket::ImageByte(address + DWORD(i));
+        value = value << 8 | UserImageByte(address + DWORD(i));
     return value;
 }
 
@@ -1040,7 +1041,7 @@ HRESULT CEmulatorMemoryBase::EndDownload() {
                     FlashImage& image = TheFlashImage();
                     for (int i = 0; i < width; ++i)
                         if (at + DWORD(i) < kFlashImageSize)
-                            image.bytes[at + DWORD(i)] = CEmulatorPacket::ImageByte(vector + DWORD(i));
+                            image.bytes[at + DWORD(i)] = UserImageByte(vector + DWORD(i));
                     CEmulatorPacket::MarkDirty(d.ase1.start, d.ase1.end);
                 }
             }

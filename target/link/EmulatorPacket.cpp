@@ -467,11 +467,21 @@ void CEmulatorPacket::AfterImageWrite(DWORD first, DWORD last, bool download) {
     const DeviceDescription& d = Dev();
     const DWORD vector = d.setAddr[6];
     if (d.protocolType == 0 || !Overlap(first, last, vector, vector + 2)) return;
+    // Where the emulator's reset entry stands, the layer above keeps the user's bytes under it and
+    // takes the user's vector from them once they are noted.
+    if (EmulatorBytesKeptOver(vector, vector + 2)) return;
+    KeepUserResetVector();
+}
+
+void KeepUserResetVector() {
+    const DeviceDescription& d = Dev();
+    if (d.protocolType == 0) return;
+    const DWORD vector = d.setAddr[6];
     const int width = d.protocolType == 4 ? 2 : 3;
     const DWORD mask = d.protocolType == 4 ? 0xFFFF : d.protocolType == 3 ? 0xFFFFFF : 0xFFFFF;
     DWORD user = 0, firm = 0;
     for (int i = width - 1; i >= 0; --i) {
-        user = user << 8 | ImageByte(vector + DWORD(i));
+        user = user << 8 | UserImageByte(vector + DWORD(i));
         firm = firm << 8 | d.firmResetAddr[i];
     }
     user &= mask;
@@ -540,6 +550,10 @@ LinkStatusWord CEmulatorPacket::WriteMemory(WORD code, DWORD first, DWORD total,
         } else if (a <= WritableRamEnd()) {
             if (e > WritableRamEnd()) return RejectArea(false);
             target = true;
+        } else if (a < d.flas.start && IsInE2Area(a)) {
+            // The E2 data flash below the program flash: its blocks are kept in the image and
+            // written back whole, as the program flash's are.
+            end = std::min(e, TheDataFlashBlockTable().end);
         } else if (a < d.flas.start) {
             const bool inIio2 = d.iio2.flag == 1 && Inside(a, d.iio2) && Inside(e, d.iio2);
             if (d.memExtMode == 0) {
@@ -642,6 +656,8 @@ LinkStatusWord CEmulatorPacket::FillMemory(WORD code, DWORD verify, DWORD patter
         } else if (d.datf.flag == 0 && fir3Holds) {
             if (!Inside(e, d.fir3)) return RejectArea(false);
             target = true;
+        } else if (a < d.flas.start && IsInE2Area(a)) {
+            if (!IsInE2Area(e)) return RejectArea(false);
         } else if (a < d.flas.start) {
             if (d.memExtMode == 0 || !(ProcessorMode() == 1 && IsInMemExtArea(a, e))) return RejectArea(false);
             target = true;
@@ -703,6 +719,7 @@ void CEmulatorPacket::ResetFlashImage() {
     std::memset(g_image.e2Loaded, 0, sizeof g_image.e2Loaded);
     std::memset(g_image.e2Dirty, 0, sizeof g_image.e2Dirty);
     std::memset(g_image.bytes, 0xFF, sizeof g_image.bytes);
+    ForgetEmulatorBytes();
 }
 
 void CEmulatorPacket::MarkDirty(DWORD first, DWORD last) {

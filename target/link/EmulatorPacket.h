@@ -85,6 +85,31 @@ BYTE& FlashImageSlot(DWORD address);
 // The user program's reset vector as a download left it in the image.
 DWORD& TheUserResetAddress();
 
+// The bytes the emulator keeps in the user's flash for the run (its vectors, its reset entry and
+// the blank ID code), each with the user's byte at that place. An entry stands from the emulator's
+// first write of its byte there until the image starts anew (a connect); the memory requests show
+// and change the user's byte (the break-code layer of the command engine does this for them).
+struct EmulatorByte {
+    DWORD address;
+    BYTE own;  // the emulator's byte, in memory
+    BYTE user; // the user's byte it stands for
+    bool operator==(const EmulatorByte&) const = default;
+};
+std::vector<EmulatorByte>& TheEmulatorBytes();
+// The user's byte at an image address: where the emulator's byte stands, the user's.
+BYTE UserImageByte(DWORD address);
+// After a write into the image over [first, last]: whether the emulator's bytes stand there still
+// (the layer above notes the user's); a byte written over one of them is taken as the user's.
+bool EmulatorBytesKeptOver(DWORD first, DWORD last);
+// The user's reset vector taken from the user's bytes at the reset vector's place: kept in the
+// session, for the CPU reset and for the next Keep Flash connect, unless it is the emulator's entry.
+void KeepUserResetVector();
+// The user's bytes under the emulator's changed: the session keeps them for the next Keep Flash
+// connect, and the user's reset vector follows its bytes.
+void KeepUserBytes();
+// A new image: no byte of the emulator's is known to stand in it.
+void ForgetEmulatorBytes();
+
 // The memory-extension areas of the MCU settings.
 bool IsInMemExtArea(DWORD start, DWORD end);
 // The first area with start <= first < area end clips `last` to the area end (1); an area holding
@@ -251,6 +276,9 @@ private:
     LinkStatusWord RejectArea(bool warn);
     void FillRecordFailure(WORD code, DWORD patternLow, DWORD chunk, DWORD record[3]);
     LinkStatusWord VectorItem(int item, bool write, bool& differs);
+    // The user's bytes go back where the emulator's are no longer needed (the Breakcondition mode,
+    // the go option or the emulator mode changed).
+    LinkStatusWord TakeOutUnneededEmulatorBytes();
     LinkStatusWord ApplyOneModeRegister(DWORD protectReg, DWORD protectBit, DWORD reg, DWORD bit, int setting,
                                         ModeRegisterRecord& protect, ModeRegisterRecord& value);
     LinkStatusWord RestoreOneModeRegister(ModeRegisterRecord& protect, ModeRegisterRecord& value, DWORD protectBit);

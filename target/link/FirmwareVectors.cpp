@@ -1,12 +1,16 @@
 // The firmware's vectors, reset entry and blank ID code kept in the flash image, and the brackets
 // that set the processor-mode, PRG2 and IRON registers around an access and put them back after.
 #include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "target/link/EmulatorPacket.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/MemoryExtension.h"
 #include "target/settings/RunOptions.h"
+#include "target/settings/SessionSettings.h"
 
 namespace {
 
@@ -74,18 +78,172 @@ bool ItemCompared(int item) {
     }
 }
 
+bool ItemSkipped(int item, bool write) {
+    if (item == 2 && BreakConditionMode() == 1) return true;
+    if (item == 5 && (write ? TheGoOption().nmi != 0 : TheGoOption().nmi == 1)) return true;
+    return item == 7 && GetEmulatorMode() == kModeProgramFlash;
+}
+
+constexpr char kUserBytesKey[] = "VECTOR BYTES";
+std::vector<EmulatorByte> g_emulatorBytes;
+bool g_seeded = false;
+
+// From the connect on, the emulator's bytes stand where the run needs them (its boot put them there),
+// so that no request can put the user's bytes into the flash in their place before the next run
+// start writes them again. The user's bytes under them: after an erase, the erased flash's; after
+// a Keep Flash connect the flash holds only the emulator's: the user's are the ones the session kept
+// (the erased flash's where it keeps none), and the user's reset vector is the one it kept. Program Flash mode programs the user's bytes as they stand: none is kept there.
+void SeedAtTheConnect() {
+    g_seeded = true;
+    const int mode = GetEmulatorMode();
+    if (mode == kModeProgramFlash) return;
+    for (int item = 1; item <= 7; ++item) {
+        if (ItemSkipped(item, true)) continue;
+        for (const VectorBytes& v : ItemBytes(item))
+            for (DWORD i = 0; i < v.bytes.size(); ++i) {
+                const BYTE user = item == 6 && mode == kModeKeepFlashAndConnect ? v.bytes[i] : BYTE(0xFF);
+                // Of two items at one place, the later one's byte is the one written last.
+                auto same = std::find_if(g_emulatorBytes.begin(), g_emulatorBytes.end(),
+                                         [&](const EmulatorByte& b) { return b.address == v.address + i; });
+                if (same != g_emulatorBytes.end())
+                    *same = {v.address + i, v.bytes[i], user};
+                else
+                    g_emulatorBytes.push_back({v.address + i, v.bytes[i], user});
+            }
+    }
+    if (mode != kModeKeepFlashAndConnect) return;
+    // The session keeps the user's bytes under the emulator's other than the erased flash's
+    // (address:byte, blank-separated).
+    char text[1024] = {};
+    ReadSessionString("USER_DATA", kUserBytesKey, "", text, sizeof text);
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        unsigned address = 0, value = 0;
+        if (std::sscanf(word.c_str(), "%8x:%2x", &address, &value) != 2) continue;
+        for (EmulatorByte& b : g_emulatorBytes)
+            if (b.address == address) b.user = BYTE(value);
+    }
+    const std::vector<VectorBytes> reset = ItemBytes(6);
+    unsigned value = 0;
+    ReadSessionString("USER_DATA", "RESET", "", text, sizeof text);
+    if (reset.empty() || !text[0] || std::sscanf(text, "%8x", &value) != 1) return;
+    for (EmulatorByte& b : g_emulatorBytes)
+        if (b.address - reset[0].address < reset[0].bytes.size())
+            b.user = BYTE(value >> (8 * (b.address - reset[0].address)));
+}
+
+EmulatorByte* FindEmulatorByte(DWORD address) {
+    for (EmulatorByte& b : TheEmulatorBytes())
+        if (b.address == address) return &b;
+    return nullptr;
+}
+
+// The emulator's bytes `own` go to `at` over `before`: where no entry stands yet, the user's bytes
+// are what stood there; a standing entry keeps the user's byte it holds (what stands in memory
+// there is the emulator's, or what its boot left).
+void NoteEmulatorBytes(DWORD at, const std::vector<BYTE>& own, const std::vector<BYTE>& before) {
+    for (DWORD i = 0; i < own.size(); ++i) {
+        if (EmulatorByte* b = FindEmulatorByte(at + i)) {
+            b->own = own[i];
+        } else {
+            g_emulatorBytes.push_back({at + i, own[i], before[i]});
+        }
+    }
+}
+
 } // namespace
+
+std::vector<EmulatorByte>& TheEmulatorBytes() {
+    if (!g_seeded) SeedAtTheConnect();
+    return g_emulatorBytes;
+}
+
+void KeepUserBytes() {
+    // The reset vector has a key of its own.
+    const DeviceDescription& d = TheDevice();
+    const std::vector<VectorBytes> reset = ItemBytes(6);
+    std::string text;
+    char word[24];
+    for (const EmulatorByte& b : TheEmulatorBytes()) {
+        if (b.user == 0xFF || (!reset.empty() && b.address - d.setAddr[6] < reset[0].bytes.size())) continue;
+        std::snprintf(word, sizeof word, "%s%X:%02X", text.empty() ? "" : " ", unsigned(b.address), b.user);
+        text += word;
+    }
+    char kept[1024] = {};
+    ReadSessionString("USER_DATA", kUserBytesKey, "", kept, sizeof kept);
+    if (text != kept) WriteSessionString("USER_DATA", kUserBytesKey, text.c_str());
+    KeepUserResetVector();
+}
+
+void ForgetEmulatorBytes() {
+    g_emulatorBytes.clear();
+    g_seeded = false;
+}
+
+BYTE UserImageByte(DWORD address) {
+    const EmulatorByte* b = FindEmulatorByte(address);
+    return b ? b->user : CEmulatorPacket::ImageByte(address);
+}
+
+bool EmulatorBytesKeptOver(DWORD first, DWORD last) {
+    bool any = false, over = false;
+    for (const EmulatorByte& b : TheEmulatorBytes())
+        if (b.address >= first && b.address <= last) {
+            any = true;
+            over = over || CEmulatorPacket::ImageByte(b.address) != b.own;
+        }
+    if (!over) return any;
+    // Written straight into the image, past the layer: the user's bytes, until the next run start
+    // puts the emulator's back.
+    for (EmulatorByte& b : TheEmulatorBytes())
+        if (b.address >= first && b.address <= last) b.user = CEmulatorPacket::ImageByte(b.address);
+    return false;
+}
+
+LinkStatusWord CEmulatorPacket::TakeOutUnneededEmulatorBytes() {
+    std::vector<DWORD> needed;
+    for (int item = 1; item <= 7; ++item)
+        if (!ItemSkipped(item, true))
+            for (const VectorBytes& v : ItemBytes(item))
+                for (DWORD i = 0; i < v.bytes.size(); ++i)
+                    needed.push_back(v.address + i);
+    std::vector<EmulatorByte>& bytes = TheEmulatorBytes();
+    for (size_t i = 0; i < bytes.size();) {
+        if (std::find(needed.begin(), needed.end(), bytes[i].address) != needed.end()) {
+            ++i;
+            continue;
+        }
+        const EmulatorByte b = bytes[i];
+        bytes.erase(bytes.begin() + std::ptrdiff_t(i));
+        // A byte other than the emulator's stands there already: the user's, written past this layer.
+        if (ImageByte(b.address) != b.own) continue;
+        if (LinkStatusWord word = WriteByte(b.address, b.user)) {
+            bytes.insert(bytes.begin() + std::ptrdiff_t(i), b);
+            return word;
+        }
+    }
+    return 0;
+}
 
 LinkStatusWord CEmulatorPacket::VectorItem(int item, bool write, bool& differs) {
     differs = false;
-    if (item == 2 && BreakConditionMode() == 1) return 0;
-    if (item == 5 && (write ? TheGoOption().nmi != 0 : TheGoOption().nmi == 1)) return 0;
-    if (item == 7 && GetEmulatorMode() == kModeProgramFlash) return 0;
+    if (ItemSkipped(item, write)) return 0;
     for (const VectorBytes& v : ItemBytes(item)) {
         if (write) {
+            std::vector<BYTE> before(v.bytes.size());
+            CEmulatorPacket reader;
+            if (LinkStatusWord word = reader.ReadMemory(kSizeByte, v.address, DWORD(before.size()), before.data()))
+                return word;
+            // Noted before the write, which takes the user's reset vector from the user's bytes.
+            const std::vector<EmulatorByte> kept = TheEmulatorBytes();
+            NoteEmulatorBytes(v.address, v.bytes, before);
+            if (TheEmulatorBytes() != kept) KeepUserBytes();
             std::copy(v.bytes.begin(), v.bytes.end(), WriteDataBuffer());
             CEmulatorPacket packet;
-            if (LinkStatusWord word = packet.WriteMemory(kSizeByte, v.address, DWORD(v.bytes.size()), 0)) return word;
+            if (LinkStatusWord word = packet.WriteMemory(kSizeByte, v.address, DWORD(v.bytes.size()), 0)) {
+                TheEmulatorBytes() = kept;
+                return word;
+            }
             continue;
         }
         // Items 1 to 6 compare at most their first three bytes.
@@ -99,6 +257,7 @@ LinkStatusWord CEmulatorPacket::VectorItem(int item, bool write, bool& differs) 
 }
 
 LinkStatusWord CEmulatorPacket::WriteFirmwareVectors() {
+    if (LinkStatusWord word = TakeOutUnneededEmulatorBytes()) return word;
     bool unused = false;
     for (int item = 1; item <= 7; ++item)
         if (LinkStatusWord word = VectorItem(item, true, unused)) return word;
@@ -107,6 +266,7 @@ LinkStatusWord CEmulatorPacket::WriteFirmwareVectors() {
 
 LinkStatusWord CEmulatorPacket::CheckFirmwareVectors() {
     if (GetEmulatorMode() == kModeCpuRewrite) return WriteFirmwareVectors();
+    if (LinkStatusWord word = TakeOutUnneededEmulatorBytes()) return word;
     for (int item = 1; item <= 7; ++item) {
         if (!ItemCompared(item)) continue;
         bool differs = false;

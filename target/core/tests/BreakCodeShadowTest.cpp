@@ -13,6 +13,8 @@
 #include "target/core/BreakCodeShadow.h"
 #include "target/core/BreakpointTable.h"
 #include "target/core/EngineMemory.h"
+#include "target/link/EmulatorPacket.h"
+#include "target/link/MonitorControl.h"
 #include "target/link/tests/MemoryTestSupport.h"
 
 namespace {
@@ -286,6 +288,59 @@ TEST_F(BreakCodeShadowTest, ARandomSequenceOfRequestsKeepsWhatTheUserWrote) {
             for (DWORD i = 0; i < kSpan; ++i)
                 ASSERT_EQ(shadow[area.first + i], Raw(area.first + i, 1)[0]) << area.kind << " +" << i;
     }
+}
+
+// The emulator's own bytes in the user's flash (its vectors, its reset entry and the blank ID
+// code), which every run start puts back: every request meets the user's bytes there, as it does
+// under break codes, while memory keeps the emulator's; the user's reset vector follows a write or
+// a fill of its place; and a byte the emulator no longer needs (the Breakcondition mode User leaves
+// the second vector to the user) goes back to the user's.
+TEST_F(BreakCodeShadowTest, TheEmulatorsVectorBytesStandForTheUsersBytes) {
+    for (DWORD type : {1u, 3u}) {
+        SCOPED_TRACE("protocol type " + std::to_string(type));
+        UseProtocolType(type);
+        ForgetEmulatorBytes();
+        ThePacketNeighbours().breakConditionMode = nullptr;
+        const DeviceDescription& d = TheDevice();
+        const DWORD first = 0xFFDC, reset = d.setAddr[6], copy = 0xC000;
+        Bytes user(0x24);
+        for (size_t i = 0; i < user.size(); ++i)
+            user[i] = BYTE(0x40 + i);
+        Write(first, user);
+        ASSERT_EQ(0, CEmulatorPacket().CheckFirmwareVectors());
+        ASSERT_FALSE(TheEmulatorBytes().empty());
+        for (const EmulatorByte& b : TheEmulatorBytes()) {
+            EXPECT_EQ(b.own, Raw(b.address, 1)[0]) << std::hex << b.address;
+            EXPECT_EQ(user[b.address - first], b.user) << std::hex << b.address;
+        }
+        EXPECT_EQ(user, Read(first, user.size()));
+        EXPECT_EQ(S_OK, server->CopyMemory(first, first + 0x23, copy, 1, 0, 0, 0, 0));
+        EXPECT_EQ(user, Raw(copy, user.size()));
+        BYTE one = 0, two = 0;
+        DWORD at = 0;
+        EXPECT_EQ(S_OK, server->CompareMemory(first, first + 0x23, copy, 1, &one, &two, &at));
+        const EmulatorByte entry = TheEmulatorBytes().front();
+        EXPECT_EQ(kMemErrNotFound, Search(entry.address, entry.address, {entry.own}, at));
+
+        // A write and a fill change the user's bytes; the emulator's stay for the run.
+        Write(reset, {0x00, 0x50});
+        EXPECT_EQ((Bytes{0x00, 0x50}), Read(reset, 2));
+        EXPECT_EQ(0x5000u, TheUserResetAddress() & 0xFFFF);
+        EXPECT_EQ(0x50, TheResetVectorHolder()[1]);
+        Fill(first, 0x20, {0x33});
+        EXPECT_EQ(Bytes(0x20, 0x33), Read(first, 0x20));
+        for (const EmulatorByte& b : TheEmulatorBytes())
+            EXPECT_EQ(b.own, Raw(b.address, 1)[0]) << std::hex << b.address;
+        ASSERT_EQ(0, CEmulatorPacket().CheckFirmwareVectors());
+        EXPECT_EQ(Bytes(0x20, 0x33), Read(first, 0x20)) << "the next run start";
+
+        // The second vector goes back to the user's bytes where the user's own handler serves it.
+        ThePacketNeighbours().breakConditionMode = [] { return 1; };
+        ASSERT_EQ(0, CEmulatorPacket().CheckFirmwareVectors());
+        EXPECT_EQ(Bytes(3, 0x33), Raw(d.setAddr[1], 3));
+        EXPECT_EQ(Bytes(0x20, 0x33), Read(first, 0x20));
+    }
+    ThePacketNeighbours().breakConditionMode = nullptr;
 }
 
 // A byte the running program wrote over a code since it went in is the program's own: a read shows

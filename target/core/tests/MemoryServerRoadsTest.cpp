@@ -639,6 +639,23 @@ TEST_F(MemoryServerRoadsTest, AnE2DataFlashThatCouldNotBeReadIsNotWritten) {
     }
 }
 
+// An E2 data flash below the program flash (in the gap that its start leaves above the RAM, with
+// the memory-extension mode of the devices that have one) is written and filled while stopped, and
+// the bytes reach the data flash itself.
+TEST_F(MemoryServerRoadsTest, AnE2DataFlashBelowTheProgramFlashIsWrittenWhileStopped) {
+    UseE2DataFlash();
+    DeviceDescription& d = TheDevice();
+    d.flas.start = 0x4000;
+    d.memExtMode = 1;
+    const Bytes data = Ramp(4, 0x40);
+    const BYTE pattern = 0x5A;
+    ASSERT_EQ(S_OK, server->WriteMemory(0x3010, 0x3013, 1, data.data()));
+    ASSERT_EQ(S_OK, server->FillMemory(0x33FC, 0x33FF, 1, &pattern));
+    EXPECT_EQ(data, monitor->ReadFlash(0x3010, 4));
+    EXPECT_EQ(Bytes(4, 0x5A), monitor->ReadFlash(0x33FC, 4));
+    EXPECT_EQ(Bytes(4, 0xFF), monitor->ReadFlash(0x3014, 4));
+}
+
 // On a protocol type 2 device whose MCU settings switch the data flash off (CS2 set, its mode word
 // 0) there is no data flash: a write there while the program runs fails as outside the memory,
 // where a data flash still switched on says that it cannot be changed while running.

@@ -242,6 +242,9 @@ TEST_F(RunCommandsTest, RunStartEndsBeforeTheRunCommandOnAFailure) {
         SCOPED_TRACE(c.name);
         Load({0x04, 0x00});
         TheDevice().protocolType = DWORD(c.protocolType);
+        // Each case a device of its own, as a new connection has: no vector of another protocol
+        // type's is taken out (and written back) first.
+        ForgetEmulatorBytes();
         SetPcChannel(0, 0x501, 1);
         SetPcChannel(1, 0x501, 0);
         const size_t before = RunState().runs.size();
