@@ -67,10 +67,6 @@ struct Device {
     // bits of the data-bank register that select (its bank bits, its offset bit).
     std::vector<std::pair<DWORD, DWORD>> banked = {};
     BYTE bankBits = 0, offsetBit = 0;
-    // The Keep Flash connect downloads the firmware again, whose records of the vector table are
-    // written whole over the user's bytes beside the emulator's own (a fault left open): the model
-    // takes the table as that connect leaves it.
-    bool connectWritesVectorTable = false;
 };
 
 // A device of another group or name on the same layout as one of the table.
@@ -127,8 +123,6 @@ const std::vector<Device>& Devices() {
              {0xF01000, 0xF0103F, Kind::Flash},
              {0xFF2000, 0xFF203F, Kind::Flash}},
             {{0xEFFFF0, 0xF0000F, Kind::Flash}, {0x2FF0, 0x300F, Kind::Ram}, {0x100000, 0x10001F, Kind::Ram}}};
-        Device b1x316Model = b1x316;
-        b1x316Model.connectWritesVectorTable = true;
         const Device b1xL28 = {
             "B1X/L",
             "B1X-L28",
@@ -188,8 +182,8 @@ const std::vector<Device>& Devices() {
                                    b1x108,
                                    Twin("B1X-100", "B1X-106M", b1x108),
                                    Twin("B1X-300", "B1X-304", b1x104),
-                                   b1x316Model,
-                                   Twin("B1X-300", "B1X-318", b1x316Model),
+                                   b1x316,
+                                   Twin("B1X-300", "B1X-318", b1x316),
                                    b1xL28,
                                    b1xL40,
                                    Twin("B1X/L", "B1X-L64", b1xL40),
@@ -834,7 +828,6 @@ private:
         running = false;
         Connect();
         for (const Window& w : windows_) {
-            if (w.kind == Kind::Vectors && device_->connectWritesVectorTable) Baseline(w);
             for (DWORD a = w.first; w.kind == Kind::E2 && a <= w.last; ++a)
                 Shadow(a) = 0xFF;
         }

@@ -63,16 +63,18 @@ void PlaceFirmwareRecord(std::span<BYTE> image, DWORD address, const BYTE* bytes
         PutBytes(image, address - d.firmDefaultTopAddr + d.ase1.start, bytes, length);
         return;
     }
-    PutBytes(image, address, bytes, length);
-    for (DWORD i = 0; i < 4; ++i) {
-        PutByte(image, 0xFFE4 + i, d.vect[0][i]);
-        PutByte(image, 0xFFE8 + i, d.vect[1][i]);
-        PutByte(image, 0xFFEC + i, d.vect[2][i]);
-        PutByte(image, 0xFFF4 + i, d.vect[3][i]);
-        if (d.protocolType <= 1) PutByte(image, 0xFFF8 + i, d.vect[4][i]);
-    }
-    for (DWORD i = 0; i < 3; ++i)
-        PutByte(image, kResetVectorAddress + i, d.firmResetAddr[i]);
+    PlaceFirmwareVectors(image, [&] {
+        PutBytes(image, address, bytes, length);
+        for (DWORD i = 0; i < 4; ++i) {
+            PutByte(image, 0xFFE4 + i, d.vect[0][i]);
+            PutByte(image, 0xFFE8 + i, d.vect[1][i]);
+            PutByte(image, 0xFFEC + i, d.vect[2][i]);
+            PutByte(image, 0xFFF4 + i, d.vect[3][i]);
+            if (d.protocolType <= 1) PutByte(image, 0xFFF8 + i, d.vect[4][i]);
+        }
+        for (DWORD i = 0; i < 3; ++i)
+            PutByte(image, kResetVectorAddress + i, d.firmResetAddr[i]);
+    });
 }
 
 int PatchFirmwareSettings(std::span<BYTE> image) {

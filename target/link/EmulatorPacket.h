@@ -7,6 +7,7 @@
 // outer lock.
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "target/link/CommStatus.h"
@@ -109,6 +110,10 @@ void KeepUserResetVector();
 void KeepUserBytes();
 // A new image: no byte of the emulator's is known to stand in it.
 void ForgetEmulatorBytes();
+// Runs `place`, which puts the firmware's records of the vector table into `image`: of what they
+// write in the user's vector table, only the emulator's own entry bytes stand after; the user's
+// bytes beside them stay as the image held them (read from the flash at a Keep Flash connect).
+void PlaceFirmwareVectors(std::span<BYTE> image, const std::function<void()>& place);
 
 // The memory-extension areas of the MCU settings.
 bool IsInMemExtArea(DWORD start, DWORD end);

@@ -115,8 +115,10 @@ LinkStatusWord BuildFirmwareImage(BYTE* image) {
     LinkStatusWord word = ReadRecords(d.firmName, "Can't find firmware file", "Error reading firmware file",
                                       [&](DWORD address, const BYTE* data, WORD length) {
                                           if (address > floor) {
-                                              Place(image, address, data, length);
-                                              PatchVectors(image, type);
+                                              PlaceFirmwareVectors({image, kFirmwareImageSize}, [&] {
+                                                  Place(image, address, data, length);
+                                                  PatchVectors(image, type);
+                                              });
                                           } else {
                                               Place(image, address - shift, data, length);
                                           }

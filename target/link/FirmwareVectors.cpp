@@ -2,6 +2,8 @@
 // that set the processor-mode, PRG2 and IRON registers around an access and put them back after.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -198,6 +200,27 @@ bool EmulatorBytesKeptOver(DWORD first, DWORD last) {
     for (EmulatorByte& b : TheEmulatorBytes())
         if (b.address >= first && b.address <= last) b.user = CEmulatorPacket::ImageByte(b.address);
     return false;
+}
+
+void PlaceFirmwareVectors(std::span<BYTE> image, const std::function<void()>& place) {
+    // The user's vector table: from the first to the last place any entry of the emulator's may take.
+    DWORD first = 0xFFFFFFFF, last = 0;
+    for (int item = 1; item <= 7; ++item)
+        for (const VectorBytes& v : ItemBytes(item))
+            if (!v.bytes.empty()) {
+                first = std::min(first, v.address);
+                last = std::max(last, DWORD(v.address + v.bytes.size() - 1));
+            }
+    if (first > last || last >= image.size()) {
+        place();
+        return;
+    }
+    const std::vector<BYTE> before(image.begin() + first, image.begin() + last + 1);
+    place();
+    // The firmware's records write its vectors whole; beside the emulator's own entry bytes stand
+    // the user's, which are no record's to replace.
+    for (DWORD at = first; at <= last; ++at)
+        if (!FindEmulatorByte(at)) image[at] = before[at - first];
 }
 
 LinkStatusWord CEmulatorPacket::TakeOutUnneededEmulatorBytes() {

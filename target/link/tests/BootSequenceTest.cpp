@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "target/link/BootSequence.h"
 #include "target/link/FirmwareDownload.h"
 #include "target/link/tests/LinkTestSupport.h"
+#include "target/settings/EmulatorSettings.h"
 
 namespace {
 
@@ -453,6 +455,71 @@ TEST_F(BootSequenceTest, TheFirmwaresVectorsStandWhereTheWriteBackChecksThem) {
             EXPECT_EQ(it != expected.end() ? it->second : BYTE(0x11 + offset), image.bytes[a]) << std::hex << a;
         }
     }
+    CEmulatorPacket::ResetFlashImage();
+}
+
+// A Keep Flash connect reads the user's flash into the image and lays the firmware over it. Of the
+// firmware's records of the vector table only the emulator's own entry bytes go in; the user's
+// bytes beside them stay, on every installed device whose firmware a connect downloads (both
+// builders of the image), also where the user's break conditions leave entry 2 to the user.
+TEST_F(BootSequenceTest, TheFirmwareLeavesTheUsersBytesBesideItsOwnEntries) {
+    const struct {
+        const char* group;
+        const char* device;
+        DWORD vectors; // the first address of the vector table
+    } devices[] = {{"B1X-100", "B1X-102", 0xFFDC},  {"B1X-100", "B1X-104", 0xFFDC},   {"B1X-100", "B1X-108E", 0xFFDC},
+                   {"B1X-100", "B1X-106M", 0xFFDC}, {"B1X-300", "B1X-304", 0xFFDC},   {"B1X-300", "B1X-316", 0xFFFFDC},
+                   {"B1X-300", "B1X-318", 0xFFFFDC}, {"B1X__L", "B1X-L28", 0xFFFDC}, {"B1X__L", "B1X-L40", 0xFFFDC},
+                   {"B1X__L", "B1X-L64", 0xFFFDC}};
+    const int mode = GetEmulatorMode();
+    SetEmulatorMode(kModeKeepFlashAndConnect);
+    BYTE* image = TheFlashImage().bytes;
+    auto build = [&] {
+        return IsEventControllerDevice() ? LoadFirmwareImage({image, kFlashImageSize}) == 1
+                                         : BuildFirmwareImage(image) == 0;
+    };
+    for (const auto& c : devices)
+        for (int breakMode : {0, 1}) {
+            SCOPED_TRACE(std::string(c.device) + " break condition mode " + std::to_string(breakMode));
+            LoadInstalled(c.group, c.device);
+            ThePacketNeighbours().breakConditionMode = [breakMode] { return breakMode; };
+            CEmulatorPacket::ResetFlashImage();
+            ASSERT_TRUE(build());
+            const std::vector<BYTE> placed(image + c.vectors, image + c.vectors + 0x24);
+            CEmulatorPacket::ResetFlashImage();
+            for (DWORD offset = 0; offset < 0x24; ++offset)
+                image[c.vectors + offset] = BYTE(0x11 + offset);
+            ASSERT_TRUE(build());
+            // The emulator's entries: its vectors (entry 2 while it keeps the break conditions), its
+            // reset entry and the blank ID code.
+            const DeviceDescription& d = TheDevice();
+            const DWORD type = d.protocolType;
+            std::set<DWORD> own;
+            auto entry = [&](DWORD at, DWORD n) {
+                for (DWORD i = 0; i < n; ++i)
+                    own.insert(at + i);
+            };
+            entry(d.setAddr[0], type <= 2 ? 4 : 3);
+            for (int i = breakMode == 1 ? 2 : 1; i < 4; ++i)
+                entry(d.setAddr[i], 3);
+            if (type <= 1) entry(d.setAddr[4], 3);
+            if (type != 0) {
+                entry(d.setAddr[6], 3);
+                for (DWORD at : {0u, 4u, 12u, 16u, 20u, 24u, 28u})
+                    own.insert(d.setAddr[5] + at);
+            }
+            // Where the firmware brings no byte of an entry (the ID code's), the run start writes it.
+            for (DWORD offset = 0; offset < 0x24; ++offset) {
+                const DWORD a = c.vectors + offset;
+                if (!own.count(a)) {
+                    EXPECT_EQ(BYTE(0x11 + offset), image[a]) << std::hex << a;
+                } else if (placed[offset] != 0xFF) {
+                    EXPECT_EQ(placed[offset], image[a]) << std::hex << a;
+                }
+            }
+        }
+    ThePacketNeighbours().breakConditionMode = nullptr;
+    SetEmulatorMode(mode);
     CEmulatorPacket::ResetFlashImage();
 }
 
