@@ -126,9 +126,10 @@ TEST(BreakCodeShadowScript, TheOtherProtocolTypesKeepTheUsersBytesUnderTheirBrea
 }
 
 // The emulator keeps its own vectors, its reset entry and the blank ID code in the user's vector
-// table for every run; the memory commands show the user's bytes there before and after a run, on
-// each protocol type: what the user filled, then what a fill after the run left, and the reset
-// vector the program brought, where the CPU reset still lands.
+// table for every run; the memory commands show the user's bytes there before and after a run and
+// after a Keep Flash connect (which downloads the firmware again on some devices), on each protocol
+// type: what the user filled, then what a fill after the run left, and the reset vector the program
+// brought, where the CPU reset still lands.
 TEST(BreakCodeShadowScript, TheVectorTableShowsTheUsersBytesAroundARun) {
     const std::string dir = platform::testing::MakeTempDir("vectors");
     // A loop (two no-operations and a branch back) with its reset vector, at each device's flash.
@@ -159,7 +160,9 @@ TEST(BreakCodeShadowScript, TheVectorTableShowsTheUsersBytesAroundARun) {
               std::string("dialog next"), std::string("dialog finish"), "download " + dir + "/" + c.program,
               "fill " + table + " 0x20 0x11", std::string("reset"), std::string("go"), std::string("halt"),
               "memory " + table + " 0x24", "fill " + table + " 0x20 0x22", std::string("go"), std::string("halt"),
-              "memory " + table + " 0x24", std::string("reset"), std::string("quit")})
+              "memory " + table + " 0x24", std::string("disconnect"), std::string("connect"),
+              std::string("dialog check 1223 1"), std::string("dialog ok"), "memory " + table + " 0x24",
+              std::string("reset"), std::string("quit")})
             script += line + "\n";
         int status = -1;
         const std::string out = RunScript(script, status, true);
@@ -180,6 +183,7 @@ TEST(BreakCodeShadowScript, TheVectorTableShowsTheUsersBytesAroundARun) {
         };
         EXPECT_EQ(shown("11"), AnswerTo(out, "memory " + table + " 0x24")) << out;
         EXPECT_EQ(shown("22"), AnswerTo(out, "memory " + table + " 0x24", 1)) << out;
+        EXPECT_EQ(shown("22"), AnswerTo(out, "memory " + table + " 0x24", 2)) << out;
         EXPECT_NE(std::string::npos, AnswerTo(out, "reset", 1).find(c.pc)) << out;
     }
 }
