@@ -34,6 +34,7 @@
 #include "platform/afx/PropertySheet.h"
 #include "platform/com/BStr.h"
 #include "platform/ide/Target.h"
+#include "platform/win/Clock.h"
 
 namespace {
 
@@ -777,6 +778,8 @@ private:
         }
         const size_t before = session->ide.host.Output().size();
         if (!Apply("go", true)) return;
+        // The race is with the run control's own work on the stop (its exchanges with the board):
+        // the delay is real time, whichever clock the link's waits use.
         const unsigned delayMs = Below(60);
         script << "# " << delayMs << " ms\n";
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
@@ -1022,6 +1025,9 @@ TEST_F(TargetMemoryModel, MemoryHoldsWhatTheUserWroteAndDownloaded) {
         for (unsigned s = 1; s <= EnvNumber("ZOR_MEMORY_MODEL_SEQUENCES", kCiSequences); ++s)
             seeds.push_back(s);
     for (unsigned seed : seeds) {
+        // The link's boot, reset and polling waits pass as soon as every thread waits: a connect
+        // or a stop costs what its exchanges cost.
+        platform::ScopedFakeClock clock;
         const std::string failed = RunSequence(seed);
         ASSERT_EQ("", failed) << "replay with ZOR_MEMORY_MODEL_SEED=" << seed;
     }
