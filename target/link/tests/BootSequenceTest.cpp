@@ -395,18 +395,22 @@ TEST_F(BootSequenceTest, TheInstalledDevicesAgreeWithTheirFlashWriteProgramAndFi
 
 namespace {
 
+// An installed device and the first address of its vector table.
+struct VectorTableOf {
+    const char* group;
+    const char* device;
+    DWORD vectors;
+};
+
 // On each installed device whose firmware is placed by the firmware download, the firmware's vector
 // bytes lie where the check before a run or a write-back looks for them, as it would write them: a
 // protocol type 0 device programs that block again without an erase at a Keep Flash connect, which
 // fails on any byte that would need a bit set again. The vectors beside the firmware's are the
 // user's and stay as they were.
 TEST_F(BootSequenceTest, TheFirmwaresVectorsStandWhereTheWriteBackChecksThem) {
-    const struct {
-        const char* group;
-        const char* device;
-        DWORD vectors; // the first address of the vector area
-    } devices[] = {{"B1X-100", "B1X-102", 0xFFDC}, {"B1X-100", "B1X-104", 0xFFDC}, {"B1X-300", "B1X-304", 0xFFDC},
-                   {"B1X__L", "B1X-L28", 0xFFFDC}, {"B1X__L", "B1X-L40", 0xFFFDC}, {"B1X__L", "B1X-L64", 0xFFFDC}};
+    const VectorTableOf devices[] = {{"B1X-100", "B1X-102", 0xFFDC}, {"B1X-100", "B1X-104", 0xFFDC},
+                                     {"B1X-300", "B1X-304", 0xFFDC}, {"B1X__L", "B1X-L28", 0xFFFDC},
+                                     {"B1X__L", "B1X-L40", 0xFFFDC}, {"B1X__L", "B1X-L64", 0xFFFDC}};
     for (const auto& c : devices) {
         SCOPED_TRACE(c.device);
         LoadInstalled(c.group, c.device);
@@ -463,14 +467,11 @@ TEST_F(BootSequenceTest, TheFirmwaresVectorsStandWhereTheWriteBackChecksThem) {
 // bytes beside them stay, on every installed device whose firmware a connect downloads (both
 // builders of the image), also where the user's break conditions leave entry 2 to the user.
 TEST_F(BootSequenceTest, TheFirmwareLeavesTheUsersBytesBesideItsOwnEntries) {
-    const struct {
-        const char* group;
-        const char* device;
-        DWORD vectors; // the first address of the vector table
-    } devices[] = {{"B1X-100", "B1X-102", 0xFFDC},  {"B1X-100", "B1X-104", 0xFFDC},   {"B1X-100", "B1X-108E", 0xFFDC},
-                   {"B1X-100", "B1X-106M", 0xFFDC}, {"B1X-300", "B1X-304", 0xFFDC},   {"B1X-300", "B1X-316", 0xFFFFDC},
-                   {"B1X-300", "B1X-318", 0xFFFFDC}, {"B1X__L", "B1X-L28", 0xFFFDC}, {"B1X__L", "B1X-L40", 0xFFFDC},
-                   {"B1X__L", "B1X-L64", 0xFFFDC}};
+    const VectorTableOf devices[] = {
+        {"B1X-100", "B1X-102", 0xFFDC},  {"B1X-100", "B1X-104", 0xFFDC},   {"B1X-100", "B1X-108E", 0xFFDC},
+        {"B1X-100", "B1X-106M", 0xFFDC}, {"B1X-300", "B1X-304", 0xFFDC},   {"B1X-300", "B1X-316", 0xFFFFDC},
+        {"B1X-300", "B1X-318", 0xFFFFDC}, {"B1X__L", "B1X-L28", 0xFFFDC}, {"B1X__L", "B1X-L40", 0xFFFDC},
+        {"B1X__L", "B1X-L64", 0xFFFDC}};
     const int mode = GetEmulatorMode();
     SetEmulatorMode(kModeKeepFlashAndConnect);
     BYTE* image = TheFlashImage().bytes;
