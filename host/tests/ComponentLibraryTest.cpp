@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "host/StandIn.h"
@@ -47,10 +48,40 @@ TEST(ComponentLibrary, ASecondDisconnectDisconnectsNothing) {
     EXPECT_EQ(std::vector<std::string>{"Disconnect"}, ide.host.Output());
 }
 
-TEST(ComponentLibrary, ALibraryThatIsNotThereIsReported) {
+// A library that answers no component or add-in, by a refusal or by a success with no interface,
+// connects none and says so.
+TEST(ComponentLibrary, ALibraryThatAnswersNoComponentConnectsNothing) {
+    host::StandIn ide;
+    std::string error;
+    const std::string path = platform::testing::TestBinDir() + "/TargetProbe.dll";
+    auto lib = host::ComponentLibrary::Load(path, error);
+    ASSERT_NE(nullptr, lib) << error;
+    ASSERT_EQ(S_OK, lib->LibraryRegister(&ide.registrar));
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(nullptr, handle);
+    auto answers = reinterpret_cast<void (*)(int, int)>(dlsym(handle, "ProbeAnswers"));
+    ASSERT_NE(nullptr, answers);
+    for (int how : {1, 2}) {
+        SCOPED_TRACE(how == 1 ? "refused" : "no interface");
+        answers(how, how);
+        EXPECT_EQ(E_NOINTERFACE, lib->Connect(ide.host));
+        EXPECT_EQ(nullptr, lib->Component());
+        answers(0, how);
+        EXPECT_EQ(S_OK, lib->Connect(ide.host));
+        EXPECT_TRUE(lib->ConnectAddIns(ide.host, ide.registrar.components).empty());
+        EXPECT_EQ(S_OK, lib->Disconnect(ide.host));
+    }
+    answers(0, 0);
+    dlclose(handle);
+}
+
+TEST(ComponentLibrary, ALibraryThatIsNotThereOrLacksAnExportIsRefused) {
     std::string error;
     EXPECT_EQ(nullptr, host::ComponentLibrary::Load(TestBin() + "Nothing.dll", error));
     EXPECT_NE(std::string::npos, error.find("Nothing.dll"));
+    error.clear();
+    EXPECT_EQ(nullptr, host::ComponentLibrary::Load(TestBin() + "HalfProbe.dll", error));
+    EXPECT_NE(std::string::npos, error.find("does not export LibraryRegister and QueryInterface")) << error;
 }
 
 } // namespace

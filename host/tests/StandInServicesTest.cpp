@@ -695,6 +695,7 @@ TEST(BreakService, DeferredRequestsReachTheTargetWhenTheyRun) {
 // the running program's own folder again.
 TEST(StandIn, TheProgramFolderEndsWithASlash) {
     const std::string own = host::ProgramFolder();
+    EXPECT_EQ(std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/", own);
     for (const char* given : {"/opt/zor", "/opt/zor/"}) {
         host::SetProgramFolder(given);
         EXPECT_EQ("/opt/zor/", host::ProgramFolder()) << given;

@@ -130,9 +130,10 @@ TEST(TargetCommandRoad, ASearchValueTooLongForItsModeNamesTheModeThatHoldsIt) {
     } cases[] = {
         {"cmd mie 0 0 0 0xffff 5A5A",
          "cmd: 5A5A is a value of 2 bytes, more than one byte unit: it needs the mode word (mie 0 0 0 0xffff 5A5A word)\n"},
-        {"cmd mie 0 0 0 0xffff 123456 w",
-         "cmd: 123456 is a value of 3 bytes, more than one word unit: it needs the mode long (mie 0 0 0 0xffff 123456 "
-         "long)\n"},
+        // The command's long name is explained as its short one.
+        {"cmd memory_find_ext 0 0 0 0xffff 123456 w",
+         "cmd: 123456 is a value of 3 bytes, more than one word unit: it needs the mode long (memory_find_ext 0 0 0 "
+         "0xffff 123456 long)\n"},
         // Wider than any whole-number unit: no mode is named that would refuse it again.
         {"cmd mie 0 0 0 0xffff 123456789A l",
          "cmd: 123456789A is a value of 5 bytes, more than one long unit and more than the widest whole-number unit, "

@@ -2,7 +2,8 @@
 // IZTarget and writes each call it receives to the host's output, so the order of the calls shows.
 // It looks up the error-text service when it connects; it registers a second target, "busy",
 // whose Initialize is refused with 0x80042001. An add-in beside it says each event it receives,
-// and a disconnect it did not expect.
+// and a disconnect it did not expect. Built without LibraryRegister (PROBE_WITHOUT_REGISTER), it
+// is a library the loader refuses.
 #include <string>
 
 #include "platform/com/BStr.h"
@@ -99,6 +100,7 @@ AddInProbe g_addIn;
 
 } // namespace
 
+#ifndef PROBE_WITHOUT_REGISTER
 ZOR_EXPORT HRESULT LibraryRegister(IZRegistrar* registrar) {
     BSTR library = platform::AnsiToBstr("TargetProbe.dll");
     BSTR family = platform::AnsiToBstr("Probe");
@@ -113,8 +115,27 @@ ZOR_EXPORT HRESULT LibraryRegister(IZRegistrar* registrar) {
     SysFreeString(addIn);
     return hr;
 }
+#endif
+
+namespace {
+int g_componentAnswer = 0, g_addInAnswer = 0;
+
+// 0 answers the interface; 1 refuses it; 2 answers S_OK with no interface.
+HRESULT Answer(int how, void** ppv) {
+    *ppv = nullptr;
+    return how == 1 ? E_NOINTERFACE : S_OK;
+}
+} // namespace
+
+// For the loader's tests: how the component and the add-in answer their queries.
+ZOR_EXPORT void ProbeAnswers(int component, int addIn) {
+    g_componentAnswer = component;
+    g_addInAnswer = addIn;
+}
 
 ZOR_EXPORT HRESULT QueryInterface(REFIID riid, void** ppv) {
-    if (riid == kAddIn) return g_addIn.QueryInterface(IID_IZComponent, ppv);
+    if (riid == kAddIn)
+        return g_addInAnswer ? Answer(g_addInAnswer, ppv) : g_addIn.QueryInterface(IID_IZComponent, ppv);
+    if (riid == IID_IZComponent && g_componentAnswer) return Answer(g_componentAnswer, ppv);
     return g_probe.QueryInterface(riid, ppv);
 }

@@ -200,6 +200,31 @@ TEST_F(RegistryTest, KeyNamesLikeEscapesAndDamagedLinesSurviveAReload) {
               ERROR_SUCCESS);
     EXPECT_STREQ(buf, "xZZ") << "an escape that is not one keeps its letters";
     RegCloseKey(k);
+
+    // An escape is two digits whatever follows it: a control byte before a hex digit, in a value
+    // and in a key's name, reads back as it was written.
+    const std::string control = {'\x1f', 'f', '\x01', 'a'};
+    k = Create(("SOFTWARE\\" + control).c_str());
+    RegSetValueExA(k, control.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(control.c_str()),
+                   static_cast<DWORD>(control.size() + 1));
+    RegCloseKey(k);
+    platform::testing::WriteFile(platform::RootDir() + "/registry/HKLM.reg", HiveText() + "\n");
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, ("SOFTWARE\\" + control).c_str(), 0, KEY_READ, &k),
+              ERROR_SUCCESS)
+        << HiveText();
+    size = sizeof buf;
+    EXPECT_EQ(RegQueryValueExA(k, control.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(std::string(buf, size), control + '\0');
+    RegCloseKey(k);
+}
+
+// A reset forgets the hives and closes every handle: a handle of a test before it is no key.
+TEST_F(RegistryTest, AResetClosesEveryHandle) {
+    HKEY k = Create("SOFTWARE\\Kept");
+    platform::ResetRegistry();
+    EXPECT_EQ(RegCloseKey(k), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kept", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(RegistryTest, SubkeysEnumerateByNameAndDeleteLeafFirst) {

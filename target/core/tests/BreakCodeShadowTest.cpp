@@ -361,22 +361,24 @@ TEST_F(BreakCodeShadowTest, AByteTheProgramWroteOverACodeIsShownAsItStands) {
 }
 
 // A write the firmware stops part-way (it names the first byte it could not verify) changed the
-// bytes under the codes it reached and none beyond: a code past the stop still stands over the
-// byte it replaced, which comes back once the breakpoint goes.
+// bytes under the codes it reached and none beyond: a code past the stop, or on the byte it stopped
+// at, still stands over the byte it replaced, which comes back once the breakpoint goes.
 TEST_F(BreakCodeShadowTest, AWriteThatStopsPartWayChangesOnlyTheBytesUnderCodesItReached) {
     const BYTE code = UseProtocolType(1);
     const DWORD a = 0x600;
     Write(a, {0x55, 0x66, 0x77, 0x88});
     Insert(a);
+    Insert(a + 2);
     Insert(a + 3);
     firmware->ForceStatus(0x5A12, kLinkVerifyError, 1, 0, 2); // the third byte differs
     const Bytes mine = {0x11, 0x22, 0x33, 0x44};
     EXPECT_TRUE(FAILED(server->WriteMemory(a, a + 3, 1, mine.data())));
     EXPECT_EQ(0x11, Read(a, 1)[0]) << "reached";
+    EXPECT_EQ(0x77, Read(a + 2, 1)[0]) << "the byte it stopped at";
     EXPECT_EQ(0x88, Read(a + 3, 1)[0]) << "never reached";
     EXPECT_EQ(code, Raw(a + 3, 1)[0]);
     RemoveAll();
-    EXPECT_EQ(0x88, Raw(a + 3, 1)[0]);
+    EXPECT_EQ((Bytes{0x77, 0x88}), Raw(a + 2, 2));
 }
 
 // A fill goes over the codes in its range and puts them back: one that cannot go back (the

@@ -326,6 +326,21 @@ TEST_F(MergeIni, LongValuesAndNameListsAreMergedWhole) {
     EXPECT_EQ(Read(name("sec", 39).c_str(), "k"), "39");
 }
 
+// The mode is read into a buffer of 2048 bytes: a mode letter past its 2047th character is not
+// seen, even in an installer whose variables are wider.
+TEST_F(MergeIni, TheModeIsReadUpToItsBuffer) {
+    for (const auto& [blanks, expected] : {std::pair{2046, 1}, std::pair{2047, 0}}) {
+        SCOPED_TRACE(blanks);
+        Prepare();
+        VariableTable table(8, 32, 4096);
+        table.Set("MI_MODE", std::string(blanks, ' ') + "R");
+        table.Set("MI_SRC", source_);
+        table.Set("MI_DEST", dest_);
+        EXPECT_EQ(Call("MergeINI", table), expected);
+        EXPECT_EQ(Read("A", "old"), expected ? "s-old" : "d-old");
+    }
+}
+
 TEST_F(MergeIni, RefusesMissingSettings) {
     Prepare();
     Merge("ri", 0); // neither mode letter in upper case
