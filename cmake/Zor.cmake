@@ -58,22 +58,18 @@ function(zor_use_pch target owner)
 endfunction()
 
 # One static library per folder: every .cpp of the folder; its tests/*.cpp form one test program.
-#   zor_library(<name> [PLATFORM] [SHARDS n] [BATCH n] [ALONE suites...] [DEPS libs...] [TEST_DEPS libs...])
+#   zor_library(<name> [PLATFORM] [SHARDS n] [ALONE suites...] [DEPS libs...] [TEST_DEPS libs...])
 # PLATFORM marks a folder of the platform layer: it is linked into the shared zorplatform
 # library (one copy of the platform's process state), so its tests link zorplatform.
 # Platform folders take no DEPS on each other: they are one library in the end.
 # SHARDS splits a long test program into n runs of its tests side by side, each held to the limit.
 # ALONE names long test suites that run as entries of their own (<name>_<suite>), outside the shards,
 # so that no shard draws one of them on top of its share.
-# BATCH sets the library's own unity batch, for a folder whose sources define helpers of one name.
 function(zor_library name)
-  cmake_parse_arguments(Z "PLATFORM" "SHARDS;BATCH" "ALONE;DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(Z "PLATFORM" "SHARDS" "ALONE;DEPS;TEST_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(srcs)
     add_library(${name} STATIC ${srcs})
-    if(Z_BATCH)
-      set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${Z_BATCH})
-    endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${Z_DEPS})
     if(Z_PLATFORM)

@@ -3,18 +3,9 @@
 #include <cstdlib>
 
 #include "platform/win/Profile.h"
+#include "sim/ByteOrder.h"
 
 namespace sim {
-namespace {
-
-uint32_t Le(const uint8_t* p, int n) {
-    uint32_t value = 0;
-    for (int i = n - 1; i >= 0; --i)
-        value = value << 8 | p[i];
-    return value;
-}
-
-} // namespace
 
 void ChannelBreaks::Arm(const MemorySpace& memory) {
     uint8_t control = 0, address[4] = {}, data[4] = {};

@@ -2,15 +2,10 @@
 
 #include <algorithm>
 
+#include "sim/ByteOrder.h"
+
 namespace sim {
 namespace {
-
-uint32_t Le(const Bytes& p, size_t at, int n) {
-    uint32_t value = 0;
-    for (int i = n - 1; i >= 0; --i)
-        value = value << 8 | p[at + size_t(i)];
-    return value;
-}
 
 // Request lengths and whether 0xA5 goes before the closing 0x81, by command.
 struct Form {

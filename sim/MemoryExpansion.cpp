@@ -1,16 +1,11 @@
 #include "sim/MemoryExpansion.h"
 
+#include "sim/ByteOrder.h"
+
 namespace sim {
 namespace {
 
 constexpr uint32_t kPage = 4096;
-
-uint32_t Le(const Bytes& p, size_t at, int bytes) {
-    uint32_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = value << 8 | p[at + size_t(i)];
-    return value;
-}
 
 int LowestBit(uint8_t bits) {
     for (int n = 0; n < 8; ++n)

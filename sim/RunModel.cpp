@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/win/Profile.h"
+#include "sim/ByteOrder.h"
 
 namespace sim {
 namespace {
@@ -30,13 +31,6 @@ constexpr uint32_t kInterruptEnable = 0x40;
 constexpr uint32_t kStackSelect = 0x80;
 constexpr uint32_t kBankSelect = 0x10;
 constexpr uint32_t kFlagBits = 0x70FF;
-
-uint32_t Le(const uint8_t* p, int n) {
-    uint32_t value = 0;
-    for (int i = n - 1; i >= 0; --i)
-        value = value << 8 | p[i];
-    return value;
-}
 
 int8_t Signed(uint8_t b) {
     return static_cast<int8_t>(b);

@@ -6,4 +6,5 @@ enum : UINT {
     kTextInvalidAddress = 62081,
     kTextTooMany = 62082,
     kTextTooFew = 62089,
+    kTextBadKeyword = 51607,
 };

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr UINT kTextBadKeyword = 51607;
-
 // Takes a text the IDE handed over and frees it.
 CString TakeBstr(BSTR text) {
     CString taken(platform::BstrToAnsi(text).c_str());

@@ -51,10 +51,6 @@ void ResetBank() {
     SelectBank(7, 255);
 }
 
-bool TargetRunning() {
-    return RunControlRunning(TheTargetExec());
-}
-
 DWORD UnitOf(const CArgKeyword& mode) {
     return kUnitSizes[mode.m_nIndex < 0 ? 0 : mode.m_nIndex];
 }

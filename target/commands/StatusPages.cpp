@@ -27,6 +27,10 @@ bool RunControlRunning(CTargetExec* exec) {
     return exec && exec->IsRunning() == 1;
 }
 
+bool TargetRunning() {
+    return RunControlRunning(TheTargetExec());
+}
+
 CEmulatorStatusPage::CEmulatorStatusPage(LPCSTR pageName, IZComponentHost* host, CTargetExec* exec,
                                          CTargetBreak* breaks, CTargetCfg* config, CTargetMemoryMap* memoryMap)
     : CTargetStatus(pageName, host, 0), m_pExec(exec), m_pBreak(breaks), m_pConfig(config),

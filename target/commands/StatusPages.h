@@ -23,6 +23,8 @@ inline constexpr GUID HostEventMemoryResourcesChanged = platform::GuidOf("{2289D
 // Whether the run control reports a run in progress (its second running flag, which a request keeps
 // set from its start until the worker has ended it).
 bool RunControlRunning(CTargetExec* exec);
+// The same of the target's own run control.
+bool TargetRunning();
 
 class CEmulatorStatusPage : public CTargetStatus {
 public:

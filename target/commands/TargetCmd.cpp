@@ -6,6 +6,7 @@
 #include "platform/afx/App.h"
 #include "platform/afx/Resource.h"
 #include "platform/com/BStr.h"
+#include "target/commands/CommandTexts.h"
 
 namespace {
 
@@ -14,7 +15,6 @@ constexpr UINT kTextRangeUnsigned = 51600;
 constexpr UINT kTextRangeSigned = 51608;
 constexpr UINT kTextEmpty = 51603; // 51603 to 51606, one per parameter kind
 constexpr UINT kTextNoRegister = 51609;
-constexpr UINT kTextBadKeyword = 51607;
 
 CString LoadText(UINT id) {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());

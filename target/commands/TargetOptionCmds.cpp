@@ -12,10 +12,6 @@
 
 namespace {
 
-bool TargetRunning() {
-    return RunControlRunning(TheTargetExec());
-}
-
 struct GoOptionValues {
     int mode = 0, speed = 0, clock = 0, nmi = 0, breakMode = 0;
     void Read(CTargetPlatform* settings) { settings->GetGoOption(&mode, &speed, &clock, &nmi, &breakMode); }

@@ -103,10 +103,6 @@ bool KnownStopWord(LinkStatusWord word) {
     }
 }
 
-DWORD& CachedPc() {
-    return TheRegisterCache()[kSlotPc];
-}
-
 bool PauseInProgress() {
     CRunPause* pause = TheRunPause();
     return RunPauseFlag != 0 || (pause && pause->IsSuspended());

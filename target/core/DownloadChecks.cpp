@@ -21,10 +21,6 @@ enum : unsigned {
     kTextSystemArea = 62104,
 };
 
-bool Overlaps(DWORD start, DWORD end, const AddressTriple& area) {
-    return area.flag != 0 && start <= area.end && area.start <= end;
-}
-
 std::string FormatText(unsigned stringId, DWORD first, DWORD second) {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CString format, text;
@@ -44,8 +40,8 @@ struct ProtectedArea {
 int CCommandEngine::IsProtectedArea(DWORD start, DWORD end) const {
     const DeviceDescription& d = TheDevice();
     const bool programFlash = GetEmulatorMode() == kModeProgramFlash;
-    return Overlaps(start, end, d.firm) || Overlaps(start, end, d.bsc1) || Overlaps(start, end, d.bsc2) ||
-           (!programFlash && Overlaps(start, end, d.ase1)) || Overlaps(start, end, d.ase2);
+    return d.firm.Overlaps(start, end) || d.bsc1.Overlaps(start, end) || d.bsc2.Overlaps(start, end) ||
+           (!programFlash && d.ase1.Overlaps(start, end)) || d.ase2.Overlaps(start, end);
 }
 
 std::string CCommandEngine::WidenWarning(WarningRange range, DWORD start, DWORD end, unsigned stringId) {
@@ -65,7 +61,7 @@ void CCommandEngine::ReportProtectedAreaOverlap(DWORD start, DWORD end) {
         {&d.ase2, kWarnFirmware, kTextFirmwareArea},
     };
     for (const ProtectedArea& p : areas) {
-        if (!p.area || !Overlaps(start, end, *p.area)) continue;
+        if (!p.area || !p.area->Overlaps(start, end)) continue;
         const DWORD first = std::max(start, p.area->start), last = std::min(end, p.area->end);
         WriteTargetOutput(FormatText(p.stringId, first, last).c_str());
         SetWarningText(WidenWarning(WarningRange(p.range), first, last, p.stringId).c_str());
@@ -74,13 +70,13 @@ void CCommandEngine::ReportProtectedAreaOverlap(DWORD start, DWORD end) {
 
 int CCommandEngine::IsInRamDownloadArea(DWORD start, DWORD end) const {
     const DeviceDescription& d = TheDevice();
-    return Overlaps(start, end, d.fir2) || Overlaps(start, end, d.fir3);
+    return d.fir2.Overlaps(start, end) || d.fir3.Overlaps(start, end);
 }
 
 void CCommandEngine::ReportRamDownload(DWORD start, DWORD end) {
     const DeviceDescription& d = TheDevice();
     for (const AddressTriple* area : {&d.fir2, &d.fir3}) {
-        if (!Overlaps(start, end, *area)) continue;
+        if (!area->Overlaps(start, end)) continue;
         const DWORD first = std::max(start, area->start), last = std::min(end, area->end);
         const std::string widened = WidenWarning(kWarnRamDownload, first, last, kTextRamNotDownloaded);
         WriteTargetOutput(FormatText(kTextRamDownload, first, last).c_str());

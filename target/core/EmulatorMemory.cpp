@@ -91,9 +91,6 @@ bool Inside(DWORD s, DWORD t, DWORD first, DWORD last) {
 bool Overlaps(DWORD s, DWORD t, DWORD first, DWORD last) {
     return s <= last && first <= t;
 }
-bool OverlapsArea(DWORD s, DWORD t, const AddressTriple& area) {
-    return area.flag != 0 && Overlaps(s, t, area.start, area.end);
-}
 // A segment fails against an area when either end lies in it or it spans it.
 bool TouchesArea(DWORD s, DWORD t, DWORD first, DWORD last) {
     return Overlaps(s, t, first, last);
@@ -156,9 +153,9 @@ bool TouchesSwitchedArea(DWORD s, DWORD t) {
         const int block = d.firmLinkedBlock[1];
         if (block >= 0 && block < kFlashTableSize && Overlaps(s, t, d.topTable[block], 0xCFFFF)) return true;
     }
-    if (d.cs2 == 1 && McuWord(4) == 0 && d.flas.flag && OverlapsArea(s, t, d.datf)) return true;
-    if (d.prg2Rom == 1 && McuWord(5) != 0 && OverlapsArea(s, t, d.prg2Inf)) return true;
-    if (d.iron == 1 && McuWord(6) == 0 && OverlapsArea(s, t, d.ironInf)) return true;
+    if (d.cs2 == 1 && McuWord(4) == 0 && d.flas.flag && d.datf.Overlaps(s, t)) return true;
+    if (d.prg2Rom == 1 && McuWord(5) != 0 && d.prg2Inf.Overlaps(s, t)) return true;
+    if (d.iron == 1 && McuWord(6) == 0 && d.ironInf.Overlaps(s, t)) return true;
     return false;
 }
 

@@ -19,8 +19,6 @@ namespace {
 
 constexpr LinkStatusWord kModeRefused = LinkWord('A', 'I');
 constexpr LinkStatusWord kTlbError = LinkWord('T', 'E');
-constexpr DWORD kPcRegister = 28;
-constexpr DWORD kFlagRegister = 40;
 constexpr char kRunning[] = " ** RUNNING \n";
 
 // Modes 3 and above need the break-condition channels before them; mode 5 takes no stop option.
@@ -29,10 +27,6 @@ bool ModeAllowed(const GoRequest& go) {
     for (int c = 0; c < go.mode - 1 && c < kEventChannels; ++c)
         if (!EmulatorEventTable::edit[c].field[kChannelEnabled]) return false;
     return !(go.mode == 5 && go.stopOption != 0);
-}
-
-DWORD& CachedPc() {
-    return TheRegisterCache()[kSlotPc];
 }
 
 } // namespace

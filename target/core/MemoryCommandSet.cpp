@@ -34,9 +34,6 @@ bool ProtocolWithBracket() {
 bool PausesForAccess() {
     return UserProgramRunning() && !IsEventControllerDevice() && TheDevice().protocolType < 2;
 }
-bool Overlaps(DWORD first, DWORD last, const AddressTriple& area) {
-    return area.flag != 0 && first <= area.end && area.start <= last;
-}
 // The highest address of the firmware's areas that a paused read protects.
 DWORD FirmwareAreasEnd() {
     const DeviceDescription& d = TheDevice();
@@ -87,7 +84,7 @@ LinkStatusWord CloseBracket(CEmulatorPacket& packet, bool opened) {
 bool ReadNeedsBracket(DWORD address, DWORD last) {
     const DeviceDescription& d = TheDevice();
     return (ProcessorMode() == 1 && CEmulatorMemory::OverlapsMemExtArea(address, last)) ||
-           (d.protocolType == 2 && TheMcuModeRecord().word[4] == 1 && Overlaps(address, last, d.datf));
+           (d.protocolType == 2 && TheMcuModeRecord().word[4] == 1 && d.datf.Overlaps(address, last));
 }
 bool WriteNeedsBracket(DWORD address, DWORD last) {
     return ProcessorMode() == 1 && IsInMemExtArea(address, last);

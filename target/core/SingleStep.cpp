@@ -25,13 +25,6 @@ namespace {
 constexpr DWORD kNoFrame = 0xFFFFFFFF;
 constexpr LinkStatusWord kReset = LinkWord('R', 'S');
 
-// Register numbers of the register cache.
-constexpr DWORD kPcRegister = 28;
-constexpr DWORD kIntbRegister = 31;
-constexpr DWORD kUspRegister = 34;
-constexpr DWORD kIspRegister = 36;
-constexpr DWORD kSbRegister = 38;
-constexpr DWORD kFlagRegister = 40;
 constexpr DWORD kBank1 = 14; // the first register of bank 1
 
 constexpr DWORD kFlagBank = 0x10;

@@ -15,13 +15,7 @@
 
 namespace {
 
-constexpr int kPcTab = 0;
-constexpr int kConditionTab = 1;
 constexpr int kEventTab = 2;
-
-BSTR Text(LPCSTR text) {
-    return platform::AnsiToBstr(text);
-}
 
 // Tab 2 of the window answers these operations no.
 constexpr HRESULT kNotSupported = kTargetErrNotNow;
@@ -114,7 +108,7 @@ HRESULT CBreakWindowClient::GetItemValue(int tab, int v1, int v2, short* value) 
 HRESULT CBreakWindowClient::GetTabNames(BSTR* names) {
     m_nPcBreakTab = kPcTab;
     m_nConditionTab = kConditionTab;
-    if (names) *names = Text("Breakpoint\tBreakcondition\tEventcondition");
+    if (names) *names = platform::AnsiToBstr("Breakpoint\tBreakcondition\tEventcondition");
     return S_OK;
 }
 
@@ -158,15 +152,15 @@ HRESULT CBreakWindowClient::GetBreakConditionItem(int channel, BreakWindowItem**
     int enabled = 0;
     const bool set = m_pConditions->GetChannel(channel, &address, &enabled) == 1;
     record.number = channel;
-    record.typeText = Text("Break condition");
-    record.text1 = Text("");
+    record.typeText = platform::AnsiToBstr("Break condition");
+    record.text1 = platform::AnsiToBstr("");
     record.state = set && enabled ? 1 : 2;
     record.locationKind = set ? 6 : 0;
     record.address = set ? address : 0;
-    record.text2 = Text("");
+    record.text2 = platform::AnsiToBstr("");
     record.value = 0;
-    record.conditionText = Text(set ? "pcbefore" : "None");
-    record.actionText = Text("Break");
+    record.conditionText = platform::AnsiToBstr(set ? "pcbefore" : "None");
+    record.actionText = platform::AnsiToBstr("Break");
     *item = &record;
     return S_OK;
 }
@@ -255,28 +249,28 @@ HRESULT CBreakWindowClient::GetEventItem(int index, BreakWindowItem** item) {
 
 void CBreakWindowClient::FillEventRowFrame(BreakWindowItem& record, int row) {
     record.number = row;
-    record.text1 = Text("");
+    record.text1 = platform::AnsiToBstr("");
     record.state = 1;
     record.locationKind = 0;
     record.address = 0;
-    record.text2 = Text("");
+    record.text2 = platform::AnsiToBstr("");
     record.value = 0;
 }
 
 void CBreakWindowClient::FillEventItemTexts(BreakWindowItem& record, CEventTraceController& controller, int event) {
     CString condition, access;
     controller.GetEventText(unsigned(event), &condition, &access);
-    record.typeText = Text(event == 0 ? "Event A" : "Event B");
-    record.conditionText = Text(condition);
-    record.actionText = Text(access);
+    record.typeText = platform::AnsiToBstr(event == 0 ? "Event A" : "Event B");
+    record.conditionText = platform::AnsiToBstr(condition);
+    record.actionText = platform::AnsiToBstr(access);
 }
 
 void CBreakWindowClient::FillBreakItemTexts(BreakWindowItem& record, CEventTraceController& controller) {
     const bool none = controller.StoredCombination() == 0 && controller.StoredTraceCondition().traceFullBreak == 0;
-    record.typeText = Text("Break Condition");
-    record.conditionText = Text(none ? CString() : controller.GetBreakText());
+    record.typeText = platform::AnsiToBstr("Break Condition");
+    record.conditionText = platform::AnsiToBstr(none ? CString() : controller.GetBreakText());
     if (none) record.state = 2;
-    record.actionText = Text("Break");
+    record.actionText = platform::AnsiToBstr("Break");
 }
 
 void CBreakWindowClient::FillTraceItemTexts(BreakWindowItem& record, CEventTraceController& controller,
@@ -285,9 +279,9 @@ void CBreakWindowClient::FillTraceItemTexts(BreakWindowItem& record, CEventTrace
     controller.GetTraceConditionText(&condition);
     CString text;
     text.Format("%s trace: %s", dataTrace ? "Data" : "Branch", static_cast<LPCSTR>(condition));
-    record.typeText = Text("Trace Condition");
-    record.conditionText = Text(text);
-    record.actionText = Text("Trace");
+    record.typeText = platform::AnsiToBstr("Trace Condition");
+    record.conditionText = platform::AnsiToBstr(text);
+    record.actionText = platform::AnsiToBstr("Trace");
 }
 
 BreakWindowItem& CBreakWindowClient::FillEventRow(int row, CEventTraceController& controller) {

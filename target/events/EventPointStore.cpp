@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr int kPcTab = 0;
-constexpr int kConditionTab = 1;
-
 bool TargetRuns() {
     CTargetExec* exec = TheTargetExec();
     return (exec && exec->IsRunning()) || ThePacketNeighbours().Running();
@@ -35,10 +32,6 @@ int BreakConditionMode() {
     int mode = 0, speed = 0, clock = 0, nmi = 0, breakMode = 0;
     if (CTargetPlatform* platform = TheTargetPlatform()) platform->GetGoOption(&mode, &speed, &clock, &nmi, &breakMode);
     return breakMode;
-}
-
-bool FourChannelDevice() {
-    return IsFourChannelDevice();
 }
 
 int UsableChannels() {
@@ -54,10 +47,6 @@ bool InMemoryExtension(DWORD address) {
     for (DWORD i = 0; i < count; ++i)
         if (r.word[10 + i] <= address && address <= r.word[18 + i]) return true;
     return false;
-}
-
-void MarkModified() {
-    MarkSessionModified();
 }
 
 BSTR Text(LPCSTR text) {
@@ -174,7 +163,7 @@ bool CEventPointStore::DeviceCarries(int channel, const StoredBreakCondition& r)
     const bool access = r.addressKind == 0;
     const bool dataOrDirection = (channel != 1 && (!r.dataDontCare || r.access != 0));
     if (access && TheDevice().protocolType != 1) return false;
-    if (FourChannelDevice()) return (!access && !dataOrDirection) || channel == 2;
+    if (IsFourChannelDevice()) return (!access && !dataOrDirection) || channel == 2;
     return !dataOrDirection;
 }
 
@@ -336,7 +325,7 @@ HRESULT CEventPointStore::RemoveItem(int tab, int index) {
     } else if (index >= 0 && index < kStoredConditions) {
         manager->ClearChannel(index, 1);
     }
-    if (FourChannelDevice() && index != -1) CompactChannels();
+    if (IsFourChannelDevice() && index != -1) CompactChannels();
     return S_OK;
 }
 
@@ -574,7 +563,7 @@ HRESULT CEventPointStore::EditCondition(int channel) {
         AfxMessageBox("Cannot use this mode", MB_ICONWARNING);
         return 0;
     }
-    if (FourChannelDevice() && channel == 3 && m_records[2].addressDontCare == 0 && m_records[2].addressKind == 0) {
+    if (IsFourChannelDevice() && channel == 3 && m_records[2].addressDontCare == 0 && m_records[2].addressKind == 0) {
         AfxMessageBox("Too many event points.\nThe data break point is already set up.", MB_ICONWARNING);
         return 0;
     }
@@ -595,7 +584,7 @@ HRESULT CEventPointStore::ToggleEventPoint(int channel, DWORD address, DWORD) {
     HRESULT answer = S_OK;
     if (!blocked && manager && channel >= 0 && channel < kStoredConditions) {
         static_cast<IZBreakWindowClient*>(this)->RemoveItem(kConditionTab, channel);
-        MarkModified();
+        MarkSessionModified();
     } else if (!blocked && manager && channel == -1) {
         // No free channel: the click set nothing, and the caller hears so.
         if (manager->SetAtAddress(-1, address, int(address)) == -1) {
@@ -603,7 +592,7 @@ HRESULT CEventPointStore::ToggleEventPoint(int channel, DWORD address, DWORD) {
             answer = E_FAIL;
         }
         ReadFromConditionSheets();
-        MarkModified();
+        MarkSessionModified();
     }
     PostBreakpointsChanged();
     return answer;

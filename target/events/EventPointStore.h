@@ -93,6 +93,9 @@ protected:
     // The PC breakpoint tab's and the break-condition tab's numbers at the host.
     int m_nPcBreakTab = -1;
     int m_nConditionTab = -1;
+    // The same tabs' numbers of this side.
+    static constexpr int kPcTab = 0;
+    static constexpr int kConditionTab = 1;
     CErrorReporter* m_pErrorReporter;
     StoredBreakCondition m_records[kStoredConditions];
     std::vector<CString> m_notApplied;

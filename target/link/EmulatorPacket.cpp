@@ -32,11 +32,11 @@ constexpr char kAreaError[] = " Memory area error. It is outside the effective a
 const DeviceDescription& Dev() {
     return TheDevice();
 }
-DWORD McuWord(int index) {
+DWORD ModeWord(int index) {
     return TheMcuModeRecord().word[index];
 }
 DWORD ProcessorMode() {
-    return McuWord(1);
+    return ModeWord(1);
 }
 bool MemExtActive() {
     return Dev().memExtMode == 1 && ProcessorMode() == 1;
@@ -57,15 +57,9 @@ DWORD RamEnd() {
 DWORD WritableRamEnd() {
     const DeviceDescription& d = Dev();
     DWORD end = RamEnd();
-    if (d.protocolType == 2 && d.internalRsv == 1 && McuWord(3) == 0 && ProcessorMode() == 1)
+    if (d.protocolType == 2 && d.internalRsv == 1 && ModeWord(3) == 0 && ProcessorMode() == 1)
         end = std::min<DWORD>(end, 0x3FFF);
     return end;
-}
-bool Running() {
-    return ThePacketNeighbours().Running();
-}
-bool Downloading() {
-    return ThePacketNeighbours().Downloading();
 }
 bool ImageHolds(DWORD first, DWORD length) {
     return first < kFlashImageSize && length <= kFlashImageSize - first;
@@ -363,9 +357,9 @@ WORD CEmulatorPacket::AccessWord(DWORD first, DWORD last, bool write, bool userC
     const DeviceDescription& d = Dev();
     BYTE option = 0x20;
     if (IsEventControllerDevice() && d.protocolType == 2 && MemExtActive() && IsInMemExtArea(first, last)) {
-        if (!Running())
+        if (!ThePacketNeighbours().Running())
             option = 0x01;
-        else if (!write && d.memAreaExt == 1 && McuWord(2) == 1)
+        else if (!write && d.memAreaExt == 1 && ModeWord(2) == 1)
             option = 0x00;
     }
     if (userClock) option = 0x01;
@@ -412,7 +406,7 @@ LinkStatusWord CEmulatorPacket::ReadMemory(WORD code, DWORD first, DWORD total, 
                 end = clipped;
             }
         }
-        if (d.prg2Rom == 1 && McuWord(5) == 0 && Inside(a, d.prg2Inf)) {
+        if (d.prg2Rom == 1 && ModeWord(5) == 0 && Inside(a, d.prg2Inf)) {
             target = false;
             endAt(d.prg2Inf.end);
         }
@@ -443,7 +437,7 @@ LinkStatusWord CEmulatorPacket::ReadMemory(WORD code, DWORD first, DWORD total, 
             CopyFromImage(a, out, n);
             ReverseUnits(code, out, n);
         }
-        if (d.protocolType == 2 && mode == kModeKeepFlashAndConnect && (ProcessorMode() != 1 || McuWord(4) != 0) &&
+        if (d.protocolType == 2 && mode == kModeKeepFlashAndConnect && (ProcessorMode() != 1 || ModeWord(4) != 0) &&
             a > RamEnd() && a <= d.datf.end)
             CopyIntoImage(a, out, n);
         a += n;
@@ -511,7 +505,7 @@ LinkStatusWord CEmulatorPacket::WriteBackAfterInternalWrite(DWORD first, bool la
 LinkStatusWord CEmulatorPacket::WriteMemory(WORD code, DWORD first, DWORD total, DWORD verify) {
     const DeviceDescription& d = Dev();
     const int mode = GetEmulatorMode();
-    const bool download = Downloading();
+    const bool download = ThePacketNeighbours().Downloading();
     DWORD remaining = std::min(total, kMaxTransfer);
     if (!remaining) return 0;
     const DWORD last = first + remaining - 1;
@@ -748,7 +742,7 @@ bool CEmulatorPacket::IsInE2Area(DWORD at) {
 
 int CEmulatorPacket::LoadE2Image(DWORD at, DWORD length, BYTE* destination) {
     if (!IsInE2Area(at)) return 1;
-    if (Running()) {
+    if (ThePacketNeighbours().Running()) {
         std::memset(destination, 0xFF, length);
         return 1;
     }

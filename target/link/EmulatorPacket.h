@@ -41,6 +41,8 @@ inline constexpr int kRegisterBlockSize = 42;
 // One byte for every address of a 24-bit address space: the program flash of the devices of
 // protocol type 3 lies at its top, with their vector area.
 inline constexpr DWORD kFlashImageSize = 0x1000000;
+// The flash image is read back from the writer in pages of this size.
+inline constexpr DWORD kFlashPage = 256;
 inline constexpr int kMaxE2Blocks = 1024;
 
 // What the packet layer asks of the parts around it (run control, memory server, command engine,

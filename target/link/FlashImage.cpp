@@ -11,6 +11,7 @@
 #include "target/base/TargetMessage.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"
+#include "target/settings/DeviceDescription.h"
 #include "target/settings/MemoryAreaMap.h"
 #include "target/link/MonitorOperations.h"
 #include "target/link/RegisterCache.h"
@@ -21,8 +22,6 @@
 namespace {
 
 constexpr DWORD kSaveBufferSize = 0x10000;
-constexpr DWORD kPage = 256;
-
 // Set while a write-back runs: the byte writes it makes itself must not start another.
 int g_flushing = 0;
 
@@ -38,14 +37,14 @@ std::condition_variable g_statusTurn;
 unsigned g_statusPosted = 0;  // turns handed out
 unsigned g_statusWritten = 0; // turns done
 
-struct StatusLine {
+struct PostedStatusLine {
     unsigned turn;
     bool end;
 };
 
 DWORD WINAPI PostStatusLine(LPVOID param) {
-    const StatusLine line = *static_cast<StatusLine*>(param);
-    delete static_cast<StatusLine*>(param);
+    const PostedStatusLine line = *static_cast<PostedStatusLine*>(param);
+    delete static_cast<PostedStatusLine*>(param);
     {
         std::unique_lock<std::mutex> hold(g_statusLock);
         g_statusTurn.wait(hold, [&] { return g_statusWritten == line.turn; });
@@ -59,10 +58,6 @@ DWORD WINAPI PostStatusLine(LPVOID param) {
     return 0;
 }
 
-DWORD BlockCount() {
-    return std::min<DWORD>(TheDevice().flashBlock, kFlashTableSize);
-}
-
 } // namespace
 
 bool IsFlashWriteBackRunning() {
@@ -71,7 +66,7 @@ bool IsFlashWriteBackRunning() {
 
 void CEmulatorPacket::FlashStatusThread(bool end) {
     std::lock_guard<std::mutex> hold(g_statusLock);
-    auto* line = new StatusLine{g_statusPosted, end};
+    auto* line = new PostedStatusLine{g_statusPosted, end};
     HANDLE thread = CreateThread(nullptr, 0, PostStatusLine, line, 0, nullptr);
     if (!thread) {
         delete line; // no line, and its turn is not handed out
@@ -111,7 +106,7 @@ LinkStatusWord CEmulatorPacket::RefreshFlashImage(DWORD first, DWORD last) {
     auto note = [&failed](LinkStatusWord word) {
         if (failed == 0) failed = word;
     };
-    for (DWORD i = 0; i < BlockCount(); ++i) {
+    for (DWORD i = 0; i < FlashTableBlocks(); ++i) {
         const DWORD top = image.blockFirst[i], end = image.blockLast[i];
         if (image.readIn[i] || end < top || end >= kFlashImageSize || first > end || top > last) continue;
         // Without the bracket the bank is not selected, and the read would fetch another bank's bytes.
@@ -140,11 +135,11 @@ LinkStatusWord CEmulatorPacket::ReadFlashIntoImageBoot() {
     CEmulatorSession* session = TheEmulatorSession();
     if (!session) return kLinkTimeout;
     FlashImage& image = TheFlashImage();
-    BYTE page[kPage];
-    for (DWORD i = 0; i < BlockCount(); ++i) {
-        for (DWORD a = image.blockFirst[i]; a < image.blockLast[i] && a <= kFlashImageSize - kPage; a += kPage) {
+    BYTE page[kFlashPage];
+    for (DWORD i = 0; i < FlashTableBlocks(); ++i) {
+        for (DWORD a = image.blockFirst[i]; a < image.blockLast[i] && a <= kFlashImageSize - kFlashPage; a += kFlashPage) {
             if (LinkStatusWord word = session->BootReadPage(a, page)) return word;
-            std::memcpy(image.bytes + a, page, kPage);
+            std::memcpy(image.bytes + a, page, kFlashPage);
         }
     }
     return 0;
@@ -275,7 +270,7 @@ LinkStatusWord CEmulatorPacket::WriteBackProgramFlash() {
     }
     const bool block15 = d.protocolType == 1 && image.dirty[15];
     bool needed = block15;
-    for (DWORD i = 0; i < BlockCount(); ++i)
+    for (DWORD i = 0; i < FlashTableBlocks(); ++i)
         needed = needed || image.dirty[i];
     if (!needed) return 0;
     image.writeBack = 1;

@@ -47,11 +47,6 @@ std::vector<DWORD> EraseList() {
     return std::vector<DWORD>(d.eraseTable, d.eraseTable + count);
 }
 
-DWORD FlashBlockCount() {
-    const DWORD count = TheDevice().flashBlock;
-    return count <= DWORD(kFlashTableSize) ? count : DWORD(kFlashTableSize);
-}
-
 } // namespace
 
 LinkStatusWord CEmulatorLink::WriterExchange(const BYTE* packet, int seconds, std::span<BYTE> reply) {
@@ -188,7 +183,7 @@ LinkStatusWord CEmulatorLink::EraseBlocksType2() {
     if (!BootProtocol()) return kNotForProtocol;
     std::vector<DWORD> addresses = EraseList();
     if (addresses.empty())
-        for (DWORD i = 0; i < FlashBlockCount(); ++i)
+        for (DWORD i = 0; i < FlashTableBlocks(); ++i)
             addresses.push_back(EndEraseAddress(TheDevice().endTable[i]));
     for (DWORD address : addresses)
         if (LinkStatusWord word = Shown(WriterErase(*this, address, false))) return word;
@@ -200,7 +195,7 @@ LinkStatusWord CEmulatorLink::BootEraseFlash() {
     if (LinkStatusWord word = PrepareBootErase(*this)) return word;
     std::vector<DWORD> addresses = EraseList();
     if (addresses.empty())
-        for (DWORD i = 0; i < FlashBlockCount(); ++i)
+        for (DWORD i = 0; i < FlashTableBlocks(); ++i)
             addresses.push_back(TheDevice().endTable[i]);
     for (DWORD address : addresses)
         if (LinkStatusWord word = BootEraseAndPoll(*this, address)) return word;
@@ -234,12 +229,12 @@ LinkStatusWord CEmulatorLink::KeepFlashBootErase() {
     const DeviceDescription& d = TheDevice();
     if (LinkStatusWord word = PrepareBootErase(*this)) return word;
     std::vector<DWORD> blocks;
-    for (DWORD i = 0; i < FlashBlockCount(); ++i)
+    for (DWORD i = 0; i < FlashTableBlocks(); ++i)
         if (d.endTable[i] > d.setAddr[6]) {
             blocks.push_back(i);
             break;
         }
-    for (DWORD i = 0; i < FlashBlockCount(); ++i)
+    for (DWORD i = 0; i < FlashTableBlocks(); ++i)
         if (d.topTable[i] <= d.ase1.end && d.endTable[i] >= d.ase1.start &&
             std::find(blocks.begin(), blocks.end(), i) == blocks.end())
             blocks.push_back(i);
@@ -335,7 +330,7 @@ LinkStatusWord BootPages(CEmulatorLink& link, const BYTE* image, DWORD from, DWO
 bool FirmwareBlocks(DWORD& top, DWORD& end) {
     const DeviceDescription& d = TheDevice();
     bool found = false;
-    for (DWORD i = 0; i < FlashBlockCount(); ++i) {
+    for (DWORD i = 0; i < FlashTableBlocks(); ++i) {
         if (d.topTable[i] > d.ase1.end || d.endTable[i] < d.ase1.start) continue;
         top = found ? std::min(top, d.topTable[i]) : d.topTable[i];
         end = found ? std::max(end, d.endTable[i]) : d.endTable[i];
@@ -346,7 +341,7 @@ bool FirmwareBlocks(DWORD& top, DWORD& end) {
 
 bool BlockHolding(DWORD address, DWORD& top, DWORD& end) {
     const DeviceDescription& d = TheDevice();
-    for (DWORD i = 0; i < FlashBlockCount(); ++i)
+    for (DWORD i = 0; i < FlashTableBlocks(); ++i)
         if (address >= d.topTable[i] && address <= d.endTable[i]) {
             top = d.topTable[i];
             end = d.endTable[i];
@@ -417,7 +412,7 @@ LinkStatusWord ProgramFlashBlockFrom(CEmulatorLink& link, const BYTE* image, int
 }
 
 LinkStatusWord ProgramAllBlocksFrom(CEmulatorLink& link, const BYTE* image) {
-    for (DWORD i = 0; i < FlashBlockCount(); ++i)
+    for (DWORD i = 0; i < FlashTableBlocks(); ++i)
         if (LinkStatusWord word = ProgramFlashBlockFrom(link, image, int(i), TheDevice().topTable[i]))
             return word;
     return EndProgramming(link);
@@ -427,7 +422,7 @@ LinkStatusWord BootProgramAllPagesFrom(CEmulatorLink& link, const BYTE* image) {
     if (!BootProtocol()) return kNotForProtocol;
     if (LinkStatusWord word = Shown(link.BootClearStatus())) return word;
     const DeviceDescription& d = TheDevice();
-    for (DWORD i = 0; i < FlashBlockCount(); ++i)
+    for (DWORD i = 0; i < FlashTableBlocks(); ++i)
         for (DWORD address = d.topTable[i]; address < d.endTable[i] && address >= d.topTable[i];
              address += kPageBytes)
             if (LinkStatusWord word = BootPage(link, image, address, kEraseError)) return word;

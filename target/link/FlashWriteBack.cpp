@@ -11,6 +11,7 @@
 #include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"
 #include "target/link/FirmwareDownload.h"
+#include "target/settings/DeviceDescription.h"
 #include "target/settings/MemoryAreaMap.h"
 #include "target/link/MonitorOperations.h"
 #include "target/settings/EmulatorSettings.h"
@@ -18,18 +19,12 @@
 
 namespace {
 
-constexpr DWORD kPage = 256;
-
-DWORD BlockCount() {
-    return std::min<DWORD>(TheDevice().flashBlock, kFlashTableSize);
-}
-
 // The blocks of the write-back in index order, block 15 last where protocol type 1 adds it.
 std::vector<DWORD> DirtyBlocks(bool block15) {
     std::vector<DWORD> blocks;
-    for (DWORD i = 0; i < BlockCount(); ++i)
+    for (DWORD i = 0; i < FlashTableBlocks(); ++i)
         if (TheFlashImage().dirty[i]) blocks.push_back(i);
-    if (block15 && BlockCount() <= 15) blocks.push_back(15);
+    if (block15 && FlashTableBlocks() <= 15) blocks.push_back(15);
     return blocks;
 }
 
@@ -39,7 +34,7 @@ bool AnyDirty(const BYTE* flags, DWORD count) {
 
 // Some program block or E2 block differs from the target.
 bool ImageDirty() {
-    return AnyDirty(TheFlashImage().dirty, BlockCount()) ||
+    return AnyDirty(TheFlashImage().dirty, FlashTableBlocks()) ||
            AnyDirty(TheFlashImage().e2Dirty, std::min<DWORD>(TheDataFlashBlockTable().count, kMaxE2Blocks));
 }
 
@@ -76,17 +71,17 @@ LinkStatusWord CEmulatorPacket::ReadFlashIntoImage() {
     const DWORD type = TheDevice().protocolType;
     if (type > 1) return kImageFailure;
     FlashImage& image = TheFlashImage();
-    BYTE reply[2 + kPage + 16];
-    for (DWORD i = 0; i < BlockCount(); ++i) {
-        for (DWORD a = image.blockFirst[i]; a < image.blockLast[i] && a <= kFlashImageSize - kPage; a += kPage) {
+    BYTE reply[2 + kFlashPage + 16];
+    for (DWORD i = 0; i < FlashTableBlocks(); ++i) {
+        for (DWORD a = image.blockFirst[i]; a < image.blockLast[i] && a <= kFlashImageSize - kFlashPage; a += kFlashPage) {
             if (type == 1) {
-                if (LinkStatusWord word = session->WriterReadPage(a, reply, kPage)) return word;
-                std::memcpy(image.bytes + a, reply + 2, kPage);
+                if (LinkStatusWord word = session->WriterReadPage(a, reply, kFlashPage)) return word;
+                std::memcpy(image.bytes + a, reply + 2, kFlashPage);
                 continue;
             }
-            for (DWORD half = 0; half < kPage; half += kPage / 2) {
-                if (LinkStatusWord word = session->WriterReadPage(a + half, reply, kPage / 2)) return word;
-                std::memcpy(image.bytes + a + half, reply + 2, kPage / 2);
+            for (DWORD half = 0; half < kFlashPage; half += kFlashPage / 2) {
+                if (LinkStatusWord word = session->WriterReadPage(a + half, reply, kFlashPage / 2)) return word;
+                std::memcpy(image.bytes + a + half, reply + 2, kFlashPage / 2);
             }
         }
     }
@@ -158,17 +153,17 @@ LinkStatusWord CEmulatorPacket::VerifyBySums(bool bootRead) {
     if (word) return failed(word);
 
     // Page data: after the two header bytes of a writer reply, from the first byte of a boot read.
-    BYTE reply[2 + kPage + 16];
+    BYTE reply[2 + kFlashPage + 16];
     const size_t at = bootRead ? 0 : 2;
     auto readPage = [&](DWORD a, DWORD length) -> LinkStatusWord {
         if (bootRead) return session->BootReadPage(a, std::span(reply).first<kBootPageBytes>());
         return session->WriterReadPage(a, reply, length);
     };
-    const DWORD piece = !bootRead && d.protocolType == 0 ? kPage / 2 : kPage;
+    const DWORD piece = !bootRead && d.protocolType == 0 ? kFlashPage / 2 : kFlashPage;
     DWORD readSum = 0, imageSum = 0;
-    for (DWORD i = 0; i < BlockCount(); ++i) {
-        for (DWORD a = image.blockFirst[i]; a < image.blockLast[i] && a <= kFlashImageSize - kPage; a += kPage) {
-            for (DWORD half = 0; half < kPage; half += piece) {
+    for (DWORD i = 0; i < FlashTableBlocks(); ++i) {
+        for (DWORD a = image.blockFirst[i]; a < image.blockLast[i] && a <= kFlashImageSize - kFlashPage; a += kFlashPage) {
+            for (DWORD half = 0; half < kFlashPage; half += piece) {
                 if (LinkStatusWord refused = readPage(a + half, piece)) return failed(refused);
                 for (DWORD k = 0; k < piece; ++k) {
                     readSum += reply[at + k];
@@ -191,13 +186,13 @@ LinkStatusWord CEmulatorPacket::VerifyBySums(bool bootRead) {
         page = d.protocolType == 0 ? 0xFF80 : 0xFF00;
     // A flash whose ID code cannot be read back is not reported as written.
     std::memset(reply, 0xFF, sizeof reply);
-    if (LinkStatusWord refused = readPage(page, kPage)) return failed(refused);
+    if (LinkStatusWord refused = readPage(page, kFlashPage)) return failed(refused);
     BYTE id[7];
     const bool consecutive = bootRead && d.protocolType == 4;
     const DWORD offsets[7] = {0, 4, 12, 16, 20, 24, 28};
     for (int k = 0; k < 7; ++k) {
         const DWORD a = d.setAddr[5] + (consecutive ? DWORD(k) : offsets[k]);
-        id[k] = a >= page && a - page < kPage ? reply[at + (a - page)] : 0xFF;
+        id[k] = a >= page && a - page < kFlashPage ? reply[at + (a - page)] : 0xFF;
     }
     char text[128];
     std::snprintf(text, sizeof text, "Flash memory writing OK.\nChecksum = H'%08X\nID code=H'%06X%08X",

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kAcknowledge = 6;
-constexpr int kRefused = 255;
+constexpr int kWriterRefused = 255;
 constexpr int kMaxChunk = 128;
 
 volatile int g_lastWriterStatus = kAcknowledge;
@@ -23,12 +23,12 @@ CEmulatorSession* Session() {
 int RunWriter(CWriterPacket& packet) {
     g_lastWriterStatus = kAcknowledge;
     if (packet.ExchangeDirect()) return 1;
-    g_lastWriterStatus = packet.StatusByte() == kAcknowledge ? kRefused : packet.StatusByte();
+    g_lastWriterStatus = packet.StatusByte() == kAcknowledge ? kWriterRefused : packet.StatusByte();
     return 0;
 }
 
 int Refuse() {
-    g_lastWriterStatus = kRefused;
+    g_lastWriterStatus = kWriterRefused;
     return 0;
 }
 

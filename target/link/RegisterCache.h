@@ -10,6 +10,18 @@ inline constexpr int kSlotPc = 14;
 inline constexpr int kSlotStack = 17;
 inline constexpr int kSlotFlags = 19;
 
+// Register numbers of the firmware's register commands (each the register's offset in the block).
+inline constexpr DWORD kPcRegister = 28;
+inline constexpr DWORD kIntbRegister = 31;
+inline constexpr DWORD kUspRegister = 34;
+inline constexpr DWORD kIspRegister = 36;
+inline constexpr DWORD kSbRegister = 38;
+inline constexpr DWORD kFlagRegister = 40;
+
 DWORD* TheRegisterCache();
+// The PC's slot of the cache.
+inline DWORD& CachedPc() {
+    return TheRegisterCache()[kSlotPc];
+}
 void PackRegisterBlock(const DWORD* slots, BYTE* block);
 void UnpackRegisterBlock(const BYTE* block, DWORD* slots);

@@ -19,6 +19,9 @@ struct AddressTriple {
     DWORD flag;
     DWORD start;
     DWORD end; // inclusive
+
+    // Whether the area is set and shares an address with first..last (inclusive).
+    bool Overlaps(DWORD first, DWORD last) const { return flag != 0 && first <= end && start <= last; }
 };
 
 struct XinSetting {
@@ -173,6 +176,12 @@ inline bool NamesAddressMatchRegisters(int n) {
 // 0, whose run command carries two).
 inline bool IsFourChannelDevice() {
     return TheDevice().hwBreak == 1;
+}
+
+// The device's flash blocks, as many of them as the flash table holds.
+inline DWORD FlashTableBlocks() {
+    const DWORD count = TheDevice().flashBlock;
+    return count < DWORD(kFlashTableSize) ? count : DWORD(kFlashTableSize);
 }
 
 // The break-condition channels of the device, numbered 1 up to this count in every view (the
