@@ -26,7 +26,7 @@ std::string Answer(const std::string& before, const std::string& line, int& stat
                    const std::string& connect = kConnect) {
     const std::string dir = platform::testing::MakeTempDir("faults");
     platform::testing::WriteFile(dir + "/road.zs", connect + before + line + "\necho never\n");
-    out = platform::testing::RunCommand("ZOR_ROOT=" + dir + "/root " + platform::testing::BinDir() +
+    out = platform::testing::RunCommand("ZOR_FAKE_CLOCK=1 ZOR_ROOT=" + dir + "/root " + platform::testing::BinDir() +
                                             "/zorhost --script " + dir + "/road.zs",
                                         status);
     const std::string mark = "> " + line + "\n";
