@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -16,8 +17,10 @@
 #include "host/ConsoleInput.h"
 #include "host/StandIn.h"
 #include "platform/afx/UiDriver.h"
+#include "platform/win/Clock.h"
 #include "platform/win/PathMap.h"
 #include "platform/win/Profile.h"
+#include "platform/win/Time.h"
 #include "sim/SimulatedBoard.h"
 
 namespace {
@@ -39,6 +42,17 @@ struct SessionFile {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A test that starts zorhost sets ZOR_FAKE_CLOCK: the run's time limits (the connect's reset and
+    // firmware waits, polls, stop waits) then pass on a clock that moves only when every thread
+    // waits, so a time-out costs no real time and a loaded machine cannot make the simulated board
+    // look silent. The wall clock keeps the real date. A user's run keeps the real clock.
+    std::optional<platform::ScopedFakeClock> testTime;
+    if (const char* fake = std::getenv("ZOR_FAKE_CLOCK"); fake && *fake) {
+        FILETIME now{};
+        GetSystemTimeAsFileTime(&now);
+        testTime.emplace(GetTickCount64());
+        (*testTime)->SetSystemTime(now);
+    }
     const char* script = nullptr;
     const char* sessionName = nullptr;
     for (int i = 1; i < argc; ++i) {

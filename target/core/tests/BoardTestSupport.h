@@ -2,6 +2,7 @@
 // A target connected through the stand-in IDE to a simulated board of one device, its session
 // naming the device and hiding the Emulator Setting sheet; the board and its emulator go at the end.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/usb/QiroUsb.h"
@@ -25,6 +26,7 @@ protected:
     void TearDown() override {
         TheEmulatorTarget()->Exit();
         EXPECT_TRUE(platform::JoinAllThreads(10000));
+        boardTime.reset();
         board.reset();
         device.reset();
         platform::usb::ResetDevices();
@@ -47,7 +49,7 @@ protected:
         // The connect's time limits are the real device's, and the simulated board answers at
         // once but only when the process is scheduled: on the board's own clock, which stands
         // still while any thread can run, a machine under load cannot make the board look silent.
-        platform::ScopedFakeClock boardTime(GetTickCount64());
+        if (!boardTime) boardTime.emplace(GetTickCount64());
         BSTR name = platform::AnsiToBstr("Tarnex Brindle1X");
         const HRESULT hr = TheEmulatorTarget()->Initialize(name);
         SysFreeString(name);
@@ -65,6 +67,7 @@ protected:
 
     std::shared_ptr<sim::EmulatorDevice> device;
     std::unique_ptr<sim::SimulatedBoard> board;
+    std::optional<platform::ScopedFakeClock> boardTime;
 };
 
 } // namespace targettest

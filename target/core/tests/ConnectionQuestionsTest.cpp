@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/LinkMessageBox.h"
 #include "platform/usb/QiroUsb.h"
+#include "platform/win/Clock.h"
 #include "sim/SimulatedBoard.h"
 #include "target/component/ConnectionDialog.h"
 #include "target/core/tests/TargetTestSupport.h"
@@ -21,8 +23,10 @@ namespace {
 
 class ConnectionQuestionsTest : public targettest::TargetTest {
 protected:
+    // The connection's time limits pass on the board's own clock (see ConnectionTest).
     void SetUp() override {
         TargetTest::SetUp();
+        boardTime.emplace(GetTickCount64());
         Plug();
     }
     // A fresh emulator on a fresh board, as the one USB device.
@@ -39,6 +43,7 @@ protected:
         board.reset();
         device.reset();
         platform::usb::ResetDevices();
+        boardTime.reset();
         TargetTest::TearDown();
     }
     void Session(int mode, const std::string& more = "") {
@@ -81,6 +86,7 @@ protected:
         EXPECT_TRUE(chose) << "the driver dialog was offered";
     }
 
+    std::optional<platform::ScopedFakeClock> boardTime;
     std::shared_ptr<sim::EmulatorDevice> device;
     std::unique_ptr<sim::SimulatedBoard> board;
     std::vector<std::string> shown;

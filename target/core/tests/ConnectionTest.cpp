@@ -73,8 +73,12 @@ std::string Session(int mode, const std::string& device = "B1X-104") {
 
 class ConnectionTest : public targettest::TargetTest {
 protected:
+    // The connection's time limits are the real device's; they pass on the board's own clock, which
+    // stands still while any thread can run and jumps while every thread waits: the simulated board
+    // answers at once, so a loaded machine cannot make it look silent, and a time-out costs no wait.
     void SetUp() override {
         TargetTest::SetUp();
+        boardTime.emplace(GetTickCount64());
         Plug();
         target.CTarget::Connect(&ide.host, VARIANT_TRUE);
     }
@@ -84,6 +88,7 @@ protected:
         board.reset();
         device.reset();
         platform::usb::ResetDevices();
+        boardTime.reset();
         TargetTest::TearDown();
     }
     // A fresh emulator on a fresh board of the session's device, as the one USB device.
@@ -157,6 +162,7 @@ protected:
         outcome.errors = local.Errors();
         return outcome;
     }
+    std::optional<platform::ScopedFakeClock> boardTime;
     std::shared_ptr<sim::EmulatorDevice> device;
     std::unique_ptr<sim::SimulatedBoard> board;
     ConnectingTarget target;

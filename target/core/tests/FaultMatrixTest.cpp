@@ -387,6 +387,9 @@ TEST_F(FaultMatrixTest, AMemoryRequestWhoseLinkIsLostPartWayFails) {
 // downloads is refused as the run has begun; a write waits for the write-back to end and is then
 // made under the running program, a fill of more than one unit is refused there.
 TEST_F(FaultMatrixTest, AFlashWriteBackUnderWay) {
+    // The board's slow replies come on the real clock: on the board's own clock, which jumps while
+    // every thread waits, they would look like a board that stopped answering.
+    boardTime.reset();
     for (const auto& [name, request] : Requests()) {
         SCOPED_TRACE(name);
         SetTargetBytes(kFirst, kFirstBytes);

@@ -20,15 +20,18 @@ constexpr char kConnect[] = "connect\n"
                             "download DemoB1X.mot\n"
                             "reset\n";
 
-// Runs `zorhost --script` on the connection, the lines before and the line under test; answers what
-// the console said for that line, the exit status in `status` and the whole output in `out`.
-std::string Answer(const std::string& before, const std::string& line, int& status, std::string& out,
-                   const std::string& connect = kConnect) {
+// Runs `zorhost --script` on the connection and `lines`; answers what it printed, the exit status in
+// `status`.
+std::string Run(const std::string& lines, int& status) {
     const std::string dir = platform::testing::MakeTempDir("faults");
-    platform::testing::WriteFile(dir + "/road.zs", connect + before + line + "\necho never\n");
-    out = platform::testing::RunCommand("ZOR_ROOT=" + dir + "/root " + platform::testing::BinDir() +
-                                            "/zorhost --script " + dir + "/road.zs",
-                                        status);
+    platform::testing::WriteFile(dir + "/road.zs", kConnect + lines);
+    return platform::testing::RunCommand("ZOR_FAKE_CLOCK=1 ZOR_ROOT=" + dir + "/root " + platform::testing::BinDir() +
+                                             "/zorhost --script " + dir + "/road.zs",
+                                         status);
+}
+
+// What the console said for the last script line `line`.
+std::string Answer(const std::string& out, const std::string& line) {
     const std::string mark = "> " + line + "\n";
     const size_t at = out.rfind(mark);
     if (at == std::string::npos) return "(no line " + line + ")";
@@ -36,40 +39,46 @@ std::string Answer(const std::string& before, const std::string& line, int& stat
     return out.substr(from, out.find("\n> ", from) - from);
 }
 
-// A line that meets a fault: the lines after the connection that set it up, the line, and what the
-// answer to the line says.
+// A line that meets a fault and what the answer to the line says.
 struct Row {
-    const char* before;
     const char* line;
     const char* says;
 };
 
-// Each row's line fails with its text, nothing says "No error" for it, and the script stops there
-// with a non-zero exit status.
-void ExpectEachStopsTheScript(const std::vector<Row>& rows) {
-    for (const Row& row : rows) {
+// Each row's line fails with its text and nothing says "No error" for it; the script stops at the
+// first failing line with a non-zero exit status. One connect, after the lines `before`, serves the
+// rows: each but the last runs as a line expected to fail (a refused request changes nothing, so
+// the rows stay independent), the last as a plain line, and the script stops there.
+void ExpectEachStopsTheScript(const std::string& before, const std::vector<Row>& rows) {
+    std::string lines = before;
+    for (size_t i = 0; i < rows.size(); ++i)
+        lines += (i + 1 < rows.size() ? "fails " : "") + std::string(rows[i].line) + "\n";
+    int status = -1;
+    const std::string out = Run(lines + "echo never\n", status);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
         SCOPED_TRACE(row.line);
-        int status = -1;
-        std::string out;
-        const std::string answer = Answer(row.before, row.line, status, out);
+        const bool last = i + 1 == rows.size();
+        const std::string answer = Answer(out, (last ? "" : "fails ") + std::string(row.line));
         EXPECT_NE(std::string::npos, answer.find(row.says)) << out;
         // What ends the session after the stop (Exit, Disconnect) is no answer to the line.
         EXPECT_EQ(std::string::npos, answer.substr(0, answer.find("script stopped")).find("(No error)")) << out;
-        EXPECT_NE(std::string::npos, answer.find("script stopped at line")) << out;
-        EXPECT_EQ(std::string::npos, out.find("> echo never")) << out;
-        EXPECT_EQ(1, status) << out;
+        EXPECT_NE(std::string::npos, answer.find(last ? "script stopped at line" : "fails: refused, as expected"))
+            << out;
     }
+    EXPECT_EQ(std::string::npos, out.find("> echo never")) << out;
+    EXPECT_EQ(1, status) << out;
 }
 
 // Where the device has no memory: refused before anything reaches the emulator. A program for
 // another device (the adapter's, at 0x10000) is refused whole.
 TEST(FaultScript, ARequestBeyondTheDeviceFailsTheScript) {
-    ExpectEachStopsTheScript({
-        {"", "write 0x100000 0x11", "WriteMemory: 0x80042010 (Invalid address value)"},
-        {"", "fill 0x100000 16 0x5A", "FillMemory: 0x80042010 (Invalid address value)"},
-        {"", "copy 0x600 0x60F 0x100000", "CopyMemory: 0x80042010 (Invalid address value)"},
-        {"", "break 0x20000", "AddBreakpoint: 0x80042010 (Invalid address value)"},
-        {"", "download AdpB1X.mot", "download: WriteMemory: 0x80042010 (Invalid address value)"},
+    ExpectEachStopsTheScript("", {
+        {"write 0x100000 0x11", "WriteMemory: 0x80042010 (Invalid address value)"},
+        {"fill 0x100000 16 0x5A", "FillMemory: 0x80042010 (Invalid address value)"},
+        {"copy 0x600 0x60F 0x100000", "CopyMemory: 0x80042010 (Invalid address value)"},
+        {"break 0x20000", "AddBreakpoint: 0x80042010 (Invalid address value)"},
+        {"download AdpB1X.mot", "download: WriteMemory: 0x80042010 (Invalid address value)"},
     });
 }
 
@@ -77,14 +86,14 @@ TEST(FaultScript, ARequestBeyondTheDeviceFailsTheScript) {
 // there, and one that runs on past the flash's end, is refused before it reaches the emulator, and
 // the refusal names the part outside.
 TEST(FaultScript, ARequestAboveTheFlashFailsTheScript) {
-    ExpectEachStopsTheScript({
-        {"", "write 0x20000 0x11", "write: 0x00020000 is outside the device's memory"},
-        {"", "fill 0xFFF0 0x20 0x5A", "fill: 0x0000FFF0-0x0001000F runs outside the device's memory at 0x00010000-0x0001000F"},
-        {"", "copy 0x600 0x60F 0x20000", "copy: 0x00020000-0x0002000F is outside the device's memory"},
-        {"", "copy 0x20000 0x2000F 0x600", "copy: 0x00020000-0x0002000F is outside the device's memory"},
-        {"", "memory 0x20000 4", "memory: 0x00020000-0x00020003 is outside the device's memory"},
-        {"", "compare 0x600 0x60F 0x3000", "compare: 0x00003000-0x0000300F is outside the device's memory"},
-        {"", "search 0xFFF0 0x1000F 0x5A", "search: 0x0000FFF0-0x0001000F runs outside the device's memory"},
+    ExpectEachStopsTheScript("", {
+        {"write 0x20000 0x11", "write: 0x00020000 is outside the device's memory"},
+        {"fill 0xFFF0 0x20 0x5A", "fill: 0x0000FFF0-0x0001000F runs outside the device's memory at 0x00010000-0x0001000F"},
+        {"copy 0x600 0x60F 0x20000", "copy: 0x00020000-0x0002000F is outside the device's memory"},
+        {"copy 0x20000 0x2000F 0x600", "copy: 0x00020000-0x0002000F is outside the device's memory"},
+        {"memory 0x20000 4", "memory: 0x00020000-0x00020003 is outside the device's memory"},
+        {"compare 0x600 0x60F 0x3000", "compare: 0x00003000-0x0000300F is outside the device's memory"},
+        {"search 0xFFF0 0x1000F 0x5A", "search: 0x0000FFF0-0x0001000F runs outside the device's memory"},
     });
 }
 
@@ -92,16 +101,16 @@ TEST(FaultScript, ARequestAboveTheFlashFailsTheScript) {
 // command window's memory-extension commands included.
 TEST(FaultScript, ARequestUnderTheRunningProgramFailsTheScript) {
     const char* const dataFlash = "The data flash area can not be changed while program is running.";
-    ExpectEachStopsTheScript({
-        {"go\n", "fill 0x600 16 0x5A", "FillMemory: 0x80042001 (Not currently available)"},
-        {"go\n", "write 0x2000 0x11", dataFlash},
-        {"go\n", "copy 0x600 0x60F 0x2000", dataFlash},
-        {"go\n", "download DemoB1X.mot", "download: NotifyDownload: 0x80042001 (Not currently available)"},
-        {"go\n", "cmd mfe 0 0 600 60F 5A", "Not currently available"},
-        {"go\n", "cmd mde 0 0 600 10", "Not currently available"},
-        {"go\n", "go", "Go: 0x80042001 (Not currently available)"},
-        {"go\n", "step into", "StepIn: 0x80042001 (Not currently available)"},
-        {"go\n", "reset", "Reset: 0x80042001 (Not currently available)"},
+    ExpectEachStopsTheScript("go\n", {
+        {"fill 0x600 16 0x5A", "FillMemory: 0x80042001 (Not currently available)"},
+        {"write 0x2000 0x11", dataFlash},
+        {"copy 0x600 0x60F 0x2000", dataFlash},
+        {"download DemoB1X.mot", "download: NotifyDownload: 0x80042001 (Not currently available)"},
+        {"cmd mfe 0 0 600 60F 5A", "Not currently available"},
+        {"cmd mde 0 0 600 10", "Not currently available"},
+        {"go", "Go: 0x80042001 (Not currently available)"},
+        {"step into", "StepIn: 0x80042001 (Not currently available)"},
+        {"reset", "Reset: 0x80042001 (Not currently available)"},
     });
 }
 

@@ -284,18 +284,18 @@ TEST_F(RunControlTest, RangeStepsStepWhileThePcStaysInTheRange) {
 TEST_F(RunControlTest, HaltStopsARunningTargetAndTheIdeHearsTheTicks) {
     Load(kLoop);
     ide.host.ClearRecord();
-    const auto went = std::chrono::steady_clock::now();
+    const ULONGLONG went = GetTickCount64();
     ASSERT_EQ(S_OK, exec->Go());
     WaitUntilRunning();
     EXPECT_EQ(1u, Exec()->GetRunRequest2()) << "a go's run request";
     // The status time of the platform is 500 ms; the worker's ticks pass through the IDE's thread,
     // the first one no sooner than a status time after the go.
     EXPECT_TRUE(targettest::WaitAsTheIde([&] { return Count(HostEventRunStatusTick) >= 1; }, 3000));
-    EXPECT_GE(std::chrono::steady_clock::now() - went, std::chrono::milliseconds(490));
+    EXPECT_GE(GetTickCount64() - went, 490u);
     EXPECT_EQ(0u, Count(HostEventRunStopped));
-    const auto start = std::chrono::steady_clock::now();
+    const ULONGLONG start = GetTickCount64();
     Halt();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+    EXPECT_LT(GetTickCount64() - start, 3000u);
     EXPECT_EQ(kLoop, Pc());
     EXPECT_FALSE(Runner().running);
 }

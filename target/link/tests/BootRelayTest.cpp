@@ -249,6 +249,10 @@ TEST_F(LinkTest, BootErrorsShowTheirTextsAndOtherCodesNothing) {
 
 class BootTest : public linktest::SimulatorTest {
 protected:
+    void SetUp() override {
+        SimulatorTest::SetUp();
+        OnTheEmulatorsClock();
+    }
 
     void TypeIdCode(const std::string& code, int mode = 0) {
         ui.OnDialog(CIdCodeDlg::IDD, [code, mode](platform::DialogActor& d) {
@@ -391,6 +395,7 @@ TEST_F(BootTest, ReconnectHandshakesAndSetsTheSpeedForEachProtocolType) {
 
 // Register polls spin on the tick count without waiting, so this one takes its 2 s of real time.
 TEST_F(BootTest, AHandshakeWithoutAcknowledgeTimesOut) {
+    emulatorTime.reset(); // the handshake's limits are held by busy polls: on the real clock
     TheDevice().protocolType = 0;
     SetRegisters({.acknowledges = false});
     EXPECT_EQ(kLinkTimeout, TheEmulatorSession()->Reconnect());

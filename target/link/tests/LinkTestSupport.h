@@ -1,6 +1,7 @@
 #pragma once
 // The driver interfaces the link's tests bind: the test driver library (complete, or without one
 // entry point) whose answers the test sets, and the built driver against the simulated emulator.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,7 +129,16 @@ protected:
         chip.reset();
         relay.reset();
         registers.reset();
+        emulatorTime.reset();
         LinkTest::TearDown();
+    }
+
+    // Puts the link's time limits on the emulator's own clock, which stands still while any thread
+    // can run and jumps while every thread waits: the simulated emulator answers at once, so a
+    // loaded machine cannot make it look silent, and a time-out costs no real wait. Not for a
+    // limit the link's busy polls hold (they read the clock without waiting, so it would stand still).
+    void OnTheEmulatorsClock() {
+        if (!emulatorTime) emulatorTime.emplace(GetTickCount64());
     }
 
     void SetRegisters(const sim::EmulatorRegisters::Settings& settings) {
@@ -164,6 +174,7 @@ protected:
         }
     }
 
+    std::optional<platform::ScopedFakeClock> emulatorTime;
     std::shared_ptr<sim::EmulatorDevice> device;
     std::unique_ptr<sim::BootRelay> relay;
     std::unique_ptr<sim::EmulatorRegisters> registers;
