@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include <dirent.h>
@@ -271,8 +272,16 @@ std::shared_ptr<Clock> SetClock(std::shared_ptr<Clock> clock) {
     return previous;
 }
 
+namespace {
+std::shared_ptr<FakeClock> NewOuterFakeClock(ULONGLONG startMs) {
+    if (dynamic_cast<FakeClock*>(GetClock().get()))
+        throw std::logic_error("a fake clock is already in use: run the test on that one");
+    return std::make_shared<FakeClock>(startMs);
+}
+} // namespace
+
 ScopedFakeClock::ScopedFakeClock(ULONGLONG startMs)
-    : clock_(std::make_shared<FakeClock>(startMs)), previous_(SetClock(clock_)) {}
+    : clock_(NewOuterFakeClock(startMs)), previous_(SetClock(clock_)) {}
 
 ScopedFakeClock::~ScopedFakeClock() {
     SetClock(previous_);

@@ -85,6 +85,10 @@ std::shared_ptr<Clock> GetClock();
 std::shared_ptr<Clock> SetClock(std::shared_ptr<Clock> clock);
 
 // Installs a FakeClock for the life of the object and restores the previous clock afterwards.
+// Only over the real clock: two fake clocks would each jump to their own earliest deadline while
+// the process is idle, so a wait begun on one could end before a shorter wait on the other, and a
+// thread would see a time-out the program's own order of events never gives. Nesting one over
+// another throws std::logic_error.
 class ScopedFakeClock {
 public:
     explicit ScopedFakeClock(ULONGLONG startMs = 0);

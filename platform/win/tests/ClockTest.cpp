@@ -2,6 +2,7 @@
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/win/Clock.h"
@@ -118,6 +119,15 @@ TEST_F(FakeTime, WallClockMovesWithFakeTime) {
     EXPECT_EQ(st.wMinute, 6);
     EXPECT_EQ(st.wSecond, 1);
     EXPECT_EQ(st.wMilliseconds, 500);
+}
+
+// A second fake clock over the first would keep its own time beside it: the order of two waits on
+// different clocks would be lost. It is refused, and the first stays the clock in use.
+TEST_F(FakeTime, ASecondFakeClockIsRefusedAndTheFirstStays) {
+    EXPECT_THROW(platform::ScopedFakeClock inner, std::logic_error);
+    EXPECT_EQ(GetTickCount64(), 1000u);
+    clock_->Advance(5);
+    EXPECT_EQ(GetTickCount64(), 1005u);
 }
 
 TEST(FakeClockTicks, WrapAroundAfter49Days) {

@@ -279,7 +279,6 @@ TEST_F(ConnectionTest, TheEventControllerDeviceWithAnE2DataFlashDownloadsItsFirm
     Plug("B1X-108E");
     board = std::make_unique<sim::SimulatedBoard>(device, folder + "/B1X-100.cnf", "B1X-108E");
     WriteSession(Session(kModeEraseFlashAndConnect, "B1X-108E"));
-    platform::ScopedFakeClock clock;
     const Outcome outcome = InitializeAnswering();
     ASSERT_EQ(S_OK, outcome.hr) << ::testing::PrintToString(outcome.plain) << status;
     ASSERT_EQ(1, TheDevice().e2Present);
@@ -367,7 +366,6 @@ TEST_F(ConnectionTest, AFailedConnectionSaysWhyAndShowsTheSheetNextTime) {
         targettest::UseComponentFolder(platform::testing::BinDir());
         Plug();
         WriteSession(Session(kModeEraseFlashAndConnect));
-        platform::ScopedFakeClock clock;
         platform::ScriptedUiDriver local;
         std::vector<std::string> shown;
         local.OnDialog(CDlgConnectionProgress::IDD, LeaveToWorker(c.cancel));
@@ -400,7 +398,6 @@ TEST_F(ConnectionTest, AFailedConnectionSaysWhyAndShowsTheSheetNextTime) {
 // reset after it went; the image would otherwise stand for the user's flash at the next write-back.
 TEST_F(ConnectionTest, AKeepFlashBootThatCannotReadTheFlashFails) {
     WriteSession(Session(kModeKeepFlashAndConnect));
-    platform::ScopedFakeClock clock;
     platform::ScriptedUiDriver local;
     std::vector<std::string> shown;
     local.OnDialog(CDlgConnectionProgress::IDD, LeaveToWorker());
@@ -442,7 +439,6 @@ TEST_F(ConnectionTest, ABootWhoseClosingCpuResetIsRefusedFails) {
             refusing.refusedReset = 3;
             board->Registers().Set(refusing);
         }
-        platform::ScopedFakeClock clock;
         const Outcome outcome = InitializeAnswering();
         EXPECT_EQ(E_FAIL, outcome.hr);
         EXPECT_NE(outcome.linked.end(), std::find(outcome.linked.begin(), outcome.linked.end(), "Boot failed !"))
@@ -487,7 +483,6 @@ TEST_F(ConnectionTest, AnE2DataFlashThatCannotBeErasedFailsTheBoot) {
     targettest::UseComponentFolder(ComponentWith("B1X-100.cnf", cnf.c_str()));
     Plug();
     WriteSession(Session(kModeEraseFlashAndConnect));
-    platform::ScopedFakeClock clock;
     platform::ScriptedUiDriver local;
     local.OnDialog(CDlgConnectionProgress::IDD, LeaveToWorker());
     for (int i = 0; i < 4; ++i)
@@ -519,7 +514,6 @@ TEST_F(ConnectionTest, TheE2DataFlashIsErasedAndBlankedWithinTheImageOnly) {
         Plug();
         board = std::make_unique<sim::SimulatedBoard>(device, folder + "/B1X-100.cnf", "B1X-104");
         WriteSession(Session(kModeEraseFlashAndConnect));
-        platform::ScopedFakeClock clock;
         const Outcome outcome = InitializeAnswering();
         EXPECT_EQ(S_OK, outcome.hr) << ::testing::PrintToString(outcome.plain) << status;
         EXPECT_NE(std::string::npos, status.find(" E2 Data Flash memory erasing ... OK")) << status;
@@ -770,7 +764,6 @@ TEST_F(ConnectionTest, EachBootFaultSaysItsMessage) {
         SCOPED_TRACE(c.road);
         Plug();
         WriteSession(Session(c.mode));
-        platform::ScopedFakeClock clock;
         {
             auto hold = device->Lock();
             c.fault(*board);
@@ -853,7 +846,6 @@ TEST_F(ConnectionTest, TheFlashWriteProgramMissingOrUnsent) {
             SCOPED_TRACE(std::string(c.road) + ", attempt " + std::to_string(attempt));
             Plug();
             WriteSession(Session(c.mode));
-            platform::ScopedFakeClock clock;
             const Outcome outcome = InitializeAnswering();
             EXPECT_EQ(c.plain, outcome.plain) << status;
             EXPECT_EQ(c.linked, outcome.linked) << status;

@@ -487,18 +487,15 @@ TEST_F(FaultMatrixTest, ARequestTheEmulatorStopsAnsweringFailsWithTheTimeOut) {
             const bool asks = what == "go" || what == "step";
             const Cell cell{name, kFirst, recovered ? "No error" : asks ? kRecoverQuestion : timeOut,
                             std::find(writers.begin(), writers.end(), what) != writers.end()};
-            std::optional<platform::ScopedFakeClock> clock;
             Load();
             const Answer answer = RunCell(
                 cell,
                 [&] {
-                    clock.emplace();
                     device->InjectFault(sim::Fault::NoReply, answersAgain ? 1 : 0);
                 },
                 [&] {
                     // A failed run recovers the link from its worker after the answer.
                     EXPECT_TRUE(targettest::WaitAsTheIde([&] { return !Target()->IsBusy(); }, kWaitMs));
-                    clock.reset();
                     device->ClearFaults();
                     const bool linkDown = TheEmulatorSession()->Status().IsLinkDown();
                     if (recovered) {
@@ -538,12 +535,12 @@ TEST_F(FaultMatrixTest, RunRequestsFailUnderARunningProgramAndOnALinkLostPartWay
                 answer = request(*this, kAfterCall);
                 Halt();
             } else {
-                {
-                    platform::ScopedFakeClock clock;
-                    device->InjectFault(sim::Fault::Removal, 1, std::chrono::milliseconds(0), 1);
-                    answer = request(*this, kAfterCall);
-                    EXPECT_TRUE(targettest::WaitAsTheIde([&] { return !Target()->IsBusy(); }, kWaitMs));
-                }
+                // A breakpoint set while stopped makes one exchange, the read of its byte: the
+                // emulator leaves at that one.
+                device->InjectFault(sim::Fault::Removal, 1, std::chrono::milliseconds(0),
+                                    std::string(name) == "breakpoint" ? 0 : 1);
+                answer = request(*this, kAfterCall);
+                EXPECT_TRUE(targettest::WaitAsTheIde([&] { return !Target()->IsBusy(); }, kWaitMs));
                 device->ClearFaults();
                 // The emulator is plugged in again for the next request.
                 EXPECT_TRUE(targettest::WaitAsTheIde([] { return !platform::usb::DeviceAt(0); }, kWaitMs));

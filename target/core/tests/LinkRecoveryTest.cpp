@@ -116,12 +116,9 @@ protected:
     // Silences the emulator for a read, then recovers the link by its reset road; the reset
     // requests the recovery made are kept.
     void RecoverTheSilentEmulator() {
-        {
-            platform::ScopedFakeClock clock;
-            device->InjectFault(sim::Fault::NoReply);
-            BYTE read[4] = {};
-            memory->ReadMemory(kRam, kRam + 3, 1, read);
-        }
+        device->InjectFault(sim::Fault::NoReply);
+        BYTE read[4] = {};
+        memory->ReadMemory(kRam, kRam + 3, 1, read);
         ASSERT_TRUE(Status().IsLinkDown());
         device->ClearFaults();
         const size_t resets = ResetRequests();
@@ -203,15 +200,12 @@ TEST_F(LinkRecoveryTest, TheResetRoadOfAProtocolType3DeviceAsksForReset4) {
 // first question, with the time-out latched, instead of asking about the pin again and again.
 TEST_F(LinkRecoveryTest, AnEmulatorThatStaysSilentIsNotRecovered) {
     ConnectTo("B1X-104");
-    {
-        platform::ScopedFakeClock clock;
-        device->InjectFault(sim::Fault::NoReply);
-        const size_t boxes = ui.Boxes().size();
-        Answer({IDOK});
-        EXPECT_EQ(0, RecoverFromTimeout());
-        EXPECT_EQ(std::vector<std::string>{kAskReset}, BoxesFrom(boxes));
-        EXPECT_TRUE(Status().IsLinkDown());
-    }
+    device->InjectFault(sim::Fault::NoReply);
+    const size_t boxes = ui.Boxes().size();
+    Answer({IDOK});
+    EXPECT_EQ(0, RecoverFromTimeout());
+    EXPECT_EQ(std::vector<std::string>{kAskReset}, BoxesFrom(boxes));
+    EXPECT_TRUE(Status().IsLinkDown());
     device->ClearFaults();
     ExpectCleared();
 }
@@ -220,11 +214,8 @@ TEST_F(LinkRecoveryTest, AnEmulatorThatStaysSilentIsNotRecovered) {
 TEST_F(LinkRecoveryTest, TheRecoveryStartsTheMonitorExchangesAfresh) {
     ConnectTo("B1X-104");
     CMonitorReadPacket failing(TheEmulatorSession(), 0, 2, 2, 0x30);
-    {
-        platform::ScopedFakeClock clock;
-        device->InjectFault(sim::Fault::NoReply);
-        failing.RunTransaction();
-    }
+    device->InjectFault(sim::Fault::NoReply);
+    failing.RunTransaction();
     device->ClearFaults();
     ASSERT_TRUE(MonitorLinkIsDown());
     Answer({IDOK});

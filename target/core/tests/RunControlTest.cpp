@@ -302,9 +302,8 @@ TEST_F(RunControlTest, HaltStopsARunningTargetAndTheIdeHearsTheTicks) {
 
 // A target that does not stop for the break key: halts before the deadline only ask again; the
 // first halt after it answers 1 and the run ends without a stop, so the IDE is not left waiting.
-// The deadline passes on the platform's clock, which the test moves instead of waiting for it.
+// The deadline passes on the board's clock, which moves on instead of waiting for it.
 TEST_F(RunControlTest, AHaltPastItsDeadlineGivesUpTheWait) {
-    platform::ScopedFakeClock clock;
     Load(kLoop);
     ASSERT_EQ(S_OK, exec->Go());
     WaitUntilRunning();

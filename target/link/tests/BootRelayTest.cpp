@@ -352,7 +352,6 @@ TEST_F(BootTest, AWrongStatusOrAMalformedPacketFailsTheBoot) {
     // A relay packet whose even send count lacks the pad goes unanswered: a time-out.
     TheEmulatorSession()->Status().SetConnected(TRUE);
     const BYTE unpadded[] = {0x00, 0x06, 0x00, 0x02, 0x00, 0x00, 0x50, 0x81};
-    platform::ScopedFakeClock clock;
     EXPECT_EQ(0, TheEmulatorSession()->Link()->SendLinkPacket(unpadded));
     BYTE reply[64];
     EXPECT_EQ(kLinkTimeout, TheEmulatorSession()->Link()->ReceiveReply(reply, 5));
@@ -503,7 +502,6 @@ TEST_F(BootTest, ThePowerOffWaitLastsUntilTheVoltageHasGone) {
     ASSERT_EQ(0, session.CheckPowerSupply());
     ASSERT_EQ(1, session.Link()->DetectTargetPower());
 
-    platform::ScopedFakeClock clock;
     ULONGLONG start = GetTickCount64();
     EXPECT_EQ(0, session.WaitPowerOff());
     ULONGLONG waited = GetTickCount64() - start;
@@ -536,7 +534,6 @@ TEST_F(BootTest, ASupplyRegisterThatCannotBeReadIsNotWritten) {
         auto hold = device->Lock();
         device->Firmware().Memory().Write(kSupplyConfirm, &confirm, 1);
     }
-    platform::ScopedFakeClock clock;
     device->InjectFault(sim::Fault::NoReply, 1);
     EXPECT_EQ(0, TheEmulatorSession()->Link()->SupplyTargetPower(1));
     auto hold = device->Lock();
