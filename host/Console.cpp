@@ -1767,7 +1767,9 @@ Outcome Console::Wait(const Args&) {
         m_out << "wait: the program had stopped already, at " << PcText() << "\n";
         return Outcome::Done;
     }
-    if (!stopped && exec->CanGoEx() == S_OK) {
+    // A run of this console's go that has ended has its stop on the way (the run control ends its
+    // request first): the wait takes that stop.
+    if (!stopped && exec->CanGoEx() == S_OK && !m_runPending) {
         m_out << "wait: the target is not running\n";
         return Outcome::Failed;
     }
@@ -1796,8 +1798,11 @@ Outcome Console::Halt(const Args&) {
     if (!exec) return Outcome::Failed;
     // A program that stopped by itself since the go, before the halt came or while it was on its way,
     // has done what the halt asks: the halt shows that stop, as a wait does.
-    const bool stopped = m_runPending && CountEvents(m_ide.host, kRunStoppedEvent) > m_stopsBeforeGo;
+    bool stopped = m_runPending && CountEvents(m_ide.host, kRunStoppedEvent) > m_stopsBeforeGo;
     const bool shown = std::exchange(m_stopShown, false);
+    // The run ended, its stop on the way: the halt takes that stop as it comes.
+    if (!stopped && !shown && m_runPending && exec->CanGoEx() == S_OK)
+        stopped = WaitForEvent(kRunStoppedEvent, m_stopsBeforeGo);
     if (stopped || (shown && exec->CanGoEx() == S_OK)) {
         SettleRun(exec);
         m_runPending = false;

@@ -305,8 +305,6 @@ TEST_F(RunControlTest, HaltStopsARunningTargetAndTheIdeHearsTheTicks) {
 // The deadline passes on the board's clock, which moves on instead of waiting for it.
 TEST_F(RunControlTest, AHaltPastItsDeadlineGivesUpTheWait) {
     Load(kLoop);
-    ASSERT_EQ(S_OK, exec->Go());
-    WaitUntilRunning();
     sim::EmulatorRegisters::Settings held;
     held.userPower = true;
     held.forcedBreakStops = false;
@@ -314,14 +312,29 @@ TEST_F(RunControlTest, AHaltPastItsDeadlineGivesUpTheWait) {
         auto hold = device->Lock();
         board->Registers().Set(held);
     }
+    // As its run begins, the worker has the IDE's main window refresh its commands and waits until
+    // the IDE's thread has taken that. This thread takes nothing until the end, as an IDE busy in
+    // its halts would not: the worker cannot take the halts, and only the deadline ends the wait.
+    host::MainWindow main;
+    ASSERT_EQ(S_OK, exec->Go());
+    for (int i = 0; i < 5000 && !Exec()->IsWaiting(); ++i)
+        Sleep(1);
+    ASSERT_TRUE(Exec()->IsWaiting());
+    ASSERT_TRUE(Running());
     const size_t stops = Count(HostEventRunStopped);
     EXPECT_EQ(S_OK, exec->Halt());
     EXPECT_EQ(S_OK, exec->Halt()) << "still within the deadline";
     Sleep(kBreakDeadlineMs + 200);
     EXPECT_TRUE(Running()) << "the target did not stop";
     EXPECT_EQ(0u, Count(HostEventRunStopped) - stops);
+    const size_t boxes = ui.Boxes().size();
     EXPECT_EQ(HRESULT(1), exec->Halt());
+    // The worker gives the run up as soon as the IDE takes its refresh: it does not go on to wait
+    // for a stop the target never makes, and the link is not recovered.
+    const ULONGLONG gaveUp = GetTickCount64();
     EXPECT_TRUE(WaitForStops(stops + 1));
+    EXPECT_LT(GetTickCount64() - gaveUp, 1000u);
+    EXPECT_EQ(boxes, ui.Boxes().size()) << "no box about the link";
     EXPECT_FALSE(Running());
     sim::EmulatorRegisters::Settings normal;
     normal.userPower = true;
