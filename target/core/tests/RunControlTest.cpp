@@ -312,13 +312,19 @@ TEST_F(RunControlTest, AHaltPastItsDeadlineGivesUpTheWait) {
         auto hold = device->Lock();
         board->Registers().Set(held);
     }
-    // As its run begins, the worker has the IDE's main window refresh its commands and waits until
-    // the IDE's thread has taken that. This thread takes nothing until the end, as an IDE busy in
+    // The worker is held by the IDE's thread, which takes nothing until the end, as an IDE busy in
     // its halts would not: the worker cannot take the halts, and only the deadline ends the wait.
+    // As its run begins, it has the IDE's main window refresh its commands and waits until the
+    // IDE's thread has taken that; the go takes what comes while it awaits the start, so the worker
+    // may be past that when the go returns. Its first status tick, which this IDE hands to its main
+    // window, holds it then.
     host::MainWindow main;
+    const HWND window = main.Handle();
+    ide.host.AddEventObserver([window](const host::EventRecord& event) {
+        if (event.id == HostEventRunStatusTick) ::SendMessage(window, WM_NULL, 0, 0);
+    });
     ASSERT_EQ(S_OK, exec->Go());
-    for (int i = 0; i < 5000 && !Exec()->IsWaiting(); ++i)
-        Sleep(1);
+    Sleep(500 + 100); // the platform's status time, and a little more
     ASSERT_TRUE(Exec()->IsWaiting());
     ASSERT_TRUE(Running());
     const size_t stops = Count(HostEventRunStopped);
