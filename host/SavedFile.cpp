@@ -80,7 +80,9 @@ SavedFile ReadSavedLines(const std::string& path, const std::function<std::strin
         std::string line = text.substr(start, end - start);
         start = end + 1;
         ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Every CR before the LF goes: a line kept with one of them left would lose it at the next
+        // save and read back as another line than the one kept.
+        while (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.find_first_not_of(" \t") == std::string::npos) continue;
         const std::string why = take(line);
         if (why.empty()) continue;

@@ -69,35 +69,40 @@ std::vector<KeptFile> KeptFiles(host::StandIn& ide, host::ProjectFile& project) 
 }
 
 // Read twice (as a second load of the run does) and saved, the file holds the good line once, then
-// the damaged one once, as it stood; CR LF line ends read as LF ones.
+// the damaged one once, as it stood; CR LF line ends, with one CR or several, read as LF ones.
 TEST(SavedFile, ADamagedLineIsNamedAndKeptOnceAndTheOthersLoad) {
     host::StandIn ide;
     host::ProjectFile project;
-    for (const KeptFile& kept : KeptFiles(ide, project)) {
-        SCOPED_TRACE(kept.name);
-        const std::string path = platform::testing::MakeTempDir("kept") + "/" + kept.name;
-        std::string crlf = kept.good + "\n" + kept.bad + "\n";
-        for (size_t at = crlf.find('\n'); at != std::string::npos; at = crlf.find('\n', at + 2))
-            crlf.insert(at, "\r");
-        platform::testing::WriteFile(path, crlf);
-        std::vector<std::string> problems;
-        ASSERT_TRUE(kept.read(path, &problems));
-        const std::string loaded = kept.loaded();
-        ASSERT_TRUE(kept.read(path, &problems));
-        EXPECT_EQ(loaded, kept.loaded());
-        ASSERT_EQ(2u, problems.size());
-        const std::string line = std::to_string(Count(kept.good, "\n") + 2);
-        EXPECT_EQ(0u, problems[0].rfind(std::string(kept.name) + " line " + line + ": ", 0)) << problems[0];
-        EXPECT_NE(std::string::npos, problems[0].find(", and the file keeps it as it stands")) << problems[0];
-        EXPECT_EQ(std::string::npos, loaded.find('\r'));
+    for (const std::string cr : {"\r", "\r\r"}) {
+        for (const KeptFile& kept : KeptFiles(ide, project)) {
+            SCOPED_TRACE(std::string(kept.name) + " with " + std::to_string(cr.size()) + " CR");
+            const std::string path = platform::testing::MakeTempDir("kept") + "/" + kept.name;
+            std::string crlf = kept.good + "\n" + kept.bad + "\n";
+            for (size_t at = crlf.find('\n'); at != std::string::npos;
+                 at = crlf.find('\n', at + cr.size() + 1))
+                crlf.insert(at, cr);
+            platform::testing::WriteFile(path, crlf);
+            std::vector<std::string> problems;
+            ASSERT_TRUE(kept.read(path, &problems));
+            const std::string loaded = kept.loaded();
+            ASSERT_TRUE(kept.read(path, &problems));
+            EXPECT_EQ(loaded, kept.loaded());
+            ASSERT_EQ(2u, problems.size());
+            const std::string line = std::to_string(Count(kept.good, "\n") + 2);
+            EXPECT_EQ(0u, problems[0].rfind(std::string(kept.name) + " line " + line + ": ", 0))
+                << problems[0];
+            EXPECT_NE(std::string::npos, problems[0].find(", and the file keeps it as it stands"))
+                << problems[0];
+            EXPECT_EQ(std::string::npos, loaded.find('\r'));
 
-        ASSERT_TRUE(kept.write(path));
-        const std::string saved = platform::testing::ReadFile(path);
-        EXPECT_EQ(1u, Count(saved, kept.bad + "\n")) << saved;
-        EXPECT_EQ(saved.size() - kept.bad.size() - 1, saved.rfind(kept.bad + "\n")) << saved;
-        EXPECT_EQ(std::string::npos, saved.find('\r')) << saved;
-        ASSERT_TRUE(kept.read(path, &problems));
-        EXPECT_EQ(loaded, kept.loaded());
+            ASSERT_TRUE(kept.write(path));
+            const std::string saved = platform::testing::ReadFile(path);
+            EXPECT_EQ(1u, Count(saved, kept.bad + "\n")) << saved;
+            EXPECT_EQ(saved.size() - kept.bad.size() - 1, saved.rfind(kept.bad + "\n")) << saved;
+            EXPECT_EQ(std::string::npos, saved.find('\r')) << saved;
+            ASSERT_TRUE(kept.read(path, &problems));
+            EXPECT_EQ(loaded, kept.loaded());
+        }
     }
     // What the good lines set.
     EXPECT_EQ("256 off H'00000100;", KeptFiles(ide, project)[0].loaded());
