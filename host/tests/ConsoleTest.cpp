@@ -433,20 +433,20 @@ TEST(Zorhost, AConsoleOnAPipeGoesOnAfterFailuresAndEndsOnANewLine) {
 }
 
 // Lines piped in all at once: the sheet takes its own lines ("next" and "dialog next" alike), the
-// Connecting dialog none; the console's lines wait for the console and run in their order.
+// Connecting dialog none; the console's lines, in any case, wait for the console and run in their order.
 TEST(Zorhost, APipedConnectLeavesTheConsoleLinesToTheConsole) {
     std::string input = Script("input.txt", "connect\npick 1003 B1X-100\nnext\ndialog next\nnext\nfinish\n"
-                                            "memory 0x600 2\necho piped\nquit\necho never\n");
+                                            "memory 0x600 2\nECHO piped\nquit\necho never\n");
     Finished run = Zorhost("< " + input);
     EXPECT_EQ(0, run.status) << run.out;
     EXPECT_TRUE(Has(run.out, "  page: Communication Baud Rate\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "  \"memory 0x600 2\" is a console command: it runs once the dialog has closed\n"))
         << run.out;
     // Each waiting line is said once, not again at every dialog that follows (the Connecting dialog).
-    for (const char* held : {"\"memory 0x600 2\" is a", "\"echo piped\" is a", "\"quit\" is a"})
+    for (const char* held : {"\"memory 0x600 2\" is a", "\"ECHO piped\" is a", "\"quit\" is a"})
         EXPECT_EQ(1u, Count(run.out, held)) << held << run.out;
     EXPECT_TRUE(Has(run.out, "Initialize Tarnex Brindle1X: 0x00000000 (No error)\n")) << run.out;
-    EXPECT_TRUE(Has(run.out, "> memory 0x600 2\n00000600  00 00\n> echo piped\npiped\n> quit\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, "> memory 0x600 2\n00000600  00 00\n> ECHO piped\npiped\n> quit\n")) << run.out;
     EXPECT_TRUE(Has(run.out.substr(run.out.find("> quit\n")), "Exit: 0x00000000 (No error)")) << run.out;
     EXPECT_FALSE(Has(run.out, "\nnever\n")) << run.out; // quit ended the session
 }
