@@ -64,7 +64,8 @@ endfunction()
 # Platform folders take no DEPS on each other: they are one library in the end.
 # SHARDS splits a long test program into n runs of its tests side by side, each held to the limit.
 # ALONE names long test suites that run as entries of their own (<name>_<suite>), outside the shards,
-# so that no shard draws one of them on top of its share.
+# so that no shard draws one of them on top of its share; <suite>/<n> splits a suite of several tests
+# into n such entries (<name>_<suite>_<i>).
 function(zor_library name)
   cmake_parse_arguments(Z "PLATFORM" "SHARDS" "ALONE;DEPS;TEST_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -114,9 +115,22 @@ std::string FakeDriverDir() { return "@CMAKE_BINARY_DIR@/tests/fakedrivers"; }
     # A hang fails within four minutes instead of holding the whole run; a loaded machine (two runs
     # at once on two cores) still leaves each entry room.
     set(rest "")
-    foreach(suite ${Z_ALONE})
-      add_test(NAME ${name}_${suite} COMMAND ${name}_tests)
-      set_tests_properties(${name}_${suite} PROPERTIES TIMEOUT 240 ENVIRONMENT "GTEST_FILTER=${suite}.*")
+    foreach(alone ${Z_ALONE})
+      string(REPLACE "/" ";" parts "${alone}")
+      list(GET parts 0 suite)
+      list(LENGTH parts given)
+      if(given GREATER 1)
+        list(GET parts 1 pieces)
+        math(EXPR last "${pieces} - 1")
+        foreach(i RANGE ${last})
+          add_test(NAME ${name}_${suite}_${i} COMMAND ${name}_tests)
+          set_tests_properties(${name}_${suite}_${i} PROPERTIES TIMEOUT 240
+            ENVIRONMENT "GTEST_TOTAL_SHARDS=${pieces};GTEST_SHARD_INDEX=${i};GTEST_FILTER=${suite}.*")
+        endforeach()
+      else()
+        add_test(NAME ${name}_${suite} COMMAND ${name}_tests)
+        set_tests_properties(${name}_${suite} PROPERTIES TIMEOUT 240 ENVIRONMENT "GTEST_FILTER=${suite}.*")
+      endif()
       string(APPEND rest ":${suite}.*")
     endforeach()
     if(rest)

@@ -905,7 +905,11 @@ std::vector<std::string> SummaryFiles(const std::string& readme) {
 // project both ways, and every file its summary names in the folder; a project made from a
 // generation plan holds its source (an assembly project its assembly source, a demonstration its
 // program), not only the project file. An offer the data cannot make is not offered.
-TEST(GeneratorOffer, EveryInstalledOfferIsMadeAlikeByFinishAndByNext) {
+// The walk goes in two halves (every other offer), each a test of its own, so that the two can run
+// side by side and neither comes near the time a test is given.
+class GeneratorOffer : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(GeneratorOffer, EveryInstalledOfferIsMadeAlikeByFinishAndByNext) {
     const std::vector<Offer> offers = InstalledOffers();
     ASSERT_GT(offers.size(), 40u);
     // A C/C++ application is made empty, for the user's own files.
@@ -919,7 +923,8 @@ TEST(GeneratorOffer, EveryInstalledOfferIsMadeAlikeByFinishAndByNext) {
     const std::unique_ptr<host::GeneratorHost> generator = host::GeneratorHost::Load(platform::testing::BinDir(), error);
     ASSERT_NE(generator, nullptr) << error;
     int made = 0;
-    for (const Offer& offer : offers) {
+    for (size_t i = GetParam(); i < offers.size(); i += 2) {
+        const Offer& offer = offers[i];
         SCOPED_TRACE(offer.toolchain + " / " + offer.type + " / " + offer.cpu);
         const std::string command =
             "new \"" + offer.family + "\" \"" + offer.toolchain + "\" \"" + offer.type + "\" " + offer.cpu + " ";
@@ -955,6 +960,8 @@ TEST(GeneratorOffer, EveryInstalledOfferIsMadeAlikeByFinishAndByNext) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(, GeneratorOffer, ::testing::Values(0u, 1u));
 
 // A default of the CPU definition that its page would refuse is refused by Finish before the page is
 // shown, as leaving the page refuses it: neither road makes a project with it.
