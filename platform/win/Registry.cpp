@@ -288,7 +288,9 @@ void ParseHive(const std::string& text, Key& root) {
     std::string line;
     Key* current = nullptr;
     while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Every CR before the LF goes: a key line left with one would not read as a key, and its
+        // values would land under the key before it.
+        while (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[' && line.back() == ']') {
             std::string path = UnescapePath(line.substr(1, line.size() - 2));

@@ -219,6 +219,35 @@ TEST_F(RegistryTest, KeyNamesLikeEscapesAndDamagedLinesSurviveAReload) {
     RegCloseKey(k);
 }
 
+// A hive edited elsewhere may end its lines with CR LF, with one CR or several: its keys and values
+// read as they would with LF alone.
+TEST_F(RegistryTest, LineEndsWithCarriageReturnsReadAsPlainOnes) {
+    HKEY k = Create("SOFTWARE\\Maker\\Tool");
+    RegSetValueExA(k, "Folder", 0, REG_SZ, reinterpret_cast<const BYTE*>("C:\\Tool"), 8);
+    RegCloseKey(k);
+    k = Create("SOFTWARE\\Maker\\Other");
+    RegCloseKey(k);
+    const std::string lf = HiveText();
+    for (const std::string cr : {"\r", "\r\r"}) {
+        std::string text;
+        for (char c : lf)
+            text += c == '\n' ? cr + "\n" : std::string(1, c);
+        platform::testing::WriteFile(platform::RootDir() + "/registry/HKLM.reg", text);
+        ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Maker\\Tool", 0, KEY_READ, &k), ERROR_SUCCESS)
+            << cr.size();
+        char buf[16] = {};
+        DWORD size = sizeof buf;
+        EXPECT_EQ(RegQueryValueExA(k, "Folder", nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &size), ERROR_SUCCESS);
+        EXPECT_STREQ(buf, "C:\\Tool") << cr.size();
+        RegCloseKey(k);
+        ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Maker\\Other", 0, KEY_READ, &k), ERROR_SUCCESS)
+            << cr.size();
+        EXPECT_EQ(RegQueryValueExA(k, "Folder", nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND)
+            << "a value stays under its own key";
+        RegCloseKey(k);
+    }
+}
+
 // A reset forgets the hives and closes every handle: a handle of a test before it is no key.
 TEST_F(RegistryTest, AResetClosesEveryHandle) {
     HKEY k = Create("SOFTWARE\\Kept");
