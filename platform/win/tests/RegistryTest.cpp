@@ -237,7 +237,8 @@ TEST_F(RegistryTest, LineEndsWithCarriageReturnsReadAsPlainOnes) {
             << cr.size();
         char buf[16] = {};
         DWORD size = sizeof buf;
-        EXPECT_EQ(RegQueryValueExA(k, "Folder", nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &size), ERROR_SUCCESS);
+        EXPECT_EQ(RegQueryValueExA(k, "Folder", nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &size),
+                  ERROR_SUCCESS);
         EXPECT_STREQ(buf, "C:\\Tool") << cr.size();
         RegCloseKey(k);
         ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Maker\\Other", 0, KEY_READ, &k), ERROR_SUCCESS)
