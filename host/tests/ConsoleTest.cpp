@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -617,8 +618,18 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
     // Run in a folder of its own: the projects it makes lie under the folder it runs in. Its platform
     // root is its own too: no breakpoint another run kept stops its program.
     const std::string here = platform::testing::MakeTempDir("demo");
+    auto today = [] {
+        const std::time_t now = std::time(nullptr);
+        char text[32] = {};
+        std::strftime(text, sizeof text, "%a, %b %d, %Y", std::localtime(&now));
+        return std::string(text);
+    };
+    const std::string dayBefore = today();
     Finished run = Zorhost("--script " + platform::testing::TestDataDir() + "/../demo.zs", here, here + "/root");
     EXPECT_TRUE(std::filesystem::exists(here + "/build/demo/life/Project.ini"));
+    // The run's test clock keeps the real date: the files the generator made carry it.
+    const std::string source = ReadText(here + "/build/demo/kalyx/kalyx.c");
+    EXPECT_TRUE(Has(source, "DATE        :" + dayBefore) || Has(source, "DATE        :" + today())) << source;
     EXPECT_EQ(0, run.status) << run.out;
     EXPECT_FALSE(Has(run.out, "script stopped")) << run.out;
     // The installed demonstration program, named without a folder, is downloaded and shown back.
