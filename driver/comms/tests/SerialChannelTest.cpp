@@ -220,6 +220,10 @@ TEST_F(SerialComms, ChannelCarriesTwoMegabytesInOrderAndReadsBack) {
     EXPECT_EQ(std::string(buffer, n), "abc");
     EXPECT_EQ(channel->ReadAvailable(buffer, sizeof buffer, &n), S_OK);
     EXPECT_EQ(std::string(buffer, n), "defgh");
+    // The pump tells the callback of bytes once they can be read: its last call may come a moment
+    // after the reads above. It tells of each byte once.
+    for (int i = 0; i < 5000 && g_readBytes < 8u; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(g_readBytes, 8u);
     n = 99;
     EXPECT_EQ(channel->Read(buffer, 0, &n, 1000), S_OK);
