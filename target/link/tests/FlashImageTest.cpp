@@ -624,6 +624,10 @@ TEST_F(FlashTest, ProgramFlashModeProgramsOnceAndReportsItsSum) {
     EXPECT_TRUE(ui.Boxes().empty());
 
     Download(0x9000, {1, 2, 3});
+    // The ID code is read back from its seven places in the vector table.
+    const DWORD idPlaces[7] = {0, 4, 12, 16, 20, 24, 28};
+    for (int k = 0; k < 7; ++k)
+        Download(TheDevice().setAddr[5] + idPlaces[k], {BYTE(0xA1 + k)});
     DWORD sum = 0;
     const FlashImage& image = TheFlashImage();
     for (DWORD i = 0; i < TheDevice().flashBlock; ++i)
@@ -632,7 +636,7 @@ TEST_F(FlashTest, ProgramFlashModeProgramsOnceAndReportsItsSum) {
     for (DWORD a = 0x3000; a <= 0x3FFF; ++a)
         sum += 0xFF; // the erased data flash
     char text[128];
-    std::snprintf(text, sizeof text, "Flash memory writing OK.\nChecksum = H'%08X\nID code=H'FFFFFFFFFFFFFF",
+    std::snprintf(text, sizeof text, "Flash memory writing OK.\nChecksum = H'%08X\nID code=H'A1A2A3A4A5A6A7",
                   unsigned(sum));
     ui.AnswerBox(IDOK);
     EXPECT_EQ(0, packet.ProgramFlashAndVerify());
