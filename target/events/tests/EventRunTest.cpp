@@ -3,6 +3,7 @@
 // by event A with its break combination; the trace of the run is read back afterwards.
 #include "target/events/tests/EventRunSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <sstream>
@@ -20,7 +21,9 @@
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/events/EventSettingDlg.h"
 #include "target/events/EventTraceController.h"
+#include "frame/HostDataStore.h"
 #include "frame/HostEvent.h"
+#include "target/events/BreakWindowClient.h"
 #include "target/link/EmulatorSession.h"
 
 namespace {
@@ -240,6 +243,40 @@ TEST_F(EventRunTest, AClickInTheEventAsmColumnSetsTheConditionThatStopsGo) {
     Go();
     EXPECT_EQ(kSecondNop, Pc());
     EXPECT_EQ(kSecondNop, Unit().channels.at(0).address);
+}
+
+// A kept trace condition is applied at a session's load only where the device's kind offers its
+// stop: the first kind stops the trace at a break or at an event combination, the second at a break
+// or at event A. Any other stop is named as not applied and leaves the stored condition as it was.
+class KeptTraceTest : public EventRun {
+protected:
+    void LoadEveryStop(CBreakWindowClient& client, const std::vector<int>& offeredStops) {
+        CHostDataStore data(&ide.data, "Work", "Proj", "Trace", CLSID_EmulatorTarget);
+        int stored = Controller()->StoredTraceCondition().stop;
+        for (int stop = 0; stop <= 8; ++stop) {
+            SCOPED_TRACE(stop);
+            const std::string value = "0,0," + std::to_string(stop) + ",0,0";
+            ASSERT_EQ(S_OK, data.WriteStringEx("T_EVENT_TRACE", value.c_str()));
+            EXPECT_EQ(S_OK, client.LoadWorkspace(&data));
+            const bool offered = std::find(offeredStops.begin(), offeredStops.end(), stop) != offeredStops.end();
+            if (offered) stored = stop;
+            EXPECT_EQ(stored, Controller()->StoredTraceCondition().stop);
+            EXPECT_EQ(offered ? 0u : 1u, client.NotAppliedAtLoad().size());
+        }
+    }
+};
+
+TEST_F(KeptTraceTest, TheFirstKindTakesAStopAtABreakOrAnEventCombination) {
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    CBreakWindowClient client(&ide.host);
+    LoadEveryStop(client, {0, 2, 4, 5, 6, 7});
+}
+
+TEST_F(KeptTraceTest, TheSecondKindTakesAStopAtABreakOrEventA) {
+    Plug("B1X-106M");
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    CBreakWindowClientEx client(&ide.host);
+    LoadEveryStop(client, {0, 2, 4});
 }
 
 } // namespace event_run_test
