@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <sstream>
+#include <set>
 #include <string>
 
 #include "host/Console.h"
@@ -60,7 +61,9 @@ public:
     std::string calls;
 };
 
-// A column with a mark of kind 2 on line 7 (address 0x8012); it notes its clicks.
+// A column with a mark of kind 2 on line 7 (address 0x8012); it notes its clicks. A click in the
+// disassembly view toggles a mark of that kind at the address and is answered E_FAIL, as the
+// target's own column answers it whatever it did.
 class Column : public IZColumnClient {
 public:
     virtual ~Column() = default;
@@ -74,6 +77,10 @@ public:
     HRESULT Reserved2(int, int, int, int, int) override { return 0; }
     HRESULT OnClick(BSTR view, int, int flags, DWORD line, int, int, int) override {
         clicks += platform::BstrToAnsi(view) + " " + std::to_string(flags) + " " + std::to_string(line) + ";";
+        if (platform::BstrToAnsi(view) == "disassembly view" && flags == 2) {
+            if (!toggled.erase(line)) toggled.insert(line);
+            return E_FAIL;
+        }
         return line == 99 ? S_FALSE : S_OK; // a line that holds no code
     }
     HRESULT SetVisible(int, int flag) override { return visible = flag, 0; }
@@ -86,7 +93,9 @@ public:
         return kind <= kinds ? 0 : E_FAIL;
     }
     HRESULT GetLineMarks(DWORD* bits, BSTR, int, DWORD line) override {
-        *bits = line == 7 || line == 0x8012 ? DWORD(1) << pictures[2] : line == 8 && kinds > 8 ? ~DWORD(0) : 0;
+        *bits = line == 7 || line == 0x8012 || toggled.count(line) ? DWORD(1) << pictures[2]
+                : line == 8 && kinds > 8                              ? ~DWORD(0)
+                                                                      : 0;
         return *bits ? 0 : 1;
     }
     HRESULT QueryPairA(int, int*, int*, int, int, int) override { return 1; }
@@ -96,6 +105,7 @@ public:
     std::map<int, int> pictures;
     int kinds = 8; // the kinds it has a picture for
     std::string clicks;
+    std::set<DWORD> toggled; // addresses the disassembly view's clicks marked
     int visible = 1;
 };
 
@@ -185,6 +195,12 @@ TEST_F(BreakWindowTest, ColumnsTakeTheirPicturesAndShowMarksAndClicks) {
     Run("column click RunDemo.c 7");
     Run("column menu disassembly 0x8030");
     EXPECT_EQ("RunDemo.c 2 7;disassembly view 4 32816;", column.clicks);
+    // The disassembly view's click is answered E_FAIL whatever it did: the marks it changed are
+    // shown, and a click that changed none fails.
+    EXPECT_EQ("marks: disabled\n", Run("column click disassembly 0x8040"));
+    EXPECT_EQ("marks: none\n", Run("column click disassembly 0x8040"));
+    EXPECT_EQ("column click: the Event column took no click at 0x8012\n",
+              Run("column click disassembly 0x8012", host::Outcome::Failed));
     // A click the column does not take is said to be so, and fails.
     EXPECT_EQ("column click: 0x00000001 (False)\n", Run("column click RunDemo.c 99", host::Outcome::Failed));
     // Shown is 1, the flag a new column starts with.

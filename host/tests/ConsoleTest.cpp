@@ -627,6 +627,14 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
     const std::string dayBefore = today();
     Finished run = Zorhost("--script " + platform::testing::TestDataDir() + "/../demo.zs", here, here + "/root");
     EXPECT_TRUE(std::filesystem::exists(here + "/build/demo/life/Project.ini"));
+    // A first run asks no question whether to replace a project: each "dialog yes" for it is passed
+    // over, whether a dialog of the generator is open then or none.
+    EXPECT_GE(Count(run.out, "\n> dialog yes\ndialog: no question is asked: yes answers one only when it is asked "
+                             "(passed over)\n"),
+              4u)
+        << run.out;
+    EXPECT_EQ(Count(run.out, "no question is asked: "), Count(run.out, "no question is asked: yes answers"))
+        << run.out;
     // The run's test clock keeps the real date: the files the generator made carry it.
     const std::string source = ReadText(here + "/build/demo/kalyx/kalyx.c");
     EXPECT_TRUE(Has(source, "DATE        :" + dayBefore) || Has(source, "DATE        :" + today())) << source;
