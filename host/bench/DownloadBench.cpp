@@ -41,6 +41,7 @@
 #include "platform/ide/Target.h"
 #include "platform/usb/QiroUsb.h"
 #include "platform/win/PathMap.h"
+#include "sim/DownloadBound.h"
 #include "sim/SimulatedBoard.h"
 
 namespace {
@@ -232,32 +233,9 @@ size_t ProgramBytes() {
     return n;
 }
 
-// The exchanges the protocol needs for the download, on the bench's device (B1X-L40: protocol type
-// 2, FIRM INF 0x400-0x47F, FLPRO TOP 0x500, FIR2 INF up to 0x7BFF, vectors at the top of flash
-// block 0) and the program in flash block 2. Each is a command and its reply of at most 4 packets
-// (a 128-byte record goes out in 3, a 128-byte read comes back in 3): one frame each.
+// The exchanges the protocol needs for the download (sim/DownloadBound.h).
 int DownloadBound() {
-    const struct {
-        const char* what;
-        int exchanges;
-    } needed[] = {
-        {"work RAM saved: FIRM INF in 1 read, the writer area 0x500-0xCFF in 16 of 128 bytes", 1 + 16},
-        {"PRCR read, set and put back", 3},
-        {"flash programming request", 1},
-        {"the flash-write program's block", 1},
-        {"erase: the program's block and the vectors' block", 2},
-        {"'W'", 1},
-        {"records of 128 bytes: the program's, and block 0's non-blank two (the emulator's firmware "
-         "at 0xFF000, the vectors at 0xFFF80)",
-         int(kProgramSize / 128) + 2},
-        {"0x11 and 'F'", 2},
-        {"work RAM restored in writes of 64 bytes", (0x800 + 0x80) / 64},
-        {"CPU registers written back", 1},
-    };
-    int frames = 0;
-    for (const auto& n : needed)
-        frames += n.exchanges;
-    return frames;
+    return sim::DownloadExchangeBound(kProgramSize);
 }
 
 // Reads of at most 128 bytes a packet, one exchange each.

@@ -253,9 +253,15 @@ LinkStatusWord CEmulatorPacket::VectorItem(int item, bool write, bool& differs) 
     if (ItemSkipped(item, write)) return 0;
     for (const VectorBytes& v : ItemBytes(item)) {
         if (write) {
-            std::vector<BYTE> before(v.bytes.size());
+            // What stands there is the user's only where no entry is noted yet; where every byte has
+            // its entry (from the connect on) the write needs no read, and a download no exchange.
+            std::vector<BYTE> before(v.bytes.size(), 0xFF);
+            bool unnoted = false;
+            for (DWORD i = 0; i < v.bytes.size(); ++i)
+                unnoted = unnoted || !FindEmulatorByte(v.address + i);
             CEmulatorPacket reader;
-            if (LinkStatusWord word = reader.ReadMemory(kSizeByte, v.address, DWORD(before.size()), before.data()))
+            if (LinkStatusWord word =
+                    unnoted ? reader.ReadMemory(kSizeByte, v.address, DWORD(before.size()), before.data()) : 0)
                 return word;
             // Noted before the write, which takes the user's reset vector from the user's bytes.
             const std::vector<EmulatorByte> kept = TheEmulatorBytes();

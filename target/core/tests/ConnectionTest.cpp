@@ -9,6 +9,7 @@
 
 #include "platform/usb/QiroUsb.h"
 #include "platform/win/Clock.h"
+#include "sim/DownloadBound.h"
 #include "sim/SimulatedBoard.h"
 #include "target/core/BreakProcessor.h"
 #include "target/core/BreakpointTable.h"
@@ -111,6 +112,15 @@ protected:
             status = dialog.Text(CDlgConnectionProgress::IDC_STATUS);
             animationAtEnd = platform::AnimationOf(dialog.Control(CDlgConnectionProgress::IDC_ANIMATION)->m_hWnd);
         };
+    }
+    // Connected to a fresh board of the device with the largest flash of the installed devices
+    // (B1X-L40, protocol type 2) in the emulator mode.
+    HRESULT ConnectLargestFlash(int mode) {
+        board.reset();
+        board = std::make_unique<sim::SimulatedBoard>(device, platform::testing::BinDir() + "/B1X__L.cnf", "B1X-L40");
+        WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X__L\r\nDEVICE=B1X-L40\r\nEMUSEL=" + std::to_string(mode) +
+                     "\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
+        return Initialize();
     }
     // Initialize with the Connecting dialog left to its worker; the dialog's status text is kept.
     HRESULT Initialize() {
@@ -646,11 +656,7 @@ TEST_F(ConnectionTest, ExitWritesNoClockByteItCouldNotRead) {
 // devices (B1X-L40, in the debugging of CPU rewrite mode) is written back through the flash-write
 // program at the bracket's end, and a read of it comes from the target's flash.
 TEST_F(ConnectionTest, ADownloadIntoTheLargestFlashIsWrittenBackAndReadFromTheTarget) {
-    board.reset();
-    board = std::make_unique<sim::SimulatedBoard>(device, platform::testing::BinDir() + "/B1X__L.cnf", "B1X-L40");
-    WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X__L\r\nDEVICE=B1X-L40\r\nEMUSEL=" + std::to_string(kModeCpuRewrite) +
-                 "\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
-    ASSERT_EQ(S_OK, Initialize()) << status;
+    ASSERT_EQ(S_OK, ConnectLargestFlash(kModeCpuRewrite)) << status;
     auto* memory = static_cast<IZTMemoryServer2*>(target.GetMemory());
     ASSERT_TRUE(memory);
     std::vector<BYTE> program(0x300);
@@ -686,15 +692,38 @@ TEST_F(ConnectionTest, ADownloadIntoTheLargestFlashIsWrittenBackAndReadFromTheTa
     EXPECT_EQ(start, commands.front().address);
 }
 
+// That download makes no exchange beyond what the protocol needs (sim/DownloadBound.h): nothing
+// the download adds per run, such as a read of the flash under the emulator's vector bytes before
+// they are written again, costs the wire a frame. The first download and a later one alike.
+TEST_F(ConnectionTest, ADownloadMakesOnlyTheExchangesItsProtocolNeeds) {
+    ASSERT_EQ(S_OK, ConnectLargestFlash(kModeCpuRewrite)) << status;
+    auto* memory = static_cast<IZTMemoryServer2*>(target.GetMemory());
+    ASSERT_TRUE(memory);
+    std::vector<BYTE> program(8 * sim::kDownloadRecordBytes);
+    for (size_t i = 0; i < program.size(); ++i)
+        program[i] = BYTE(i * 13 % 255); // no record is left blank
+    const DWORD start = 0x80000, end = start + DWORD(program.size()) - 1;
+    device->SetBusTiming(true);
+    for (const char* download : {"first", "second"}) {
+        SCOPED_TRACE(download);
+        const uint64_t before = device->Bus().transfersOut;
+        ASSERT_EQ(S_OK, memory->NotifyDownload(VARIANT_TRUE));
+        ASSERT_EQ(S_OK, memory->WriteMemory(start, end, 1, program.data()));
+        ASSERT_EQ(S_OK, memory->NotifyDownload(VARIANT_FALSE));
+        EXPECT_EQ(uint64_t(sim::DownloadExchangeBound(uint32_t(program.size()))), device->Bus().transfersOut - before);
+    }
+    device->SetBusTiming(false);
+    std::vector<BYTE> flash(program.size());
+    auto hold = device->Lock();
+    board->Chip().Memory().Read(start, flash.data(), flash.size());
+    EXPECT_EQ(program, flash);
+}
+
 // In Program Flash mode this protocol type 2 device has a download programmed by its boot loader
 // at the bracket's end, with no flash-write program: the flash holds the program and the sum is
 // shown.
 TEST_F(ConnectionTest, AProgramFlashDownloadOfProtocolType2IsProgrammedByTheBootLoader) {
-    board.reset();
-    board = std::make_unique<sim::SimulatedBoard>(device, platform::testing::BinDir() + "/B1X__L.cnf", "B1X-L40");
-    WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X__L\r\nDEVICE=B1X-L40\r\nEMUSEL=" + std::to_string(kModeProgramFlash) +
-                 "\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n");
-    ASSERT_EQ(S_OK, Initialize()) << status;
+    ASSERT_EQ(S_OK, ConnectLargestFlash(kModeProgramFlash)) << status;
     ASSERT_EQ(2u, TheDevice().protocolType);
     auto* memory = static_cast<IZTMemoryServer2*>(target.GetMemory());
     ASSERT_TRUE(memory);
