@@ -125,10 +125,15 @@ int ZorhostSession(const uint8_t* data, size_t size);
 // address space; the B1X-L40 with its memory-space expansion; the B1X-318; the B1X-106M; the
 // B1X-108E); the rest is a program file that "download" sends into the target connected to it.
 int ZorhostDownload(const uint8_t* data, size_t size);
-// zorhost's kept target session file (its stored values and session lines): read into an IDE whose
-// target stays connected (the B1X-104's board), loaded into the target as after a connect, saved back
-// and written; what was written must read whole.
+// zorhost's kept target session file (its stored values and session lines), alone in the store: read
+// into an IDE whose target stays connected (the B1X-104's board), loaded into the target as after a
+// connect (S_OK, or the answer of a value it could not read), saved back (S_OK) and written; what was
+// written must read whole, and load and save again to the same store.
 int TargetSessionFile(const uint8_t* data, size_t size);
+// The same on the board of a four-channel device (the B1X-304) and of an event-controller device
+// (the B1X-108E).
+int TargetSessionFourChannels(const uint8_t* data, size_t size);
+int TargetSessionEvents(const uint8_t* data, size_t size);
 // What a person types or pipes into zorhost's console: the rest of the input, repeated as often as
 // the first byte says, goes through a pipe to the console's line reader and its lines run (a line
 // whose command could write a file or connect is echoed instead); no target is connected.
@@ -137,6 +142,10 @@ int ConsoleLines(const uint8_t* data, size_t size);
 // generator: loaded (its toolchains, debugger targets, source generators, phases and tool registry),
 // and every toolchain and target record it makes for the generator read to its last text.
 int GeneratorFixture(const uint8_t* data, size_t size);
+// The first byte picks a project whose type opens the generator's wizard (Kalyx, Tessel and Vorta
+// applications, a Tessel library, a Kalyx debugger-only project); the lines of the rest (at most 16)
+// are the script's dialog lines after its "project new", with no text that names another folder.
+int GeneratorDialogs(const uint8_t* data, size_t size);
 // The first byte picks the elements' kind (text, number or byte), the lines are the elements of a
 // host array, read as every list the host hands over (command files, download modules, string
 // records, maps, file times, custom placeholders), written and read back; each text goes through

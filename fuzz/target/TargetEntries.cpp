@@ -104,8 +104,10 @@ int FirmwareImages(const uint8_t* data, size_t size) {
 // once every thread of the component has ended, which a driver session that the emulator-reply
 // entries keep for their next input would never let happen: they come first.
 const Entry kEntries[] = {
-    // Before the other zorhost entries, which end its kept connection as they start.
+    // Before the other zorhost entries, which end their kept connection as they start.
     {"target_session", TargetSessionFile},
+    {"target_session_four_channels", TargetSessionFourChannels},
+    {"target_session_events", TargetSessionEvents},
     {"zorhost_session", ZorhostSession},
     {"zorhost_download", ZorhostDownload},
     {"device_files", DeviceFiles},
@@ -117,6 +119,7 @@ const Entry kEntries[] = {
     {"zorhost_lines", ZorhostLines},
     {"console_lines", ConsoleLines},
     {"generator_fixture", GeneratorFixture},
+    {"generator_dialogs", GeneratorDialogs},
     {"host_arrays", HostArrays},
     {"monitor_responses", MonitorResponses},
     {"event_unit_files", EventUnitFiles},

@@ -2,11 +2,14 @@
 // reads as it connects, with the script lines that follow the connect; and a program file that
 // "download" sends into the target. The component and its driver are loaded from the output folder
 // as zorhost loads them, against the simulated emulator on a board of the device.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fuzz/FuzzEntries.h"
@@ -19,6 +22,7 @@
 #include "platform/win/Thread.h"
 #include "sim/EmulatorDevice.h"
 #include "sim/SimulatedBoard.h"
+#include "target/base/TargetAccess.h"
 
 namespace fuzz {
 namespace {
@@ -58,9 +62,10 @@ bool IsTargetCommand(const std::string& line) {
     return false;
 }
 
-// An IDE whose target stays connected from one input of the kept-session entry to the next (a
-// connect takes most of a second), on the B1X-104's board.
+// An IDE whose target stays connected from one input of the kept-session entries to the next (a
+// connect takes most of a second), on the board of one device.
 struct KeptConnection {
+    std::string device;
     std::shared_ptr<sim::EmulatorDevice> emulator;
     std::unique_ptr<sim::SimulatedBoard> board;
     std::unique_ptr<host::StandIn> ide;
@@ -158,6 +163,9 @@ const Board kBoards[] = {
     {"B1X__L.cnf", "B1X__L", "B1X-L40"},   {"B1X-300.cnf", "B1X-300", "B1X-318"},
     {"B1X-100.cnf", "B1X-100", "B1X-106M"}, {"B1X-100.cnf", "B1X-100", "B1X-108E"},
 };
+// The kept-session entries' other boards: four break-condition channels, and an event controller.
+const Board kFourChannelBoard = {"B1X-300.cnf", "B1X-300", "B1X-304"};
+const Board kEventControllerBoard = kBoards[5];
 
 // A connect that fails (a library it loads missing, a board the component cannot reach) stops a
 // script at its first line: nothing after it is tested.
@@ -165,9 +173,12 @@ void ExpectConnected(const std::string& said) {
     if (said.find("script stopped at line 1\n") != std::string::npos) Broken(said.c_str());
 }
 
-// The kept connection, connected on first use.
-KeptConnection& Kept() {
-    if (g_kept) return *g_kept;
+// The kept connection to the board's device, connected on first use and again when another
+// device is asked for. The connect runs as a line, not as a script: a script's end ends the session,
+// and every later load and save would find no target listening.
+KeptConnection& Kept(const Board& board) {
+    if (g_kept && g_kept->device == board.device) return *g_kept;
+    EndKept();
     static BatchUi ui;
     setenv("ZOR_STOP_WAIT_MS", "50", 1);
     platform::SetUiDriver(&ui);
@@ -177,14 +188,15 @@ KeptConnection& Kept() {
     }
     g_kept = new KeptConnection;
     KeptConnection& k = *g_kept;
+    k.device = board.device;
     k.emulator = sim::DefaultEmulator();
     if (!k.emulator) Broken("the USB stand-in has no simulated emulator");
     const std::string bin = ZOR_FUZZ_BIN_DIR;
-    k.board = std::make_unique<sim::SimulatedBoard>(k.emulator, bin + "/B1X-100.cnf", "B1X-104");
+    k.board = std::make_unique<sim::SimulatedBoard>(k.emulator, bin + "/" + board.cnfFile, board.device);
     const std::string folder = WorkFolder() + "/kept";
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
-    const std::string session = BoardSession("B1X-100", "B1X-104");
+    const std::string session = BoardSession(board.group, board.device);
     WriteWorkFile("kept/Session.ini", reinterpret_cast<const uint8_t*>(session.data()), session.size());
     // The names zorhost gives a run with the session file "Session.ini", as the kept values name them.
     k.ide = std::make_unique<host::StandIn>();
@@ -194,9 +206,7 @@ KeptConnection& Kept() {
     k.ide->workspace.session = "Session";
     k.console = std::make_unique<host::Console>(*k.ide, k.out);
     if (!k.console->Load(bin + "/TarnexTessel.dll")) Broken(k.out.str().c_str());
-    std::istringstream connect("connect\n");
-    k.console->Run(connect, true);
-    ExpectConnected(k.out.str());
+    if (k.console->RunLine("connect") != host::Outcome::Done) Broken(("the kept connect failed: " + k.out.str()).c_str());
     // Ended as the process exits, before the thread's own state the windows use goes (an exit
     // handler would run after it): this thread's later objects go first.
     struct Ender {
@@ -205,6 +215,83 @@ KeptConnection& Kept() {
     static thread_local Ender ender;
     (void)ender;
     return k;
+}
+
+// The store the input's file fills, alone: what an earlier input left is emptied first, so that an
+// input that fails fails again on its own and the store does not grow from input to input.
+void EmptyStore(host::StandIn& ide) {
+    ide.data.values.clear();
+    ide.sessionData.texts.clear();
+}
+
+// The first entry that one store holds and the other does not hold alike, named by its last name.
+template <class Map> std::string FirstDifference(const Map& a, const Map& b) {
+    for (const auto& [from, to] : {std::make_pair(&a, &b), std::make_pair(&b, &a)})
+        for (const auto& [key, value] : *from) {
+            const auto other = to->find(key);
+            if (other == to->end() || other->second != value)
+                return std::get<std::tuple_size_v<typename Map::key_type> - 1>(key) + " \"" + value + "\" / \"" +
+                       (other == to->end() ? std::string("none") : other->second) + "\"";
+        }
+    return "";
+}
+
+// A session's data lines as the fields they hold ("[kind|name|value]", each line's in any order: the
+// target keeps a line's fields in the order the line had them and adds the others after).
+std::map<std::tuple<std::string, std::string, std::string>, std::string> FieldsOfLines(
+    const std::map<std::tuple<std::string, std::string, std::string>, std::string>& lines) {
+    auto fields = lines;
+    for (auto& [key, line] : fields) {
+        std::vector<std::string> pieces;
+        const std::string text = " " + line;
+        for (size_t at = 0, next; at < text.size(); at = next) {
+            next = text.find(" [", at + 1);
+            if (next == std::string::npos) next = text.size();
+            pieces.push_back(text.substr(at, next - at));
+        }
+        std::sort(pieces.begin(), pieces.end());
+        line.clear();
+        for (const std::string& piece : pieces)
+            line += piece;
+    }
+    return fields;
+}
+
+// The input's kept session on the connected target of `board`.
+void KeptSessionOn(const Board& board, const uint8_t* data, size_t size) {
+    KeptConnection& kept = Kept(board);
+    host::TargetSession& file = kept.ide->targetSession;
+    kept.out.str("");
+    EmptyStore(*kept.ide);
+    WriteWorkFile("kept/input.lst", data, size);
+    // A file that cannot be read whole is not loaded, as zorhost does not load it.
+    if (!file.Read(WorkFolder() + "/kept/input.lst")) return;
+    // The target loads what it can read; a value it cannot read makes the load answer so, never
+    // another failure, and never the answer of no target listening.
+    const HRESULT loaded = file.Load();
+    if (loaded != S_OK && loaded != kTargetErrSessionLoad)
+        Broken(("the kept session's load answered " + std::to_string(loaded) + ": " + kept.out.str()).c_str());
+    const HRESULT saved = file.Save();
+    if (saved != S_OK) Broken(("the kept session's save answered " + std::to_string(saved) + ": " + kept.out.str()).c_str());
+    const std::string written = WorkFolder() + "/kept/written.lst";
+    if (!file.Write(written)) Broken("the kept session could not be written");
+    const auto values = kept.ide->data.values;
+    const auto texts = FieldsOfLines(kept.ide->sessionData.texts);
+    std::vector<std::string> problems;
+    EmptyStore(*kept.ide);
+    if (!file.Read(written, &problems))
+        Broken(("a kept session written is not read whole: " + (problems.empty() ? "" : problems.front())).c_str());
+    // What the target saved it loads and saves again unchanged: nothing of it comes back in part.
+    const HRESULT again = file.Load();
+    if (FAILED(again) && again != loaded)
+        Broken(("a saved session loads with another answer: " + kept.out.str()).c_str());
+    if (file.Save() != S_OK) Broken("a saved session's second save failed");
+    const auto textsAgain = FieldsOfLines(kept.ide->sessionData.texts);
+    if (kept.ide->data.values != values || textsAgain != texts)
+        Broken(("a saved session loaded and saved again differs (" + FirstDifference(values, kept.ide->data.values) +
+                FirstDifference(texts, textsAgain) +
+                "): " + kept.out.str())
+                   .c_str());
 }
 
 } // namespace
@@ -231,18 +318,17 @@ int ZorhostSession(const uint8_t* data, size_t size) {
 }
 
 int TargetSessionFile(const uint8_t* data, size_t size) {
-    KeptConnection& kept = Kept();
-    host::TargetSession& file = kept.ide->targetSession;
-    WriteWorkFile("kept/input.lst", data, size);
-    file.Read(WorkFolder() + "/kept/input.lst");
-    file.Load();
-    file.Save();
-    const std::string written = WorkFolder() + "/kept/written.lst";
-    if (!file.Write(written)) Broken("the kept session could not be written");
-    std::vector<std::string> problems;
-    if (!file.Read(written, &problems))
-        Broken(("a kept session written is not read whole: " + (problems.empty() ? "" : problems.front())).c_str());
-    kept.out.str("");
+    KeptSessionOn(kBoards[0], data, size);
+    return 0;
+}
+
+int TargetSessionFourChannels(const uint8_t* data, size_t size) {
+    KeptSessionOn(kFourChannelBoard, data, size);
+    return 0;
+}
+
+int TargetSessionEvents(const uint8_t* data, size_t size) {
+    KeptSessionOn(kEventControllerBoard, data, size);
     return 0;
 }
 
