@@ -70,6 +70,20 @@ std::string Shown(const std::vector<char>& buffer, int size) {
 
 } // namespace
 
+int ListRowCount(HWND list) {
+    return static_cast<int>(std::max(SendMessageA(list, CB_GETCOUNT, 0, 0), SendMessageA(list, LB_GETCOUNT, 0, 0)));
+}
+
+std::string ListRowText(HWND list, int index) {
+    CWnd* control = CWnd::FromHandle(list);
+    CString text;
+    if (auto* box = dynamic_cast<CListBox*>(control))
+        box->GetText(index, text);
+    else if (auto* combo = dynamic_cast<CComboBox*>(control))
+        combo->GetLBText(index, text);
+    return text.GetString();
+}
+
 std::vector<char> AskGrowing(const std::function<int(char*, int*)>& ask, int& result, int& size) {
     std::vector<char> buffer(kFirstAnswerSize);
     size = static_cast<int>(buffer.size());
@@ -244,18 +258,8 @@ private:
         return false;
     }
     static int EndCode(HWND dialog) { return SheetEndCode::Of(dialog); }
-    static int ItemCount(HWND list) {
-        return static_cast<int>(std::max(SendMessageA(list, CB_GETCOUNT, 0, 0), SendMessageA(list, LB_GETCOUNT, 0, 0)));
-    }
-    static std::string ItemText(HWND list, int index) {
-        CWnd* control = CWnd::FromHandle(list);
-        CString text;
-        if (auto* box = dynamic_cast<CListBox*>(control))
-            box->GetText(index, text);
-        else if (auto* combo = dynamic_cast<CComboBox*>(control))
-            combo->GetLBText(index, text);
-        return text.GetString();
-    }
+    static int ItemCount(HWND list) { return ListRowCount(list); }
+    static std::string ItemText(HWND list, int index) { return ListRowText(list, index); }
 
     static constexpr int kSeriesList = 1060;
     static constexpr int kCpuList = 1056;
@@ -836,6 +840,11 @@ int GeneratorHost::EditProject(const ProjectRequest& request, std::ostream& out)
             setup.c_str(), path.data(), request.cpu.c_str(), request.family.c_str(), request.toolchain.c_str(),
             request.projectType.c_str(), name.c_str(), folder.c_str(), m_generatorFolder.c_str(), help.c_str(), nullptr,
             const_cast<ToolchainRecord*>(toolchain), configurationPointers.data(), 0);
+        // What the generator told while the sheet was open, or before it (why a page is left out),
+        // the user reads here.
+        if (ui.Dialogs() > 0)
+            for (const std::string& told : ui.ToldSince(0))
+                out << "edit: " << told << "\n";
         if (result != 0) {
             reinterpret_cast<VoidFn>(Entry("ResetReGenerator"))();
             // The sheet closed by OK without a change and by Cancel both end the run with -1; what
@@ -1100,9 +1109,17 @@ int RunProjectCommand(const std::string& programFolder, const std::string& argum
     // A relative folder lies under the folder zorhost runs in, as a shell user expects.
     std::string& folder = words[5];
     const std::string typed = folder;
-    // An empty folder (an unset variable in a script) would name the folder zorhost runs in.
-    if (folder.empty()) {
+    // An empty folder (an unset variable in a script) would name the folder zorhost runs in; a name
+    // of blanks names no folder either (Windows drops trailing blanks from a name).
+    const size_t lastPart = folder.find_last_of("/\\");
+    const std::string folderName = lastPart == std::string::npos ? folder : folder.substr(lastPart + 1);
+    if (folder.empty() || (!folderName.empty() && folderName.find_first_not_of(" \t") == std::string::npos)) {
         out << "project: no folder given: name the project's folder\n";
+        return 1;
+    }
+    // A session needs a name: an empty one would add its configuration and no session.
+    if (words[0] == "session" && words[6].find_first_not_of(" \t") == std::string::npos) {
+        out << "project: no session name given: name the session\n";
         return 1;
     }
     if (!folder.empty() && folder[0] != '/' && folder[0] != '\\' && folder.find(':') == std::string::npos) {

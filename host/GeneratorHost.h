@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ide/GeneratorRecords.h"
+#include "platform/win/WinTypes.h"
 
 namespace host {
 
@@ -19,6 +20,10 @@ struct ProjectFile;
 // `size` are the last answer's.
 constexpr int kFirstAnswerSize = 1024;
 std::vector<char> AskGrowing(const std::function<int(char*, int*)>& ask, int& result, int& size);
+
+// The rows of a list on a wizard page (a list box's or a combo box's): how many, and each one's text.
+int ListRowCount(HWND list);
+std::string ListRowText(HWND list, int index);
 
 // What `project new` asks for.
 struct ProjectRequest {

@@ -20,7 +20,6 @@ enum : UINT {
     IDS_TAG = 72,
     IDS_LIBRARY_GROUP = 80,
     IDS_LIBRARIAN_APPLICATION = 82,
-    IDS_EXT_S31 = 146,
 };
 
 // The seven tool names of families 0 and 1: compiler, assembler, optimising linker, librarian,
@@ -70,8 +69,10 @@ int PlacePhases(void** phases, const CStringArray& names, const CStringArray& fl
     return 0;
 }
 
+// The files a project is built from, by extension: the IDE adds each to its project.
 bool IsSourceExtension(const CString& path) {
-    static const char* const kExtensions[] = {".C", ".A30", ".MS", ".CPP", ".SRC", ".ASM", ".MAR", ".CFG", ".A74"};
+    static const char* const kExtensions[] = {".C",   ".A30", ".MS",  ".CPP", ".SRC",
+                                              ".ASM", ".MAR", ".CFG", ".A74", ".S31"};
     int dot = path.ReverseFind('.');
     if (dot < 0) return false;
     CString extension = path.Mid(dot);
@@ -250,24 +251,18 @@ CString GetDefaultOptionsText(CGeneratorContext& context, const CString& phase, 
 // ---- Project files --------------------------------------------------------------------------
 
 CString CExportCall::GetFiles(CGeneratorContext& context) {
-    CString c = LoadText(IDS_EXT_C), cpp = LoadText(IDS_EXT_CPP);
-    CString src = LoadText(GetToolchainKind(context.m_projectSettings->GetToolchainName()) == ToolchainNimbraIar
-                               ? IDS_EXT_S31
-                               : IDS_EXT_SRC);
     if (context.m_wizardProjectKind == 3 || context.m_wizardProjectKind == 9) return CString();
+    // Every source the project is built from, whatever the family's assembler calls its files (a
+    // Tessel start-up "a30", a Nimbra one "s31"): a file the IDE is not given is never built.
     CString list;
     auto add = [&](const GenerationFileRecord& record) { AppendWithSeparator(list, RecordPath(context, record), '\n'); };
-    for (GenerationFileRecord** r = context.m_generationList; r && *r; ++r) {
-        const CString& extension = (*r)->fields[GenerationFileRecord::Extension];
-        if (extension == c || extension == cpp || extension == src) add(**r);
-    }
+    auto source = [&](const GenerationFileRecord& record) { return IsSourceExtension(RecordPath(context, record)); };
+    for (GenerationFileRecord** r = context.m_generationList; r && *r; ++r)
+        if (source(**r)) add(**r);
     if (HasName(context.m_family6Record) && context.m_projectSettings->m_startup.m_startupVariant != 0)
         add(*context.m_family6Record);
-    for (GenerationFileRecord* r : {context.m_ioStreamRecord, context.m_heapRecord, context.m_startupRecord}) {
-        if (!HasName(r)) continue;
-        const CString& extension = r->fields[GenerationFileRecord::Extension];
-        if (extension == "c" || extension == "src") add(*r);
-    }
+    for (GenerationFileRecord* r : {context.m_ioStreamRecord, context.m_heapRecord, context.m_startupRecord})
+        if (HasName(r) && source(*r)) add(*r);
     return list;
 }
 

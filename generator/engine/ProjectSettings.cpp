@@ -199,6 +199,9 @@ bool CProjectSettings::GetDefinitionFilePath(CString folder, CString cpuType, CS
     case 2:
     case 5:
     case 9:
+    // An imported makefile builds for the CPU the user chose on the CPU page: its own definition
+    // names it, not the series' "Other" one.
+    case 8:
         fileName = cpuType.CompareNoCase(other) != 0 ? cpuType : folder;
         break;
     case 4:

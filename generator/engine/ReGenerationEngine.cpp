@@ -130,7 +130,9 @@ CString StackFilePath(const CReGenerator& r) { return r.m_projectDirectory + "\\
 
 
 int CReGenerator::CompareEnvironment(const CReGenerator& run) const {
-    bool cpuMatches = m_cpuType == "None" || run.m_cpuType == "None" || m_cpuType == run.m_cpuType;
+    // A project made for no CPU type (an Empty Application records none) is any CPU's.
+    bool cpuMatches = m_cpuType == "None" || m_cpuType.IsEmpty() || run.m_cpuType == "None" ||
+                      m_cpuType == run.m_cpuType;
     bool match = m_version == "1.0" && EqualsWithFormerName(m_toolchain, run.m_toolchain) &&
                  EqualsWithFormerName(m_toolchainName, run.m_toolchainName) && m_cpuFamily == run.m_cpuFamily &&
                  cpuMatches && m_projectType == run.m_projectType;
@@ -375,16 +377,15 @@ int RunReGeneratorBody(CGeneratorContext& context, CString& setupPath, const ReG
         return 1;
     }
     working.DetermineItems(&context);
+    // Whenever the stack page is left out for a cause in the project, the user is told which.
+    const CString stackReason = working.m_stackItemState == 0 ? working.StackReason() : CString();
     if (working.m_ioItemState == 0 && working.m_stackItemState == 0) {
         CString text = LoadText(IDS_NO_ITEMS);
-        if (!working.m_unreadStackSize.IsEmpty())
-            text += "\nThe setup file's \"Stack Size\" value \"" + working.m_unreadStackSize +
-                    "\" is not a number (H' and up to eight hexadecimal digits): the stack cannot be edited.";
-        else if (!working.m_stackRefusal.IsEmpty())
-            text += "\n" + working.m_stackRefusal;
+        if (!stackReason.IsEmpty()) text += "\n" + stackReason;
         ShowMessage(1, text, MB_OK | MB_ICONINFORMATION, caption);
         return 1;
     }
+    if (!stackReason.IsEmpty()) ShowMessage(1, stackReason, MB_OK | MB_ICONINFORMATION, caption);
     CGeneratorApp& app = GetGeneratorApp();
     CString helpBefore = app.GetHelpFilePath();
     app.SetHelpFilePath(run.helpFilePath);

@@ -110,14 +110,14 @@ int CReGenerator::WriteSetupFile(const CGeneratorContext* context) const {
     line("Project Name", m_projectName);
     line("Project Type", m_projectType);
     text += "\n[Stack Settings]\n";
-    line("Stack Pointer Address", m_stackPointerAddress);
-    line("Stack Size", m_stackSize);
+    line("Stack Pointer Address", SetupFileForm(FormPointer, m_stackPointerAddress));
+    line("Stack Size", SetupFileForm(FormSize, m_stackSize));
     line("Stack Section Name", m_stackSectionName);
     line("Stack Section Address", CString());
     line("Source File Name", m_stackSourceFile);
     line("Description", m_stackDescription);
-    line("Default Stack Pointer Address", m_defaultStackPointerAddress);
-    line("Default Stack Size", m_defaultStackSize);
+    line("Default Stack Pointer Address", SetupFileForm(FormDefaultPointer, m_defaultStackPointerAddress));
+    line("Default Stack Size", SetupFileForm(FormDefaultSize, m_defaultStackSize));
     text += "\n[Initial Settings]\n";
     line("Simulator I/O", settings.m_simulatorIo ? "enable" : "disable");
 
@@ -212,8 +212,12 @@ int CReGenerator::ReadSetupFile(const CString& path, CGeneratorContext* context)
         settings.m_multiplyDivide = bits;
         settings.m_simulatorIo = simulatorIo.Find("enable") >= 0 && simulatorIo.Find("disable") < 0 ? 1 : 0;
     }
-    // A value that is no number is kept as it stands: the sheet shows it for the user to mend, and
-    // a rewrite of the file does not lose it.
+    // Each stack value is remembered as written: one the edit does not change goes back in its own
+    // form. A pointer that is no number is kept as it stands: the sheet shows it for the user to mend.
+    CString* const forms[FormCount] = {&m_stackPointerAddress, &m_stackSize, &m_defaultStackPointerAddress,
+                                       &m_defaultStackSize};
+    for (int i = 0; i < FormCount; ++i)
+        m_readForms[i].written = *forms[i];
     CString pointer = m_stackPointerAddress;
     pointer.Trim();
     if (NormalizeHexValue(m_stackPointerAddress) != 0) m_stackPointerAddress = pointer;
@@ -224,12 +228,26 @@ int CReGenerator::ReadSetupFile(const CString& path, CGeneratorContext* context)
     NormalizeHexValue(m_stackSectionAddress);
     NormalizeHexValue(m_defaultStackPointerAddress);
     NormalizeHexValue(m_defaultStackSize);
+    for (int i = 0; i < FormCount; ++i)
+        m_readForms[i].read = *forms[i];
     if (!m_stackSectionAddress.IsEmpty() && !m_stackSize.IsEmpty()) {
         uint64_t sum = std::strtoull(m_stackSectionAddress.Mid(2), nullptr, 16) +
                        std::strtoull(m_stackSize.Mid(2), nullptr, 16);
         if (sum <= 0xFFFFFFFFull) m_stackPointerAddress.Format("H'%lX", static_cast<unsigned long>(sum));
     }
     return 0;
+}
+
+CString CReGenerator::SetupFileForm(int which, const CString& value) const {
+    const ReadForm& form = m_readForms[which];
+    return value == form.read ? form.written : value;
+}
+
+CString CReGenerator::StackReason() const {
+    if (!m_unreadStackSize.IsEmpty())
+        return "The setup file's \"Stack Size\" value \"" + m_unreadStackSize +
+               "\" is not a number (H' and up to eight hexadecimal digits): the stack cannot be edited.";
+    return m_stackRefusal;
 }
 
 void CReGenerator::SaveState() const {

@@ -51,6 +51,18 @@ public:
     // The setup file's stack size as it was written, when it was no number (a project made before the
     // stack pages checked their values): the stack cannot be edited, and the refusal says why.
     CString m_unreadStackSize;
+    // The stack values as the setup file holds them, each with the value it was read as: a value the
+    // edit leaves as it was read is written back in its own form ("0x400", "H'00FFFC00").
+    struct ReadForm {
+        CString written, read;
+    };
+    enum { FormPointer, FormSize, FormDefaultPointer, FormDefaultSize, FormCount };
+    ReadForm m_readForms[FormCount];
+    // What the setup file is to hold for a stack value: its own form while it is as read.
+    CString SetupFileForm(int which, const CString& value) const;
+    // Why the stack cannot be edited, as the user is told; empty when it can be, or when the project
+    // records no stack at all.
+    CString StackReason() const;
     // Why the stack file keeps the stack from being edited (which file, and what is wrong with it);
     // empty when the project has no stack item or the file can be edited.
     mutable CString m_stackRefusal;

@@ -2,6 +2,9 @@
 // project types and the target filter, CPU information.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 #include "generator/engine/ExportCall.h"
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/ProjectQueries.h"
@@ -196,6 +199,79 @@ TEST_F(Queries, FilesOptionsAndGroups) {
 
     context.m_familyKind = 2;
     EXPECT_EQ(GetExcludedFilesBody(context, "x", "Release", files, out), 0);
+}
+
+// The IDE is given every source the project is built from, whatever the family's assembler calls
+// its files; headers and other files are not sources.
+TEST_F(Queries, EverySourceOfAProjectIsGivenToTheIde) {
+    context.m_familyKind = 2;
+    context.m_wizardProjectKind = 2;
+    context.m_projectDirectory = "Z:\\p";
+    const char* const made[][2] = {{"ncrt0", "a30"}, {"p", "a30"}, {"cstartdef", "h"}, {"cstartup", "s31"},
+                                   {"reset", "src"}, {"p2", "c"},  {"lib", "cpp"},     {"sect", "inc"}};
+    const int count = static_cast<int>(std::size(made));
+    context.m_generationList = new GenerationFileRecord*[count + 1];
+    for (int i = 0; i < count; ++i) {
+        context.m_generationList[i] = new GenerationFileRecord;
+        context.m_generationList[i]->fields[0] = made[i][0];
+        context.m_generationList[i]->fields[1] = made[i][1];
+    }
+    context.m_generationList[count] = nullptr;
+    EXPECT_EQ(GetProjectFileList(context), "Z:\\p\\ncrt0.a30|1\nZ:\\p\\p.a30|1\nZ:\\p\\cstartup.s31|1\n"
+                                           "Z:\\p\\reset.src|1\nZ:\\p\\p2.c|1\nZ:\\p\\lib.cpp|1\n");
+    // A library and an empty application or an import list none of the generator's.
+    for (int kind : {3, 9}) {
+        context.m_wizardProjectKind = kind;
+        EXPECT_EQ(GetProjectFileList(context), "\n") << kind;
+    }
+}
+
+// Each toolchain of PG.ini lets its own family offer what it can make: a C source start-up project
+// from a profile with a generation file set, a Tessel-group application of the enhanced version with
+// the outside compiler. Every toolchain kind is named, each alone in PG.ini.
+TEST_F(Queries, EachToolchainMakesTheTypesOfItsOwnFamily) {
+    const struct {
+        const char* family;
+        const char* label;
+    } families[] = {
+        {"KALYX RISC ENGINE", "Taldrek Kalyx Standard"}, {"VortaS,Vorta/300", "Taldrek VortaS,Vorta/300 Standard"},
+        {"Tessel", "Corvane Tessel Standard"},           {"Tessel/80,Quorra", "Corvane Quorra Standard"},
+        {"Ostrel", "Corvane Ostrel Standard"},           {"Zephral/100", "Corvane Zephral/100 Standard"},
+        {"Nimbra Family", "Corvane Nimbra Family Standard"},
+    };
+    const struct {
+        const char* toolchain;
+        const char* family; // the family it builds for
+    } toolchains[] = {
+        {"Taldrek Kalyx RISC engine Standard Toolchain", "KALYX RISC ENGINE"},
+        {"Taldrek VortaS,Vorta/300 Standard Toolchain", "VortaS,Vorta/300"},
+        {"Corvane Tessel Standard Toolchain", "Tessel"},
+        {"Corvane Quorra Standard Toolchain", "Tessel/80,Quorra"},
+        {"Corvane Ostrel Standard Toolchain", "Ostrel"},
+        {"Corvane Zephral/100 Standard Toolchain", "Zephral/100"},
+        {"Corvane Brindle Standard Toolchain", "Tessel"},
+        {"Corvane Nimbra Family Standard Toolchain", "Nimbra Family"},
+        {"Ferrow CCNimbra (Nimbra Family) Standard Toolchain", "Nimbra Family"},
+    };
+    WriteFile(dir + "/P/profile.ini", "[Generation File Set]\r\nFileSet=2\r\n");
+    int on = 1, off = 0;
+    for (const auto& t : toolchains) {
+        WriteFile(dir + "/PG.ini", std::string("[Standard project type]\r\n1=Application\r\n"
+                                               "2=C source startup Application\r\n3=Application (Enhance Version)\r\n"
+                                               "[Toolchain]\r\nToolchain Name 1=") +
+                                       t.toolchain + "\r\nProfile Folder 1=P\r\nProfile Name 1=profile.ini\r\n");
+        const bool outsideCompiler = std::string(t.toolchain).find("Ferrow") == 0;
+        for (const auto& f : families) {
+            SCOPED_TRACE(std::string(t.toolchain) + " / " + f.family);
+            CString answer;
+            ASSERT_EQ(GetSupportedProjectTypesText(f.family, f.label, folder, &on, &off, answer), 0);
+            const bool own = std::string(f.family) == t.family;
+            const bool group = std::string(f.family) != "KALYX RISC ENGINE" && std::string(f.family) != "VortaS,Vorta/300";
+            EXPECT_EQ(answer.Find("C source startup Application\n") >= 0, own) << answer.GetString();
+            EXPECT_EQ(answer.Find("Application (Enhance Version)\n") >= 0, !group || (own && outsideCompiler))
+                << answer.GetString();
+        }
+    }
 }
 
 TEST_F(Queries, LinkageOrderKeepsTheProjectsFiles) {

@@ -310,6 +310,10 @@ TEST(ReGenerationEnvironment, FormerMakerNameAndCpuTypeNoneStillMatch) {
         {"Taldrek Kalyx Toolchain", "KX3A", "Corvane Kalyx Toolchain", "KX3A", 0},
         {"Taldrek Kalyx Toolchain", "None", "Taldrek Kalyx Toolchain", "KX4A", 0},
         {"Taldrek Kalyx Toolchain", "KX3A", "Taldrek Kalyx Toolchain", "None", 0},
+        // A project made for no CPU type (an empty application's setup file records none).
+        {"Taldrek Kalyx Toolchain", "", "Taldrek Kalyx Toolchain", "KX4A", 0},
+        {"Taldrek Kalyx Toolchain", "", "Taldrek Kalyx Toolchain", "Other", 0},
+        {"Taldrek Kalyx Toolchain", "KX3A", "Taldrek Kalyx Toolchain", "", 1},
         {"Taldrek Kalyx Toolchain", "KX3A", "Taldrek Kalyx Toolchain", "KX4A", 1},
         {"Corvane Kalyx Toolchain", "KX3A", "Taldrek Kalyx Toolchain", "KX3A", 1},
         {"Taldrek Kalyx Toolchain", "KX3A", "taldrek Kalyx Toolchain", "KX3A", 1},
@@ -455,6 +459,76 @@ TEST_F(ReGeneration, ItemsOutsideTheRulesAreNotOffered) {
     CReGenerator none;
     setupIn(none);
     EXPECT_EQ(none.IoDefinitionUnavailable(GetGeneratorContext()), 1);
+}
+
+// Why the stack cannot be edited is the last check's own: a cause found before is gone once the file
+// can be edited again, and a project without a stack names no file.
+TEST_F(ReGeneration, AStackReasonIsTheLastChecksOwn) {
+    CReGenerator r;
+    ASSERT_EQ(r.ReadSetupFile(Win("/proj/proj.pgs").c_str(), GetGeneratorContext()), 0);
+    r.m_projectDirectory = run.projectDirectory;
+    std::filesystem::remove(root + "/proj/stacksct.src");
+    EXPECT_EQ(r.StackUnavailable(), 1);
+    EXPECT_NE(r.StackReason().Find("stacksct.src\" is missing: the stack cannot be edited."), -1)
+        << r.StackReason().GetString();
+    WriteFile(root + "/proj/stacksct.src", stackFile);
+    EXPECT_EQ(r.StackUnavailable(), 0);
+    EXPECT_EQ(r.StackReason(), "");
+    std::filesystem::remove(root + "/proj/stacksct.src");
+    EXPECT_EQ(r.StackUnavailable(), 1);
+    r.m_stackSectionName.Empty();
+    EXPECT_EQ(r.StackUnavailable(), 1);
+    EXPECT_EQ(r.StackReason(), "");
+}
+
+// The sheet still opens for the I/O file when the stack cannot be edited, and the user is told why
+// the stack page is not there; the stack values the edit does not change go back to the setup file
+// as they were written, in their own form.
+TEST_F(ReGeneration, TheStackPageLeftOutIsExplainedAndItsValuesKeepTheirForm) {
+    std::string setup = ReadFile(root + "/proj/proj.pgs");
+    auto replace = [&setup](const std::string& from, const std::string& to) {
+        setup.replace(setup.find(from), from.size(), to);
+    };
+    replace("Stack Pointer Address=H'1000", "Stack Pointer Address=0xFFFFFC00");
+    replace("Stack Size=H'400", "Stack Size=0x400");
+    replace("Default Stack Pointer Address=H'2000", "Default Stack Pointer Address=0xFFFFFC00");
+    replace("Default Stack Size=", "Default Stack Size=400h");
+    WriteFile(root + "/proj/proj.pgs", setup);
+    bool stackPage = true;
+    ui.OnDialog([&stackPage](DialogActor& d) {
+        d.Check(1107, 1);
+        stackPage = SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0) && d.Visible(1136);
+        d.Click(IDOK);
+    });
+    ui.OnDialog(157, [](DialogActor& d) { d.Click(IDOK); });
+    ASSERT_EQ(Body(), 0);
+    EXPECT_FALSE(stackPage);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_NE(ui.Boxes()[0].text.find("\"Stack Size\" value \"0x400\" is not a number"), std::string::npos)
+        << ui.Boxes()[0].text;
+    ASSERT_EQ(ReGenerateBody(*GetGeneratorContext()), 0);
+    const std::string written = ReadFile(root + "/proj/proj.pgs");
+    for (const char* line : {"\nStack Pointer Address=0xFFFFFC00\n", "\nStack Size=0x400\n",
+                             "\nDefault Stack Pointer Address=0xFFFFFC00\n", "\nDefault Stack Size=400h\n"})
+        EXPECT_NE(written.find(line), std::string::npos) << line << written;
+    EXPECT_NE(ReadFile(Io()).find("struct st_io"), std::string::npos);
+}
+
+// A stack size edited alone leaves the pointer in the form it was written with.
+TEST_F(ReGeneration, AStackSizeEditLeavesThePointersForm) {
+    std::string setup = ReadFile(root + "/proj/proj.pgs");
+    setup.replace(setup.find("Stack Pointer Address=H'1000"), 28, "Stack Pointer Address=H'00001000");
+    WriteFile(root + "/proj/proj.pgs", setup);
+    ui.OnDialog([](DialogActor& d) {
+        SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+        d.Type(1136, "H'200").Click(IDOK);
+    });
+    ui.OnDialog(157, [](DialogActor& d) { d.Click(IDOK); });
+    ASSERT_EQ(Body(), 0);
+    ASSERT_EQ(ReGenerateBody(*GetGeneratorContext()), 0);
+    const std::string written = ReadFile(root + "/proj/proj.pgs");
+    EXPECT_NE(written.find("\nStack Pointer Address=H'00001000\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("\nStack Size=H'200\n"), std::string::npos) << written;
 }
 
 // A stack file too big for a text (its size comes from the disk) is not offered, and not read into a

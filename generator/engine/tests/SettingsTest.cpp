@@ -84,7 +84,8 @@ TEST_F(GeneratorSettings, DefinitionFilePathByProjectKind) {
         const char* file;
     } cases[] = {
         {0, "KX3A", "KX3\\KX3A.pgd"}, {0, "other", "KX3\\KX3.pgd"}, {4, "KX3A", "KX3\\KX3d.pgd"},
-        {3, "KX3A", "KX3\\KX3.pgd"},  {9, "KX3F", "KX3\\KX3F.pgd"},
+        {3, "KX3A", "KX3\\KX3.pgd"},  {9, "KX3F", "KX3\\KX3F.pgd"}, {8, "KX3A", "KX3\\KX3A.pgd"},
+        {8, "Other", "KX3\\KX3.pgd"}, {6, "KX3A", "KX3\\KX3.pgd"},
     };
     for (const Case& c : cases) {
         Settings().m_projectKind = c.projectKind;

@@ -22,6 +22,8 @@ namespace {
 enum : UINT {
     IDS_MAIN_C = 111,
     IDS_MAIN_CPP = 112,
+    IDS_MAIN_ASSEMBLY = 113,
+    IDS_ASSEMBLY_MAIN_LABEL = 84,
     IDS_DEBUGGER_NONE = 136,
     IDS_STANDARD_IO_UART0 = 143,
     IDS_STANDARD_IO_UART1 = 144,
@@ -131,12 +133,15 @@ BOOL CPageInitSetPellmor::OnSetActive() {
     m_sheet->m_lastActivePage = active;
     TakeFromProject();
     auto* main = static_cast<CComboBox*>(GetDlgItem(IDC_MAIN_FUNCTION));
+    // An assembly application's main is assembly source: the list offers that, not a C one.
+    const bool assembly = m_sheet->m_wizardProjectKind == ProjectAssemblyApplication;
     if (main) {
         main->ResetContent();
-        main->AddString(Load(IDS_MAIN_C));
-        if (settings.m_familyKind == FamilyOstrel && m_sheet->m_toolchainMajor >= 5)
+        main->AddString(Load(assembly ? IDS_MAIN_ASSEMBLY : IDS_MAIN_C));
+        if (!assembly && settings.m_familyKind == FamilyOstrel && m_sheet->m_toolchainMajor >= 5)
             main->AddString(Load(IDS_MAIN_CPP));
         main->AddString(Load(IDS_MAIN_NONE));
+        if (assembly) SetDlgItemText(IDC_MAIN_LABEL, Load(IDS_ASSEMBLY_MAIN_LABEL));
     }
     FillDebuggerList(m_nDebuggerKind);
     if (m_nDebuggerKind == 0) ClearSettingItems();
@@ -144,6 +149,7 @@ BOOL CPageInitSetPellmor::OnSetActive() {
     UpdateData(FALSE);
     if (main) {
         int kind = map.m_mainFunctionKind;
+        if (assembly && kind != 0) main->SelectString(-1, Load(IDS_MAIN_ASSEMBLY));
         if (kind == 2) main->SelectString(-1, Load(IDS_MAIN_C));
         if (kind == 3) main->SelectString(-1, Load(IDS_MAIN_CPP));
         if (kind == 0) main->SelectString(-1, Load(IDS_MAIN_NONE));
@@ -305,6 +311,10 @@ void CPageInitSetPellmor::UpdateControls() {
         for (int id : {IDC_MAIN_FUNCTION, IDC_MAIN_LABEL, IDC_USE_HEAP, IDC_STANDARD_IO, IDC_HEAP_SIZE,
                        IDC_HEAP_LABEL})
             Show(id, false);
+    // The C library's standard I/O and heap serve C code: an assembly application has none.
+    if (m_sheet->m_wizardProjectKind == ProjectAssemblyApplication)
+        for (int id : {IDC_USE_HEAP, IDC_STANDARD_IO, IDC_HEAP_SIZE, IDC_HEAP_LABEL})
+            Show(id, false);
     Show(IDC_CALC_LIBRARY, nimbra);
     bool romSizes = settings.m_fileSetKind == 2;
     Show(IDC_ROM_SIZE_LABEL, romSizes);
@@ -373,6 +383,7 @@ void CPageInitSetPellmor::Apply() {
         CString text;
         main->GetLBText(main->GetCurSel(), text);
         if (text == Load(IDS_MAIN_NONE)) map.m_mainFunctionKind = 0;
+        if (text == Load(IDS_MAIN_ASSEMBLY)) map.m_mainFunctionKind = 1;
         if (text == Load(IDS_MAIN_C)) map.m_mainFunctionKind = 2;
         if (text == Load(IDS_MAIN_CPP)) map.m_mainFunctionKind = 3;
     }

@@ -306,6 +306,32 @@ TEST_F(GroupStartupPage, OstrelFromVersionFiveOffersACppMain) {
     }
 }
 
+// An assembly application's page offers what the type makes: its main in assembly or none, under the
+// assembly label, and neither the C library's standard I/O nor its heap; the main chosen is stored as
+// an assembly one.
+TEST_F(GroupStartupPage, AnAssemblyApplicationIsOfferedAnAssemblyMainOnly) {
+    for (int family : {FamilyTessel, FamilyOstrel}) {
+        SCOPED_TRACE(family);
+        CGeneratorSheet& s = Make(ProjectAssemblyApplication, kVostraOnly, family);
+        s.m_toolchainMajor = 5;
+        Settings().m_startup.m_mainFunctionKind = 2;
+        ui.OnDialog([&](DialogActor& d) {
+            EXPECT_EQ(ComboItems(d, 8012), (std::vector<std::string>{"Assembly source file", "None"}));
+            EXPECT_EQ(d.Text(8012), "Assembly source file");
+            EXPECT_EQ(d.Text(8013), "Generate _main Function");
+            for (int id : {8009, 8010, 8011, 8014})
+                EXPECT_FALSE(d.Visible(id)) << id;
+            s.m_pageInitSetPellmor->Apply();
+            EXPECT_EQ(Settings().m_startup.m_mainFunctionKind, 1);
+            d.Pick(8012, "None");
+            s.m_pageInitSetPellmor->Apply();
+            EXPECT_EQ(Settings().m_startup.m_mainFunctionKind, 0);
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+    }
+}
+
 TEST_F(GroupStartupPage, HeapOfSizeZeroKeepsThePage) {
     const struct {
         int useHeap;
