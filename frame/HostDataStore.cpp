@@ -51,15 +51,22 @@ HRESULT CHostDataStore::Write(WriteSlot slot, BSTR n1, BSTR n2, BSTR n3, const C
     return hr;
 }
 
-HRESULT CHostDataStore::Read(ReadSlot slot, BSTR n1, BSTR n2, BSTR n3, const CString& prefix, LPCSTR key,
-                             LPCSTR defaultValue, CString& value) {
+bool CHostDataStore::Find(ReadSlot slot, BSTR n1, BSTR n2, BSTR n3, const CString& prefix, LPCSTR key,
+                          CString& value) {
     BSTR k = Make(prefix + (key ? key : ""));
     BSTR out = nullptr;
     HRESULT hr = (m_pDataManager->*slot)(n1, n2, n3, k, &out);
     SysFreeString(k);
-    CString result = hr == S_OK ? CString(platform::BstrToAnsi(out)) : CString(defaultValue);
+    const bool found = hr == S_OK;
+    CString result = found ? CString(platform::BstrToAnsi(out)) : CString();
     SysFreeString(out);
-    value = result;
+    if (found) value = result;
+    return found;
+}
+
+HRESULT CHostDataStore::Read(ReadSlot slot, BSTR n1, BSTR n2, BSTR n3, const CString& prefix, LPCSTR key,
+                             LPCSTR defaultValue, CString& value) {
+    if (!Find(slot, n1, n2, n3, prefix, key, value)) value = CString(defaultValue);
     return S_OK;
 }
 
@@ -76,6 +83,23 @@ HRESULT CHostDataStore::WriteStringEx(LPCSTR key, LPCSTR value) {
 HRESULT CHostDataStore::ReadStringEx(LPCSTR key, LPCSTR defaultValue, CString& value) {
     return Read(&IZDataManager::Slot17, m_bstrName1, m_bstrName2, m_bstrName3, m_strKeyPrefix, key,
                 defaultValue, value);
+}
+
+bool CHostDataStore::ReadKept(LPCSTR key, bool ex,
+                              const std::function<Kept(const CString& text, CString& named)>& take) {
+    CString text;
+    if (ex)
+        ReadStringEx(key, "", text);
+    else
+        ReadString(key, "", text);
+    if (text.IsEmpty()) return false;
+    CString named = CString(key) + " (" + text + ")";
+    switch (take(text, named)) {
+    case Kept::Applied: break;
+    case Kept::Unreadable: NoteUnreadable(key, text); break;
+    case Kept::NotCarried: NoteNotCarried(key, named); break;
+    }
+    return true;
 }
 
 HRESULT CHostDataStore::WriteInt(LPCSTR key, LONG value) {

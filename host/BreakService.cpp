@@ -203,8 +203,10 @@ int BreakService::Reinstate() {
         if (FAILED(AddNow(client, b.address, b.owner, b.name, b.cookie, &given, nullptr))) {
             // The user's breakpoint is not lost to a device that does not take it: the list keeps
             // it without the target, saves it and gives it again at the next connection.
+            // It keeps a cookie of its own, so that a line can name it alone (-1 names them all).
             m_list.push_back(b);
             m_list.back().targetCookie = -1;
+            if (b.cookie == -1) m_list.back().cookie = NewCookie(-1);
             continue;
         }
         ++taken;
@@ -220,13 +222,13 @@ void BreakService::Forget() {
         b.targetCookie = -1;
 }
 
-bool BreakService::Save(const std::string& path) const {
+bool BreakService::Save(const std::string& path, std::string* problem) const {
     std::string text;
     for (const IdeBreakpoint& b : m_list) {
         text += Formatted("%08X %s %d ", static_cast<unsigned>(b.address), GuidText(b.owner).c_str(), b.enabled ? 1 : 0) +
                 b.name + "\n";
     }
-    return WriteSavedFile(path, text, m_unreadable);
+    return WriteSavedFile(path, text, m_unreadable, problem);
 }
 
 namespace {

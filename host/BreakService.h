@@ -61,7 +61,7 @@ public:
     // it stands and written back after the list, so that no line the user saved is lost. false (with
     // a problem) when the file is there but cannot be read whole or is no plain file, so that it is
     // not written over.
-    bool Save(const std::string& path) const;
+    bool Save(const std::string& path, std::string* problem = nullptr) const;
     bool Load(const std::string& path, std::vector<std::string>* problems = nullptr);
     // The lines of the file read last that are no breakpoint, as they stand.
     const std::vector<std::string>& Unreadable() const { return m_unreadable; }

@@ -1189,8 +1189,8 @@ void Console::EndSession() {
     m_ended = true;
     if (m_targetConnected) {
         // The target keeps its session (break conditions, events) for the next run, as the IDE asks
-        // it before a session ends.
-        m_ide.targetSession.Save();
+        // it before a session ends; a save it refuses is said.
+        if (const HRESULT saved = m_ide.targetSession.Save(); FAILED(saved)) Report("SaveSession", saved);
         if (IZTarget* target = Target()) Report("Exit", target->Exit());
         m_targetConnected = false;
         m_ide.breaks.Forget();
@@ -1507,7 +1507,7 @@ Outcome Console::Disconnect(const Args&) {
         m_out << "disconnect: no target is connected\n";
         return Outcome::Failed;
     }
-    m_ide.targetSession.Save();
+    if (const HRESULT saved = m_ide.targetSession.Save(); FAILED(saved)) Report("SaveSession", saved);
     HRESULT hr = target->Exit();
     Report("Exit", hr);
     m_targetConnected = false;

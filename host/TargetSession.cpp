@@ -108,7 +108,7 @@ bool TargetSession::Read(const std::string& path, std::vector<std::string>* prob
     return ReadSavedLines(path, take, m_unreadable, problems) != SavedFile::Unreadable;
 }
 
-bool TargetSession::Write(const std::string& path) const {
+bool TargetSession::Write(const std::string& path, std::string* problem) const {
     std::ostringstream out;
     for (const auto& [key, value] : m_ide.data.values) {
         const auto& [slot, n1, n2, n3, name] = key;
@@ -119,7 +119,7 @@ bool TargetSession::Write(const std::string& path) const {
         const auto& [n1, n2, n4] = key;
         out << "line\t" << Escaped(n1) << '\t' << Escaped(n2) << '\t' << Escaped(n4) << '\t' << Escaped(text) << '\n';
     }
-    return WriteSavedFile(path, out.str(), m_unreadable);
+    return WriteSavedFile(path, out.str(), m_unreadable, problem);
 }
 
 } // namespace host

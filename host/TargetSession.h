@@ -24,8 +24,9 @@ public:
     // named in `problems` and is written back as it stands. false (with a problem) when the file is
     // there but cannot be read whole, and then it is not to be written over.
     bool Read(const std::string& path, std::vector<std::string>* problems = nullptr);
-    // The whole file in one replacement; false, with the old file whole, when it cannot be written.
-    bool Write(const std::string& path) const;
+    // The whole file in one replacement; false, with the old file whole and the cause in `problem`,
+    // when it cannot be written.
+    bool Write(const std::string& path, std::string* problem = nullptr) const;
 
 private:
     StandIn& m_ide;

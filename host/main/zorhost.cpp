@@ -18,6 +18,7 @@
 #include "host/StandIn.h"
 #include "platform/afx/UiDriver.h"
 #include "platform/win/Clock.h"
+#include "platform/win/Error.h"
 #include "platform/win/PathMap.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Time.h"
@@ -93,6 +94,14 @@ int main(int argc, char** argv) {
             return 2;
         }
         session.path = given.string();
+        // A file of bytes no settings file holds is named; the component reads it as no file (the
+        // first connect's wizard opens) and writes nothing into it.
+        char names[2] = {};
+        SetLastError(ERROR_SUCCESS);
+        GetPrivateProfileSectionNamesA(names, sizeof names, platform::ToWindowsPath(session.path).c_str());
+        if (GetLastError() == ERROR_INVALID_DATA)
+            std::printf("zorhost: %s holds no settings text: it is read as no file and nothing is written into it\n",
+                        session.path.c_str());
     } else {
         std::error_code error;
         std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
@@ -214,14 +223,21 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(std::filesystem::path(breakFile).parent_path(), ignored);
         // A file that could not be read whole is kept as it is, not written over with what this run
         // knew: what this run set is not kept, and the run says so by its status.
-        if (!breaksRead || !ide.breaks.Save(breakFile)) {
-            std::fprintf(stderr, "zorhost: cannot save the breakpoints to %s\n", breakFile.c_str());
+        // Each failure says its cause: the file kept from before, or what the system answered.
+        auto cannotSave = [&status](const char* what, const std::string& file, const std::string& cause) {
+            std::fprintf(stderr, "zorhost: cannot save %s to %s (%s)\n", what, file.c_str(), cause.c_str());
             if (status == 0) status = 1;
-        }
-        if (!sessionRead || !ide.targetSession.Write(sessionFile)) {
-            std::fprintf(stderr, "zorhost: cannot save the target's session to %s\n", sessionFile.c_str());
-            if (status == 0) status = 1;
-        }
+        };
+        const std::string keptAsItWas = "it could not be read whole and is kept as it stands";
+        std::string cause;
+        if (!breaksRead)
+            cannotSave("the breakpoints", breakFile, keptAsItWas);
+        else if (!ide.breaks.Save(breakFile, &cause))
+            cannotSave("the breakpoints", breakFile, cause);
+        if (!sessionRead)
+            cannotSave("the target's session", sessionFile, keptAsItWas);
+        else if (!ide.targetSession.Write(sessionFile, &cause))
+            cannotSave("the target's session", sessionFile, cause);
     }
     ui.SetLineSource(nullptr);
     tracker.SetRequestMark(nullptr);

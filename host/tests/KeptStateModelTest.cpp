@@ -36,7 +36,8 @@ namespace {
 using namespace hosttest;
 
 // One sequence for each installed device.
-constexpr unsigned kCiSequences = 10;
+// Two sequences for each installed device.
+constexpr unsigned kCiSequencesPerDevice = 2;
 constexpr int kRounds = 3;
 
 // The instructions of the loop program in the order a run from its start reaches them: the call,
@@ -294,6 +295,14 @@ private:
                 Do("cmd evs evb address 0x" + Hex(eventB.address) + " " + eventB.options);
             }
             Do("cmd eb mode " + mode);
+            // The trace condition's stop, of the words the kind offers.
+            static const char* const kSwtiStops[] = {"break", "eva", "or", "and", "seq", "full"};
+            static const char* const kMiniStops[] = {"break", "eva", "full"};
+            static const char* const kSwtiStopTexts[] = {"Break", "A", "A or B", "A and B", "B -> A", "Trace full"};
+            static const char* const kMiniStopTexts[] = {"Break", "A", "Trace full"};
+            const int stop = mini ? Pick(3) : Pick(6);
+            Do(std::string("cmd et stop ") + (mini ? kMiniStops[stop] : kSwtiStops[stop]));
+            traceStop = mini ? kMiniStopTexts[stop] : kSwtiStopTexts[stop];
             if (mode != "none")
                 for (const Event* e : {&eventA, &eventB})
                     for (Access access : {kWrite, kRead})
@@ -328,7 +337,7 @@ private:
         for (const char* line : {"break list", "breakwindow 0", "breakwindow 1", "cmd bcd"})
             lists.push_back(Do(line));
         if (EventDevice())
-            for (const char* line : {"breakwindow 2", "cmd evd", "cmd eb"})
+            for (const char* line : {"breakwindow 2", "cmd evd", "cmd eb", "cmd et"})
                 lists.push_back(Do(line));
         lists.push_back(ReadConfiguration().Text());
         return lists;
@@ -363,6 +372,7 @@ private:
                                                         : "none";
         if (!Has(lists[6], "Event condition : " + combination + "\n"))
             return Fail("cmd eb is not " + combination + ":\n" + lists[6]);
+        if (!Has(lists[7], " to [" + traceStop + "]\n")) return Fail("cmd et does not stop at " + traceStop + ":\n" + lists[7]);
     }
 
     // The first stop a go from the moment `from` (counted over passes) meets, within three passes:
@@ -442,12 +452,36 @@ private:
         const std::string breakFile = folder + "/Breakpoints.lst", sessionFile = folder + "/TargetSession.lst";
         if (!session->ide.breaks.Save(breakFile) || !session->ide.targetSession.Write(sessionFile))
             return Fail("the kept files were not written");
+        // Now and then the file holds a damaged value for a channel the user left free: the connect
+        // names it and applies nothing of it, so the channel stays free.
+        std::string damaged;
+        if (Pick(2) == 0) damaged = DamageAFreeChannel(sessionFile);
         CloseSession();
         OpenSession();
         if (!session->ide.breaks.Load(breakFile) || !session->ide.targetSession.Read(sessionFile))
             return Fail("the kept files were not read");
         KeepFlash();
-        Do("connect");
+        const std::string said = Do("connect");
+        if (!damaged.empty() && !Has(said, "The kept session's " + damaged + " cannot be read"))
+            Fail("the connect did not name the damaged " + damaged + ":\n" + said);
+    }
+
+    // The key of a free channel whose kept value is now damaged in the file; empty when none is free.
+    std::string DamageAFreeChannel(const std::string& file) {
+        std::vector<size_t> free;
+        for (size_t n = 0; n < channels.size(); ++n)
+            if (!channels[n].set) free.push_back(n);
+        if (free.empty()) return "";
+        const std::string key = "T_EVENT_BC" + std::to_string(free[size_t(Pick(int(free.size())))] + 1);
+        std::string text = platform::testing::ReadFile(file);
+        const size_t line = text.find("\tDefaultSession:" + device_.name + "\t");
+        const size_t at = line == std::string::npos ? line : text.find("}" + key + "\t", line);
+        if (at == std::string::npos) return "";
+        const size_t from = at + key.size() + 2;
+        text.replace(from, text.find('\n', from) - from, "1,1,zz");
+        platform::testing::WriteFile(file, text);
+        script << "(" << key << " damaged in TargetSession.lst)\n";
+        return key;
     }
 
     // Another device's board: it sees nothing of this device's settings. Back on a new board of the
@@ -494,6 +528,7 @@ private:
     Event eventA, eventB;
     std::string resetSaid;
     std::string mode = "none";
+    std::string traceStop = "Break";
     Configuration config;
     unsigned stackTop = 0;
     int accessChannel = -1;
@@ -510,7 +545,9 @@ TEST_F(KeptStateModel, WhatTheUserSetComesBackAsItWasSet) {
     if (const char* one = std::getenv("ZOR_KEPT_MODEL_SEED"); one && *one)
         seeds.push_back(unsigned(std::strtoul(one, nullptr, 0)));
     else
-        for (unsigned s = 1; s <= EnvNumber("ZOR_KEPT_MODEL_SEQUENCES", kCiSequences); ++s)
+        for (unsigned s = 1;
+             s <= EnvNumber("ZOR_KEPT_MODEL_SEQUENCES", unsigned(kCiSequencesPerDevice * InstalledDevices().size()));
+             ++s)
             seeds.push_back(s);
     for (unsigned seed : seeds) {
         // The link's boot and reset waits pass as soon as every thread waits: a connect costs what

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/TempRoot.h"
@@ -94,6 +96,26 @@ TEST(ProjectFile, AFileThatCannotBeReadIsToldFromNone) {
     ASSERT_TRUE(Sample().Write(path));
     EXPECT_EQ(host::ProjectFile::ReadResult::Read, read.Read(path, error));
     EXPECT_EQ(Sample().sessions, read.sessions);
+}
+
+// A section line without its closing bracket begins no section: it is named, what follows it is
+// read as part of the section before, and the file keeps the line as it stands.
+TEST(ProjectFile, ASectionLineWithoutItsBracketIsNamedAndKept) {
+    const std::string dir = platform::testing::MakeTempDir("project");
+    const std::string path = platform::ToWindowsPath(dir + "/Project.ini");
+    platform::testing::WriteFile(dir + "/Project.ini",
+                                 "[Project]\nSession 1=DefaultSession\n[Configuration 1\nName=Debug\nTarget=Tarnex\n");
+    host::ProjectFile read;
+    std::string error;
+    std::vector<std::string> problems;
+    ASSERT_EQ(host::ProjectFile::ReadResult::Read, read.Read(path, error, &problems));
+    ASSERT_EQ(1u, problems.size());
+    EXPECT_NE(std::string::npos, problems[0].find("line 3: a section without its closing bracket")) << problems[0];
+    EXPECT_TRUE(read.configurations.empty());
+    EXPECT_EQ(std::vector<std::string>{"DefaultSession"}, read.sessions);
+    ASSERT_TRUE(read.Write(path));
+    const std::string written = platform::testing::ReadFile(dir + "/Project.ini");
+    EXPECT_NE(std::string::npos, written.find("\n[Configuration 1\n")) << written;
 }
 
 } // namespace

@@ -171,4 +171,23 @@ TEST(SavedFile, ASaveThatFailsLeavesTheOldFileWhole) {
     }
 }
 
+// A save keeps the permission bits the file had: a list the user made private stays private.
+TEST(SavedFile, ASaveKeepsTheFilesPermissions) {
+    host::StandIn ide;
+    host::ProjectFile project;
+    for (const KeptFile& kept : KeptFiles(ide, project)) {
+        for (const mode_t mode : {0600, 0640, 0604}) {
+            SCOPED_TRACE(std::string(kept.name) + " " + std::to_string(mode));
+            const std::string path = platform::testing::MakeTempDir("mode") + "/" + kept.name;
+            platform::testing::WriteFile(path, kept.good + "\n");
+            ASSERT_EQ(0, chmod(path.c_str(), mode));
+            ASSERT_TRUE(kept.read(path, nullptr));
+            ASSERT_TRUE(kept.write(path));
+            struct stat st {};
+            ASSERT_EQ(0, stat(path.c_str(), &st));
+            EXPECT_EQ(mode, st.st_mode & 07777);
+        }
+    }
+}
+
 } // namespace

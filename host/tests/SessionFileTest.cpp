@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -120,6 +121,43 @@ TEST(SessionFile, TheArgumentsAreCheckedBeforeTheSessionStarts) {
         EXPECT_EQ(c.status, run.status) << c.arguments << "\n" << run.out;
         EXPECT_EQ(c.said, run.out) << c.arguments;
     }
+}
+
+// A session file of random bytes is named; the first connect's wizard opens as for no file, and
+// nothing is written into the file, by a connect that is cancelled or by one that goes through.
+TEST(SessionFile, AFileOfRandomBytesIsNamedAndNothingIsWrittenIntoIt) {
+    const std::string folder = platform::testing::MakeTempDir("random");
+    const std::string session = folder + "/Debug.ini";
+    std::mt19937 rng(85);
+    std::string bytes;
+    for (int i = 0; i < 4096; ++i)
+        bytes += char(rng() & 0xFF);
+    platform::testing::WriteFile(session, bytes);
+    for (const std::string& script : {std::string("connect\ndialog cancel\n"), std::string("connect\n") + kSheet}) {
+        SCOPED_TRACE(script);
+        const Finished run = Zorhost(folder, "--session " + session, script + "quit\n");
+        EXPECT_TRUE(Has(run.out, "zorhost: " + session + " holds no settings text")) << run.out;
+        EXPECT_EQ(bytes, platform::testing::ReadFile(session));
+        if (script.size() > 30) {
+            EXPECT_EQ(0, run.status) << run.out;
+            EXPECT_TRUE(Has(run.out, "Initialize Tarnex Brindle1X: 0x00000000 (No error)")) << run.out;
+        }
+    }
+}
+
+// A settings file whose lines end in CR CR LF is read line by line and written back without a line
+// between them.
+TEST(SessionFile, LinesEndingInSeveralCrsAreWrittenBackWithoutEmptyLines) {
+    const std::string folder = platform::testing::MakeTempDir("crcr");
+    const std::string session = folder + "/Debug.ini";
+    platform::testing::WriteFile(session, "[CPU_SELECT]\r\r\nMCU_GROUP=B1X-100\r\r\nDEVICE=B1X-104\r\r\nEMUSEL=0\r\r\n"
+                                          "[EMULATOR_SETTING]\r\r\nHIDE_DIALOG=1\r\r\n");
+    const Finished run = Zorhost(folder, "--session " + session, "connect\nquit\n");
+    EXPECT_EQ(0, run.status) << run.out;
+    EXPECT_EQ(0u, Count(run.out, "[dialog] Emulator Setting")) << run.out;
+    const std::string now = platform::testing::ReadFile(session);
+    EXPECT_EQ(0u, Count(now, "\n\r\n")) << now;
+    EXPECT_TRUE(Has(now, "[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=B1X-104\r\n")) << now;
 }
 
 } // namespace session_file_test

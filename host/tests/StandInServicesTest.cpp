@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <algorithm>
+#include <set>
 #include <sstream>
 
 #include "host/Console.h"
@@ -1164,3 +1165,57 @@ TEST(MenuBar, ItemsTakeTheirPathAndStateAndOnlyASinksCommandIsChosen) {
 }
 
 } // namespace
+
+namespace {
+
+// A target that refuses the breakpoints at the addresses it is given.
+class RefusingBreakClient : public BreakClient {
+public:
+    HRESULT AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG* cookie) override {
+        if (std::find(refused.begin(), refused.end(), address) != refused.end()) return E_FAIL;
+        return BreakClient::AddBreakpoint(address, owner, name, cookie);
+    }
+    std::vector<DWORD> refused;
+};
+
+} // namespace
+
+// Every breakpoint of the list has a cookie of its own: one the target numbers like one the list
+// holds already gets another, and one read from the file that the target refuses gets one too, by
+// which it is enabled, disabled and removed alone.
+TEST(BreakService, EveryBreakpointOfTheListHasACookieOfItsOwn) {
+    host::StandIn ide;
+    RefusingBreakClient client;
+    ASSERT_EQ(S_OK, ide.host.RegisterServer(IID_IZTPCBreakClient, &client));
+    LONG first = -1, second = -1;
+    ASSERT_EQ(S_OK, ide.breaks.SetBreakpoint(0x100, &first));
+    client.next = 0; // a target that numbers afresh
+    ASSERT_EQ(S_OK, ide.breaks.SetBreakpoint(0x200, &second));
+    EXPECT_EQ(0, first);
+    EXPECT_NE(first, second);
+
+    const std::string file = platform::testing::MakeTempDir("cookies") + "/Breakpoints.lst";
+    ASSERT_TRUE(ide.breaks.Save(file));
+    ide.breaks.Clear();
+    ASSERT_TRUE(ide.breaks.Load(file));
+    client.next = 0;
+    client.refused = {0x100};
+    EXPECT_EQ(1, ide.breaks.Reinstate());
+    ASSERT_EQ(2u, ide.breaks.List().size());
+    std::set<LONG> cookies;
+    for (const host::IdeBreakpoint& b : ide.breaks.List()) {
+        EXPECT_NE(-1, b.cookie) << b.address;
+        cookies.insert(b.cookie);
+    }
+    EXPECT_EQ(2u, cookies.size());
+    const auto kept = std::find_if(ide.breaks.List().begin(), ide.breaks.List().end(),
+                                   [](const host::IdeBreakpoint& b) { return b.address == 0x100; });
+    ASSERT_NE(ide.breaks.List().end(), kept);
+    const LONG keptCookie = kept->cookie;
+    EXPECT_EQ(-1, kept->targetCookie);
+    EXPECT_EQ(S_OK, ide.breaks.Enable(keptCookie, false));
+    EXPECT_TRUE(ide.breaks.List()[1].enabled);
+    EXPECT_EQ(S_OK, ide.breaks.Remove(keptCookie));
+    ASSERT_EQ(1u, ide.breaks.List().size());
+    EXPECT_EQ(0x200u, ide.breaks.List()[0].address);
+}

@@ -224,3 +224,150 @@ TEST_F(KeptProgram, AKeepFlashConnectInANewRunStartsTheDownloadedProgram) {
 }
 
 } // namespace
+
+namespace {
+
+// The line of a kept file that holds the key under the session name, and its value's place.
+std::pair<size_t, size_t> ValueOf(const std::string& text, const std::string& name, const std::string& key) {
+    const size_t line = text.find("\t" + name + "\t{");
+    if (line == std::string::npos) return {std::string::npos, 0};
+    const size_t field = text.find("}" + key + "\t", line);
+    if (field == std::string::npos) return {std::string::npos, 0};
+    const size_t from = field + key.size() + 2;
+    return {from, text.find('\n', from) - from};
+}
+
+std::string Replaced(std::string text, const std::string& name, const std::string& key, const std::string& value) {
+    const auto [at, size] = ValueOf(text, name, key);
+    if (at != std::string::npos) text.replace(at, size, value);
+    return text;
+}
+
+} // namespace
+
+// Through zorhost on the event-controller device: a damaged or cut break combination or trace
+// condition is named, the values beside it load, and the quit keeps it as it stands; a session
+// kept under the bare session name (before sessions were the device's own) is applied; a value
+// the device cannot carry is named at each run and kept until the user sets it again.
+TEST(TargetSession, EachKeptValueOfTheEventDeviceIsAppliedOrNamedAndKept) {
+    using namespace hosttest;
+    const std::string connect = "board B1X-100 B1X-108E\nconnect\ndialog pick 1003 B1X-100\ndialog pick 1222 B1X-108E\n"
+                                "dialog next\ndialog next\ndialog next\ndialog finish\n";
+    const std::string root = platform::testing::MakeTempDir("events") + "/root";
+    const std::string environment = "ZOR_ROOT=" + root + " ";
+    const std::string file = root + "/ZOR/TargetSession.lst";
+    const std::string own = "Session:B1X-108E";
+    int status = -1;
+    std::string out = RunScript(connect +
+                                    "cmd bcs address 0x4004\ncmd evs eva address 0x600 access byte w\n"
+                                    "cmd eb mode or\ncmd et stop full\ncmd bcd\ncmd evd\ncmd eb\ncmd et\nquit\n",
+                                status, false, environment);
+    ASSERT_EQ(0, status) << out;
+    const std::string lists[] = {"cmd bcd", "cmd evd", "cmd eb", "cmd et"};
+    std::vector<std::string> set;
+    for (const std::string& list : lists)
+        set.push_back(AnswerTo(out, list));
+    const std::string session = platform::testing::ReadFile(file);
+    const std::string shows = "cmd bcd\ncmd evd\ncmd eb\ncmd et\n";
+    const struct Row {
+        const char* what;
+        std::string session;
+        std::vector<std::string> said;
+        std::vector<size_t> asSet; // the lists that show what was set
+        std::vector<std::string> kept; // the file after the quit holds these lines' values
+    } rows[] = {
+        {"a damaged combination", Replaced(session, own, "T_EVENT_BREAK", "x"),
+         {"The kept session's T_EVENT_BREAK cannot be read (\"x\")"}, {0, 1, 3}, {"T_EVENT_BREAK\tx\n"}},
+        {"a cut trace condition", Replaced(session, own, "T_EVENT_TRACE", "0,0"),
+         {"The kept session's T_EVENT_TRACE cannot be read (\"0,0\")"}, {0, 1, 2}, {"T_EVENT_TRACE\t0,0\n"}},
+        {"both damaged", Replaced(Replaced(session, own, "T_EVENT_BREAK", "5x"), own, "T_EVENT_TRACE", "garbled"),
+         {"T_EVENT_BREAK cannot be read", "T_EVENT_TRACE cannot be read"}, {0, 1}, {"T_EVENT_BREAK\t5x\n",
+                                                                                    "T_EVENT_TRACE\tgarbled\n"}},
+        {"an event at an address the device does not have",
+         Replaced(session, own, "T_EVENT_EVA", "0,1,2,87f0000,0,0,0,"),
+         {"not applied: T_EVENT_EVA (0,1,2,87f0000,0,0,0,)"}, {0, 2, 3}, {"T_EVENT_EVA\t0,1,2,87f0000,0,0,0,\n"}},
+        {"an event with an access the device does not have", Replaced(session, own, "T_EVENT_EVA", "0,1,9,600,0,0,0,"),
+         {"not applied: T_EVENT_EVA (0,1,9,600,0,0,0,)"}, {0, 2, 3}, {"T_EVENT_EVA\t0,1,9,600,0,0,0,\n"}},
+        {"damaged options", Replaced(Replaced(session, own, "T_CONFIG_GOOPTION", "x 8 0 0"), own,
+                                     "T_CONFIG_STEPOPTION", "garbled"),
+         {"T_CONFIG_GOOPTION cannot be read (\"x 8 0 0\")", "T_CONFIG_STEPOPTION cannot be read (\"garbled\")"},
+         {0, 1, 2, 3}, {"T_CONFIG_GOOPTION\tx 8 0 0\n", "T_CONFIG_STEPOPTION\tgarbled\n"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_NE(session, row.session);
+        platform::testing::WriteFile(file, row.session);
+        out = RunScript(connect + shows + "disconnect\nconnect\ndialog ok\n" + shows + "quit\n", status, false, environment);
+        for (const std::string& said : row.said)
+            EXPECT_EQ(2u, Count(out, said)) << said << "\n" << out;
+        for (size_t list : row.asSet) {
+            EXPECT_EQ(set[list], AnswerTo(out, lists[list])) << out;
+            EXPECT_EQ(set[list], AnswerTo(out, lists[list], 1)) << out;
+        }
+        const std::string now = platform::testing::ReadFile(file);
+        for (const std::string& line : row.kept)
+            EXPECT_TRUE(Has(now, line)) << line << "\n" << now;
+        // Nothing else changed.
+        EXPECT_EQ(row.session, now);
+    }
+
+    // Kept under the bare session name: applied as the device's own, and kept there.
+    std::string bare = session;
+    for (size_t at; (at = bare.find("\t" + own + "\t")) != std::string::npos;)
+        bare.replace(at + 1, own.size(), "Session");
+    platform::testing::WriteFile(file, bare);
+    out = RunScript(connect + shows + "quit\n", status, false, environment);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_FALSE(Has(out, "kept session")) << out;
+    for (size_t list = 0; list < std::size(lists); ++list)
+        EXPECT_EQ(set[list], AnswerTo(out, lists[list])) << out;
+    const std::string both = platform::testing::ReadFile(file);
+    EXPECT_TRUE(Has(both, "\tSession\t{")) << both;
+    EXPECT_EQ(ValueOf(session, own, "T_EVENT_BREAK").second, ValueOf(both, own, "T_EVENT_BREAK").second) << both;
+
+    // A value named as not carried is kept through the runs until the user sets it again.
+    platform::testing::WriteFile(file, Replaced(session, own, "T_EVENT_BREAK", "3"));
+    out = RunScript(connect + "quit\n", status, false, environment);
+    EXPECT_TRUE(Has(out, "not applied: T_EVENT_BREAK (3)")) << out;
+    EXPECT_TRUE(Has(platform::testing::ReadFile(file), "T_EVENT_BREAK\t3\n"));
+    out = RunScript(connect + "cmd eb mode and\nquit\n", status, false, environment);
+    EXPECT_TRUE(Has(out, "not applied: T_EVENT_BREAK (3)")) << out;
+    EXPECT_TRUE(Has(platform::testing::ReadFile(file), "T_EVENT_BREAK\t6\n"));
+}
+
+// A kept file that cannot be read (a link that leads round to itself) is named before the first
+// command and not written over at the end: the run says why it saved nothing and ends with status 1.
+TEST(TargetSession, AKeptFileThatCannotBeReadIsNotWrittenOver) {
+    using namespace hosttest;
+    for (const char* name : {"TargetSession.lst", "Breakpoints.lst"}) {
+        SCOPED_TRACE(name);
+        const std::string root = platform::testing::MakeTempDir("loop") + "/root";
+        std::filesystem::create_directories(root + "/ZOR");
+        const std::string path = root + "/ZOR/" + name;
+        std::filesystem::create_symlink(path, path);
+        int status = -1;
+        const std::string out = RunScript("echo hi\nquit\n", status, false, "ZOR_ROOT=" + root + " ");
+        EXPECT_EQ(1, status) << out;
+        EXPECT_TRUE(Has(out, path + ": cannot be read (")) << out;
+        EXPECT_TRUE(Has(out, "to " + path + " (it could not be read whole and is kept as it stands)\n")) << out;
+        EXPECT_TRUE(std::filesystem::is_symlink(path));
+    }
+}
+
+// A save that fails says why: the system's answer for the file, the target's for its session.
+TEST(TargetSession, ASaveThatFailsSaysWhy) {
+    using namespace hosttest;
+    const std::string root = platform::testing::MakeTempDir("full") + "/root";
+    std::filesystem::create_directories(root + "/ZOR");
+    platform::testing::WriteFile(root + "/ZOR/TargetSession.lst", "line\tw\tp\ts\t" + std::string(3000, 'x') + "\n");
+    int status = -1;
+    std::string out;
+    {
+        platform::testing::FileSizeLimit full(2048);
+        out = RunScript("echo hi\nquit\n", status, false, "ZOR_ROOT=" + root + " timeout 60 ");
+    }
+    EXPECT_EQ(1, status) << out;
+    EXPECT_TRUE(Has(out, "zorhost: cannot save the target's session to " + root + "/ZOR/TargetSession.lst (" + root +
+                             "/ZOR/TargetSession.lst: File too large)\n"))
+        << out;
+}

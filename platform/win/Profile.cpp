@@ -128,16 +128,30 @@ Ini Load(const std::string& path) {
         SetLastError(error);
         return ini;
     }
+    // Bytes no text holds (a NUL, a control character other than a tab or a line end): the file is
+    // no profile, and is read and written as one that could not be read.
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\n') {
+            ini.unreadable = true;
+            ini.error = ERROR_INVALID_DATA;
+            SetLastError(ini.error);
+            return ini;
+        }
     SetLastError(ERROR_SUCCESS);
     ini.bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
     size_t pos = ini.bom ? 3 : 0;
     while (pos < text.size()) {
         size_t end = text.find_first_of("\r\n", pos);
         std::string raw = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-        if (end == std::string::npos)
+        if (end == std::string::npos) {
             pos = text.size();
-        else
-            pos = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+        } else {
+            // CRs before an LF end one line with it, however many there are.
+            size_t after = end;
+            while (after < text.size() && text[after] == '\r')
+                ++after;
+            pos = after < text.size() && text[after] == '\n' ? after + 1 : end + 1;
+        }
         std::string t = Trim(raw);
         if (!t.empty() && t[0] == '[') {
             Section s;

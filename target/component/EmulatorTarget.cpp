@@ -488,13 +488,38 @@ std::string KeptSessionName(BSTR session) {
     return platform::BstrToAnsi(session) + ":" + GetSelectedDeviceName();
 }
 
+// The store of a session load. A key the device's own session does not hold is read where sessions
+// kept before they were the device's own hold it, under the session's bare name: what this device
+// can carry of it is applied, the rest is named as any other value the device cannot carry.
+class CKeptSessionStore : public CHostSettingsStore {
+public:
+    CKeptSessionStore(IZDataManager* data, LPCSTR n1, LPCSTR n2, LPCSTR n3, LPCSTR own, LPCSTR bare, GUID guid)
+        : CHostSettingsStore(data, n1, n2, n3, own, guid), m_bstrBare(platform::AnsiToBstr(bare)) {}
+    ~CKeptSessionStore() override { SysFreeString(m_bstrBare); }
+    HRESULT ReadString(LPCSTR key, LPCSTR defaultValue, CString& value) override {
+        return ReadOwnOrBare(&IZDataManager::Slot138, key, defaultValue, value);
+    }
+    HRESULT ReadStringEx(LPCSTR key, LPCSTR defaultValue, CString& value) override {
+        return ReadOwnOrBare(&IZDataManager::Slot132, key, defaultValue, value);
+    }
+
+private:
+    HRESULT ReadOwnOrBare(ReadSlot slot, LPCSTR key, LPCSTR defaultValue, CString& value) {
+        if (Find(slot, m_bstrSettings1, m_bstrSettings2, m_bstrSettings4, m_strSettingsPrefix, key, value))
+            return S_OK;
+        return Read(slot, m_bstrSettings1, m_bstrSettings2, m_bstrBare, m_strSettingsPrefix, key, defaultValue,
+                    value);
+    }
+    BSTR m_bstrBare;
+};
+
 // One line naming every kept value the device could not take.
-void SayNotApplied(BSTR session, const std::vector<CString>& values) {
+void SayNotApplied(BSTR session, const std::vector<std::pair<CString, CString>>& values) {
     if (values.empty()) return;
     std::string line = "The kept session \"" + platform::BstrToAnsi(session) + "\" of " + GetSelectedDeviceName() +
                        " holds what this device cannot carry; not applied:";
     for (size_t i = 0; i < values.size(); ++i)
-        line += std::string(i ? ", " : " ") + static_cast<LPCSTR>(values[i]);
+        line += std::string(i ? ", " : " ") + static_cast<LPCSTR>(values[i].second);
     WriteTargetOutput(line.c_str());
 }
 
@@ -506,16 +531,16 @@ HRESULT CEmulatorTargetBase::LoadSession(BSTR name1, BSTR name2, BSTR name3, BST
     if (auto* data = frame::fwd::ServiceOf<IZDataManager>(m_pHost, IID_IZDataManager)) {
         std::string n1 = platform::BstrToAnsi(name1), n2 = platform::BstrToAnsi(name2);
         std::string n3 = platform::BstrToAnsi(name3), n4 = KeptSessionName(name4);
-        CHostSettingsStore store(data, n1.c_str(), n2.c_str(), n3.c_str(), n4.c_str(),
-                                 m_clsid);
+        const std::string bare = platform::BstrToAnsi(name4);
+        CKeptSessionStore store(data, n1.c_str(), n2.c_str(), n3.c_str(), n4.c_str(), bare.c_str(), m_clsid);
         HRESULT result = S_OK;
         if (auto* cfg = dynamic_cast<CEmulatorCfgBase*>(m_pConfig)) result = cfg->LoadSession(&store);
-        if (auto* events = dynamic_cast<CEventPointStore*>(m_pEventPointStore); events && SUCCEEDED(result)) {
+        if (auto* events = dynamic_cast<CEventPointStore*>(m_pEventPointStore); events && SUCCEEDED(result))
             result = FAILED(events->LoadWorkspace(&store)) ? kTargetErrSessionLoad : S_OK;
-            SayNotApplied(name4, events->NotAppliedAtLoad());
-        }
+        SayNotApplied(name4, store.NotCarried());
         // A value that could not be read is named, applies nothing and is kept as it stands; the
-        // others are loaded. The answer says the session was not read whole.
+        // others are loaded. The answer says the session was not read whole. A value the device
+        // cannot carry is kept as it stands too, until the user sets what it stood for.
         m_unreadSession.clear();
         for (const auto& [key, text] : store.Unreadable()) {
             m_unreadSession[std::string(key)];
@@ -525,12 +550,15 @@ HRESULT CEmulatorTargetBase::LoadSession(BSTR name1, BSTR name2, BSTR name3, BST
                         LPCSTR(key), LPCSTR(text));
             WriteTargetOutput(line);
         }
+        const bool unread = !m_unreadSession.empty();
+        for (const auto& [key, named] : store.NotCarried())
+            m_unreadSession[std::string(key)];
         if (!m_unreadSession.empty()) {
             CSessionSaveStore recorder(data, n1.c_str(), n2.c_str(), n3.c_str(), n4.c_str(), m_clsid, m_unreadSession,
                                        true);
             if (auto* cfg = dynamic_cast<CEmulatorCfgBase*>(m_pConfig)) cfg->SaveSession(&recorder);
             if (auto* events = dynamic_cast<CEventPointStore*>(m_pEventPointStore)) events->SaveWorkspace(&recorder);
-            if (SUCCEEDED(result)) result = kTargetErrSessionLoad;
+            if (SUCCEEDED(result) && unread) result = kTargetErrSessionLoad;
         }
         if (SUCCEEDED(result)) {
             CString text;

@@ -33,32 +33,39 @@ HRESULT CEmulatorCfgBase::SaveSession(CHostDataStore* store) {
 }
 
 HRESULT CEmulatorCfgBase::LoadSession(CHostDataStore* store) {
-    CString text;
+    using Kept = CHostDataStore::Kept;
     // A value that cannot be read is noted and changes nothing; the others are still read.
-    store->ReadString("T_CONFIG_ROUND", RoundingText(m_nRoundingMode), text);
-    if (text == "RM_NEAR")
-        m_nRoundingMode = 0;
-    else if (text == "RM_ZERO")
-        m_nRoundingMode = 1;
-    else
-        store->NoteUnreadable("T_CONFIG_ROUND", text);
+    store->ReadKept("T_CONFIG_ROUND", false, [this](const CString& text, CString&) {
+        if (text != "RM_NEAR" && text != "RM_ZERO") return Kept::Unreadable;
+        m_nRoundingMode = text == "RM_ZERO" ? 1 : 0;
+        return Kept::Applied;
+    });
     if (auto* service = frame::fwd::ServiceOf<IZFloatModeService>(m_pHost, IID_IZFloatModeService)) {
         if (m_nRoundingMode)
             service->SetRounding(0x300, 0x1000000);
         else
             service->SetRounding(0, 0);
     }
-    store->ReadString("T_CONFIG_GOOPTION", "ERROR", text);
-    if (text != "ERROR") TheGoOption().Parse(text);
-    store->ReadString("T_CONFIG_STEPOPTION", "ERROR", text);
-    if (text != "ERROR") TheStepOption().Parse(text);
-    store->ReadString("T_CONFIG_FLASH_MODE", "ERROR", text);
-    if (text != "ERROR") {
+    // "ERROR" is what the session holds in place of a value it never had: it changes nothing.
+    store->ReadKept("T_CONFIG_GOOPTION", false, [](const CString& text, CString&) {
+        if (text == "ERROR") return Kept::Applied;
+        CGoOption read = TheGoOption();
+        if (!read.Parse(text)) return Kept::Unreadable;
+        if (!*CGoOption::GetModeText(read.mode)) return Kept::NotCarried;
+        TheGoOption() = read;
+        return Kept::Applied;
+    });
+    store->ReadKept("T_CONFIG_STEPOPTION", false, [](const CString& text, CString&) {
+        return text == "ERROR" || TheStepOption().Parse(text) ? Kept::Applied : Kept::Unreadable;
+    });
+    store->ReadKept("T_CONFIG_FLASH_MODE", false, [](const CString& text, CString&) {
+        if (text == "ERROR") return Kept::Applied;
         int mode = 0;
-        if (ScanFormatted(text, "%d", &mode) != 1)
-            store->NoteUnreadable("T_CONFIG_FLASH_MODE", text);
-        else
-            SetFlashSyncMode(GetEmulatorMode() == kModeCpuRewrite ? 0 : mode);
-    }
+        char after = 0;
+        if (ScanFormatted(text, "%d%c", &mode, &after) != 1) return Kept::Unreadable;
+        if (mode < kFlashSyncDisable || mode > kFlashSyncBoth) return Kept::NotCarried;
+        SetFlashSyncMode(GetEmulatorMode() == kModeCpuRewrite ? 0 : mode);
+        return Kept::Applied;
+    });
     return S_OK;
 }

@@ -8,6 +8,7 @@
 #include "frame/HostDataStore.h"
 #include "frame/Target.h"
 #include "target/base/TargetAccess.h"
+#include "target/core/EmulatorMemory.h"
 #include "target/events/EventBreakConditions.h"
 #include "target/events/EventConditionPage.h"
 #include "target/events/EventSettingDlg.h"
@@ -369,9 +370,16 @@ HRESULT CBreakWindowClient::SaveWorkspace(CHostDataStore* store) {
     return result;
 }
 
+// Only program-fetch conditions at an address the device has are the controller's.
+bool CBreakWindowClient::CarriesAtLoad(int, const StoredBreakCondition& r) const {
+    return r.addressKind == 1 && DeviceHasMemory(r.address, r.address);
+}
+
+// Every value goes through the store's one road: one it cannot read, or one that is not what the
+// device's commands could set, applies nothing, is named and is kept as it stands; the others load.
 HRESULT CBreakWindowClient::LoadWorkspace(CHostDataStore* store) {
+    using Kept = CHostDataStore::Kept;
     if (!store) return E_POINTER;
-    m_notApplied.clear();
     const int count = std::min(m_pConditions->GetChannelCount(), kStoredConditions);
     StoredBreakCondition records[kStoredConditions];
     bool any = false;
@@ -385,11 +393,13 @@ HRESULT CBreakWindowClient::LoadWorkspace(CHostDataStore* store) {
     for (int channel = 0; channel < count; ++channel) {
         const StoredBreakCondition& r = records[channel];
         if (!r.set) continue;
-        // Only program-fetch conditions at an address the device has are the controller's.
+        // Two channels at one address, or a channel the controller refuses: named, not applied.
         int held = 0, holder = -1;
-        if (r.addressKind != 1 || m_pConditions->FindChannelByAddress(r.address, &held, &holder) ||
+        if (m_pConditions->FindChannelByAddress(r.address, &held, &holder) ||
             !m_pConditions->SetChannel(channel, r.address)) {
-            NotApplied(channel, r);
+            char key[24];
+            std::snprintf(key, sizeof key, "T_EVENT_BC%d", channel + 1);
+            store->NoteNotCarried(key, NotAppliedText(channel, r));
             continue;
         }
         if (!r.enabled) m_pConditions->EnableChannel(channel, 0);
@@ -398,42 +408,44 @@ HRESULT CBreakWindowClient::LoadWorkspace(CHostDataStore* store) {
     CEventTraceController* controller = TheTargetEventTraceController();
     if (!controller) return result;
     for (int event = 0; event < 2; ++event) {
-        CString text;
-        store->ReadStringEx(EventKey(event), "", text);
-        if (text.IsEmpty()) continue;
-        int addressOnly = 0, size = 0, access = 0, maskBits = 0, used = 0;
-        unsigned long address = 0;
-        unsigned data = 0, dataMask = 0;
-        // A value that is not whole is noted and applies nothing; the controller keeps what it has.
-        if (std::sscanf(text, "%d,%d,%d,%lx,%x,%d,%x,%n", &addressOnly, &size, &access, &address, &data, &maskBits,
-                        &dataMask, &used) != 7 || used == 0) {
-            store->NoteUnreadable(EventKey(event), text);
-            continue;
-        }
-        const CString symbol = CString(text).Mid(used);
-        if (!controller->SetEvent(event, addressOnly, size, access, unsigned(address), uint16_t(data), maskBits,
-                                  uint16_t(dataMask), symbol))
-            result = E_FAIL;
+        store->ReadKept(EventKey(event), true, [&](const CString& text, CString&) {
+            int addressOnly = 0, size = 0, access = 0, maskBits = 0, used = 0;
+            unsigned long address = 0, data = 0, dataMask = 0;
+            if (std::sscanf(text, "%d,%d,%d,%lx,%lx,%d,%lx,%n", &addressOnly, &size, &access, &address, &data,
+                            &maskBits, &dataMask, &used) != 7 ||
+                used == 0 || address > 0xFFFFFFFFul)
+                return Kept::Unreadable;
+            // What cmd evs could set on this device: the kind's event, an address the device has,
+            // a size, direction and address mask of its words, data within the size.
+            const unsigned long limit = size == 1 ? 0xFF : 0xFFFF;
+            if (!TakesEvent(event) || (addressOnly != 0 && addressOnly != 1) || size < 0 || size > 2 ||
+                access < 0 || access > 2 || maskBits < 0 || maskBits > 15 || data > limit || dataMask > limit ||
+                !DeviceHasMemory(DWORD(address), DWORD(address)))
+                return Kept::NotCarried;
+            const CString symbol = CString(text).Mid(used);
+            if (!controller->SetEvent(event, addressOnly, size, access, unsigned(address), uint16_t(data), maskBits,
+                                      uint16_t(dataMask), symbol))
+                return Kept::NotCarried;
+            return Kept::Applied;
+        });
     }
-    CString text;
-    store->ReadStringEx(kBreakKey, "", text);
-    int combination = 0, used = 0;
-    if (!text.IsEmpty()) {
-        if (std::sscanf(text, "%d%n", &combination, &used) != 1 || used != text.GetLength()) return E_FAIL;
-        if (!TakesCombination(combination) || !controller->SetCombination(combination))
-            m_notApplied.push_back(CString(kBreakKey) + " (" + text + ")");
-    }
-    store->ReadStringEx(kTraceKey, "", text);
-    if (!text.IsEmpty()) {
+    store->ReadKept(kBreakKey, true, [&](const CString& text, CString&) {
+        int combination = 0, used = 0;
+        if (std::sscanf(text, "%d%n", &combination, &used) != 1 || used != text.GetLength()) return Kept::Unreadable;
+        return TakesCombination(combination) && controller->SetCombination(combination) ? Kept::Applied
+                                                                                         : Kept::NotCarried;
+    });
+    store->ReadKept(kTraceKey, true, [&](const CString& text, CString&) {
         TraceCondition t{};
+        int used = 0;
         if (std::sscanf(text, "%d,%d,%d,%d,%d%n", &t.type, &t.start, &t.stop, &t.pickUp, &t.traceFullBreak, &used) !=
                 5 ||
             used != text.GetLength())
-            return E_FAIL;
-        if (!TakesTrace(t) ||
-            !controller->SetTraceCondition(t.type, t.start, t.stop, t.pickUp, t.traceFullBreak, 1))
-            m_notApplied.push_back(CString(kTraceKey) + " (" + text + ")");
-    }
+            return Kept::Unreadable;
+        return TakesTrace(t) && controller->SetTraceCondition(t.type, t.start, t.stop, t.pickUp, t.traceFullBreak, 1)
+                   ? Kept::Applied
+                   : Kept::NotCarried;
+    });
     return result;
 }
 
@@ -447,6 +459,14 @@ bool CBreakWindowClient::TakesTrace(const TraceCondition& t) const {
     return (t.type == 0 || t.type == 2) && (t.start == 0 || combination(t.start)) &&
            (t.stop == 0 || t.stop == 2 || combination(t.stop)) && (t.pickUp == 0 || t.pickUp == 1) &&
            (t.traceFullBreak == 0 || t.traceFullBreak == 1);
+}
+
+bool CBreakWindowClient::TakesEvent(int event) const {
+    return event == 0 || event == 1;
+}
+
+bool CBreakWindowClientEx::TakesEvent(int event) const {
+    return event == 0;
 }
 
 bool CBreakWindowClientEx::TakesCombination(int code) const {

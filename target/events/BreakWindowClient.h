@@ -41,7 +41,9 @@ public:
     HRESULT GetBreakConditionCapabilities(int index, int* bits);
 
 protected:
-    // Whether the kind offers the combination, the trace condition.
+    bool CarriesAtLoad(int channel, const StoredBreakCondition& record) const override;
+    // Whether the kind offers the event, the combination, the trace condition.
+    virtual bool TakesEvent(int event) const;
     virtual bool TakesCombination(int code) const;
     virtual bool TakesTrace(const TraceCondition& trace) const;
     // Tab 2: the Event Setting window of the device kind, the settings handed to the controller on OK.
@@ -70,6 +72,7 @@ public:
     explicit CBreakWindowClientEx(IZComponentHost* host) : CBreakWindowClient(host) {}
 
 protected:
+    bool TakesEvent(int event) const override;
     bool TakesCombination(int code) const override;
     bool TakesTrace(const TraceCondition& trace) const override;
     void EditEvents(CEventTraceController& controller) override;

@@ -8,6 +8,7 @@
 #include "platform/afx/UiDriver.h"
 #include "target/breaks/BreakManager.h"
 #include "target/core/BreakpointTable.h"
+#include "target/core/EmulatorMemory.h"
 #include "frame/Target.h"
 #include "target/base/TargetAccess.h"
 #include "target/events/BreakConditionManager.h"
@@ -88,23 +89,18 @@ HRESULT CEventPointStore::SaveWorkspace(CHostDataStore* store) {
 // The channels come back as the session kept them: each record that a key holds whole, applied to
 // the target (a channel the session holds no condition for is cleared there, so that the engine
 // keeps nothing the window does not show; one held disabled comes back disabled). A session without
-// the keys changes nothing; a condition the device cannot carry is not applied and is named.
+// the keys changes nothing; a condition the device cannot carry is not applied (its channel is
+// cleared) and is named, and the session keeps it as it stands.
 HRESULT CEventPointStore::LoadWorkspace(CHostDataStore* store) {
     if (!store) return E_POINTER;
-    m_notApplied.clear();
     CBreakConditionManager* manager = TheBreakConditionManager();
     const int count = UsableChannels();
     StoredBreakCondition records[kStoredConditions];
     bool any = false;
     if (const HRESULT read = ReadConditionKeys(store, records, count, &any); FAILED(read)) return read;
     if (!any || !manager) return S_OK;
-    for (int i = 0; i < count; ++i) {
-        if (records[i].set && !DeviceCarries(i, records[i])) {
-            NotApplied(i, records[i]);
-            records[i] = StoredBreakCondition{};
-        }
+    for (int i = 0; i < count; ++i)
         m_records[i] = records[i];
-    }
     ApplyToConditionSheets();
     // The session's conditions are no commands of the user's: nothing is echoed to the recorder.
     const int suppressed = manager->SuppressEcho(1);
@@ -124,41 +120,53 @@ HRESULT CEventPointStore::LoadWorkspace(CHostDataStore* store) {
 
 HRESULT CEventPointStore::ReadConditionKeys(CHostDataStore* store, StoredBreakCondition* records, int count,
                                             bool* any) {
-    for (int i = 0; i < count; ++i) {
+    using Kept = CHostDataStore::Kept;
+    // The keys a save writes are all read: one of a channel the device does not have holds nothing
+    // it can apply.
+    for (int i = 0; i < std::min(std::max(4, count), kStoredConditions); ++i) {
         char key[24];
         std::snprintf(key, sizeof key, "T_EVENT_BC%d", i + 1);
-        CString text;
-        store->ReadStringEx(key, "", text);
-        if (text.IsEmpty()) continue;
         StoredBreakCondition& r = records[i];
-        unsigned long address = 0, data = 0;
-        int dataSize = 0, used = 0;
-        const bool shortKey = i == 1;
-        const int read = shortKey ? std::sscanf(text, "%d,%d,%d,%lx,%d,%d%n", &r.set, &r.enabled, &r.addressDontCare,
-                                                &address, &r.addressKind, &r.mask, &used)
-                                  : std::sscanf(text, "%d,%d,%d,%lx,%d,%d,%d,%d,%lx,%d%n", &r.set, &r.enabled,
-                                                &r.addressDontCare, &address, &r.addressKind, &r.mask,
-                                                &r.dataDontCare, &dataSize, &data, &r.access, &used);
-        // A key that does not hold its values whole (and nothing else) applies nothing; it is noted,
-        // and the others load.
-        if (read != (shortKey ? 6 : 10) || used != text.GetLength() || address > 0xFFFFFFFFul || data > 0xFFFFFFFFul) {
-            store->NoteUnreadable(key, text);
-            r = StoredBreakCondition{};
-            continue;
-        }
-        r.address = DWORD(address);
-        r.dataValue = DWORD(data);
-        r.dataSize = WORD(dataSize);
-        *any = true;
+        store->ReadKept(key, true, [&](const CString& text, CString& named) {
+            StoredBreakCondition read;
+            unsigned long address = 0, data = 0;
+            int dataSize = 0, used = 0;
+            const bool shortKey = i == 1;
+            const int fields =
+                shortKey ? std::sscanf(text, "%d,%d,%d,%lx,%d,%d%n", &read.set, &read.enabled, &read.addressDontCare,
+                                       &address, &read.addressKind, &read.mask, &used)
+                         : std::sscanf(text, "%d,%d,%d,%lx,%d,%d,%d,%d,%lx,%d%n", &read.set, &read.enabled,
+                                       &read.addressDontCare, &address, &read.addressKind, &read.mask,
+                                       &read.dataDontCare, &dataSize, &data, &read.access, &used);
+            // A key that does not hold its values whole (and nothing else) applies nothing.
+            if (fields != (shortKey ? 6 : 10) || used != text.GetLength() || address > 0xFFFFFFFFul ||
+                data > 0xFFFFFFFFul)
+                return Kept::Unreadable;
+            read.address = DWORD(address);
+            read.dataValue = DWORD(data);
+            read.dataSize = WORD(dataSize);
+            // A session holding the key replaces what the channel held, even by nothing.
+            *any = true;
+            if (read.set && (i >= count || !CarriesAtLoad(i, read))) {
+                named = NotAppliedText(i, read);
+                return Kept::NotCarried;
+            }
+            r = read;
+            return Kept::Applied;
+        });
     }
     return S_OK;
 }
 
-// What the device's own channel can hold: an address the device has, and only the kinds of
-// condition the device offers (an access condition on protocol type 1 only, with data or a
-// direction only in the third channel of a four-channel device).
+bool CEventPointStore::CarriesAtLoad(int channel, const StoredBreakCondition& r) const {
+    return DeviceCarries(channel, r);
+}
+
+// What the device's own channel can hold: an address the device has (the test every command
+// makes), and only the kinds of condition the device offers (an access condition on protocol type 1
+// only, with data or a direction only in the third channel of a four-channel device).
 bool CEventPointStore::DeviceCarries(int channel, const StoredBreakCondition& r) const {
-    if (r.address > TheDevice().maxAddr || InMemoryExtension(r.address)) return false;
+    if (!DeviceHasMemory(r.address, r.address) || InMemoryExtension(r.address)) return false;
     if (r.addressKind != 0 && r.addressKind != 1) return false;
     const bool access = r.addressKind == 0;
     const bool dataOrDirection = (channel != 1 && (!r.dataDontCare || r.access != 0));
@@ -167,11 +175,11 @@ bool CEventPointStore::DeviceCarries(int channel, const StoredBreakCondition& r)
     return !dataOrDirection;
 }
 
-void CEventPointStore::NotApplied(int channel, const StoredBreakCondition& r) {
+CString CEventPointStore::NotAppliedText(int channel, const StoredBreakCondition& r) {
     CString text;
     text.Format("T_EVENT_BC%d (%s at 0x%lX)", channel + 1, r.addressKind == 0 ? "access" : "program fetch",
                 static_cast<unsigned long>(r.address));
-    m_notApplied.push_back(text);
+    return text;
 }
 
 // The keys of the channels the device offers: T_EVENT_BC1 to T_EVENT_BC4 always, and those of the

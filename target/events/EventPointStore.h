@@ -53,8 +53,6 @@ public:
     virtual HRESULT SaveWorkspace(CHostDataStore* store);
     virtual HRESULT LoadWorkspace(CHostDataStore* store);
     virtual HRESULT SaveConditionKeys(CHostDataStore* store);
-    // What the last load held but did not apply, because the device cannot carry it: one text each.
-    const std::vector<CString>& NotAppliedAtLoad() const { return m_notApplied; }
 
     // IZBreakWindowClient
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
@@ -98,15 +96,18 @@ protected:
     static constexpr int kConditionTab = 1;
     CErrorReporter* m_pErrorReporter;
     StoredBreakCondition m_records[kStoredConditions];
-    std::vector<CString> m_notApplied;
 
     // The channel keys T_EVENT_BC1 on, `count` of them (T_EVENT_BC2 holds six values, the others
-    // ten). The read fills the records of the keys held (`any` then true) and fails on a key that
-    // does not hold its values whole.
+    // ten). The read fills the records of the keys held (`any` then true); a key that does not hold
+    // its values whole, or holds a condition the device cannot carry, fills nothing and the store
+    // notes it.
     HRESULT WriteConditionKeys(CHostDataStore* store, const StoredBreakCondition* records, int count);
     HRESULT ReadConditionKeys(CHostDataStore* store, StoredBreakCondition* records, int count, bool* any);
+    // Whether a kept condition is one the session's load may set in the channel.
+    virtual bool CarriesAtLoad(int channel, const StoredBreakCondition& record) const;
     bool DeviceCarries(int channel, const StoredBreakCondition& record) const;
-    void NotApplied(int channel, const StoredBreakCondition& record);
+    // How a condition the device cannot carry is named.
+    static CString NotAppliedText(int channel, const StoredBreakCondition& record);
 
 private:
     void FillPcItem(int index, BreakWindowItem** item);

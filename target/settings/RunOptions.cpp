@@ -29,9 +29,14 @@ CString CGoOption::Format() const {
     return text;
 }
 
-void CGoOption::Parse(LPCSTR text) {
-    int discarded = 0;
-    ScanFormatted(text, "%d %d %d %d", &mode, &discarded, &nmi, &breakMode);
+bool CGoOption::Parse(LPCSTR text) {
+    int read[4] = {};
+    char after = 0;
+    if (ScanFormatted(text, "%d %d %d %d%c", &read[0], &read[1], &read[2], &read[3], &after) != 4) return false;
+    mode = read[0];
+    nmi = read[2];
+    breakMode = read[3];
+    return true;
 }
 
 LPCSTR CGoOption::GetModeText(int mode) {
@@ -44,8 +49,12 @@ CString CStepOption::Format() const {
     return text;
 }
 
-void CStepOption::Parse(LPCSTR text) {
-    ScanFormatted(text, "%d", &value);
+bool CStepOption::Parse(LPCSTR text) {
+    int read = 0;
+    char after = 0;
+    if (ScanFormatted(text, "%d%c", &read, &after) != 1) return false;
+    value = read;
+    return true;
 }
 
 CGoOption& TheGoOption() {

@@ -14,8 +14,9 @@ struct CGoOption {
     bool operator==(const CGoOption&) const = default;
     // "%d %d %d %d": mode, speed, NMI and break condition mode.
     CString Format() const;
-    // Reads the same four numbers; the speed and the clock keep their values.
-    void Parse(LPCSTR text);
+    // Reads the same four numbers and nothing else (the speed and the clock keep their values);
+    // false, changing nothing, for any other text.
+    bool Parse(LPCSTR text);
     // "Normal", "No Break", "Sequential break Condition 2-1", ...; empty beyond the table.
     static LPCSTR GetModeText(int mode);
 };
@@ -24,7 +25,8 @@ struct CStepOption {
     int value = 0; // 1 enables interrupts during single steps
     bool operator==(const CStepOption&) const = default;
     CString Format() const;
-    void Parse(LPCSTR text);
+    // One number and nothing else; false, changing nothing, for any other text.
+    bool Parse(LPCSTR text);
 };
 
 enum FlashSyncMode : int {

@@ -82,5 +82,11 @@ BOOL WriteSessionHex(LPCSTR section, LPCSTR key, int value) {
 
 BOOL SessionIniExists() {
     LPCSTR path = GetSessionIniPath();
-    return path && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+    if (!path || GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return FALSE;
+    // A file that holds no settings text (random bytes, say) is as none: the first connect's wizard
+    // opens, and nothing is written into the file.
+    char names[2] = {};
+    SetLastError(ERROR_SUCCESS);
+    GetPrivateProfileSectionNamesA(names, sizeof names, path);
+    return GetLastError() != ERROR_INVALID_DATA;
 }

@@ -25,5 +25,6 @@ int ReadSessionInt(LPCSTR section, LPCSTR key, int defaultValue);
 int ReadSessionIntOrFile(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file);
 BOOL WriteSessionString(LPCSTR section, LPCSTR key, LPCSTR value);
 BOOL WriteSessionHex(LPCSTR section, LPCSTR key, int value);
-// Whether the session settings file exists (no session counts as no file).
+// Whether the session settings file exists (no session, and a file that holds no settings text,
+// count as no file).
 BOOL SessionIniExists();

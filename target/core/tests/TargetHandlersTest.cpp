@@ -77,6 +77,43 @@ TEST_F(TargetHandlersTest, SessionOptionsThatCannotBeRead) {
     }
     EXPECT_EQ(0, cfg.GetRoundingMode());
     EXPECT_EQ(2, GetFlashSyncMode());
+    // Each option's damaged or cut value is noted, changes nothing, and the others still load; a
+    // mode or a synchronisation the sheet does not offer is read but not carried.
+    const struct {
+        const char* key;
+        const char* text;
+        bool readable;
+    } damaged[] = {
+        {"T_CONFIG_GOOPTION", "x 8 0 0", false}, {"T_CONFIG_GOOPTION", "garbled", false},
+        {"T_CONFIG_GOOPTION", "1 8", false},     {"T_CONFIG_GOOPTION", "1 8 0 0 x", false},
+        {"T_CONFIG_GOOPTION", "9 8 0 0", true},  {"T_CONFIG_STEPOPTION", "garbled", false},
+        {"T_CONFIG_STEPOPTION", "1x", false},    {"T_CONFIG_STEPOPTION", "", true},
+        {"T_CONFIG_FLASH_MODE", "9", true},      {"T_CONFIG_FLASH_MODE", "1 2", false},
+    };
+    for (const auto& row : damaged) {
+        SCOPED_TRACE(std::string(row.key) + " " + row.text);
+        CHostSettingsStore fresh(&ide.data, "Work", "Proj", "Dir", "S2", CLSID_EmulatorTarget);
+        TheGoOption().Set(2, 1, 2, 1, 1);
+        TheStepOption().value = 1;
+        SetFlashSyncMode(kFlashSyncPcToFlash);
+        const CGoOption go = TheGoOption();
+        fresh.WriteString("T_CONFIG_GOOPTION", "0 1 0 0");
+        fresh.WriteString("T_CONFIG_STEPOPTION", "0");
+        fresh.WriteString("T_CONFIG_FLASH_MODE", "2");
+        fresh.WriteString(row.key, row.text);
+        CHostSettingsStore reading(&ide.data, "Work", "Proj", "Dir", "S2", CLSID_EmulatorTarget);
+        EXPECT_EQ(S_OK, cfg.LoadSession(&reading));
+        const bool empty = !*row.text;
+        EXPECT_EQ(row.readable || empty ? Noted{} : (Noted{{row.key, row.text}}), reading.Unreadable());
+        EXPECT_EQ(row.readable && !empty ? 1u : 0u, reading.NotCarried().size());
+        const bool go_ = std::string(row.key) == "T_CONFIG_GOOPTION";
+        const bool step = std::string(row.key) == "T_CONFIG_STEPOPTION";
+        const bool flash = std::string(row.key) == "T_CONFIG_FLASH_MODE";
+        EXPECT_EQ(go_ ? go.mode : 0, TheGoOption().mode);
+        EXPECT_EQ(go_ ? go.breakMode : 0, TheGoOption().breakMode);
+        EXPECT_EQ(step ? 1 : 0, TheStepOption().value);
+        EXPECT_EQ(flash ? kFlashSyncPcToFlash : 2, GetFlashSyncMode());
+    }
     store.WriteString("T_CONFIG_FLASH_MODE", "2");
     SetEmulatorMode(kModeCpuRewrite);
     EXPECT_EQ(S_OK, cfg.LoadSession(&store));

@@ -372,6 +372,11 @@ TEST_F(TargetObjectTest, ASessionThatCannotBeReadOrSavedSaysSo) {
     EXPECT_EQ(std::to_string(flashMode + 1), std::string(text));
     stored.ReadString("T_CONFIG_ROUND", "", text);
     EXPECT_EQ("rm_zero", std::string(text));
+    // Set back to what the target held after the load, it is saved as set too: the unread text
+    // stood for the value only until the user set it.
+    EXPECT_EQ(S_OK, target.SaveSession(w, p, s));
+    stored.ReadString("T_CONFIG_FLASH_MODE", "", text);
+    EXPECT_EQ(std::to_string(flashMode), std::string(text));
     SysFreeString(w);
     SysFreeString(p);
     SysFreeString(s);

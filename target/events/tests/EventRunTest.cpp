@@ -257,11 +257,13 @@ protected:
             SCOPED_TRACE(stop);
             const std::string value = "0,0," + std::to_string(stop) + ",0,0";
             ASSERT_EQ(S_OK, data.WriteStringEx("T_EVENT_TRACE", value.c_str()));
-            EXPECT_EQ(S_OK, client.LoadWorkspace(&data));
+            // Each load notes in its own store what it did not apply.
+            CHostDataStore reading(&ide.data, "Work", "Proj", "Trace", CLSID_EmulatorTarget);
+            EXPECT_EQ(S_OK, client.LoadWorkspace(&reading));
             const bool offered = std::find(offeredStops.begin(), offeredStops.end(), stop) != offeredStops.end();
             if (offered) stored = stop;
             EXPECT_EQ(stored, Controller()->StoredTraceCondition().stop);
-            EXPECT_EQ(offered ? 0u : 1u, client.NotAppliedAtLoad().size());
+            EXPECT_EQ(offered ? 0u : 1u, reading.NotCarried().size());
         }
     }
 };

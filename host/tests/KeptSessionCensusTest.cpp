@@ -1,0 +1,375 @@
+// A walk of every value the target keeps in its session, on a device of each kind (without an event
+// controller, with the first kind and with the second kind of it): every key the target writes is
+// put back damaged, cut inside its value, missing, as another device wrote it, as a value the device
+// cannot carry, or under the session's bare name (where sessions kept before they were the device's
+// own hold it), and goes through a connect, a disconnect and a Keep Flash connect, and a quit and a
+// new run. Each value is applied or named at every load, and the file after the last save holds
+// every value the user did not change, as it was. The keys come from what the target writes, so a
+// key it comes to keep joins the walk, and the table below must say how to damage it.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "host/tests/ConsoleBoardSupport.h"
+#include "host/tests/InstalledDevices.h"
+#include "host/tests/TextChecks.h"
+#include "platform/win/Clock.h"
+#include "platform/win/Profile.h"
+
+namespace {
+
+using namespace hosttest;
+
+// How each kept key is damaged, and a value of it that no installed device can carry (null: every
+// device carries every value it can read). `{speed}` stands for the link's own field of the go
+// option, which a save writes as the link has it.
+struct KeyRow {
+    const char* key;
+    const char* damaged;
+    const char* notCarried;
+};
+const KeyRow kKeys[] = {
+    {"T_CONFIG_ROUND", "rm_zero", nullptr},
+    {"T_CONFIG_GOOPTION", "x 8 0 0", "9 {speed} 0 0"},
+    {"T_CONFIG_STEPOPTION", "garbled", nullptr},
+    {"T_CONFIG_FLASH_MODE", "two", "9"},
+    {"T_EVENT_BC1", "1,1,0,zz", "1,1,0,7fffffff,1,0,1,0,0,0"},
+    {"T_EVENT_BC2", "1,1,0,4010,1,0,1,0,0,0", "1,1,0,7fffffff,1,0"},
+    {"T_EVENT_BC3", "1,1", "1,1,0,7fffffff,1,0,1,0,0,0"},
+    {"T_EVENT_BC4", "x", "1,1,0,7fffffff,1,0,1,0,0,0"},
+    {"T_EVENT_BC5", "1,1,0,4004,1,0,1,0,0", "1,1,0,7fffffff,1,0,1,0,0,0"},
+    {"T_EVENT_BC6", "one", "1,1,0,7fffffff,1,0,1,0,0,0"},
+    {"T_EVENT_BC7", "1,1,0,4004,1,0,1,0,0,0,7", "1,1,0,7fffffff,1,0,1,0,0,0"},
+    {"T_EVENT_BC8", ",,,", "1,1,0,7fffffff,1,0,1,0,0,0"},
+    {"T_EVENT_EVA", "0,1,x", "0,1,9,600,0,0,0,"},
+    {"T_EVENT_EVB", "1,garbled", "1,0,9,600,0,0,0,"},
+    {"T_EVENT_BREAK", "x", "3"},
+    {"T_EVENT_TRACE", "0,0", "9,0,0,0,0"},
+};
+// The target's own mark that the session was saved whole: no value of the user's.
+constexpr char kSavedMark[] = "T_SESSION_IS_SAVED";
+
+const KeyRow* RowOf(const std::string& key) {
+    for (const KeyRow& row : kKeys)
+        if (key == row.key) return &row;
+    return nullptr;
+}
+
+// The session's kept values: the data manager's key without the store's braced prefix.
+using Values = std::map<std::string, std::string>;
+using DataKey = host::DataManager::Key;
+
+std::string Lower(std::string text) {
+    for (char& ch : text)
+        ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    return text;
+}
+
+std::string KeyName(const DataKey& key) {
+    const std::string& name = std::get<4>(key);
+    const size_t brace = name.find('}');
+    return brace == std::string::npos ? name : name.substr(brace + 1);
+}
+
+struct Kind {
+    Device device;
+    std::string settings; // the console lines that set what the user keeps
+    std::vector<std::string> lists;
+};
+
+const Kind kKinds[] = {
+    {{"B1X-100", "B1X-104"}, "cmd bcs address 0x4004\ncmd bcs channel 2 address 0x4010\n", {"cmd bcd"}},
+    {{"B1X-100", "B1X-108E"},
+     "cmd bcs address 0x4004\ncmd evs eva address 0x600 access byte w\ncmd evs evb address 0x602 access byte r\n"
+     "cmd eb mode or\ncmd et stop full\n",
+     {"cmd bcd", "cmd evd", "cmd eb", "cmd et"}},
+    {{"B1X-100", "B1X-106M"}, "cmd bcs address 0x4004\ncmd evs eva address 0x600 access byte w\ncmd eb mode eva\n",
+     {"cmd bcd", "cmd evd", "cmd eb"}},
+};
+
+class KeptSessionCensus : public ConsoleOnBoard {
+protected:
+    void SetUp() override { setenv("ZOR_STOP_WAIT_MS", "3000", 0); }
+
+    // The device's board with the loop program downloaded; then each of `lines`.
+    void Start(const Device& d) {
+        Plug(d.name, "census", 0, d.group);
+        HearTarget();
+        device_ = d;
+        own = "DefaultSession:" + d.name;
+        facts = std::make_unique<Facts>(d);
+        runs = !facts->firmwareVector;
+        platform::testing::WriteFile(folder + "/loop.mot", Program(*facts));
+        Line("connect");
+        if (runs) Line("download " + folder + "/loop.mot");
+    }
+    // The target's output lines join what the console says.
+    void HearTarget() {
+        session->ide.host.SetOutputEcho([this](const std::string& line) {
+            std::lock_guard<std::mutex> hold(hearing);
+            heard += line + "\n";
+        });
+    }
+    // A connect: what the console and the target said.
+    std::string Connect() {
+        {
+            std::lock_guard<std::mutex> hold(hearing);
+            heard.clear();
+        }
+        const std::string said = Line("connect");
+        std::lock_guard<std::mutex> hold(hearing);
+        return said + heard;
+    }
+    void Run(const std::string& lines) {
+        for (size_t at = 0; at < lines.size();) {
+            const size_t end = lines.find('\n', at);
+            Line(lines.substr(at, end - at));
+            at = end + 1;
+        }
+    }
+    void KeepFlash() {
+        WritePrivateProfileStringA("CPU_SELECT", "EMUSEL", runs ? "1" : "0", (folder + "/DefaultSession.ini").c_str());
+    }
+    // The values kept under a session name, by key.
+    Values Kept(const std::string& name) const {
+        Values kept;
+        for (const auto& [key, value] : session->ide.data.values)
+            if (std::get<3>(key) == name) kept[KeyName(key)] = value;
+        return kept;
+    }
+    // Puts the values under the session name in place of what it holds, with the slot and names of
+    // the device's own keys.
+    void Put(const std::string& name, const Values& values) {
+        std::map<std::string, DataKey> shape;
+        for (const auto& [key, value] : session->ide.data.values)
+            if (std::get<3>(key) == own) shape[KeyName(key)] = key;
+        // The device's own keys go, and any under the bare name.
+        for (auto it = session->ide.data.values.begin(); it != session->ide.data.values.end();)
+            it = std::get<3>(it->first) == name || std::get<3>(it->first) == own ? session->ide.data.values.erase(it)
+                                                                                 : std::next(it);
+        for (const auto& [key, value] : values) {
+            auto found = shape.find(key);
+            ASSERT_NE(shape.end(), found) << key;
+            DataKey placed = found->second;
+            std::get<3>(placed) = name;
+            session->ide.data.values[placed] = value;
+        }
+    }
+    // What every load of the walk says, and the lists after the first.
+    struct Walk {
+        std::vector<std::string> loads;
+        std::vector<std::string> lists;
+    };
+    // A connect, a disconnect and a Keep Flash connect, a quit and a new run's connect, and a quit:
+    // the session's files are written and read as zorhost writes and reads them.
+    Walk Through(const std::vector<std::string>& lists) {
+        Walk walk;
+        walk.loads.push_back(Connect());
+        for (const std::string& list : lists)
+            walk.lists.push_back(Line(list));
+        Line("disconnect");
+        KeepFlash();
+        walk.loads.push_back(Connect());
+        session->console.EndSession();
+        const std::string sessionFile = folder + "/TargetSession.lst";
+        EXPECT_TRUE(session->ide.targetSession.Write(sessionFile));
+        CloseSession();
+        OpenSession();
+        HearTarget();
+        EXPECT_TRUE(session->ide.targetSession.Read(sessionFile));
+        walk.loads.push_back(Connect());
+        session->console.EndSession();
+        return walk;
+    }
+    Device device_;
+    std::string own, heard;
+    std::mutex hearing;
+    std::unique_ptr<Facts> facts;
+    bool runs = true;
+};
+
+// What the user sets on a device, as its session keeps it, and the lists that show it.
+struct Baseline {
+    Values values;
+    std::vector<std::string> lists;
+};
+
+TEST_F(KeptSessionCensus, EveryKeptValueIsAppliedOrNamedAndKeptAsItWas) {
+    platform::ScopedFakeClock clock;
+    std::vector<Baseline> baselines;
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.device.name);
+        Start(kind.device);
+        Run(kind.settings);
+        Baseline b;
+        for (const std::string& list : kind.lists)
+            b.lists.push_back(Line(list));
+        Line("disconnect");
+        b.values = Kept(own);
+        // Options of the Configuration sheet other than the first run's: the rounding toward zero,
+        // the No Break mode, interrupts in steps and both flash synchronisations.
+        b.values["T_CONFIG_ROUND"] = "RM_ZERO";
+        std::string& go = b.values["T_CONFIG_GOOPTION"];
+        go = "1" + go.substr(go.find(' '));
+        b.values["T_CONFIG_STEPOPTION"] = "1";
+        b.values["T_CONFIG_FLASH_MODE"] = "3";
+        // Every key the target keeps is in the table.
+        for (const auto& [key, value] : b.values)
+            EXPECT_TRUE(key == kSavedMark || RowOf(key)) << key << " is kept but not in the census table";
+        baselines.push_back(b);
+        Unplug();
+    }
+    ASSERT_FALSE(HasFailure());
+
+    enum Case { kDamaged, kCut, kMissing, kForeign, kNotCarried, kBareName };
+    const char* const kCaseNames[] = {"damaged", "cut", "missing", "another device's", "not carried", "bare name"};
+    for (size_t k = 0; k < std::size(kKinds); ++k) {
+        const Kind& kind = kKinds[k];
+        const Baseline& base = baselines[k];
+        const Baseline& other = baselines[(k + 1) % baselines.size()];
+        const std::string speed = base.values.at("T_CONFIG_GOOPTION").substr(2, base.values.at("T_CONFIG_GOOPTION").find(' ', 2) - 2);
+        for (int c = kDamaged; c <= kBareName; ++c) {
+            SCOPED_TRACE(kind.device.name + std::string(": ") + kCaseNames[c]);
+            Start(kind.device);
+            Line("disconnect");
+            // What the session holds under the device's own name (or its bare one), and of each key
+            // whether its load must name it.
+            Values put;
+            std::map<std::string, bool> named;
+            for (const auto& [key, value] : base.values) {
+                const KeyRow* row = RowOf(key);
+                std::string text = value;
+                bool name = false;
+                if (row && c == kDamaged) {
+                    text = row->damaged;
+                    name = true;
+                } else if (row && c == kCut && value.size() / 2 > 0) {
+                    text = value.substr(0, value.size() / 2);
+                    name = true;
+                } else if (row && c == kNotCarried && row->notCarried) {
+                    text = row->notCarried;
+                    const size_t at = text.find("{speed}");
+                    if (at != std::string::npos) text.replace(at, 7, speed);
+                    name = true;
+                } else if (c == kForeign) {
+                    // An empty value keeps nothing (no event, say): as a missing one, it is passed
+                    // over. The go option's second field is the link's own, not a value of the user's.
+                    const auto theirs = other.values.find(key);
+                    if (theirs == other.values.end() || theirs->second.empty()) continue;
+                    text = theirs->second;
+                    if (key == "T_CONFIG_GOOPTION") text = text.substr(0, 2) + speed + text.substr(text.find(' ', 2));
+                }
+                if (c == kMissing && key != kSavedMark) continue;
+                put[key] = text;
+                named[key] = name;
+            }
+            const std::string where = c == kBareName ? "DefaultSession" : own;
+            Put(where, put);
+            const Walk walk = Through(kind.lists);
+            for (const auto& [key, name] : named) {
+                if (key == kSavedMark) continue;
+                const std::string& text = put[key];
+                for (size_t n = 0; n < walk.loads.size(); ++n) {
+                    const std::string& said = walk.loads[n];
+                    const bool isNamed = Has(said, "The kept session's " + key + " cannot be read (\"" + text + "\")") ||
+                                         (Has(said, "not applied:") && Has(said, " " + key + " ("));
+                    if (c == kForeign) {
+                        // Another device's value is applied, and comes back as it was, or is named.
+                        if (!isNamed) {
+                            EXPECT_EQ(text, Kept(where)[key]) << key << " was neither named nor applied as it was";
+                        }
+                    } else {
+                        EXPECT_EQ(name, isNamed) << key << " \"" << text << "\" at load " << n << ":\n" << said;
+                    }
+                }
+                EXPECT_EQ(text, Kept(where)[key]) << key;
+            }
+            if (c == kBareName) {
+                // Applied as if kept under the device's own name; the save keeps them there.
+                EXPECT_EQ(base.lists, walk.lists);
+                for (const auto& [key, value] : put) {
+                    if (key != kSavedMark) {
+                        EXPECT_EQ(value, Kept(own)[key]) << key;
+                    }
+                }
+            }
+            if (c == kMissing) {
+                for (const std::string& said : walk.loads)
+                    EXPECT_FALSE(Has(said, "kept session")) << said;
+            }
+            Unplug();
+        }
+    }
+}
+
+// Values one kind of device carries and the other does not: each is applied and kept where the
+// device offers it, and named and kept where it does not.
+TEST_F(KeptSessionCensus, AValueIsAppliedWhereTheDevicesKindOffersIt) {
+    platform::ScopedFakeClock clock;
+    const struct {
+        Device device;
+        const char* key;
+        std::string value;
+        bool applied;
+    } rows[] = {
+        {{"B1X-100", "B1X-108E"}, "T_EVENT_BREAK", "7", true},
+        {{"B1X-100", "B1X-106M"}, "T_EVENT_BREAK", "7", false},
+        {{"B1X-100", "B1X-106M"}, "T_EVENT_BREAK", "4", true},
+        {{"B1X-100", "B1X-106M"}, "T_EVENT_TRACE", "1,0,0,0,0", true},
+        {{"B1X-100", "B1X-106M"}, "T_EVENT_TRACE", "2,0,0,0,0", false},
+        {{"B1X-100", "B1X-108E"}, "T_EVENT_TRACE", "1,0,0,0,0", false},
+        {{"B1X-100", "B1X-108E"}, "T_EVENT_TRACE", "2,0,0,0,1", true},
+        {{"B1X-100", "B1X-106M"}, "T_EVENT_EVB", "1,0,0,600,0,0,0,", false},
+        {{"B1X-100", "B1X-108E"}, "T_EVENT_EVB", "1,0,0,600,0,0,0,", true},
+        // The last address of the device's program flash takes a condition; the one after the
+        // device's address range does not.
+        {{"B1X-100", "B1X-104"}, "T_EVENT_BC1", "1,1,0,{last},1,0,1,0,0,0", true},
+        {{"B1X-100", "B1X-104"}, "T_EVENT_BC1", "1,1,0,{past},1,0,1,0,0,0", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.device.name + " " + row.key + " " + row.value);
+        Start(row.device);
+        Line("disconnect");
+        std::string value = row.value;
+        const unsigned last = facts->flash.end, past = HexKey(facts->file, row.device.name, "MAX ADDR", 0xFFFFF) + 1;
+        for (const auto& [mark, address] : {std::pair{"{last}", last}, std::pair{"{past}", past}})
+            if (const size_t at = value.find(mark); at != std::string::npos)
+                value.replace(at, std::string(mark).size(), Lower(Hex(address)));
+        Values put = Kept(own);
+        put[row.key] = value;
+        Put(own, put);
+        const Walk walk = Through({});
+        for (const std::string& said : walk.loads)
+            EXPECT_EQ(!row.applied, Has(said, "not applied:") && Has(said, std::string(row.key) + " (")) << said;
+        EXPECT_EQ(value, Kept(own)[row.key]);
+        Unplug();
+    }
+}
+
+// The IDE's data store refusing the writes of a session's store (a full disk, say).
+struct SessionWritesRefused : host::DataManager {
+    HRESULT Slot129(BSTR, BSTR, BSTR, BSTR, BSTR) override { return E_FAIL; }
+    HRESULT Slot136(BSTR, BSTR, BSTR, BSTR, BSTR) override { return E_FAIL; }
+};
+
+// A session save the target answers with a failure is said at the disconnect and at the quit.
+TEST_F(KeptSessionCensus, ASaveTheTargetCannotMakeIsSaid) {
+    platform::ScopedFakeClock clock;
+    SessionWritesRefused refusing;
+    Start({"B1X-100", "B1X-104"});
+    session->ide.host.AddService(IID_IZDataManager, static_cast<IZDataManager*>(&refusing));
+    EXPECT_TRUE(Has(Line("disconnect"), "SaveSession: 0x80040217")) << session->out.str();
+    Line("connect");
+    session->out.str("");
+    session->console.EndSession();
+    EXPECT_TRUE(Has(session->out.str(), "SaveSession: 0x80040217")) << session->out.str();
+    Unplug();
+}
+
+} // namespace
