@@ -517,31 +517,53 @@ std::string Console::OutsideText(const std::string& what, DWORD first, DWORD las
         return a == b ? Formatted("0x%08X", static_cast<unsigned>(a))
                       : Formatted("0x%08X-0x%08X", static_cast<unsigned>(a), static_cast<unsigned>(b));
     };
+    // Past the device's last address, or in a gap between its memory areas: each part with its own
+    // reason, said once when every part has the same.
+    const std::optional<DWORD> end = DeviceEnd();
+    auto reason = [&](const std::pair<DWORD, DWORD>& part) {
+        return end && part.second > *end ? Formatted(" (its addresses end at 0x%08X)", static_cast<unsigned>(*end))
+                                         : std::string(" (none of its memory areas holds it)");
+    };
     std::string text = what + range(first, last);
-    if (parts.size() == 1 && parts[0] == std::make_pair(first, last)) {
-        text += " is outside the device's memory";
-    } else {
-        text += " runs outside the device's memory at";
-        for (size_t i = 0; i < parts.size(); ++i) text += (i ? ", " : " ") + range(parts[i].first, parts[i].second);
+    if (parts.size() == 1 && parts[0] == std::make_pair(first, last)) return text + " is outside the device's memory" + reason(parts[0]);
+    text += " runs outside the device's memory at";
+    const bool oneReason = reason(parts.front()) == reason(parts.back());
+    for (size_t i = 0; i < parts.size(); ++i) {
+        text += (i ? ", " : " ") + range(parts[i].first, parts[i].second);
+        if (!oneReason && (i + 1 == parts.size() || reason(parts[i]) != reason(parts[i + 1]))) text += reason(parts[i]);
     }
-    // Past the device's last address, or in a gap between its memory areas.
+    return oneReason ? text + reason(parts.back()) : text;
+}
+
+std::optional<DWORD> Console::DeviceEnd() {
     IUnknown* server = m_ide.host.FindServer(IID_IZTMemoryRange);
     void* face = nullptr;
     DWORD low = 0, high = 0;
-    if (server && SUCCEEDED(server->QueryInterface(IID_IZTMemoryRange, &face)) && face &&
-        SUCCEEDED(static_cast<IZTMemoryRange*>(face)->GetRange(&low, &high))) {
-        // The range the target tells may reach beyond the device's real last byte.
-        const DWORD end = DeviceLastByte(high);
-        if (parts.back().second > end)
-            return text + Formatted(" (its addresses end at 0x%08X)", static_cast<unsigned>(end));
-    }
-    return text + " (none of its memory areas holds it)";
+    if (!AreaTest() || !server || FAILED(server->QueryInterface(IID_IZTMemoryRange, &face)) || !face ||
+        FAILED(static_cast<IZTMemoryRange*>(face)->GetRange(&low, &high)))
+        return std::nullopt;
+    // The range the target tells may reach beyond the device's real last byte.
+    return DeviceLastByte(high);
 }
 
 bool Console::SayOutside(const std::string& command, DWORD first, DWORD last) {
     const std::vector<std::pair<DWORD, DWORD>> parts = OutsideDevice(first, last);
     if (!parts.empty()) m_out << OutsideText(command + ": ", first, last, parts) << "\n";
     return !parts.empty();
+}
+
+void Console::SayRefusedRange(const std::string& command, HRESULT hr, DWORD first, DWORD last) {
+    if (hr == kInvalidAddress) {
+        SayOutside(command, first, last);
+        return;
+    }
+    // Memory the device has that the emulator keeps for itself (its firmware and work RAM): the
+    // target's refusal names it in the emulator's words.
+    if (FAILED(hr) && ResultText(hr).find(":Emulator area") != std::string::npos)
+        m_out << command << ": "
+              << (first == last ? Formatted("0x%08X", static_cast<unsigned>(first))
+                                : Formatted("0x%08X-0x%08X", static_cast<unsigned>(first), static_cast<unsigned>(last)))
+              << " reaches memory the emulator keeps for itself, which takes no " << command << "\n";
 }
 
 // Parses ADDRESS and LENGTH (at least 1, inside the 32-bit address space).
@@ -587,6 +609,15 @@ bool Console::InsideAddressSpace(const char* command, const std::string& shown, 
     // answer bytes it does not have as FF.
     DWORD low = 0, high = 0;
     if (FAILED(m_ide.memory.GetAddressLimits(-1, &low, &high)) || (first >= low && last <= high)) return true;
+    // With a device, said with the device's one end, as every refusal past it is.
+    if (const std::optional<DWORD> end = DeviceEnd(); end && first >= low) {
+        auto at = [](uint64_t a) { return Formatted("0x%08llX", static_cast<unsigned long long>(a)); };
+        m_out << command << ": " << at(first) << "-" << at(last)
+              << (first > *end ? " is outside the device's memory"
+                               : " runs outside the device's memory at " + at(uint64_t(*end) + 1) + "-" + at(last))
+              << Formatted(" (its addresses end at 0x%08X)", static_cast<unsigned>(*end)) << "\n";
+        return false;
+    }
     m_out << command << ": " << shown << " is outside the address space "
           << Formatted("0x%08X-0x%08X", static_cast<unsigned>(low), static_cast<unsigned>(high)) << "\n";
     return false;
@@ -631,7 +662,7 @@ Outcome Console::Write(const Args& args) {
     const HRESULT hr = RunMemoryRequest("write", "WriteMemory", [&] {
         return server->WriteMemory(start, start + DWORD(bytes.size() - 1), 1, bytes.data());
     });
-    if (hr == kInvalidAddress) SayOutside("write", start, start + DWORD(bytes.size() - 1));
+    SayRefusedRange("write", hr, start, start + DWORD(bytes.size() - 1));
     return FAILED(hr) ? Outcome::Failed : Outcome::Done;
 }
 
@@ -644,7 +675,7 @@ Outcome Console::Fill(const Args& args) {
     if (!server) return Outcome::Failed;
     const HRESULT hr =
         RunMemoryRequest("fill", "FillMemory", [&] { return server->FillMemory(start, end, 1, pattern.data()); });
-    if (hr == kInvalidAddress) SayOutside("fill", start, end);
+    SayRefusedRange("fill", hr, start, end);
     return FAILED(hr) ? Outcome::Failed : Outcome::Done;
 }
 
@@ -702,6 +733,7 @@ Outcome Console::Copy(const Args& args) {
         RunMemoryRequest("copy", "CopyMemory", [&] { return server->CopyMemory(a[0], a[1], a[2], 1, 0, 0, 0, 0); });
     // A refused copy names the range it refused: its source, else its destination.
     if (hr == kInvalidAddress && !SayOutside("copy", a[0], a[1])) SayOutside("copy", a[2], a[2] + (a[1] - a[0]));
+    if (hr != kInvalidAddress) SayRefusedRange("copy", hr, a[2], a[2] + (a[1] - a[0]));
     return FAILED(hr) ? Outcome::Failed : Outcome::Done;
 }
 
@@ -877,15 +909,23 @@ Outcome Console::Download(const Args& args) {
         return Outcome::Failed;
     }
 
-    // What went where: consecutive blocks shown as one range.
+    // What went where: consecutive or overlapping blocks shown as one range.
     std::vector<std::pair<DWORD, DWORD>> ranges;
-    size_t total = 0;
     for (const ProgramBlock& b : blocks) {
-        total += b.bytes.size();
-        if (!ranges.empty() && ranges.back().second + 1 == b.address)
-            ranges.back().second = b.Last();
+        if (!ranges.empty() && ranges.back().first <= b.address && uint64_t(b.address) <= ranges.back().second + 1ull)
+            ranges.back().second = std::max(ranges.back().second, b.Last());
         else
             ranges.emplace_back(b.address, b.Last());
+    }
+    // The bytes the target holds now: a byte two records write counts once.
+    std::vector<std::pair<DWORD, DWORD>> held;
+    for (const ProgramBlock& b : blocks) held.emplace_back(b.address, b.Last());
+    std::sort(held.begin(), held.end());
+    uint64_t total = 0, next = 0;
+    for (const auto& [first, last] : held) {
+        const uint64_t from = std::max<uint64_t>(first, next);
+        if (last >= from) total += last - from + 1;
+        next = std::max<uint64_t>(next, uint64_t(last) + 1);
     }
     // The program's source lines, when a line table stands beside it.
     const std::string lines = path.substr(0, path.rfind('.')) + ".lines";
@@ -1876,6 +1916,16 @@ Outcome Console::Registers(const Args& args) {
         }
         const unsigned long long most = column->bytes == 3 ? 0xFFFFFFull : 0xFFFFull;
         DWORD value = 0;
+        // A program counter where the device has no memory is refused by the test every address the
+        // user gives passes, with the same text, whatever the register's width.
+        const bool pc = column->name == std::string("PC");
+        if (pc && ParseNumber(args[1], 0xFFFFFFFFull, value) && !m_ide.runState.Running()) {
+            IZTMemoryServer4* memory = AreaTest();
+            if (memory && RefusedByTheTarget(memory, value, value)) {
+                m_out << OutsideText("registers: PC ", value, value, {{value, value}}) << "\n";
+                return Outcome::Failed;
+            }
+        }
         if (!ParseNumber(args[1], most, value)) {
             const std::string said = Formatted("registers: %s takes 0 to 0x%llX, not ", column->name, most) + args[1];
             if (!IsNumberText(args[1])) return Misused(said);

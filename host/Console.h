@@ -13,6 +13,7 @@
 #include <mutex>
 #include <ostream>
 #include <streambuf>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,11 @@ private:
     // be asked), and what is said of them: `what`, the range, "is outside the device's memory" (or
     // where it runs outside it) and why, past the device's last address or in none of its areas.
     std::vector<std::pair<DWORD, DWORD>> OutsideDevice(DWORD first, DWORD last);
+    // After a refused write, fill or copy: where the range has no memory, or that it reaches memory
+    // the emulator keeps for itself.
+    void SayRefusedRange(const std::string& command, HRESULT hr, DWORD first, DWORD last);
+    // The connected device's last address; none without a target.
+    std::optional<DWORD> DeviceEnd();
     std::string OutsideText(const std::string& what, DWORD first, DWORD last,
                             const std::vector<std::pair<DWORD, DWORD>>& parts);
     // The target's memory server, which answers the target's area test; null without a target.

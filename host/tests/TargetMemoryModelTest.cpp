@@ -666,7 +666,11 @@ private:
         const Window& unfit = device_->unfit[Below(device_->unfit.size())];
         for (DWORD at = unfit.first; at <= unfit.last; at += 16)
             file += SRecord(at, std::vector<BYTE>(16, Value()));
+        // Nor is the CPU reset for it: the registers stay as they were (while stopped; a run moves them).
+        const std::string registers = running ? "" : Said("registers", true);
         DownloadFile(file, false);
+        if (!running && failure.empty() && Said("registers", true) != registers)
+            failure = "a refused download changed the registers:\n" + registers + "to\n" + Said("registers", true);
     }
 
     // A write, fill or copy over a range that runs past the end of the device's memory or lies
@@ -675,7 +679,19 @@ private:
     void OutsideRequest() {
         const Window& unfit = device_->unfit[Below(device_->unfit.size())];
         const DWORD length = unfit.last - unfit.first + 1;
-        switch (Below(3)) {
+        switch (Below(5)) {
+        // A search or a compare that runs past an area answers nothing: no match or difference
+        // before the part without memory counts.
+        case 3: Apply("search " + Hex(unfit.first) + " " + Hex(unfit.last) + " " + Hex(Value()), false); break;
+        case 4: {
+            const Window& other = ReadableWindow();
+            if (other.last - other.first + 1 < length) return;
+            const DWORD second = Inside(other, length);
+            Apply(Below(2) ? "compare " + Hex(unfit.first) + " " + Hex(unfit.last) + " " + Hex(second)
+                           : "compare " + Hex(second) + " " + Hex(second + length - 1) + " " + Hex(unfit.first),
+                  false);
+            break;
+        }
         case 0: {
             std::string line = "write " + Hex(unfit.first);
             for (DWORD i = 0; i < length; ++i)
@@ -825,15 +841,11 @@ private:
     }
     // A Keep Flash connect after a disconnect: the IDE gives its breakpoints to the new connection
     // under new cookies; one the target refused stays in the IDE's list without a cookie (-1).
-    // The connect starts the E2 data flash erased (the user's bytes under the emulator's vectors and
-    // ID code, which the session keeps, still show).
+    // The connect keeps the E2 data flash with the flash (and the user's bytes under the emulator's
+    // vectors and ID code, which the session keeps, still show).
     void Reopened() {
         running = false;
         Connect();
-        for (const Window& w : windows_) {
-            for (DWORD a = w.first; w.kind == Kind::E2 && a <= w.last; ++a)
-                Shadow(a) = 0xFF;
-        }
         std::map<DWORD, long> renewed;
         const std::string listed = Said("break list", true);
         std::istringstream lines(listed);

@@ -15,6 +15,7 @@
 #include "frame/Target.h"
 #include "target/base/TargetAccess.h"
 #include "target/link/EmulatorSession.h"
+#include "target/link/EngineResponse.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/settings/MemoryAreaMap.h"
 #include "target/settings/DeviceDescription.h"
@@ -59,6 +60,13 @@ HRESULT EngineRefusal(DWORD address) {
 
 bool InTriple(const AddressTriple& t, DWORD a) {
     return t.flag != 0 && a >= t.start && a <= t.end;
+}
+
+// Memory the device has that takes no breakpoint: the refusal says which kind, in the emulator's
+// words, as the engine's refusal of its own areas does.
+HRESULT AreaRefusal(DWORD a) {
+    const DeviceDescription& d = TheDevice();
+    return RefusalWithText(MonitorErrorText(InTriple(d.iio1, a) || InTriple(d.iio2, a) ? 83 << 8 : 87 << 8));
 }
 
 bool InRange(long long first, long long last, DWORD a) {
@@ -378,7 +386,11 @@ HRESULT CTBreakManager::OnEvent(const GUID* eventId) {
 // ---- IZTPCBreakClient
 
 HRESULT CTBreakManager::AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG* cookie) {
-    if (address > BreakAddressLimit()) return E_INVALIDARG;
+    // Past the device's addresses as in a gap between its areas: one refusal, with its box.
+    if (address > BreakAddressLimit()) {
+        ShowAddressMessage("Invalid address value.\n", address);
+        return kMemErrArea;
+    }
     if (TheProtectedRegisterList().Contains(address)) return E_FAIL;
     const DeviceDescription& d = TheDevice();
     const AreaVerdict verdict = CheckArea(address);
@@ -398,7 +410,7 @@ HRESULT CTBreakManager::AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG
             return RefusalWithText(text);
         } else {
             ShowAddressMessage("Invalid address value.\n", address);
-            return kMemErrArea;
+            return DeviceHasMemory(address, address) ? AreaRefusal(address) : kMemErrArea;
         }
     }
     // Where the device has no memory no break code can stand, whatever the protocol type (judged

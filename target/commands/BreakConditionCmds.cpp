@@ -6,6 +6,7 @@
 
 #include "platform/ide/BreakWindowItem.h"
 #include "target/breaks/BreakManager.h"
+#include "target/core/EmulatorMemory.h"
 #include "target/events/EventPointStore.h"
 #include "target/events/BreakConditionManager.h"
 #include "frame/HostEvent.h"
@@ -369,17 +370,17 @@ int CBreakConditionSetCmd::Execute(const char* line, CString* result) {
     int given = -1;
     if (CurrentParameter()[0] != 'a' && !ParseChannel(given)) return Finish(result);
     if (!ParseAddress(c.address)) return Finish(result);
-    // An address past the device's end could never be met: refused with that end, as a breakpoint there is.
-    if (c.address > BreakAddressLimit()) {
-        CString end;
-        end.Format("The device's addresses end at H'%08X\n", static_cast<unsigned>(BreakAddressLimit()));
-        AppendOutput(kInvalidAddress);
-        return Refuse(end, result);
-    }
     if (d.protocolType == 2 && IsInMemExtArea(c.address, c.address)) return Finish(result);
 
     const bool access = ParseParameter(CurrentParameter(), m_pAddressOption.get()) == 0 &&
                         m_pAddressOption->m_nIndex == 0;
+    // A condition where the device has no memory (for one that stops before an instruction, none it
+    // can fetch one from) could never be met: refused with the reason every road gives.
+    if (const std::string refused = access ? EventAddressRefusal(c.address) : ConditionAddressRefusal(c.address);
+        !refused.empty()) {
+        AppendOutput(kInvalidAddress);
+        return Refuse((refused + "\n").c_str(), result);
+    }
     c.addressKind = access ? 0 : 1;
     bool hasData = false;
     if (access) {

@@ -8,6 +8,7 @@
 #include "platform/ide/TargetServers.h"
 #include "target/commands/Arg.h"
 #include "target/commands/CommandTexts.h"
+#include "target/core/EmulatorMemory.h"
 #include "target/events/EventBreakConditions.h"
 #include "frame/HostExprService.h"
 #include "target/settings/DeviceDescription.h"
@@ -223,13 +224,22 @@ bool CEventCmd::ParseChannelForm(char** cursor, CString* result, int* channel) {
 bool CEventCmd::ParseAddress(char** cursor, CString* result, unsigned* address) {
     unsigned low = 0, high = 0;
     GetAddressRange(&low, &high);
-    CArgNumberUnsigned number(1, 0, m_pExpr, 0, 0, low, 0, high, 0);
+    CArgNumberUnsigned number(1, 0, m_pExpr, 0, 0, 0, 0, 0xFFFFFFFF, 0);
     if (!Take(cursor, number)) {
         Refuse(result, TooFewOr(*cursor, Text(kTextInvalidAddress)));
         return false;
     }
     *address = unsigned(number.m_nValue);
+    // Outside the range the address is refused with the device's one end, as on every road.
+    if (*address < low || *address > high) {
+        Refuse(result, AddressRefusal(OutsideDeviceText(*address, *address)));
+        return false;
+    }
     return true;
+}
+
+CString CEventCmd::AddressRefusal(const std::string& reason) {
+    return reason.empty() ? Text(kTextInvalidAddress) : Text(kTextInvalidAddress) + "\n" + reason.c_str();
 }
 
 bool CEventCmd::ParseAddressForm(char** cursor, CString* result, int* channel) {
@@ -371,7 +381,7 @@ HRESULT CEventBreakConditionSetCmd::RunCommand(const char* arguments, CString* r
     int enabled = 0, holder = 0;
     if (m_pConditions->FindChannelByAddress(address, &enabled, &holder) && holder != channel - 1)
         return Refuse(result, Text(kTextInvalidAddress));
-    if (!m_pConditions->IsValidAddress(address)) return Refuse(result, Text(kTextInvalidAddress));
+    if (!m_pConditions->IsValidAddress(address)) return Refuse(result, AddressRefusal(ConditionAddressRefusal(address)));
     m_pConditions->SetChannel(channel - 1, address);
     m_pConditions->Apply();
     result->Empty();

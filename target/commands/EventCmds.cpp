@@ -4,6 +4,7 @@
 
 #include "target/commands/Arg.h"
 #include "target/commands/CommandTexts.h"
+#include "target/core/EmulatorMemory.h"
 #include "target/base/TargetAccess.h"
 #include "target/commands/StatusPages.h"
 #include "target/events/EventTraceController.h"
@@ -168,6 +169,8 @@ HRESULT CEventSetCmd::RunCommand(const char* arguments, CString* result, int* co
                                            Text(kTextValueRange, "address", "address", (unsigned long long)low,
                                                 (unsigned long long)low, (unsigned long long)high,
                                                 (unsigned long long)high)));
+    if (const std::string refused = EventAddressRefusal(unsigned(address.m_nValue)); !refused.empty())
+        return Refuse(result, AddressRefusal(refused));
 
     int addressMask = 0;
     bool hasData = false, allBits = false;

@@ -54,6 +54,8 @@ protected:
     CString ChannelNumberMessage(int count);
     bool ParseChannelForm(char** cursor, CString* result, int* channel);
     bool ParseAddress(char** cursor, CString* result, unsigned* address);
+    // "Invalid address" and, when one is given, the line that says why.
+    static CString AddressRefusal(const std::string& reason);
     bool ParseAddressForm(char** cursor, CString* result, int* channel);
     bool StartsWithAddressKeyword(char* cursor);
 

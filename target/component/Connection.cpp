@@ -272,10 +272,13 @@ int CEmulatorTargetBase::BootEmulator() {
                 BootMessage("Boot Failed !", true);
         }
         ok = status == 0;
+        // An erased flash holds none of the bytes a Keep Flash connect would show as the user's.
+        if (ok && mode != kModeKeepFlashAndConnect) ForgetKeptUserBytes();
     }
 
-    // 3. The E2 data flash starts erased.
-    if (ok && device.e2Present) {
+    // 3. The E2 data flash starts erased, unless the connect keeps the flash: the data the user's
+    // program keeps there is kept with it.
+    if (ok && device.e2Present && mode != kModeKeepFlashAndConnect) {
         if (EraseE2DataFlash() != 1) {
             ShowTargetMessageId(51661, MB_OK | MB_ICONWARNING);
             return 0;
@@ -425,17 +428,14 @@ int CEmulatorTargetBase::SendFlashWriteProgram(bool messages) {
 
 int CEmulatorTargetBase::BootEventControllerDevice() {
     if (TheDevice().protocolType == 0) return 0;
-    switch (GetEmulatorMode()) {
-    case kModeEraseFlashAndConnect:
-    case kModeCpuRewrite:
-        return BootAndDownloadFirmware(1);
-    case kModeKeepFlashAndConnect:
-        return BootAndDownloadFirmware(0);
-    case kModeProgramFlash:
-        return BootAndEraseFlash();
-    default:
-        return 0;
-    }
+    const int mode = GetEmulatorMode();
+    if (mode == kModeKeepFlashAndConnect) return BootAndDownloadFirmware(0);
+    const int booted = mode == kModeEraseFlashAndConnect || mode == kModeCpuRewrite ? BootAndDownloadFirmware(1)
+                       : mode == kModeProgramFlash                                   ? BootAndEraseFlash()
+                                                                                     : 0;
+    // An erased flash holds none of the bytes a Keep Flash connect would show as the user's.
+    if (booted) ForgetKeptUserBytes();
+    return booted;
 }
 
 void CEmulatorTargetBase::DisconnectTarget() {

@@ -1,6 +1,7 @@
 #include "target/core/EmulatorMemory.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -194,9 +195,9 @@ bool FailsWriteRules(DWORD s, DWORD t) {
     return TouchesFlashGap(s, t) || TouchesSwitchedArea(s, t);
 }
 
-// Whether every byte of [s, t] lies in one of the device's areas: its I/O windows, RAM, data flash
-// and flash, its E2 data flash and, while the expansion opens them, its memory-extension ranges.
-bool InDeviceAreas(DWORD s, DWORD t) {
+// The device's areas: its I/O windows, RAM, data flash and flash, its E2 data flash and, while the
+// expansion opens them, its memory-extension ranges.
+std::vector<std::pair<DWORD, DWORD>> DeviceAreas() {
     const DeviceDescription& d = Dev();
     std::vector<std::pair<DWORD, DWORD>> areas;
     for (const AddressTriple* area : {&d.iio1, &d.iio2, &d.firm, &d.fir2, &d.fir3, &d.datf, &d.flas})
@@ -209,6 +210,12 @@ bool InDeviceAreas(DWORD s, DWORD t) {
         for (DWORD i = 0; i < std::min<DWORD>(r.word[9], 8); ++i)
             areas.emplace_back(r.word[10 + i], r.word[18 + i]);
     }
+    return areas;
+}
+
+// Whether every byte of [s, t] lies in one of the device's areas.
+bool InDeviceAreas(DWORD s, DWORD t) {
+    const std::vector<std::pair<DWORD, DWORD>> areas = DeviceAreas();
     for (uint64_t p = s; p <= t;) {
         uint64_t next = p;
         for (const auto& [first, last] : areas)
@@ -250,6 +257,48 @@ bool DeviceHasMemory(DWORD start, DWORD end) {
     bool fails = false;
     ForEachSegment(start, end, [&](DWORD s, DWORD t) { fails = fails || FailsReadTest(s, t); });
     return !fails && InDeviceAreas(start, end);
+}
+
+DWORD DeviceLastAddress() {
+    // Every area ends at a byte with memory unless a rule leaves its end out; the highest that has it.
+    DWORD last = 0;
+    for (const auto& [first, end] : DeviceAreas())
+        if (end > last && DeviceHasMemory(end, end)) last = end;
+    return last;
+}
+
+std::string OutsideDeviceText(DWORD start, DWORD end) {
+    char text[128];
+    if (start == end)
+        std::snprintf(text, sizeof text, "0x%08X", unsigned(start));
+    else
+        std::snprintf(text, sizeof text, "0x%08X-0x%08X", unsigned(start), unsigned(end));
+    std::string said = std::string(text) + " is outside the device's memory";
+    const DWORD last = DeviceLastAddress();
+    if (end > last) {
+        std::snprintf(text, sizeof text, " (its addresses end at 0x%08X)", unsigned(last));
+        return said + text;
+    }
+    return said + " (none of its memory areas holds it)";
+}
+
+std::string EventAddressRefusal(DWORD address) {
+    return DeviceHasMemory(address, address) ? std::string() : OutsideDeviceText(address, address);
+}
+
+std::string ConditionAddressRefusal(DWORD address) {
+    if (std::string refused = EventAddressRefusal(address); !refused.empty()) return refused;
+    // No instruction is fetched from an I/O register: a condition that stops before one there would
+    // never stop the program.
+    const DeviceDescription& d = Dev();
+    for (const AddressTriple* io : {&d.iio1, &d.iio2})
+        if (io->flag && Inside(address, address, io->start, io->end)) {
+            char text[96];
+            std::snprintf(text, sizeof text, "0x%08X is in the device's I/O registers, where no program runs",
+                          unsigned(address));
+            return text;
+        }
+    return {};
 }
 
 namespace {
@@ -388,7 +437,11 @@ HRESULT CEmulatorMemoryBase::CheckWriteRange(DWORD start, DWORD end) {
     ForEachSegment(start, end, [&](DWORD s, DWORD t) {
         if (result != S_OK) return;
         if (FailsWriteRules(s, t)) {
-            if (!PassesAnyway(s, t, !RunControlRunning())) result = kMemErrArea;
+            // The device has memory there (judged above): the emulator keeps it for itself, and the
+            // refusal says so in the emulator's words.
+            // (The E2 data flash while the program runs is memory that is only not available now.)
+            if (!PassesAnyway(s, t, !RunControlRunning()))
+                result = PassesAnyway(s, t, true) ? kTargetErrNotNow : MonitorFailure(kEmulatorAreaStatus);
             return;
         }
         if (GetEmulatorMode() == kModeCpuRewrite && (InFlashBlockOutsideDataFlash(s) || InFlashBlockOutsideDataFlash(t))) {
@@ -593,8 +646,8 @@ HRESULT CEmulatorMemoryBase::CloseDownloadRun() {
         if (engine && engine->IsProtectedArea(bs, be)) {
             engine->ReportProtectedAreaOverlap(bs, be);
         } else {
+            // Said as every refusal where the device has no memory is: a line, no box.
             WriteTargetOutput(kAreaError);
-            if (engine) engine->SetWarningText(kAreaError);
         }
         refused = kMemErrArea;
     } else if (engine && engine->IsProtectedArea(bs, be)) {
@@ -624,6 +677,7 @@ HRESULT CEmulatorMemoryBase::FlushDownloadBuffer() {
     if (FAILED(closed)) return closed;
     if (FAILED(refused)) return refused;
     // Every run of the program passed the area tests before any of them is written.
+    if (!runs.empty()) PrepareDownloadWrites();
     LinkStatusWord status = 0;
     for (const DownloadRun& run : runs) {
         const DWORD bs = run.start, be = run.start + DWORD(run.bytes.size() - 1);
@@ -633,6 +687,22 @@ HRESULT CEmulatorMemoryBase::FlushDownloadBuffer() {
         if (status) break;
     }
     return status ? MonitorFailure(status) : S_OK;
+}
+
+void CEmulatorMemoryBase::PrepareDownloadWrites() {
+    const DeviceDescription& d = Dev();
+    if (m_downloadPrepared || ProgramFlashMode() || d.useXinWhileDownload != 1) return;
+    m_downloadPrepared = true;
+    DownloadPaused paused(m_dwDownload);
+    if (TheMemoryServerNeighbours().runReset) TheMemoryServerNeighbours().runReset();
+    for (int i = 0; i < d.xinCount && i < kMaxXinSettings; ++i) {
+        const XinSetting& x = d.xin[i];
+        BYTE unit[sizeof x.value];
+        const int size = std::clamp(x.count, 1, int(sizeof unit));
+        for (int k = 0; k < size; ++k)
+            unit[k] = x.value[size - 1 - k];
+        WriteRequest(x.address, unit, DWORD(size), DWORD(size));
+    }
 }
 
 HRESULT CEmulatorMemoryBase::WriteMemory(DWORD start, DWORD end, LONG unitSize, const BYTE* source) {
@@ -795,6 +865,10 @@ HRESULT CEmulatorMemoryBase::CompareMemory(DWORD start, DWORD end, DWORD secondS
     // end would be no unit of the range.
     const uint64_t lastUnitEnd = ((length - 1) / u) * u + u - 1;
     if (start + lastUnitEnd > 0xFFFFFFFFull || secondStart + lastUnitEnd > 0xFFFFFFFFull) return kMemErrArea;
+    // Both ranges are judged whole before the first unit is compared: a difference found before the
+    // part where the device has no memory would answer for bytes that are no target's.
+    for (const DWORD from : {start, secondStart})
+        if (const HRESULT refused = ReadRefusal(from, DWORD(from + lastUnitEnd)); FAILED(refused)) return refused;
     // Every read selects the data bank the caller chose, not only the first.
     const AccessOptionWords options = SaveAccessOptionWords();
     std::vector<BYTE> first(u), second(u);
@@ -865,6 +939,9 @@ HRESULT CEmulatorMemoryBase::SearchMemory(DWORD start, DWORD end, LONG matchMode
         return MonitorFailure(kLinkTimeout);
     }
     if (end < start) return E_INVALIDARG;
+    // The range is judged whole before the first window is read: a match before the part where the
+    // device has no memory would be found in a range that is no target's.
+    if (const HRESULT refused = ReadRefusal(start, end); FAILED(refused)) return refused;
     const uint64_t n = uint64_t(std::max<LONG>(length, 0));
     const uint64_t total = RangeLength(start, end);
     // The positions a pattern of n bytes can start at, as offsets from start: 0 to count - 1 (an
@@ -921,7 +998,9 @@ HRESULT CEmulatorMemoryBase::SearchMemoryEx(DWORD start, DWORD end, LONG matchMo
         return MonitorFailure(kLinkTimeout);
     }
     if (!extended) return SearchMemory(start, end, matchMode, direction, length, pattern, mask, address);
-    HRESULT result = CheckReadRange(start, end);
+    // Refused as every read is: where the device has no memory, and in the E2 data flash while the
+    // program runs (the packets would answer it as erased bytes).
+    HRESULT result = ReadRefusal(start, end);
     if (FAILED(result)) return result;
     const int64_t n = length;
     if (n <= 0 || int64_t(end) - n + 1 < int64_t(start)) return kMemErrArea;
@@ -1086,19 +1165,9 @@ HRESULT CEmulatorMemoryBase::NotifyDownload(VARIANT_BOOL starting) {
             return MonitorFailure(kLinkTimeout); // no download can start: the IDE must not send its records
         }
     }
-    if (start && !programFlash && d.useXinWhileDownload == 1) {
-        if (neighbours.runReset) neighbours.runReset();
-        DownloadPaused paused(m_dwDownload);
-        LockHold hold;
-        for (int i = 0; i < d.xinCount && i < kMaxXinSettings; ++i) {
-            const XinSetting& x = d.xin[i];
-            BYTE unit[sizeof x.value];
-            const int size = std::clamp(x.count, 1, int(sizeof unit));
-            for (int k = 0; k < size; ++k)
-                unit[k] = x.value[size - 1 - k];
-            WriteRequest(x.address, unit, DWORD(size), DWORD(size));
-        }
-    }
+    // The CPU's reset and the clock settings wait for the first program that passed every test
+    // (PrepareDownloadWrites): a refused download leaves the registers and memory as they were.
+    if (start) m_downloadPrepared = false;
     if (!programFlash && start) {
         DownloadPaused paused(m_dwDownload);
         CEmulatorPacket packet;

@@ -26,6 +26,18 @@ inline constexpr DWORD kEngineReadRequest = 2048;
 // its areas, in no gap between its flash blocks or between its RAM and its flash, and in no area its
 // MCU settings switch off. The one answer for reads, writes, downloads and breakpoints.
 bool DeviceHasMemory(DWORD start, DWORD end);
+// The device's last address: the highest byte it has memory at.
+DWORD DeviceLastAddress();
+// The one text of a range where the device has no memory, the same on every road that refuses one:
+// "0x00003000 is outside the device's memory" and why, "(its addresses end at 0x0000FFFF)" when the
+// range reaches past the device's last address, else "(none of its memory areas holds it)".
+std::string OutsideDeviceText(DWORD start, DWORD end);
+// The one test of an address an event watches, whichever road sets it (a command, a window, a kept
+// session): empty where the device has memory there, else the line that says why not.
+std::string EventAddressRefusal(DWORD address);
+// The same for a break condition, which stops the program before an instruction at the address:
+// memory an instruction can be fetched from (no I/O register).
+std::string ConditionAddressRefusal(DWORD address);
 
 // Re-entrant; taken by every memory access of the IDE, by the run worker's response fetches and by
 // the break-condition transfers.
@@ -106,6 +118,9 @@ protected:
     HRESULT CloseDownloadRun();
     // Closes the gathered run and writes every run of the program, unless one was refused.
     HRESULT FlushDownloadBuffer();
+    // Before a download's first write, once a bracket: the CPU's reset and the clock settings the
+    // device file asks for while it downloads.
+    void PrepareDownloadWrites();
     // The refusals of writes and fills outside a download: each shows its message and is the
     // failure that carries its text; S_OK when nothing refuses. The E2 data flash's image is
     // refreshed before it is written.
@@ -138,6 +153,8 @@ protected:
     };
     std::vector<DownloadRun> m_downloadRuns;
     HRESULT m_downloadRefused = S_OK;
+    // Whether this bracket reset the CPU and set the clock for its writes.
+    bool m_downloadPrepared = false;
     // The outcome of the program the bracket's last flush ended: a failure when it did not reach
     // the target whole.
     HRESULT m_programFailure = S_OK;

@@ -8,6 +8,7 @@
 #include "platform/ide/TargetServers.h"
 #include "target/base/TargetAccess.h"
 #include "target/core/BreakpointTable.h"
+#include "target/core/EmulatorMemory.h"
 #include "target/core/MemoryCommandSet.h"
 #include "target/core/MemoryLockScope.h"
 #include "target/core/RunPause.h"
@@ -132,6 +133,8 @@ int CEventBreakConditions::IsValidAddress(unsigned address) {
         static_cast<IZTMemoryRange*>(face)->GetRange(&low, &high);
     if (address < low || address > high) return 0;
     if (TheDevice().protocolType == 2 && !TheDevice().swti && IsInMemExtArea(address, address)) return 0;
+    // Where the device has no memory an instruction can be fetched from, no condition is ever met.
+    if (!ConditionAddressRefusal(address).empty()) return 0;
     return 1;
 }
 

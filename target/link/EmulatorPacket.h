@@ -110,6 +110,9 @@ void KeepUserResetVector();
 // The user's bytes under the emulator's changed: the session keeps them for the next Keep Flash
 // connect, and the user's reset vector follows its bytes.
 void KeepUserBytes();
+// An erasing connect: the flash holds none of the user's bytes, and the session forgets those it
+// kept for a Keep Flash connect (the vector bytes and the reset vector).
+void ForgetKeptUserBytes();
 // A new image: no byte of the emulator's is known to stand in it.
 void ForgetEmulatorBytes();
 // Runs `place`, which puts the firmware's records of the vector table into `image`: of what they

@@ -94,7 +94,9 @@ bool g_seeded = false;
 // so that no request can put the user's bytes into the flash in their place before the next run
 // start writes them again. The user's bytes under them: after an erase, the erased flash's; after
 // a Keep Flash connect the flash holds only the emulator's: the user's are the ones the session kept
-// (the erased flash's where it keeps none), and the user's reset vector is the one it kept. Program Flash mode programs the user's bytes as they stand: none is kept there.
+// (the erased flash's where it keeps none: the emulator's entry is never the user's), and the
+// user's reset vector is the one it kept. Program Flash mode programs the user's bytes as they
+// stand: none is kept there.
 void SeedAtTheConnect() {
     g_seeded = true;
     const int mode = GetEmulatorMode();
@@ -103,7 +105,7 @@ void SeedAtTheConnect() {
         if (ItemSkipped(item, true)) continue;
         for (const VectorBytes& v : ItemBytes(item))
             for (DWORD i = 0; i < v.bytes.size(); ++i) {
-                const BYTE user = item == 6 && mode == kModeKeepFlashAndConnect ? v.bytes[i] : BYTE(0xFF);
+                const BYTE user = 0xFF;
                 // Of two items at one place, the later one's byte is the one written last.
                 auto same = std::find_if(g_emulatorBytes.begin(), g_emulatorBytes.end(),
                                          [&](const EmulatorByte& b) { return b.address == v.address + i; });
@@ -175,6 +177,17 @@ void KeepUserBytes() {
     ReadSessionString("USER_DATA", kUserBytesKey, "", kept, sizeof kept);
     if (text != kept) WriteSessionString("USER_DATA", kUserBytesKey, text.c_str());
     KeepUserResetVector();
+}
+
+void ForgetKeptUserBytes() {
+    // Keys that are not there are left so: a session file that never held them gains no line.
+    char kept[1024] = {};
+    for (const char* key : {kUserBytesKey, "RESET"}) {
+        kept[0] = 0;
+        ReadSessionString("USER_DATA", key, "", kept, sizeof kept);
+        if (kept[0]) WriteSessionString("USER_DATA", key, "");
+    }
+    TheUserResetAddress() = 0;
 }
 
 void ForgetEmulatorBytes() {

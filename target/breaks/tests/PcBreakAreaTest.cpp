@@ -59,7 +59,11 @@ TEST_F(PcBreakAreaTest, DisallowedAreasByProtocolType) {
     for (DWORD protocol : {2u, 3u}) {
         TheDevice().protocolType = protocol;
         for (const Case& c : refused) {
-            EXPECT_EQ(kMemErrArea, Add(c.address)) << c.where;
+            // Memory the device has that takes no breakpoint is refused with its kind, not as a gap.
+            const bool gap = c.address >= 0xC000 && c.address <= 0xCFFF;
+            const HRESULT hr = Add(c.address);
+            EXPECT_TRUE(FAILED(hr)) << c.where;
+            EXPECT_EQ(gap, hr == kMemErrArea) << c.where;
             char at[16];
             std::snprintf(at, sizeof at, "H'%08x", static_cast<unsigned>(c.address));
             EXPECT_EQ(std::vector<std::string>{invalid + at}, Boxes()) << c.where;
@@ -77,9 +81,9 @@ TEST_F(PcBreakAreaTest, DisallowedAreasByProtocolType) {
             EXPECT_EQ(gap ? 1u : 0u, Boxes().size()) << c.where;
         }
     }
-    // Above the memory map, whatever the protocol: no message.
-    EXPECT_EQ(E_INVALIDARG, Add(0x100000));
-    EXPECT_TRUE(Boxes().empty());
+    // Above the memory map, whatever the protocol: refused as a gap is, with its box.
+    EXPECT_EQ(kMemErrArea, Add(0x100000));
+    EXPECT_EQ(std::vector<std::string>{invalid + "H'00100000"}, Boxes());
 }
 
 // Between the end of the user's RAM and the flash there is no memory: its first address is refused,
@@ -121,9 +125,11 @@ TEST_F(PcBreakAreaTest, AMemoryExtensionRangeOpensTheDataArea) {
     EXPECT_EQ(S_OK, Add(0x2100));
     EXPECT_EQ(kMemErrArea, Add(0x2900)); // data area beyond the range
     EXPECT_EQ(std::vector<std::string>{"TarnexTessel|Invalid address value.\nH'00002900"}, Boxes());
-    // Processor mode 0 leaves the range closed.
+    // Processor mode 0 leaves the range closed: the data flash takes no break, and says so by its kind.
     TheMcuModeRecord().word[1] = 0;
-    EXPECT_EQ(kMemErrArea, Add(0x2200));
+    const HRESULT closed = Add(0x2200);
+    EXPECT_TRUE(FAILED(closed));
+    EXPECT_NE(kMemErrArea, closed);
     EXPECT_EQ(std::vector<std::string>{"TarnexTessel|Invalid address value.\nH'00002200"}, Boxes());
 }
 
@@ -166,8 +172,12 @@ TEST_F(PcBreakAreaTest, TheE2DataFlashIsRefusedToItsLastByte) {
     const DataFlashBlockTable saved = e2;
     e2.start = 0x9000;
     e2.end = 0x93FF;
-    for (DWORD address : {0x9000u, 0x9200u, 0x93FFu})
-        EXPECT_EQ(kMemErrArea, Add(address)) << std::hex << address;
+    // Memory the device has: refused by its kind, not as a gap.
+    for (DWORD address : {0x9000u, 0x9200u, 0x93FFu}) {
+        const HRESULT hr = Add(address);
+        EXPECT_TRUE(FAILED(hr)) << std::hex << address;
+        EXPECT_NE(kMemErrArea, hr) << std::hex << address;
+    }
     EXPECT_EQ(3u, Boxes().size());
     for (DWORD address : {0x8FFFu, 0x9400u})
         EXPECT_EQ(S_OK, Add(address)) << std::hex << address;
@@ -192,13 +202,14 @@ TEST_F(PcBreakAreaTest, TheCpuRewriteModeLeavesTheDataFlashBlocksAndTheUnusedEnt
     EXPECT_EQ(1u, Boxes().size());
 }
 
-// The memory map's last address takes a break; the next one is outside the map.
+// The memory map's last address takes a break; the next one is outside the map, refused as a gap is.
 TEST_F(PcBreakAreaTest, TheLastAddressOfTheMemoryMapTakesABreak) {
     const DWORD top = BreakAddressLimit();
     TheDevice().flas.end = top;
     EXPECT_EQ(S_OK, Add(top));
-    EXPECT_EQ(E_INVALIDARG, Add(top + 1));
     EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(kMemErrArea, Add(top + 1));
+    EXPECT_EQ(1u, Boxes().size());
 }
 
 } // namespace

@@ -54,6 +54,10 @@ class BreakConditionCmdsTest : public eventtest::EventStoreTest {
 protected:
     void Use(const Device& device) {
         UseDevice(device.hwBreak, device.protocolType, device.addrBreak);
+        // Memory at every address to the device's last, 0xFFFFF (gaps and I/O registers have tests of
+        // their own).
+        TheDevice().maxAddr = 0xFFFFF;
+        targettest::GiveMemoryEverywhere(TheDevice());
         Restart();
     }
     // The commands made afresh for the device in force, over empty channels.
@@ -133,9 +137,12 @@ TEST_F(BreakConditionCmdsTest, LinesAreRefusedByDeviceKind) {
         {kType1, "bcs address 1000 access data 5", "Invalid condition\n"},
         {kType1, "bcs address 1000 access direction read", "Invalid condition\n"},
         // Past the device's last address: a condition there could never fire.
-        {kTwoChannelType0, "bcs address 100000", "Invalid address\nThe device's addresses end at H'000FFFFF\n"},
-        {kFourChannelType1, "bcs channel 1 address FFFFFFFF", "Invalid address\nThe device's addresses end at H'000FFFFF\n"},
-        {kType2, "bcs address 1000000", "Invalid address\nThe device's addresses end at H'000FFFFF\n"},
+        {kTwoChannelType0, "bcs address 100000",
+         "Invalid address\n0x00100000 is outside the device's memory (its addresses end at 0x000FFFFF)\n"},
+        {kFourChannelType1, "bcs channel 1 address FFFFFFFF",
+         "Invalid address\n0xFFFFFFFF is outside the device's memory (its addresses end at 0x000FFFFF)\n"},
+        {kType2, "bcs address 1000000",
+         "Invalid address\n0x01000000 is outside the device's memory (its addresses end at 0x000FFFFF)\n"},
     };
     for (const auto& c : cases) {
         Use(c.device);
@@ -176,6 +183,9 @@ TEST_F(BreakConditionCmdsTest, SetChoosesTheChannelByDeviceKind) {
         {kFourChannelType1, {"bcs address 1000"}, "bcs address 1000 access", "Invalid address\n", "1000 - - -"},
         {kFourChannelType1, {"bcs channel 4 address 4000"}, "bcs address 4000", "Invalid address\n",
          "- - - 4000"},
+        // The device's last address takes a condition.
+        {kTwoChannelType0, {}, "bcs address FFFFF", "", "FFFFF -"},
+        {kFourChannelType1, {}, "bcs address FFFFF access", "", "- - FFFFF -"},
         // Only channels that hold a condition hold an address: a free one does not hold 0.
         {kFourChannelType1, {}, "bcs address 0", "", "0 - - -"},
         {kTwoChannelType0, {}, "bcs channel 2 address 0", "", "- 0"},
@@ -262,9 +272,9 @@ TEST_F(BreakConditionCmdsTest, EveryInstalledChannelDeviceReachesEachChannelByIt
                       "Parameter keyword [channel_number] is a mistake. input keyword " + numbers + ").");
             for (int n = 1; n <= count; ++n) {
                 SCOPED_TRACE(n);
-                const DWORD address = 0x4000 + 0x10 * DWORD(n);
+                const DWORD address = TheDevice().flas.start + 0x10 * DWORD(n); // in its program flash
                 char shown[64];
-                std::snprintf(shown, sizeof shown, "Address=H'%08X pcbefore", unsigned(address));
+                std::snprintf(shown, sizeof shown, "Address=H'%08x pcbefore", unsigned(address));
                 auto listing = [&](const char* state) {
                     std::string text;
                     for (int i = 1; i <= count; ++i)

@@ -173,7 +173,7 @@ TEST_F(CommandRegistrationTest, EveryCommandTakesTheFormsItsHelpShows) {
           "mve 2 0 40000 4000F 40020", "mve 2 0 40000 4000F 40020 noverify", "mve 2 0 40000 4000F 40020 verify byte"}},
         {"B1X-100", "B1X-108E", "",
          {"evs eva address 1000 access byte w", "evs eva address 1000 mask 3 data 12 mask FF access byte r",
-          "evs evb address 2000 mask 1 access word rw", "evd", "eb", "eb mode or", "eb tracefull on",
+          "evs evb address 1800 mask 1 access word rw", "evd", "eb", "eb mode or", "eb tracefull on",
           "eb mode eva tracefull off", "et", "et type data", "et start go stop full extract eva"}},
     };
     std::vector<std::vector<std::string>> offered;

@@ -109,12 +109,12 @@ TEST_F(EventCmdsTest, BreakConditionsTypedInTheCommandWindowStopGoAndAreListed) 
     // A channel without a condition cannot be switched; all of them at once pass it over.
     ExpectRefusals({{"bce enable channel 2", "No Breakcondition\n"}});
     Accepted("bce enable");
-    for (int n = 0; n < 8; ++n) Accepted("bcs address 0x" + std::to_string(2000 + n));
+    for (int n = 0; n < 8; ++n) Accepted("bcs address 0x" + std::to_string(1800 + n));
     ExpectRefusals({
         {"bcs address 0x3000", "Too many points"},
-        {"bcs channel 2 address 0x2000", "Invalid address"}, // channel 1 holds it
+        {"bcs channel 2 address 0x1800", "Invalid address"}, // channel 1 holds it
         {"bcc address 0x3000", "Invalid address"},           // no channel holds it
-        {"bcs address 0x100000", "Invalid address"},         // above MAX ADDR
+        {"bcs address 0x100000", "Invalid address\n0x00100000 is outside the device's memory (its addresses end at 0x000FFFFF)"},
         {"bcc channel 9", "Parameter keyword [channel_number] is a mistake. input keyword (1,2,3,4,5,6,7,8)."},
         {"bcc channel", "Too few parameters"},
         {"bcc channel 2 x", "Too many parameters"},
@@ -125,8 +125,8 @@ TEST_F(EventCmdsTest, BreakConditionsTypedInTheCommandWindowStopGoAndAreListed) 
         {"bcs channel 1 address 0x100 pcbefore x", "Too many parameters"},
         {"bcd x", "Too many parameters"},
     });
-    Accepted("bcs channel 1 address 0x2000"); // the address its own channel holds
-    Accepted("bcs c 1 a 0x100 p");
+    Accepted("bcs channel 1 address 0x1800"); // the address its own channel holds
+    Accepted("bcs c 1 a 0x1100 p");
 }
 
 // Every installed event-controller device reaches each of its channels by its own number: a
@@ -256,9 +256,9 @@ TEST_F(EventCmdsTest, EventAAndItsCombinationTypedInTheCommandWindowStopGoAtTheW
          "Invalid address mask\nParameter 'address mask' must be in range 1 to 15."},
         {"evs eva address 0x100000 access byte r",
          "Invalid address\nParameter value [address] \"address\" must be in range H'0 (D'0 ) to H'fffff (D'1048575 )."},
-        {"evs evb address 0x2000 data 1 access byte r",
+        {"evs evb address 0x1800 data 1 access byte r",
          "Parameter keyword [mask, access] is a mistake. input keyword (mask, access)."},
-        {"evs evb address 0x2000 mask 2 data 1 access byte r",
+        {"evs evb address 0x1800 mask 2 data 1 access byte r",
          "Parameter keyword [access] is a mistake. input keyword (access)."},
         {"evs eva address 0x1000 data x access byte r", "Parameter '<data>' is invalid"},
         {"evs eva address 0x1000 access byte r x", "Too many parameters"},
@@ -286,7 +286,7 @@ TEST_F(EventCmdsTest, WhileTheProgramRunsTheEventCommandsAreNotAvailable) {
         EXPECT_EQ("Not currently available", text) << line;
     }
     // The break-condition commands work on.
-    Accepted("bcs address 0x2000");
+    Accepted("bcs address 0x1800");
     EXPECT_EQ(0u, Listing("bcd").find("Break condition: Enable  Address=")) << "listed while running";
     Halt();
     EXPECT_EQ(0, Controller()->StoredEvent(0)->address) << "nothing was set";

@@ -21,6 +21,7 @@
 namespace {
 
 using Bytes = std::vector<BYTE>;
+constexpr uint16_t kReadPacket = 0x5A11, kWritePacket = 0x5A12;
 
 class MemoryServerRoadsTest : public linktest::MemoryTest {
 protected:
@@ -146,7 +147,8 @@ TEST_F(MemoryServerRoadsTest, ADownloadWhoseLastFlushFailsGoesNoFurther) {
     EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
     EXPECT_EQ(S_OK, server->WriteMemory(0x9000, 0x900F, 1, flash.data()));
     EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x60F, 1, ram.data()));
-    firmware->ForceStatus(0x5A12, kLinkRefused);
+    // The refusal meets the RAM record, after the clock settings the download writes first.
+    firmware->ForceStatus(0x5A12, kLinkRefused, 1, d.useXinWhileDownload == 1 ? d.xinCount : 0);
     EXPECT_TRUE(FAILED(server->NotifyDownload(VARIANT_FALSE)));
     EXPECT_EQ(0, server->IsBusy());
     EXPECT_EQ(flash, ImageBytes(0x9000, 16)) << "the flash records went into the image first";
@@ -834,6 +836,151 @@ TEST_F(MemoryServerRoadsTest, ARangeEndingInsideAUnitIsReadWithinItsBuffer) {
 }
 
 using MemoryCommandRoadsTest = linktest::MemoryTest;
+
+// ---- Every range judged whole before anything is read or written
+
+// A match or a difference before the part where the device has no memory is no answer: the range is
+// refused before its first byte is read (B1X-104: its addresses end at 0xFFFF, 0x3000-0x3FFF a gap).
+TEST_F(MemoryServerRoadsTest, SearchAndCompareOverARangeWithoutMemoryReadNothing) {
+    SetTargetBytes(0x600, Bytes(0x20, 0x00));
+    const BYTE pattern = 0xFF, mask = 0xFF;
+    BYTE first = 0, second = 0;
+    const struct {
+        const char* what;
+        std::function<HRESULT(DWORD&)> call;
+    } cases[] = {
+        {"search past the end", [&](DWORD& at) { return server->SearchMemory(0xE000, 0x10FFF, -1, -1, 1, &pattern, &mask, &at); }},
+        {"search across the gap", [&](DWORD& at) { return server->SearchMemory(0x2000, 0x3FFF, -1, -1, 1, &pattern, &mask, &at); }},
+        {"extended search across the gap",
+         [&](DWORD& at) { return server->SearchMemoryEx(0x2000, 0x3FFF, -1, -1, 1, 1, &pattern, &mask, &at); }},
+        {"compare past the end", [&](DWORD& at) { return server->CompareMemory(0xFFF0, 0x1000F, 0x600, 1, &first, &second, &at); }},
+        {"compare whose second range runs into the gap",
+         [&](DWORD& at) { return server->CompareMemory(0x600, 0x61F, 0x2FF0, 1, &first, &second, &at); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        firmware->ClearLog();
+        DWORD at = 0x12345678;
+        EXPECT_EQ(kMemErrArea, c.call(at));
+        EXPECT_EQ(0x12345678u, at);
+        EXPECT_EQ(0u, PacketsOf(kReadPacket));
+    }
+    // Inside the device both answer as before.
+    DWORD at = 0;
+    EXPECT_EQ(S_OK, server->CompareMemory(0x600, 0x60F, 0x610, 1, &first, &second, &at));
+    SetTargetBytes(0x608, {0xFF});
+    EXPECT_EQ(S_OK, server->SearchMemory(0x600, 0x61F, -1, -1, 1, &pattern, &mask, &at));
+    EXPECT_EQ(0x608u, at);
+}
+
+// The E2 data flash cannot be read while the program runs: the extended search is refused as a read
+// is, rather than search the erased bytes the packets would answer.
+TEST_F(MemoryServerRoadsTest, TheExtendedSearchIsRefusedInTheE2DataFlashWhileRunning) {
+    DeviceDescription& d = TheDevice();
+    d.e2Present = 1;
+    d.e2Start = 0x600;
+    d.e2End = 0x6FF;
+    ThePacketNeighbours().isTargetRunning = [] { return true; };
+    const BYTE pattern = 0xFF, mask = 0xFF;
+    DWORD at = 0;
+    firmware->ClearLog();
+    const HRESULT hr = server->SearchMemoryEx(0x600, 0x60F, -1, -1, 1, 1, &pattern, &mask, &at);
+    EXPECT_EQ("Not currently available", ErrorText(hr));
+    EXPECT_EQ(0u, PacketsOf(kReadPacket));
+    Bytes seen(4, 0xAA);
+    EXPECT_EQ(hr, server->ReadMemory(0x600, 0x603, 1, seen.data()));
+}
+
+// A read refused where the device has no memory hands back erased bytes, never what the caller's
+// buffer held (a caller that shows them would show old bytes as the target's).
+TEST_F(MemoryServerRoadsTest, ARefusedReadHandsBackErasedBytes) {
+    for (const DWORD start : {0x3000u, 0xFFFEu}) {
+        Bytes seen(4, 0xAA);
+        EXPECT_EQ(kMemErrArea, server->ReadMemory(start, start + 3, 1, seen.data()));
+        EXPECT_EQ(Bytes(4, 0xFF), seen);
+    }
+}
+
+// Inside a download bracket a copy's writes are gathered, not judged: a destination that runs past
+// the device is refused before the source is read, and nothing of it is gathered.
+TEST_F(MemoryServerRoadsTest, ACopyInsideADownloadIsJudgedBeforeItsWritesAreGathered) {
+    const Bytes ram(16, 0x5A);
+    SetTargetBytes(0x600, ram);
+    ASSERT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    firmware->ClearLog();
+    EXPECT_EQ(kMemErrArea, server->CopyMemory(0x600, 0x60F, 0xFFF8, 1, 0, 0, 0, 0));
+    EXPECT_EQ(0u, PacketsOf(kReadPacket));
+    EXPECT_EQ(S_OK, server->WriteMemory(0, 0, 1, nullptr)) << "nothing was gathered to refuse";
+    server->NotifyDownload(VARIANT_FALSE);
+}
+
+// A download that does not fit the device resets no CPU and sets no clock: those wait for the first
+// program that passed every test, and an accepted download has them once, before its first write.
+TEST_F(MemoryServerRoadsTest, ARefusedDownloadResetsNothingAndAnAcceptedOneResetsOnceFirst) {
+    DeviceDescription& d = TheDevice();
+    d.useXinWhileDownload = 1;
+    d.xinCount = 1;
+    d.xin[0] = XinSetting{};
+    d.xin[0].address = 0x0006;
+    d.xin[0].count = 1;
+    d.xin[0].value[0] = 0x08;
+    std::vector<std::string> events;
+    TheMemoryServerNeighbours().runReset = [&] {
+        events.push_back("reset");
+        return S_OK;
+    };
+    SetTargetBytes(0x6, {0x00});
+    const Bytes ram(4, 0x33), gap(4, 0x44);
+    SetTargetBytes(0x600, Bytes(4, 0));
+    ASSERT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x603, 1, ram.data()));
+    EXPECT_EQ(S_OK, server->WriteMemory(0x2FFE, 0x3001, 1, gap.data()));
+    EXPECT_EQ(kMemErrArea, server->WriteMemory(0, 0, 1, nullptr));
+    EXPECT_TRUE(FAILED(server->NotifyDownload(VARIANT_FALSE)));
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(Bytes{0x00}, TargetBytes(0x6, 1)) << "the clock setting stays as it was";
+    EXPECT_EQ(Bytes(4, 0), TargetBytes(0x600, 4));
+
+    ASSERT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    firmware->ClearLog();
+    EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x603, 1, ram.data()));
+    EXPECT_EQ(S_OK, server->WriteMemory(0x700, 0x703, 1, ram.data()));
+    EXPECT_EQ(S_OK, server->WriteMemory(0, 0, 1, nullptr));
+    EXPECT_EQ(std::vector<std::string>{"reset"}, events);
+    EXPECT_EQ(Bytes{0x08}, TargetBytes(0x6, 1));
+    EXPECT_EQ(ram, TargetBytes(0x600, 4));
+    // The clock setting goes out before the program's first byte.
+    ASSERT_FALSE(Commands().empty());
+    EXPECT_EQ(kWritePacket, Commands().front().code);
+    EXPECT_EQ(0x6u, Commands().front().address);
+    server->NotifyDownload(VARIANT_FALSE);
+    TheMemoryServerNeighbours().runReset = nullptr;
+}
+
+// Memory the device has but the emulator keeps for itself (its firmware area, its work RAM) is
+// refused with that reason, and keeps its bytes.
+TEST_F(MemoryServerRoadsTest, TheEmulatorsOwnAreasAreRefusedWithTheirReason) {
+    const Bytes data(4, 0x11);
+    const BYTE pattern = 0x11;
+    const struct {
+        const char* what;
+        std::function<HRESULT()> call;
+    } cases[] = {
+        {"write into the firmware area", [&] { return server->WriteMemory(0xEFFE, 0xF001, 1, data.data()); }},
+        {"fill into the firmware area", [&] { return server->FillMemory(0xEFF0, 0xF00F, 1, &pattern); }},
+        {"copy into the firmware area", [&] { return server->CopyMemory(0x600, 0x61F, 0xEFF0, 1, 0, 0, 0, 0); }},
+        {"write into the work RAM", [&] { return server->WriteMemory(0x3FE, 0x401, 1, data.data()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        firmware->ClearLog();
+        const HRESULT hr = c.call();
+        EXPECT_TRUE(FAILED(hr));
+        EXPECT_NE(std::string::npos, ErrorText(hr).find(":Emulator area")) << ErrorText(hr);
+        EXPECT_EQ(0u, PacketsOf(kWritePacket));
+    }
+}
+
 
 // A read never crosses the start or the end of the emulator's system area in one piece.
 TEST_F(MemoryCommandRoadsTest, AReadIsCutAtTheEdgesOfTheSystemArea) {

@@ -82,6 +82,16 @@ inline HINSTANCE ResourceLibrary() {
     return library;
 }
 
+// A device with memory at every address up to its top: for tests of something other than where the
+// device has memory (which every address a user gives is judged by first).
+inline void GiveMemoryEverywhere(DeviceDescription& d) {
+    d.iio1 = d.iio2 = d.firm = d.fir3 = d.datf = d.ase1 = AddressTriple{};
+    d.fir2 = {1, 0, d.maxAddr};
+    d.flas = {1, 0, d.maxAddr};
+    d.flashBlock = 0;
+    d.e2Present = 0;
+}
+
 class TargetTest : public ::testing::Test {
 protected:
     // The process's target is made before a fixture's own target: the first target made owns the

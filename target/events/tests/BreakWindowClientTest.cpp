@@ -27,6 +27,7 @@ protected:
         d.addrBreak = 4;
         d.maxAddr = 0xFFFFF;
         d.protocolType = 1;
+        targettest::GiveMemoryEverywhere(d);
         EmulatorEventTable::Reset();
         client = std::make_unique<CBreakWindowClient>(&ide.host);
         ide.recorder.recording = true;

@@ -36,6 +36,9 @@ protected:
         d.addrBreak = 4;
         d.maxAddr = 0xFFFFF;
         d.protocolType = 1;
+        // The tests below are of the range and the memory-extension ranges (where the device has
+        // memory has its own test).
+        targettest::GiveMemoryEverywhere(d);
         EmulatorEventTable::Reset();
         ResetMemoryExtensionTables();
         ide.recorder.recording = true;
@@ -210,6 +213,20 @@ TEST_F(EventBreakConditionsTest, TheChannelCountFollowsTheDeviceAndStaysWithinTh
     }
     TheDevice().addrBreak = 2;
     EXPECT_EQ(1, conditions.CountSetChannels()) << "channels above the count are not counted";
+}
+
+// A condition stops the program before an instruction: where the device has no memory, and in its
+// I/O registers, none is ever fetched, and the channel is not set.
+TEST_F(EventBreakConditionsTest, AddressesWithoutMemoryOrInTheIoRegistersAreRefused) {
+    DeviceDescription& d = TheDevice();
+    d.iio1 = {1, 0x000, 0x3FF};
+    d.fir2 = {1, 0x400, 0x1FFF};
+    d.flas = {1, 0x4000, 0xFFFF};
+    for (auto [address, valid] : {std::pair{0x300u, 0}, {0x400u, 1}, {0x2000u, 0}, {0x4000u, 1}, {0xFFFFu, 1}, {0x10000u, 0}}) {
+        EmulatorEventTable::Reset();
+        EXPECT_EQ(valid, conditions.IsValidAddress(address)) << std::hex << address;
+        EXPECT_EQ(valid, conditions.SetChannel(0, address)) << std::hex << address;
+    }
 }
 
 TEST_F(EventBreakConditionsTest, MemoryExtensionRangesRefuseOnlyOnProtocolTwoWithoutTheFirstKind) {

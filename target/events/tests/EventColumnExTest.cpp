@@ -31,6 +31,7 @@ protected:
         d.addrBreak = 4;
         d.maxAddr = kMaxAddr;
         d.protocolType = 1;
+        targettest::GiveMemoryEverywhere(d);
         EmulatorEventTable::Reset();
         // Without the IDE's run state a change goes to the emulator at once: each click's apply shows
         // in the transfer table.

@@ -229,6 +229,8 @@ TEST_F(MemoryServerTest, AWriteLongerThan64KiBIsWrittenWhole) {
 // is written.
 TEST_F(MemoryServerTest, RefusedWritesFailWithTheirMessageOrTheAreaFailure) {
     const Bytes data(4, 0x77);
+    // Memory the emulator keeps for itself: refused with that reason.
+    constexpr HRESULT kEmulatorsOwn = S_FALSE;
     struct Case {
         const char* why;
         std::function<void()> set;
@@ -241,8 +243,8 @@ TEST_F(MemoryServerTest, RefusedWritesFailWithTheirMessageOrTheAreaFailure) {
         {"data flash while running", [&] { Running(true); }, 0x2000, E_FAIL,
          "The data flash area can not be changed while program is running."},
         {"outside the effective range", [] {}, 0xC00, kMemErrArea, ""},
-        {"the firmware's work RAM", [] {}, 0x440, kMemErrArea, ""},
-        {"the firmware's area", [] {}, 0xF100, kMemErrArea, ""},
+        {"the firmware's work RAM", [] {}, 0x440, kEmulatorsOwn, ""},
+        {"the firmware's area", [] {}, 0xF100, kEmulatorsOwn, ""},
         {"program flash in CPU rewrite mode", [] { SetEmulatorMode(kModeCpuRewrite); }, 0x9000, E_FAIL,
          "This operation is invalid in Debugging of CPU rewrite mode."},
     };
@@ -256,7 +258,10 @@ TEST_F(MemoryServerTest, RefusedWritesFailWithTheirMessageOrTheAreaFailure) {
         EXPECT_NE(data, ImageBytes(c.start, 4)) << c.why;
         EXPECT_EQ(Bytes(4, 0), TargetBytes(0x600, 4)) << c.why;
         if (c.box.empty()) {
-            EXPECT_EQ(c.result, hr) << c.why;
+            if (c.result == kEmulatorsOwn)
+                EXPECT_EQ("*** 87:Emulator area", ErrorText(hr)) << c.why;
+            else
+                EXPECT_EQ(c.result, hr) << c.why;
             EXPECT_EQ(boxes, ui.Boxes().size()) << c.why;
         } else {
             EXPECT_EQ(c.box, ErrorText(hr)) << c.why; // the failure carries the message's text
@@ -536,8 +541,6 @@ protected:
 TEST_F(DownloadTest, RecordsAreGatheredFlushedAtEveryGapAndWrittenToFlashAtTheEnd) {
     EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
     EXPECT_EQ(1, server->IsBusy());
-    // The crystal settings of the device went out before the program.
-    EXPECT_EQ((Bytes{0x08, 0x20}), TargetBytes(0x6, 2));
 
     const Bytes first = Ramp(16, 0x40), second = Ramp(16, 0x60), third = Ramp(16, 0x80);
     EXPECT_EQ(S_OK, server->WriteMemory(0x9000, 0x900F, 1, first.data()));
@@ -569,6 +572,7 @@ TEST_F(DownloadTest, AWriteLargerThanTheBufferIsGatheredWhole) {
 }
 
 TEST_F(DownloadTest, RecordsInReservedOrMissingMemoryAreRefusedWithOneWarningAtTheEnd) {
+    const Bytes crystal = TargetBytes(0x6, 2);
     EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
     const Bytes data(16, 0x33);
     // The firmware's area: the engine refuses the flush (which fails) and collects the warning.
@@ -576,22 +580,26 @@ TEST_F(DownloadTest, RecordsInReservedOrMissingMemoryAreRefusedWithOneWarningAtT
     EXPECT_EQ("*** 87:Emulator area", ErrorText(server->WriteMemory(0xC00, 0xC0F, 1, data.data())));
     EXPECT_EQ("User program area and Tarnex firmware area are overlapped from 0000F100h to 0000F10Fh.",
               ide.host.Output().back());
-    // Memory the device does not have: the flush fails, and its warning replaces the first.
+    // Memory the device does not have: the flush fails, and says so in a line.
     EXPECT_EQ(kMemErrArea, server->WriteMemory(0, 0, 1, nullptr));
     const std::string areaError = " Memory area error. It is outside the effective address range. ";
     EXPECT_EQ(areaError, ide.host.Output().back());
     EXPECT_EQ(Bytes(16, 0xFF), ImageBytes(0xF100, 16));
     EXPECT_EQ(Bytes(16, 0xFF), ImageBytes(0xC00, 16));
-    // A record in RAM is written and named.
+    EXPECT_EQ(crystal, TargetBytes(0x6, 2)) << "a refused program sets no crystal";
+    // A record in RAM is written and named; the crystal settings of the device went out before it.
     EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x60F, 1, data.data()));
     EXPECT_EQ(S_OK, server->WriteMemory(0, 0, 1, nullptr));
+    EXPECT_EQ((Bytes{0x08, 0x20}), TargetBytes(0x6, 2));
     EXPECT_EQ("User program is located in RAM area from 00000600h to 0000060Fh.", ide.host.Output().back());
     EXPECT_EQ(data, TargetBytes(0x600, 16));
 
+    // The refusal where the device has no memory was said as a line, as every such refusal is: the
+    // one warning at the end is the emulator's area's.
     const size_t boxes = ui.Boxes().size();
     EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_FALSE));
     ASSERT_EQ(boxes + 1, ui.Boxes().size());
-    EXPECT_EQ(areaError, ui.Boxes().back().text);
+    EXPECT_NE(areaError, ui.Boxes().back().text);
     EXPECT_EQ(0, engine->HasWarning());
     WriteBackLines();
 }
@@ -602,7 +610,9 @@ TEST_F(DownloadTest, ARefusedFlushFailsTheDownload) {
     const Bytes data = Ramp(16, 0x40);
     EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
     SetTargetBytes(0x600, Bytes(16, 0));
-    firmware->ForceStatus(0x5A12, kLinkRefused);
+    // The refusal meets the record, after the crystal settings that go out before it.
+    const DeviceDescription& d = TheDevice();
+    firmware->ForceStatus(0x5A12, kLinkRefused, 1, d.useXinWhileDownload == 1 ? d.xinCount : 0);
     EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x60F, 1, data.data())) << "gathered";
     const HRESULT refused = server->WriteMemory(0, 0, 1, nullptr);
     EXPECT_TRUE(FAILED(refused));
@@ -745,7 +755,7 @@ TEST_F(MemoryServerTest, MemoryBetweenTheRamAndTheFlashPassesWhereTheDeviceHasIt
     d.e2Present = 1;
     Running(true);
     EXPECT_EQ(S_OK, server->CheckReadRange(start, end));
-    EXPECT_EQ(kMemErrArea, server->CheckWriteRange(start, end));
+    EXPECT_EQ(kTargetErrNotNow, server->CheckWriteRange(start, end));
     Running(false);
 }
 
@@ -863,9 +873,10 @@ TEST_F(MemoryServerTest, AreasTheProcessorModeSwitchesOffFailTheAreaTests) {
     }
 }
 
-// A device that sets its XIN registers for a download writes each of them, and only them, as the
-// download starts, and resets the CPU once the download has ended.
-TEST_F(DownloadTest, TheXinSettingsAreWrittenAsTheDownloadStarts) {
+// A device that sets its XIN registers for a download resets the CPU and writes each of them, and
+// only them, before the first record it writes (not as the download opens: a refused download
+// changes nothing), and resets the CPU once the download has ended.
+TEST_F(DownloadTest, TheXinSettingsAreWrittenBeforeTheFirstRecord) {
     DeviceDescription& d = TheDevice();
     const DeviceDescription saved = d;
     d.useXinWhileDownload = 1;
@@ -873,18 +884,28 @@ TEST_F(DownloadTest, TheXinSettingsAreWrittenAsTheDownloadStarts) {
     d.xin[0] = {0x0100, {0x12, 0x00, 0x00, 0x00}, 1};
     d.xin[1] = {0x0200, {0x34, 0x56, 0x00, 0x00}, 2};
     firmware->ClearLog();
-    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
-    std::vector<std::pair<uint32_t, uint16_t>> written;
-    for (const auto& c : Commands())
-        if (c.code == 0x5A12) written.emplace_back(c.address, c.count);
-    EXPECT_EQ((std::vector<std::pair<uint32_t, uint16_t>>{{0x100, 1}, {0x200, 2}}), written);
     int resets = 0;
     TheMemoryServerNeighbours().runReset = [&resets] {
         ++resets;
         return S_OK;
     };
-    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_FALSE));
+    auto written = [&] {
+        std::vector<std::pair<uint32_t, uint16_t>> writes;
+        for (const auto& c : Commands())
+            if (c.code == 0x5A12) writes.emplace_back(c.address, c.count);
+        return writes;
+    };
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    EXPECT_TRUE(written().empty());
+    EXPECT_EQ(0, resets);
+    const Bytes ram = Ramp(16, 0x40);
+    EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x60F, 1, ram.data()));
+    EXPECT_EQ(S_OK, server->WriteMemory(0, 0, 1, nullptr));
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint16_t>>{{0x100, 1}, {0x200, 2}, {0x600, 16}}), written());
     EXPECT_EQ(1, resets);
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_FALSE));
+    EXPECT_EQ(2, resets);
+    TheMemoryServerNeighbours().runReset = nullptr;
     d = saved;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "target/link/RegisterGuard.h"
+#include "target/settings/EmulatorSettings.h"
 #include "target/settings/RunOptions.h"
 #include "target/link/tests/PacketTestSupport.h"
 
@@ -118,6 +119,45 @@ TEST_F(BracketTest, FirmwareVectorsArePutBackAfterADownloadOverwroteThem) {
     // None of it reached the target.
     for (const Command& c : Commands())
         EXPECT_NE(0x5A12, c.code);
+}
+
+// A Keep Flash connect finds the emulator's bytes in the flash: with no bytes or reset vector the
+// session kept, the user's bytes under them are the erased flash's, the reset vector's too, never the
+// emulator's own entry.
+TEST_F(BracketTest, AKeepFlashConnectWithNothingKeptShowsTheErasedFlashUnderTheEmulatorsBytes) {
+    const DeviceDescription& d = TheDevice();
+    TheDevice().protocolType = 1;
+    const int mode = GetEmulatorMode();
+    for (const int connect : {kModeEraseFlashAndConnect, kModeKeepFlashAndConnect}) {
+        SCOPED_TRACE(connect);
+        SetEmulatorMode(connect);
+        CEmulatorPacket::ResetFlashImage();
+        ASSERT_FALSE(TheEmulatorBytes().empty());
+        for (const EmulatorByte& b : TheEmulatorBytes()) EXPECT_EQ(0xFF, b.user) << std::hex << b.address;
+        for (DWORD i = 0; i < 3; ++i) EXPECT_EQ(0xFF, UserImageByte(d.setAddr[6] + i)) << i;
+    }
+    SetEmulatorMode(mode);
+    CEmulatorPacket::ResetFlashImage();
+}
+
+// A vector write the emulator refused leaves the emulator's bytes as they were noted before it: the
+// bytes it did not write are no emulator's to stand for the user's.
+TEST_F(BracketTest, AVectorWriteThatFailedNotesNoBytesOfTheEmulators) {
+    TheDevice().protocolType = 1;
+    TheDevice().setAddr[4] = 0x700; // the fifth vector in RAM, written through the emulator
+    const int nmi = TheGoOption().nmi;
+    TheGoOption().nmi = 1; // the fifth vector is not the emulator's when the bytes are noted first
+    CEmulatorPacket::ResetFlashImage();
+    const std::vector<EmulatorByte> noted = TheEmulatorBytes();
+    SetTargetBytes(0x700, {0x12, 0x34, 0x56});
+    TheGoOption().nmi = 0;
+    firmware->ForceStatus(0x5A12, kLinkRefused);
+    CEmulatorPacket packet;
+    EXPECT_NE(0, packet.WriteFirmwareVectors());
+    EXPECT_EQ(noted, TheEmulatorBytes());
+    EXPECT_EQ((std::vector<BYTE>{0x12, 0x34, 0x56}), TargetBytes(0x700, 3));
+    TheGoOption().nmi = nmi;
+    CEmulatorPacket::ResetFlashImage();
 }
 
 // A device file that names no place for the firmware's vectors and ID code (SET ADDR1 to SET

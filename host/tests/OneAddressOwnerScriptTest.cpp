@@ -1,0 +1,215 @@
+// What a user of zorhost meets where an address has no memory, or is the emulator's: every command
+// judges it by the one test, names the device's one end and the one reason, and a refused request
+// (a download among them) leaves registers and memory as they were. A Keep Flash connect shows only
+// the user's bytes and keeps the E2 data flash.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/tests/ScriptRoadSupport.h"
+#include "platform/testing/TempRoot.h"
+
+namespace {
+
+using namespace hosttest;
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// Connects to a board of the device through the Emulator Setting sheet; `sheet` holds further lines
+// for its first page.
+std::string Connect(const std::string& group, const std::string& device, const std::string& sheet = "") {
+    return "board " + group + " " + device + "\nconnect\ndialog pick 1003 " + group + "\ndialog pick 1222 " + device +
+           "\n" + sheet + "dialog next\ndialog next\ndialog next\ndialog finish\n";
+}
+
+// The Emulator Setting sheet again, with Keep Flash ticked, or the erase of the first connect.
+const char kKeepFlash[] = "connect\ndialog check 1223 1\ndialog ok\n";
+const char kErase[] = "connect\ndialog check 1223 0\ndialog ok\n";
+
+// B1X-104: its addresses end at 0xFFFF, 0x3000-0x3FFF is a gap, 0x300 an I/O register. No break
+// condition is taken there, each refusal says why, and none is listed afterwards; the device's last
+// address takes one.
+TEST(OneAddressOwnerScript, BreakConditionsAreJudgedAsEveryOtherAddress) {
+    int status = -1;
+    const std::string out = RunScript(std::string(kConnect) +
+                                          "fails cmd bcs address 3000\n"
+                                          "fails cmd bcs address 300\n"
+                                          "fails cmd bcs address 10000\n"
+                                          "fails cmd bcs address 50000\n"
+                                          "cmd bcd\n"
+                                          "cmd bcs address FFFF\n"
+                                          "cmd bcd\n"
+                                          "quit\n",
+                                      status, true);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_EQ("Invalid address\n0x00003000 is outside the device's memory (none of its memory areas holds it)\n",
+              AnswerTo(out, "fails cmd bcs address 3000"))
+        << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "fails cmd bcs address 300"), "0x00000300 is in the device's I/O registers")) << out;
+    for (const char* line : {"fails cmd bcs address 10000", "fails cmd bcs address 50000"})
+        EXPECT_TRUE(Has(AnswerTo(out, line), "is outside the device's memory (its addresses end at 0x0000FFFF)")) << out;
+    EXPECT_EQ("Break condition: Disable None\nBreak condition: Disable None\n", AnswerTo(out, "cmd bcd")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "cmd bcd", 1), "Address=H'0000FFFF")) << out;
+}
+
+// On an event-controller device the break conditions and the events are judged by the same test, and
+// past the device's end the refusal names that end rather than the bare "Invalid address".
+TEST(OneAddressOwnerScript, TheEventDevicesConditionsAndEventsAreJudgedByTheSameTest) {
+    int status = -1;
+    const std::string out = RunScript(Connect("B1X-100", "B1X-108E") +
+                                          "fails cmd bcs address 2FFFF\n"
+                                          "fails cmd bcs address 3000\n"
+                                          "fails cmd bcs address 100000\n"
+                                          "fails cmd evs eva address 3000 access byte w\n"
+                                          "cmd bcd\n"
+                                          "quit\n",
+                                      status, true);
+    EXPECT_EQ(0, status) << out;
+    for (const char* line : {"fails cmd bcs address 2FFFF", "fails cmd bcs address 3000", "fails cmd evs eva address 3000 access byte w"})
+        EXPECT_TRUE(Has(AnswerTo(out, line), "(none of its memory areas holds it)")) << line << "\n" << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "fails cmd bcs address 100000"), "(its addresses end at 0x000FFFFF)")) << out;
+    EXPECT_FALSE(Has(AnswerTo(out, "cmd bcd"), "Enable")) << out;
+}
+
+// One end and one reason on every command: past the end the device's last address, in a gap the
+// gap's own text (also for a range that runs on past the end), and the emulator's areas by name.
+TEST(OneAddressOwnerScript, EveryCommandNamesTheOneEndAndTheOneReason) {
+    int status = -1;
+    const std::string out = RunScript(std::string(kConnect) + kProgram +
+                                          "fails memory 0x1000000 4\n"
+                                          "fails compare 0x1000000 0x1000003 0x600\n"
+                                          "fails search 0xE000 0x10FFF 0xFF\n"
+                                          "fails search 0x2000 0x3FFF 0xFF\n"
+                                          "fails compare 0xFFF0 0x1000F 0x600\n"
+                                          "fails registers PC 0x100500\n"
+                                          "fails registers PC 0x20000\n"
+                                          "fails fill 0xEFF0 0x20 0x11\n"
+                                          "fails write 0xEFFE 1 2 3 4\n"
+                                          "fails copy 0x600 0x61F 0xEFF0\n"
+                                          "fails write 0x3FE 1 2 3 4\n"
+                                          "fails break 0x20000\n"
+                                          "quit\n",
+                                      status, true);
+    EXPECT_EQ(0, status) << out;
+    const std::string end = "(its addresses end at 0x0000FFFF)";
+    for (const char* line : {"fails memory 0x1000000 4", "fails compare 0x1000000 0x1000003 0x600",
+                             "fails search 0xE000 0x10FFF 0xFF", "fails compare 0xFFF0 0x1000F 0x600",
+                             "fails registers PC 0x100500", "fails registers PC 0x20000", "fails break 0x20000"}) {
+        EXPECT_TRUE(Has(AnswerTo(out, line), end)) << line << "\n" << out;
+        EXPECT_FALSE(Has(AnswerTo(out, line), "address space")) << line << "\n" << out;
+        EXPECT_FALSE(Has(AnswerTo(out, line), "found at")) << line << "\n" << out;
+        EXPECT_FALSE(Has(AnswerTo(out, line), "first difference")) << line << "\n" << out;
+    }
+    EXPECT_TRUE(Has(AnswerTo(out, "fails search 0x2000 0x3FFF 0xFF"), "(none of its memory areas holds it)")) << out;
+    for (const char* line : {"fails fill 0xEFF0 0x20 0x11", "fails write 0xEFFE 1 2 3 4", "fails copy 0x600 0x61F 0xEFF0",
+                             "fails write 0x3FE 1 2 3 4"})
+        EXPECT_TRUE(Has(AnswerTo(out, line), "reaches memory the emulator keeps for itself")) << line << "\n" << out;
+    // Past the end as in a gap: the box, the code and the line.
+    EXPECT_TRUE(Has(AnswerTo(out, "fails break 0x20000"), "AddBreakpoint: 0x80042010")) << out;
+}
+
+// B1X-102: 0x800 lies in a gap below the end, which a range that runs on past the end names as such.
+TEST(OneAddressOwnerScript, AGapBelowTheEndIsNamedAsAGap) {
+    int status = -1;
+    const std::string out = RunScript(Connect("B1X-100", "B1X-102") +
+                                          "fails memory 0x600 0x100000\n"
+                                          "fails break 0x800\n"
+                                          "fails break 0x20000\n"
+                                          "quit\n",
+                                      status, true);
+    EXPECT_EQ(0, status) << out;
+    const std::string range = AnswerTo(out, "fails memory 0x600 0x100000");
+    EXPECT_TRUE(Has(range, "(none of its memory areas holds it)")) << out;
+    EXPECT_TRUE(Has(range, "(its addresses end at 0x0000FFFF)")) << out;
+    // One face for both refusals: the code and the line.
+    for (const char* line : {"fails break 0x800", "fails break 0x20000"})
+        EXPECT_TRUE(Has(AnswerTo(out, line), "AddBreakpoint: 0x80042010 (Invalid address value)")) << line << "\n" << out;
+}
+
+// A download with a record in the gap, made while the program stands at a breakpoint: refused with
+// the record named, it resets nothing (the PC and the stack stay) and writes nothing. An overlapping
+// download counts the bytes it wrote once.
+TEST(OneAddressOwnerScript, ARefusedDownloadChangesNothingAndAnOverlapCountsEachByteOnce) {
+    const std::string dir = platform::testing::MakeTempDir("owner");
+    platform::testing::WriteFile(dir + "/gap.mot", "S1072FFE1122334421\r\nS9030000FC\r\n");
+    platform::testing::WriteFile(dir + "/overlap.mot",
+                                 "S10706001122334448\r\nS10706025566778836\r\nS9030000FC\r\n");
+    int status = -1;
+    const std::string out = RunScript(std::string(kConnect) + kProgram +
+                                          "break 0x4010\n"
+                                          "go\n"
+                                          "wait\n"
+                                          "registers\n"
+                                          "memory 0x2FF0 16\n"
+                                          "fails download " + dir + "/gap.mot\n"
+                                          "registers\n"
+                                          "memory 0x2FF0 16\n"
+                                          "download " + dir + "/overlap.mot\n"
+                                          "memory 0x600 6\n"
+                                          "quit\n",
+                                      status, true);
+    EXPECT_EQ(0, status) << out;
+    const std::string refused = AnswerTo(out, "fails download " + dir + "/gap.mot");
+    EXPECT_FALSE(Has(refused, "RESET CPU")) << out;
+    EXPECT_TRUE(Has(refused, "line 1")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "registers"), "PC   004010")) << out;
+    EXPECT_EQ(AnswerTo(out, "registers"), AnswerTo(out, "registers", 1)) << out;
+    EXPECT_EQ(AnswerTo(out, "memory 0x2FF0 16"), AnswerTo(out, "memory 0x2FF0 16", 1)) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "download " + dir + "/overlap.mot"), "download: 6 bytes in 1 range: 00000600-00000605"))
+        << out;
+    EXPECT_EQ("00000600  11 22 55 66 77 88\n", AnswerTo(out, "memory 0x600 6")) << out;
+}
+
+// A fresh root: the erased flash shows erased vector bytes after a Keep Flash connect too. Then the
+// user's program and vector bytes, an erasing connect and a Keep Flash connect: the erased flash's
+// bytes again, never the old program's, and the reset does not land in the old program.
+TEST(OneAddressOwnerScript, AKeepFlashConnectShowsOnlyTheUsersBytes) {
+    int status = -1;
+    const std::string out = RunScript(std::string(kConnect) +
+                                          "memory 0xFFE4 4\n"
+                                          "memory 0xFFFC 4\n"
+                                          "disconnect\n" + kKeepFlash +
+                                          "memory 0xFFE4 4\n"
+                                          "memory 0xFFFC 4\n" + kProgram +
+                                          "write 0xFFE4 0x11 0x22 0x33\n"
+                                          "write 0xFFFC 0x10 0x40 0x00\n"
+                                          "go\n"
+                                          "halt\n"
+                                          "disconnect\n" + kErase +
+                                          "disconnect\n" + kKeepFlash +
+                                          "memory 0xFFE4 4\n"
+                                          "memory 0xFFFC 4\n"
+                                          "reset\n"
+                                          "quit\n",
+                                      status, true);
+    EXPECT_EQ(0, status) << out;
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_EQ("0000FFE4  FF FF FF FF\n", AnswerTo(out, "memory 0xFFE4 4", n)) << n << "\n" << out;
+        EXPECT_EQ("0000FFFC  FF FF FF FF\n", AnswerTo(out, "memory 0xFFFC 4", n)) << n << "\n" << out;
+    }
+    EXPECT_FALSE(Has(AnswerTo(out, "reset"), "PC=004010")) << out;
+}
+
+// B1X-L28: bytes written into its E2 data flash while stopped stay through a disconnect and a Keep
+// Flash connect; an erasing connect erases them.
+TEST(OneAddressOwnerScript, TheE2DataFlashIsKeptWithTheFlash) {
+    int status = -1;
+    const std::string out = RunScript(Connect("B1X/L", "B1X-L28") +
+                                          "write 0x3000 0x12 0x34\n"
+                                          "disconnect\n" + kKeepFlash +
+                                          "memory 0x3000 2\n"
+                                          "disconnect\n" + kErase +
+                                          "memory 0x3000 2\n"
+                                          "fails break 0x3000\n"
+                                          "quit\n",
+                                      status, true);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_EQ("00003000  12 34\n", AnswerTo(out, "memory 0x3000 2")) << out;
+    EXPECT_EQ("00003000  FF FF\n", AnswerTo(out, "memory 0x3000 2", 1)) << out;
+    // Memory the device has that takes no breakpoint says why.
+    EXPECT_TRUE(Has(AnswerTo(out, "fails break 0x3000"), "takes no breakpoint")) << out;
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+// The one judge of an address a user gives: where the device has memory, its one last address, the
+// one text of a gap and of the part past that end, and what a break condition and an event may watch.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "target/core/EmulatorMemory.h"
+#include "target/settings/DeviceDescription.h"
+#include "target/settings/MemoryAreaMap.h"
+#include "target/settings/MemoryExtension.h"
+
+namespace {
+
+class DeviceAddressTest : public ::testing::Test {
+protected:
+    // The B1X-104's areas: I/O registers, RAM with the emulator's work RAM at its start, program
+    // flash in blocks with a gap (0x3000-0x3FFF) between the data flash and the next block, the
+    // firmware area, and a memory map that reaches past the flash.
+    void SetUp() override {
+        savedDevice = TheDevice();
+        savedMcu = TheMcuModeRecord();
+        TheMemoryAreaMap().RemoveAll();
+        DeviceDescription& d = TheDevice();
+        d = DeviceDescription{};
+        d.protocolType = 1;
+        d.maxAddr = 0xFFFFF;
+        d.iio1 = {1, 0x0000, 0x03FF};
+        d.firm = {1, 0x0400, 0x047F};
+        d.fir2 = {1, 0x0400, 0x0BFF};
+        d.flas = {1, 0x2000, 0xFFFF};
+        d.datf = {1, 0x2000, 0x2FFF};
+        d.ase1 = {1, 0xF000, 0xF7FF};
+        const DWORD tops[] = {0xF000, 0xE000, 0xC000, 0x8000, 0x4000, 0x2000, 0x2800};
+        const DWORD ends[] = {0xFFFF, 0xEFFF, 0xDFFF, 0xBFFF, 0x7FFF, 0x27FF, 0x2FFF};
+        d.flashBlock = 7;
+        for (int i = 0; i < 7; ++i) {
+            d.topTable[i] = tops[i];
+            d.endTable[i] = ends[i];
+        }
+        TheMcuModeRecord() = McuModeRecord{};
+    }
+    void TearDown() override {
+        TheDevice() = savedDevice;
+        TheMcuModeRecord() = savedMcu;
+    }
+    DeviceDescription savedDevice;
+    McuModeRecord savedMcu;
+};
+
+TEST_F(DeviceAddressTest, EachRefusalSaysWhetherItIsAGapOrPastTheDevicesOneEnd) {
+    EXPECT_EQ(0xFFFFu, DeviceLastAddress());
+    const struct {
+        DWORD start, end;
+        const char* text; // empty: the device has memory there
+    } cases[] = {
+        {0xFFFF, 0xFFFF, ""},
+        {0x10000, 0x10000, "0x00010000 is outside the device's memory (its addresses end at 0x0000FFFF)"},
+        {0xFFF0, 0x1000F, "0x0000FFF0-0x0001000F is outside the device's memory (its addresses end at 0x0000FFFF)"},
+        {0x3000, 0x3000, "0x00003000 is outside the device's memory (none of its memory areas holds it)"},
+        {0x0C00, 0x1FFF, "0x00000C00-0x00001FFF is outside the device's memory (none of its memory areas holds it)"},
+        {0x2FFF, 0x3000, "0x00002FFF-0x00003000 is outside the device's memory (none of its memory areas holds it)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.start << "-" << c.end);
+        const bool has = std::string(c.text).empty();
+        EXPECT_EQ(has, DeviceHasMemory(c.start, c.end));
+        if (!has) {
+            EXPECT_EQ(c.text, OutsideDeviceText(c.start, c.end));
+        }
+    }
+}
+
+// A break condition stops the program before an instruction at its address: none is fetched from an
+// I/O register, where an event (which watches accesses) may stand. Both are refused where the device
+// has no memory, and both are taken up to the device's last address.
+TEST_F(DeviceAddressTest, ConditionsAndEventsAreJudgedByTheOneTest) {
+    const struct {
+        DWORD address;
+        bool condition, event;
+    } cases[] = {
+        {0x0300, false, true}, {0x03FF, false, true}, {0x0400, true, true}, {0x0BFF, true, true},
+        {0x0C00, false, false}, {0x3000, false, false}, {0x4000, true, true}, {0xFFFF, true, true},
+        {0x10000, false, false}, {0x50000, false, false}, {0xFFFFFFFF, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.address);
+        EXPECT_EQ(c.condition, ConditionAddressRefusal(c.address).empty()) << ConditionAddressRefusal(c.address);
+        EXPECT_EQ(c.event, EventAddressRefusal(c.address).empty()) << EventAddressRefusal(c.address);
+    }
+    EXPECT_EQ("0x00000300 is in the device's I/O registers, where no program runs", ConditionAddressRefusal(0x300));
+    EXPECT_EQ("0x00003000 is outside the device's memory (none of its memory areas holds it)",
+              ConditionAddressRefusal(0x3000));
+    EXPECT_EQ(OutsideDeviceText(0x10000, 0x10000), EventAddressRefusal(0x10000));
+}
+
+// RAM that runs up to the flash leaves no gap before it: a range across that border has memory at
+// every byte, while one byte less of RAM opens a gap that refuses it.
+TEST_F(DeviceAddressTest, RamThatReachesTheFlashLeavesNoGap) {
+    DeviceDescription& d = TheDevice();
+    d.datf = {};
+    d.fir2 = {1, 0x0400, 0x3FFF};
+    d.flas = {1, 0x4000, 0xFFFF};
+    d.flashBlock = 5;
+    EXPECT_TRUE(DeviceHasMemory(0x3FF0, 0x400F));
+    EXPECT_TRUE(DeviceHasMemory(0x3FFF, 0x4000));
+    d.fir2 = {1, 0x0400, 0x3FFE};
+    EXPECT_FALSE(DeviceHasMemory(0x3FF0, 0x400F));
+    EXPECT_EQ("0x00003FFF is outside the device's memory (none of its memory areas holds it)",
+              OutsideDeviceText(0x3FFF, 0x3FFF));
+}
+
+} // namespace
