@@ -1727,6 +1727,7 @@ Outcome Console::StartRun(const char* what, HRESULT (*call)(IZTExec2*), bool wai
     const size_t stops = CountEvents(m_ide.host, kRunStoppedEvent);
     m_stopsBeforeGo = stops;
     m_stopShown = false;
+    const std::string pcBefore = PcText();
     const HRESULT hr = OnceTheWorkerHasEnded(exec, [&] { return call(exec); });
     Report(what, hr);
     if (FAILED(hr)) return Outcome::Failed;
@@ -1748,7 +1749,9 @@ Outcome Console::StartRun(const char* what, HRESULT (*call)(IZTExec2*), bool wai
         return Outcome::Failed;
     }
     SettleRun(exec);
-    m_out << ("stopped at " + PcText() + "\n");
+    // A step that left the PC where it was is not shown as one that went on.
+    const std::string pc = PcText();
+    m_out << ("stopped at " + pc + (pc == pcBefore ? ": the program did not move" : "") + "\n");
     return Outcome::Done;
 }
 
@@ -1897,6 +1900,9 @@ Outcome Console::Registers(const Args& args) {
             return Outcome::Failed;
         }
     }
+    // While the program runs the window holds what the target read at its last stop.
+    if (args.empty() && m_ide.runState.Running())
+        m_out << "registers: the program is running: the values of its last stop\n";
     for (size_t i = 0; i < std::size(kRegisterColumns); ++i) {
         const RegisterColumn& column = kRegisterColumns[i];
         const unsigned mask = column.bytes == 3 ? 0xFFFFFFu : 0xFFFFu;
