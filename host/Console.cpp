@@ -1767,6 +1767,7 @@ Outcome Console::StartRun(const char* what, HRESULT (*call)(IZTExec2*), bool wai
     const size_t stops = CountEvents(m_ide.host, kRunStoppedEvent);
     m_stopsBeforeGo = stops;
     m_stopShown = false;
+    const std::string pcBefore = PcText();
     const HRESULT hr = OnceTheWorkerHasEnded(exec, [&] { return call(exec); });
     Report(what, hr);
     if (FAILED(hr)) return Outcome::Failed;
@@ -1788,7 +1789,9 @@ Outcome Console::StartRun(const char* what, HRESULT (*call)(IZTExec2*), bool wai
         return Outcome::Failed;
     }
     SettleRun(exec);
-    m_out << ("stopped at " + PcText() + "\n");
+    // A step that left the PC where it was is not shown as one that went on.
+    const std::string pc = PcText();
+    m_out << ("stopped at " + pc + (pc == pcBefore ? ": the program did not move" : "") + "\n");
     return Outcome::Done;
 }
 
@@ -1947,6 +1950,9 @@ Outcome Console::Registers(const Args& args) {
             return Outcome::Failed;
         }
     }
+    // While the program runs the window holds what the target read at its last stop.
+    if (args.empty() && m_ide.runState.Running())
+        m_out << "registers: the program is running: the values of its last stop\n";
     for (size_t i = 0; i < std::size(kRegisterColumns); ++i) {
         const RegisterColumn& column = kRegisterColumns[i];
         const unsigned mask = column.bytes == 3 ? 0xFFFFFFu : 0xFFFFu;

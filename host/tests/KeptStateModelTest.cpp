@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "host/tests/ConsoleBoardSupport.h"
 #include "host/tests/InstalledDevices.h"
+#include "host/tests/ModelSupport.h"
 #include "host/tests/TextChecks.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Clock.h"
@@ -90,7 +90,7 @@ struct Configuration {
     }
 };
 
-class KeptStateModel : public ConsoleOnBoard {
+class KeptStateModel : public ConsoleModel {
 protected:
     std::string RunSequence(unsigned seed) {
         rng.seed(seed);
@@ -144,25 +144,6 @@ private:
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
     std::string At(unsigned offset) const { return "0x" + Hex(facts->base + offset); }
 
-    std::string Do(const std::string& line, bool succeeds = true) {
-        script << line << "\n";
-        if (line == "connect") LeaveConnectingToWorker();
-        session->out.str("");
-        const host::Outcome outcome = session->console.RunLine(line);
-        const std::string said = session->out.str();
-        if (failure.empty() && (outcome == host::Outcome::Done) != succeeds)
-            Fail("\"" + line + "\" " + (succeeds ? "failed" : "succeeded") + ":\n" + said);
-        return said;
-    }
-    void Fail(const std::string& what) {
-        if (failure.empty()) failure = what;
-    }
-
-    static std::string Lower(std::string text) {
-        for (char& ch : text)
-            ch = char(std::tolower(static_cast<unsigned char>(ch)));
-        return text;
-    }
     static std::string WithoutCookies(const std::string& list) {
         return std::regex_replace(list, std::regex("cookie [0-9]+"), "cookie #");
     }
@@ -518,8 +499,6 @@ private:
     }
 
     std::mt19937 rng;
-    std::ostringstream script;
-    std::string failure;
     Device device_;
     std::unique_ptr<Facts> facts;
     bool runs = true, mini = false, relearnAfterDownload = false;
@@ -534,28 +513,10 @@ private:
     int accessChannel = -1;
 };
 
-unsigned EnvNumber(const char* name, unsigned fallback) {
-    const char* text = std::getenv(name);
-    return text && *text ? unsigned(std::strtoul(text, nullptr, 0)) : fallback;
-}
-
 TEST_F(KeptStateModel, WhatTheUserSetComesBackAsItWasSet) {
-    setenv("ZOR_STOP_WAIT_MS", "3000", 0);
-    std::vector<unsigned> seeds;
-    if (const char* one = std::getenv("ZOR_KEPT_MODEL_SEED"); one && *one)
-        seeds.push_back(unsigned(std::strtoul(one, nullptr, 0)));
-    else
-        for (unsigned s = 1;
-             s <= EnvNumber("ZOR_KEPT_MODEL_SEQUENCES", unsigned(kCiSequencesPerDevice * InstalledDevices().size()));
-             ++s)
-            seeds.push_back(s);
-    for (unsigned seed : seeds) {
-        // The link's boot and reset waits pass as soon as every thread waits: a connect costs what
-        // its exchanges cost.
-        platform::ScopedFakeClock clock;
-        const std::string failed = RunSequence(seed);
-        ASSERT_EQ("", failed) << "replay with ZOR_KEPT_MODEL_SEED=" << seed;
-    }
+    RunSequences("ZOR_KEPT_MODEL_SEED", "ZOR_KEPT_MODEL_SEQUENCES",
+                 unsigned(kCiSequencesPerDevice * InstalledDevices().size()),
+                 [this](unsigned seed) { return RunSequence(seed); });
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "host/tests/ConsoleBoardSupport.h"
+#include "host/tests/ModelSupport.h"
 #include "host/tests/TextChecks.h"
 #include "platform/afx/PropertySheet.h"
 #include "platform/com/BStr.h"
@@ -1024,19 +1025,8 @@ private:
     int files = 0;
 };
 
-unsigned EnvNumber(const char* name, unsigned fallback) {
-    const char* text = std::getenv(name);
-    return text && *text ? unsigned(std::strtoul(text, nullptr, 0)) : fallback;
-}
-
 TEST_F(TargetMemoryModel, MemoryHoldsWhatTheUserWroteAndDownloaded) {
-    std::vector<unsigned> seeds;
-    if (const char* one = std::getenv("ZOR_MEMORY_MODEL_SEED"); one && *one)
-        seeds.push_back(unsigned(std::strtoul(one, nullptr, 0)));
-    else
-        for (unsigned s = 1; s <= EnvNumber("ZOR_MEMORY_MODEL_SEQUENCES", kCiSequences); ++s)
-            seeds.push_back(s);
-    for (unsigned seed : seeds) {
+    for (unsigned seed : hosttest::ModelSeeds("ZOR_MEMORY_MODEL_SEED", "ZOR_MEMORY_MODEL_SEQUENCES", kCiSequences)) {
         // The link's boot, reset and polling waits pass as soon as every thread waits: a connect
         // or a stop costs what its exchanges cost.
         platform::ScopedFakeClock clock;

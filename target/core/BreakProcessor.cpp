@@ -352,6 +352,13 @@ int CBreakProcessor::ContinueGo() {
         std::memcpy(EmulatorEventTable::transfer[c].field, EmulatorEventTable::edit[c].field,
                     sizeof EmulatorEventTable::edit[c].field);
     if (go.mode > 2) EmulatorEventTable::transfer[0].field[kChannelSequenceMode] = DWORD(go.mode);
+    // The first instruction led where a condition stands: a run started there would pass it (the
+    // break hardware lets a run's first instruction go), so the go stops there as a run arriving does.
+    if (go.mode == 2 && ChannelCause(EmulatorEventTable::edit, true) != 0) {
+        m_report = {};
+        ConditionReport();
+        return 0;
+    }
     CEmulatorPacket packet;
     const LinkStatusWord status = packet.StartRun(kRunGo);
     if (status == 0) return 1;
@@ -409,7 +416,8 @@ DWORD CBreakProcessor::SoftwareCause() const {
         if (m_pendingByteAtStop == 1) return kCauseOneStepEnd;
         return kCauseIllegalInstruction;
     }
-    case kRunStepInto: return kCauseOneStepEnd;
+    // A step that met two zero bytes ran nothing, as a step over them does not.
+    case kRunStepInto: return run.startWord == 0 ? kCauseIllegalInstruction : kCauseOneStepEnd;
     case kRunStepOver:
         if (FirstInstructionClass() == kClassOther)
             return run.startWord == 0 ? kCauseIllegalInstruction : kCauseOneStepEnd;

@@ -132,6 +132,9 @@ uint16_t CCommandEngine::GoCommand() {
             }
         }
         if (status == 0) {
+            // A stop at the start: the program's first instruction runs alone, and the break
+            // processing goes on from it with every breakpoint and condition in place.
+            TheRunStartState().firstInstructionAlone = BYTE(go.flags != 0);
             status = packet.StartRun(kRunGo);
             if (status == 0) AppendResponseText(kRunning, uint16_t(sizeof kRunning - 1));
         }

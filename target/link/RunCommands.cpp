@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/win/Clock.h"
@@ -157,6 +158,7 @@ LinkStatusWord CEmulatorPacket::StartRun(BYTE runState) {
 LinkStatusWord CEmulatorPacket::RunBody() {
     DWORD* cache = TheRegisterCache();
     const DWORD pc = cache[kSlotPc];
+    const bool firstAlone = std::exchange(g_run.firstInstructionAlone, BYTE(0)) != 0 && g_run.runState == kRunGo;
     g_run.startPc = pc;
     if (g_run.runState != kRunGo) {
         BYTE bytes[4] = {};
@@ -194,10 +196,12 @@ LinkStatusWord CEmulatorPacket::RunBody() {
         return n.stepThroughReturn ? n.stepThroughReturn(0, pc) : LinkStatusWord(0);
     }
 
-    const bool one = OneInstruction(g_run.runState);
+    // The first instruction of a go from a stop runs alone, watched by the break hardware as a go
+    // is: the record at its start would otherwise hold the first channel's place for the whole run.
+    const bool one = OneInstruction(g_run.runState) || firstAlone;
     parameter = one ? kRunOneInstruction : 0;
     BuildPacket(kCmdRun);
-    if (!one && ApplyEventChannels() == kLinkReset) return kLinkReset;
+    if ((!one || firstAlone) && ApplyEventChannels() == kLinkReset) return kLinkReset;
     if (n.setUserProgramRunning) n.setUserProgramRunning(2);
     return SendCommand(kCmdRun);
 }

@@ -31,6 +31,9 @@ struct RunStartState {
     GoAddress stepAddress; // for 'L' and 'P'
     uint16_t pendingByteFlag;
     DWORD pendingAddress;
+    // Set by the go whose start holds a breakpoint or a condition, for its next run alone: that run
+    // is the program's first instruction, after which the break processing goes on with every stop.
+    BYTE firstInstructionAlone;
 };
 RunStartState& TheRunStartState();
 

@@ -108,6 +108,20 @@ protected:
         EXPECT_EQ(0, processor->PollRunStatus(0));
         return ResponseText();
     }
+    // An enabled break-before condition on the program counter in the edit table.
+    static void SetBreakBeforeCondition(int channel, DWORD address) {
+        DWORD* f = EmulatorEventTable::edit[channel].field;
+        f[kChannelEnabled] = 1;
+        f[kChannelAddressKind] = 2;
+        f[kChannelAddress] = address;
+        f[kChannelBreakBefore] = 1;
+    }
+    // Polls until a stop is reported (a go the engine continued reports nothing at first).
+    std::string PollUntilReported() {
+        for (int i = 0; i < 4; ++i)
+            if (const std::string report = Poll(); !report.empty()) return report;
+        return "(nothing reported)";
+    }
     void ReportNextStopAs(WORD cause) {
         auto hold = device->Lock();
         run->ReportNextStopAs(cause);
@@ -493,14 +507,17 @@ TEST_F(BreakProcessingTest, AHaltAfterTheProgramStoppedReportsTheProgramsOwnStop
 
 TEST_F(BreakProcessingTest, AGoFromABreakpointRunsOnWithoutAReport) {
     ASSERT_NO_FATAL_FAILURE(GoFromABreakpoint());
-    ASSERT_EQ(kProgram + 4, RunState().pc);
+    ASSERT_EQ(kRunOneInstruction, RunState().runs[0].option) << "the first instruction runs alone";
+    ASSERT_EQ(kProgram + 1, RunState().pc);
     EXPECT_EQ("", Poll());
     EXPECT_EQ(1u, processor->IsRunning()) << "the go goes on";
     EXPECT_EQ(0u, TheGoRequest().flags);
     EXPECT_EQ(0, TheGoRequest().startFlag);
     EXPECT_EQ(kBreakCode, TargetBytes(kProgram, 1)[0]) << "the breakpoint at the start is back";
     ASSERT_EQ(2u, RunState().runs.size());
-    EXPECT_EQ(kProgram + 4, RunState().runs[1].startPc);
+    EXPECT_EQ(kProgram + 1, RunState().runs[1].startPc);
+    EXPECT_EQ(0, RunState().runs[1].option);
+    EXPECT_EQ(kProgram + 4, RunState().pc);
     // The go's own stop is reported.
     EngineCommandState = kEngineTaken;
     EXPECT_EQ(std::string(kMarkers) + " +++:BREAK POINT\r\n", Poll());
@@ -520,23 +537,64 @@ TEST_F(BreakProcessingTest, AGoThatComesBackToItsStartStopsForWhatTheUserSetTher
         SCOPED_TRACE(c.cause);
         Load({kLoop[0], kLoop[1]});
         if (c.breakpoint) SetBreak(kProgram);
-        if (c.channel >= 0) {
-            DWORD* f = EmulatorEventTable::edit[c.channel].field;
-            f[kChannelEnabled] = 1;
-            f[kChannelAddressKind] = 2;
-            f[kChannelAddress] = kProgram;
-            f[kChannelBreakBefore] = 1;
-        }
+        if (c.channel >= 0) SetBreakBeforeCondition(c.channel, kProgram);
         Request(2, kProgram);
         ASSERT_EQ(0, engine->GoCommand());
         EngineCommandState = kEngineTaken;
-        EXPECT_EQ(std::string(kMarkers) + c.cause, Poll());
+        EXPECT_EQ(std::string(kMarkers) + c.cause, PollUntilReported());
         EXPECT_EQ(kProgram, TheRegisterCache()[kSlotPc]);
         if (c.breakpoint) {
             EXPECT_EQ(kBreakCode, TargetBytes(kProgram, 1)[0]) << "the breakpoint is back in memory";
             engine->PcBreakCommand(1, kProgram, 0, 0);
         }
         if (c.channel >= 0) std::memset(&EmulatorEventTable::edit[c.channel], 0, sizeof EmulatorEventTable::edit[c.channel]);
+    }
+}
+
+// A go from where the program stopped keeps every stop the user set for the run: the first
+// condition channel too, which the start's own stop once took for the whole run. Where the first
+// instruction leads to a stop, the go stops there.
+TEST_F(BreakProcessingTest, AGoFromAStopStopsAtEveryBreakOnItsWay) {
+    // 0x500 to 0x502 no-operations, 0x503 a jump back to 0x500.
+    const std::vector<BYTE> loop = {kNop, kNop, kNop, 0xFE, 0xFB};
+    struct Stop {
+        bool breakpoint;
+        int channel; // of a break-before condition, -1 for none
+        DWORD address;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Stop> stops;
+        DWORD pc;
+        const char* cause;
+    } cases[] = {
+        {"a condition at the start, the first channel further on",
+         {{false, 1, kProgram}, {false, 0, kProgram + 2}}, kProgram + 2, " +++:BREAK CONDITION 1\r\n"},
+        {"a breakpoint at the start, the first channel further on",
+         {{true, -1, kProgram}, {false, 0, kProgram + 2}}, kProgram + 2, " +++:BREAK CONDITION 1\r\n"},
+        {"a breakpoint at the start, the first channel on the next instruction",
+         {{true, -1, kProgram}, {false, 0, kProgram + 1}}, kProgram + 1, " +++:BREAK CONDITION 1\r\n"},
+        {"a condition at the start, the second channel on the next instruction",
+         {{false, 0, kProgram}, {false, 1, kProgram + 1}}, kProgram + 1, " +++:BREAK CONDITION 2\r\n"},
+        {"a condition at the start, a breakpoint on the next instruction",
+         {{false, 1, kProgram}, {true, -1, kProgram + 1}}, kProgram + 1, " +++:BREAK POINT\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetPcBreakTable();
+        EmulatorEventTable::Reset();
+        Load(loop);
+        for (const Stop& stop : c.stops) {
+            if (stop.breakpoint) SetBreak(stop.address);
+            if (stop.channel >= 0) SetBreakBeforeCondition(stop.channel, stop.address);
+        }
+        Request(2, kProgram);
+        ASSERT_EQ(0, engine->GoCommand());
+        EngineCommandState = kEngineTaken;
+        EXPECT_EQ(std::string(kMarkers) + c.cause, PollUntilReported());
+        EXPECT_EQ(c.pc, TheRegisterCache()[kSlotPc]);
+        EXPECT_EQ(0u, processor->IsRunning());
+        EngineCommandState = kEngineTaken;
     }
 }
 

@@ -669,6 +669,8 @@ TEST_F(CommandEngineTest, TheStopReportNamesWhyTheRunEnded) {
         {"software break, a halt after it", kStopSoftwareBreak, kRunGo, [] { LinkStopMark = 0x80; },
          m + cause("ILLEGAL INSTRUCTION")},
         {"step into", kStopSoftwareBreak, kRunStepInto, [] {}, d + cause("ONE STEP END") + m},
+        {"step into nothing", kStopSoftwareBreak, kRunStepInto, [] { TheRunStartState().startWord = 0; },
+         d + cause("ILLEGAL INSTRUCTION") + m},
         {"step over an instruction", kStopSoftwareBreak, kRunStepOver, [] {}, d + cause("ONE STEP END") + m},
         {"step over nothing", kStopSoftwareBreak, kRunStepOver, [] { TheRunStartState().startWord = 0; },
          d + cause("ILLEGAL INSTRUCTION") + m},

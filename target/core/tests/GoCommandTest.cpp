@@ -73,12 +73,29 @@ TEST_F(GoCommandTest, AGoFromABreakpointRunsTheProgramsOwnFirstInstruction) {
     EXPECT_EQ(0xFFFFFFFFu, first[kChannelDataMask]);
     EXPECT_EQ(0u, first[kChannelBreakBefore]);
 
+    // The first instruction runs alone: the break processing goes on from there with every stop.
     const sim::RunModel::State state = RunState();
     ASSERT_EQ(1u, state.runs.size());
     EXPECT_EQ(kProgram, state.runs[0].startPc);
+    EXPECT_EQ(kRunOneInstruction, state.runs[0].option);
     EXPECT_EQ(sim::RunModel::kSoftwareBreak, state.cause);
-    EXPECT_EQ(kProgram + 3, state.pc) << "stopped at the second break, not at the first";
-    EXPECT_EQ(3u, state.executed);
+    EXPECT_EQ(kProgram + 1, state.pc) << "stopped after the first instruction, not at the break there";
+    EXPECT_EQ(1u, state.executed);
+    EXPECT_EQ(0, TheRunStartState().firstInstructionAlone) << "for that run alone";
+}
+
+// A go from where no stop stands runs whole, with the break hardware set.
+TEST_F(GoCommandTest, AGoWithNothingAtItsStartRunsWhole) {
+    SetBreak(kProgram + 3);
+    EnableChannel(0, kProgram + 2);
+    EmulatorEventTable::edit[0].field[kChannelBreakBefore] = 1;
+    Request(2, kProgram);
+    EXPECT_EQ(0, engine->GoCommand());
+    EXPECT_EQ(0u, TheGoRequest().flags);
+    const sim::RunModel::State state = RunState();
+    ASSERT_EQ(1u, state.runs.size());
+    EXPECT_EQ(0, state.runs[0].option);
+    EXPECT_EQ(sim::RunModel::kMatchBreak, state.cause) << "the first channel stops it";
 }
 
 // A go from a breakpoint on a flag store that the host carries out, whose operand the target
@@ -131,6 +148,8 @@ TEST_F(GoCommandTest, ModesWithoutTheirChannelsAreRefusedBeforeTheEmulatorIsAske
     } cases[] = {
         // Mode m needs channels 1 to m - 1.
         {3, 2, 0, false}, {3, 1, 0, true}, {4, 3, 0, false}, {4, 2, 0, true}, {5, 4, 1, true}, {5, 4, 0, false},
+        // The last of the sequential modes needs all eight.
+        {9, 8, 0, false}, {9, 7, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", channels " << c.channels);

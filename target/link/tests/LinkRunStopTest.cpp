@@ -52,6 +52,20 @@ TEST_F(LinkRunStopTest, HaltForcesABreakAndReadsTheBreakKeyRecord) {
     EXPECT_EQ(kProgram, TheRegisterCache()[kSlotPc]);
 }
 
+// A halt that reaches a program stopped by itself (its break code) reads the program's own stop
+// and names no break key.
+TEST_F(LinkRunStopTest, AHaltAfterTheProgramStoppedByItselfNamesNoBreakKey) {
+    Load({0x04, 0x00});
+    CEmulatorPacket packet;
+    ASSERT_EQ(0, packet.StartRun(kRunGo));
+    ASSERT_FALSE(RunState().running);
+    ReportInto();
+    RequestHalt();
+    EXPECT_EQ(0, Session().BreakTarget(0));
+    EXPECT_EQ(LinkWord('B', 'S'), StopCause());
+    EXPECT_TRUE(reported.empty()) << reported.size();
+}
+
 TEST_F(LinkRunStopTest, StopRecordOfAStoppedTarget) {
     struct Case {
         const char* name;

@@ -1,0 +1,74 @@
+#pragma once
+// What the seeded model tests of zorhost's console share: the seeds a run takes (a fixed set in CI,
+// more, or one alone, by the environment), and a console on a simulated board whose lines are kept
+// so that a failing sequence can be replayed.
+#include <cctype>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/tests/ConsoleBoardSupport.h"
+#include "platform/win/Clock.h"
+
+namespace hosttest {
+
+inline unsigned EnvNumber(const char* name, unsigned fallback) {
+    const char* text = std::getenv(name);
+    return text && *text ? unsigned(std::strtoul(text, nullptr, 0)) : fallback;
+}
+
+// The seed that `seedVariable` names alone; else seeds 1 to the count `countVariable` names, or to
+// `ci` without it.
+inline std::vector<unsigned> ModelSeeds(const char* seedVariable, const char* countVariable, unsigned ci) {
+    std::vector<unsigned> seeds;
+    if (const char* one = std::getenv(seedVariable); one && *one)
+        seeds.push_back(unsigned(std::strtoul(one, nullptr, 0)));
+    else
+        for (unsigned s = 1; s <= EnvNumber(countVariable, ci); ++s)
+            seeds.push_back(s);
+    return seeds;
+}
+
+// Each seed's sequence on the fake clock (the link's boot and reset waits pass as soon as every
+// thread waits: a connect costs what its exchanges cost); `sequence` answers what failed, or
+// nothing. The first failure ends the test with the variable that replays it.
+inline void RunSequences(const char* seedVariable, const char* countVariable, unsigned ci,
+                         const std::function<std::string(unsigned)>& sequence) {
+    setenv("ZOR_STOP_WAIT_MS", "3000", 0);
+    for (unsigned seed : ModelSeeds(seedVariable, countVariable, ci)) {
+        platform::ScopedFakeClock clock;
+        const std::string failed = sequence(seed);
+        ASSERT_EQ("", failed) << "replay with " << seedVariable << "=" << seed;
+    }
+}
+
+// A model's console: every line it runs goes into the script that replays the sequence, and the
+// first failure is the one kept.
+class ConsoleModel : public ConsoleOnBoard {
+protected:
+    std::string Do(const std::string& line, bool succeeds = true) {
+        script << line << "\n";
+        if (line == "connect") LeaveConnectingToWorker();
+        session->out.str("");
+        const host::Outcome outcome = session->console.RunLine(line);
+        const std::string said = session->out.str();
+        if (failure.empty() && (outcome == host::Outcome::Done) != succeeds)
+            Fail("\"" + line + "\" " + (succeeds ? "failed" : "succeeded") + ":\n" + said);
+        return said;
+    }
+    void Fail(const std::string& what) {
+        if (failure.empty()) failure = what;
+    }
+    static std::string Lower(std::string text) {
+        for (char& ch : text)
+            ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        return text;
+    }
+
+    std::ostringstream script;
+    std::string failure;
+};
+
+} // namespace hosttest

@@ -1,0 +1,140 @@
+// The everyday loop as a person types it at `zorhost --script` on the installed devices: break
+// conditions and a breakpoint in one loop, a go after each stop, and every go stops at the next
+// stop the program meets, the first condition channel included; a step and the register display
+// say what they did.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/tests/InstalledDevices.h"
+#include "host/tests/ScriptRoadSupport.h"
+#include "host/tests/TextChecks.h"
+#include "platform/testing/TempRoot.h"
+
+namespace runscript {
+
+using namespace hosttest;
+
+struct Row {
+    const char* group; // the description file's name
+    const char* shown; // the group as the Emulator Setting sheet shows it
+    const char* device;
+    int channels; // the conditions the loop takes, one a reached instruction
+};
+const Row kRows[] = {
+    {"B1X-100", "B1X-100", "B1X-102", 2},  {"B1X-100", "B1X-100", "B1X-108E", 5}, {"B1X-300", "B1X-300", "B1X-304", 2},
+    {"B1X-300", "B1X-300", "B1X-318", 5},  {"B1X__L", "B1X/L", "B1X-L64", 5},
+};
+
+// The loop's instructions in the order a run from its start meets them (InstalledDevices.h).
+constexpr unsigned kMet[] = {kCall, kRoutine, kRoutine + 1, kRoutine + 2, kAfterCall};
+
+std::string ConnectTo(const Row& row) {
+    return std::string("board ") + row.group + " " + row.device + "\nconnect\ndialog pick 1003 " + row.shown +
+           "\ndialog pick 1222 " + row.device + "\ndialog next\ndialog next\ndialog next\ndialog finish\n";
+}
+
+// The loop on the device, stopped at its start with nothing set.
+std::string LoopAtItsStart(const Row& row, const Facts& f) {
+    const std::string dir = platform::testing::MakeTempDir("loop");
+    platform::testing::WriteFile(dir + "/loop.mot", S2(f.base, LoopBytes(f.base)) + S2(f.base + kRoutine, kRoutineBytes) +
+                                                        "S804000000FB\r\n");
+    return ConnectTo(row) + "download " + dir + "/loop.mot\nreset\nregisters PC " + f.At(0) + "\n";
+}
+
+// What the n-th go and the wait after it said.
+std::string Stop(const std::string& out, int n) {
+    return AnswerTo(out, "go", n) + AnswerTo(out, "wait", n);
+}
+
+// Conditions on channels 1 to n, channel k at the k-th instruction the loop meets counted from the
+// second: a go from each stop stops at the next one, channel 1's among them, turn after turn.
+TEST(RunControlScript, EveryGoStopsAtTheNextConditionTheLoopMeets) {
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.device);
+        const Facts f(Device{row.group, row.device});
+        std::string script = LoopAtItsStart(row, f);
+        // Channel 1 where the loop comes second, the others after it in turn, wrapping: the first go
+        // stops at the last channel.
+        std::vector<int> order; // the channel of each stop, in the order met
+        for (int k = 0; k < row.channels; ++k) {
+            const int channel = (k + row.channels - 1) % row.channels + 1;
+            script += "cmd bcs channel " + std::to_string(channel) + " address " + f.At(kMet[k]) + "\n";
+            order.push_back(channel);
+        }
+        const int goes = 2 * row.channels + 1;
+        for (int i = 0; i < goes; ++i)
+            script += "go\nwait\n";
+        script += "cmd bcd\nquit\n";
+        int status = -1;
+        const std::string out = RunScript(script, status, true);
+        ASSERT_EQ(0, status) << out;
+        for (int i = 0; i < goes; ++i) {
+            const int k = i % row.channels;
+            const std::string said = Stop(out, i);
+            EXPECT_TRUE(Has(said, "stopped at " + f.Pc(kMet[k]))) << "go " << i << ":\n" << said << out;
+            EXPECT_TRUE(Has(said, "+++:BREAK CONDITION " + std::to_string(order[size_t(k)]) + "\n"))
+                << "go " << i << ":\n" << said;
+        }
+        EXPECT_TRUE(Has(AnswerTo(out, "cmd bcd"), ": Enable ")) << out;
+    }
+}
+
+// One breakpoint beside condition 1: each go from the one stops at the other.
+TEST(RunControlScript, ABreakpointAndTheFirstConditionTakeTurns) {
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.device);
+        const Facts f(Device{row.group, row.device});
+        std::string script = LoopAtItsStart(row, f) + "cmd bcs channel 1 address " + f.At(kRoutine + 1) +
+                             "\nbreak " + f.At(kAfterCall) + "\n";
+        for (int i = 0; i < 5; ++i)
+            script += "go\nwait\n";
+        int status = -1;
+        const std::string out = RunScript(script + "quit\n", status, true);
+        ASSERT_EQ(0, status) << out;
+        for (int i = 0; i < 5; ++i) {
+            const bool condition = i % 2 == 0;
+            const std::string said = Stop(out, i);
+            EXPECT_TRUE(Has(said, "stopped at " + f.Pc(condition ? kRoutine + 1 : kAfterCall)))
+                << "go " << i << ":\n" << said << out;
+            EXPECT_TRUE(Has(said, condition ? "+++:BREAK CONDITION 1\n" : "+++:BREAK POINT\n")) << "go " << i << ":\n"
+                                                                                                   << said;
+        }
+    }
+}
+
+// A step whose instruction did not run (two zero bytes: the break code) says that the program did
+// not move, and names no step end; one that ran says where it went. While the program runs the
+// register display says whose values it shows.
+TEST(RunControlScript, AStepThatDidNotMoveAndTheRegistersOfARunningProgramSaySo) {
+    int status = -1;
+    const std::string out = RunScript(std::string(kConnect) + kProgram +
+                                          "fill 0x500 4 0\n"
+                                          "registers PC 0x500\n"
+                                          "step into\n"
+                                          "registers PC 0x4000\n"
+                                          "step into\n"
+                                          "go\n"
+                                          "registers\n"
+                                          "halt\n"
+                                          "registers\n"
+                                          "quit\n",
+                                      status, true);
+    ASSERT_EQ(0, status) << out;
+    // The target's report comes from its run worker: it may land after the stop line.
+    const std::string still = AnswerTo(out, "step into", 0) + AnswerTo(out, "registers PC 0x4000");
+    EXPECT_TRUE(Has(still, "stopped at PC=000500: the program did not move\n")) << out;
+    EXPECT_TRUE(Has(still, "+++:ILLEGAL INSTRUCTION\n")) << out;
+    EXPECT_FALSE(Has(still, "ONE STEP END")) << out;
+    const std::string moved = AnswerTo(out, "step into", 1) + AnswerTo(out, "go");
+    EXPECT_TRUE(Has(moved, "stopped at PC=004001\n")) << out;
+    EXPECT_TRUE(Has(moved, "+++:ONE STEP END\n")) << out;
+    EXPECT_FALSE(Has(moved, "did not move")) << out;
+    EXPECT_EQ(0u, AnswerTo(out, "registers", 0).find("registers: the program is running: the values of its last stop\n"
+                                                     "0R0  ")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "registers", 0), "PC   004001")) << out;
+    EXPECT_EQ(0u, AnswerTo(out, "registers", 1).find("0R0  ")) << out;
+}
+
+} // namespace runscript
