@@ -71,6 +71,10 @@ struct KeptConnection {
     std::unique_ptr<host::StandIn> ide;
     std::ostringstream out;
     std::unique_ptr<host::Console> console;
+    // What the target saved of itself as it connected (the store was empty): loaded before each
+    // input, it takes back what an earlier input set, which the input's own session may not name.
+    std::map<host::DataManager::Key, std::string> freshValues;
+    std::map<std::tuple<std::string, std::string, std::string>, std::string> freshLines;
 };
 KeptConnection* g_kept = nullptr;
 
@@ -207,6 +211,9 @@ KeptConnection& Kept(const Board& board) {
     k.console = std::make_unique<host::Console>(*k.ide, k.out);
     if (!k.console->Load(bin + "/TarnexTessel.dll")) Broken(k.out.str().c_str());
     if (k.console->RunLine("connect") != host::Outcome::Done) Broken(("the kept connect failed: " + k.out.str()).c_str());
+    k.freshValues = k.ide->data.values;
+    k.freshLines = k.ide->sessionData.texts;
+    if (k.freshValues.empty()) Broken("the target saved nothing of itself as it connected");
     // Ended as the process exits, before the thread's own state the windows use goes (an exit
     // handler would run after it): this thread's later objects go first.
     struct Ender {
@@ -217,8 +224,8 @@ KeptConnection& Kept(const Board& board) {
     return k;
 }
 
-// The store the input's file fills, alone: what an earlier input left is emptied first, so that an
-// input that fails fails again on its own and the store does not grow from input to input.
+// The store the input's file fills, alone: what an earlier input left is emptied first, so that the
+// store does not grow from input to input.
 void EmptyStore(host::StandIn& ide) {
     ide.data.values.clear();
     ide.sessionData.texts.clear();
@@ -262,6 +269,10 @@ void KeptSessionOn(const Board& board, const uint8_t* data, size_t size) {
     KeptConnection& kept = Kept(board);
     host::TargetSession& file = kept.ide->targetSession;
     kept.out.str("");
+    // The target as it connected, so that an input that fails fails again on its own.
+    kept.ide->data.values = kept.freshValues;
+    kept.ide->sessionData.texts = kept.freshLines;
+    if (file.Load() != S_OK) Broken(("the target's session as it connected does not load: " + kept.out.str()).c_str());
     EmptyStore(*kept.ide);
     WriteWorkFile("kept/input.lst", data, size);
     // A file that cannot be read whole is not loaded, as zorhost does not load it.
