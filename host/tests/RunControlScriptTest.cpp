@@ -49,8 +49,9 @@ std::string Stop(const std::string& out, int n) {
 }
 
 // Conditions on channels 1 to n, channel k at the k-th instruction the loop meets counted from the
-// second: a go from each stop stops at the next one, channel 1's among them, turn after turn.
-TEST(RunControlScript, EveryGoStopsAtTheNextConditionTheLoopMeets) {
+// second: a go from each stop stops at the next one, channel 1's among them, turn after turn. Then
+// one breakpoint beside condition 1: each go from the one stops at the other.
+TEST(RunControlScript, EveryGoStopsAtTheNextStopTheLoopMeets) {
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.device);
         const Facts f(Device{row.group, row.device});
@@ -66,9 +67,16 @@ TEST(RunControlScript, EveryGoStopsAtTheNextConditionTheLoopMeets) {
         const int goes = 2 * row.channels + 1;
         for (int i = 0; i < goes; ++i)
             script += "go\nwait\n";
-        script += "cmd bcd\nquit\n";
+        script += "cmd bcd\n";
+        // Condition 1 alone, at the routine's second instruction, and a breakpoint after the call.
+        for (int channel = row.channels; channel > 1; --channel)
+            script += "cmd bcc channel " + std::to_string(channel) + "\n";
+        script += "cmd bcs channel 1 address " + f.At(kRoutine + 1) + "\nbreak " + f.At(kAfterCall) + "\n";
+        constexpr int kTurns = 5;
+        for (int i = 0; i < kTurns; ++i)
+            script += "go\nwait\n";
         int status = -1;
-        const std::string out = RunScript(script, status, true);
+        const std::string out = RunScript(script + "quit\n", status, true);
         ASSERT_EQ(0, status) << out;
         for (int i = 0; i < goes; ++i) {
             const int k = i % row.channels;
@@ -78,27 +86,12 @@ TEST(RunControlScript, EveryGoStopsAtTheNextConditionTheLoopMeets) {
                 << "go " << i << ":\n" << said;
         }
         EXPECT_TRUE(Has(AnswerTo(out, "cmd bcd"), ": Enable ")) << out;
-    }
-}
-
-// One breakpoint beside condition 1: each go from the one stops at the other.
-TEST(RunControlScript, ABreakpointAndTheFirstConditionTakeTurns) {
-    for (const Row& row : kRows) {
-        SCOPED_TRACE(row.device);
-        const Facts f(Device{row.group, row.device});
-        std::string script = LoopAtItsStart(row, f) + "cmd bcs channel 1 address " + f.At(kRoutine + 1) +
-                             "\nbreak " + f.At(kAfterCall) + "\n";
-        for (int i = 0; i < 5; ++i)
-            script += "go\nwait\n";
-        int status = -1;
-        const std::string out = RunScript(script + "quit\n", status, true);
-        ASSERT_EQ(0, status) << out;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < kTurns; ++i) {
             const bool condition = i % 2 == 0;
-            const std::string said = Stop(out, i);
+            const std::string said = Stop(out, goes + i);
             EXPECT_TRUE(Has(said, "stopped at " + f.Pc(condition ? kRoutine + 1 : kAfterCall)))
-                << "go " << i << ":\n" << said << out;
-            EXPECT_TRUE(Has(said, condition ? "+++:BREAK CONDITION 1\n" : "+++:BREAK POINT\n")) << "go " << i << ":\n"
+                << "turn " << i << ":\n" << said << out;
+            EXPECT_TRUE(Has(said, condition ? "+++:BREAK CONDITION 1\n" : "+++:BREAK POINT\n")) << "turn " << i << ":\n"
                                                                                                    << said;
         }
     }

@@ -304,6 +304,9 @@ int CBreakProcessor::ProcessBreak() {
                 if (EmulatorEventTable::transfer[c].field[kChannelEnabled] && d.aier[c].address != 0)
                     WriteTargetByte(d.aier[c].address, 0);
         }
+        // The conditions of this run leave the break hardware as every other stop does: a later run
+        // that does not arm them (a step over, a go after they were disabled) must not meet them.
+        ClearBreakHardware();
         SoftwareBreakReport();
         break;
     case kStopIllegalInstruction:
@@ -347,6 +350,9 @@ int CBreakProcessor::ContinueGo() {
     GoRequest& go = TheGoRequest();
     go.flags = 0;
     go.startFlag = 0;
+    // The first instruction's run armed the record at the start: the go goes on without it (the
+    // devices whose break registers take the channels ORed in would keep it).
+    ClearBreakHardware();
     // A go without breaks (mode 1) never has a break at its start, so it is never continued.
     for (int c = 0; c < ChannelCount(); ++c)
         std::memcpy(EmulatorEventTable::transfer[c].field, EmulatorEventTable::edit[c].field,

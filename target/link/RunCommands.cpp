@@ -284,9 +284,14 @@ void CEmulatorPacket::FixRegistersAfterBreak() {
             if (channel.field[kChannelAddressKind] == 2 && channel.field[kChannelAddress] == at) return true;
         return false;
     };
+    // With an access condition armed the stop may be its data break, which stops at the next
+    // instruction: a PC condition two bytes before it is no address match.
+    bool dataArmed = false;
+    for (const EventChannelRecord& channel : EmulatorEventTable::transfer)
+        dataArmed = dataArmed || (channel.field[kChannelEnabled] && channel.field[kChannelAddressKind] == 1);
     if (isChannel(before))
         pc = before;
-    else if (isChannel(before - 1))
+    else if (!dataArmed && isChannel(before - 1))
         pc = before - 1;
     SetRegister(28, &pc);
 }

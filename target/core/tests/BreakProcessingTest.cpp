@@ -376,7 +376,12 @@ TEST_F(BreakProcessingTest, ASoftwareBreakSwitchesOffTheEnabledChannelsOnProtoco
     const struct {
         DWORD protocolType, channel3Register;
         Writes expected;
-    } cases[] = {{4, 0x1003, {{0x1001, 0}, {0x1003, 0}}}, {4, 0, {{0x1001, 0}}}, {3, 0x1003, {}}};
+    } cases[] = {
+        // The enabled channels' registers first, then the break hardware cleared as after every stop.
+        {4, 0x1003, {{0x1001, 0}, {0x1003, 0}, {0x1000, 0}, {0x1001, 0}, {0x1002, 0}, {0x1003, 0}}},
+        {4, 0, {{0x1001, 0}, {0x1000, 0}, {0x1001, 0}, {0x1002, 0}}},
+        {3, 0x1003, {{0x1000, 0}, {0x1001, 0}, {0x1002, 0}, {0x1003, 0}}},
+    };
     for (const auto& [protocolType, channel3Register, expected] : cases) {
         SCOPED_TRACE(testing::Message() << protocolType << ", channel 3 at " << channel3Register);
         ResetPcBreakTable();

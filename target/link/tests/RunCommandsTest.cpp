@@ -512,16 +512,26 @@ TEST_F(RunCommandsTest, ResetByProtocolType) {
 TEST_F(RunCommandsTest, PcCorrectionAfterAnAddressMatch) {
     struct Case {
         DWORD channelKind, channelAddress, pc, expected;
+        bool dataChannel = false; // an access condition armed beside it
     } cases[] = {
         {2, 0x1000, 0x1001, 0x1000},
         {2, 0x1000, 0x1002, 0x1000},
         {2, 0x1000, 0x1003, 0x1003},
         {1, 0x1000, 0x1001, 0x1001},
+        {2, 0x1000, 0x1001, 0x1000, true},
+        // A data break stops at the instruction after the access, wherever a PC condition stands
+        // before it: two bytes back is no address match.
+        {2, 0x1000, 0x1002, 0x1002, true},
     };
     for (const Case& c : cases) {
         EmulatorEventTable::Reset();
         EmulatorEventTable::transfer[5].field[kChannelAddressKind] = c.channelKind;
         EmulatorEventTable::transfer[5].field[kChannelAddress] = c.channelAddress;
+        if (c.dataChannel) {
+            EmulatorEventTable::transfer[2].field[kChannelEnabled] = 1;
+            EmulatorEventTable::transfer[2].field[kChannelAddressKind] = 1;
+            EmulatorEventTable::transfer[2].field[kChannelAddress] = 0x47E;
+        }
         TheRegisterCache()[kSlotPc] = c.pc;
         CEmulatorPacket::FixRegistersAfterBreak();
         EXPECT_EQ(c.expected, TheRegisterCache()[kSlotPc]) << c.pc;
