@@ -168,6 +168,17 @@ bool Escaped(unsigned char c) {
     return (c < 0x20 && c != '\n' && c != '\t') || c == 0x7F || c >= 0xFE;
 }
 
+// A word the console could not take as a command is no text of the system's: each byte outside
+// printable ASCII is shown as its code, as the output shows control bytes.
+std::string Unknown(const std::string& word) {
+    std::string shown;
+    for (const char c : word) {
+        const auto byte = static_cast<unsigned char>(c);
+        shown += byte >= 0x20 && byte < 0x7F ? std::string(1, c) : Formatted("\\x%02X", byte);
+    }
+    return shown;
+}
+
 } // namespace
 
 EscapingBuffer::int_type EscapingBuffer::overflow(int_type c) {
@@ -212,8 +223,40 @@ void Console::ClosePrompt() {
     m_prompt.clear();
 }
 
+// A line's echo, its run and all it writes make one answer; lines of other threads come under it.
+class Console::Answering {
+public:
+    explicit Answering(Console& console) : m_console(console) {
+        std::lock_guard<std::mutex> hold(m_console.m_promptLock);
+        m_console.m_answering = true;
+        m_console.m_answeringThread = std::this_thread::get_id();
+    }
+    ~Answering() {
+        m_console.ShowWhatCameMeanwhile();
+        std::lock_guard<std::mutex> hold(m_console.m_promptLock);
+        m_console.m_answering = false;
+    }
+    Answering(const Answering&) = delete;
+    Answering& operator=(const Answering&) = delete;
+
+private:
+    Console& m_console;
+};
+
+void Console::ShowWhatCameMeanwhile() {
+    std::lock_guard<std::mutex> hold(m_promptLock);
+    for (const std::string& line : m_deferred)
+        m_out << (line + "\n");
+    m_deferred.clear();
+    m_out << std::flush;
+}
+
 void Console::PrintAbovePrompt(const std::string& line) {
     std::lock_guard<std::mutex> hold(m_promptLock);
+    if (m_answering && std::this_thread::get_id() != m_answeringThread) {
+        m_deferred.push_back(line);
+        return;
+    }
     if (m_prompt.empty()) {
         m_out << (line + "\n") << std::flush;
         return;
@@ -291,9 +334,9 @@ HRESULT Console::RunMemoryRequest(const char* command, const char* call, const s
 }
 
 void Console::Report(const std::string& what, HRESULT hr) {
+    // What the target printed from its threads while the call ran comes before the call's result.
+    ShowWhatCameMeanwhile();
     if (RefusedWhileRunning(what, hr)) return;
-    // One write for the whole line: the target's own output comes from its run worker at any
-    // moment and must not land inside the line.
     m_out << (what + ": " + ResultText(hr) + "\n");
 }
 
@@ -345,7 +388,7 @@ Outcome Console::RunLine(const std::string& line) {
         }
         return (this->*c.run)(args);
     }
-    return Misused(word + ": unknown command (help lists the commands)");
+    return Misused(Unknown(word) + ": unknown command (help lists the commands)");
 }
 
 Outcome Console::Misused(const std::string& text) {
@@ -1039,10 +1082,15 @@ int Console::Run(ConsoleInput& input) {
             m_out << "\n" << std::flush; // the end of the input (Ctrl-D) leaves the prompt's line open
             break;
         }
-        const Outcome outcome = RunLine(line);
-        m_out << std::flush;
+        Outcome outcome;
+        {
+            const Answering answer(*this);
+            outcome = RunLine(line);
+            m_out << std::flush;
+        }
         if (outcome == Outcome::End || m_ended) return 0;
     }
+    const Answering answer(*this);
     EndSession();
     m_out << std::flush;
     return 0;
@@ -1201,6 +1249,7 @@ int Console::Run(std::istream& in, bool script) {
             if (!script) m_out << "\n"; // the end of the input (Ctrl-D) leaves the prompt's line open
             break;
         }
+        const Answering answer(*this);
         if (script) {
             std::string shown = line;
             if (!shown.empty() && shown.back() == '\r') shown.pop_back();
@@ -1220,6 +1269,7 @@ int Console::Run(std::istream& in, bool script) {
             return 1;
         }
     }
+    const Answering answer(*this);
     EndSession();
     return 0;
 }
@@ -1320,8 +1370,19 @@ Outcome Console::Cmd(const Args& args) {
         return Outcome::Done;
     }
     const CommandReply reply = m_ide.commandWindow.Run(args[0]);
-    if (!reply.found) return Misused("cmd: no command " + args[0].substr(0, args[0].find(' ')));
+    if (!reply.found) {
+        const std::string name = Unknown(args[0].substr(0, args[0].find(' ')));
+        // The command window's commands are the target's: without one, no name is known yet.
+        if (!m_targetConnected && commands.empty()) {
+            m_out << "cmd: connect a target first: the command window has no command " << name << " without one\n";
+            return Outcome::Failed;
+        }
+        return Misused("cmd: no command " + name);
+    }
     const Outcome outcome = ShowReply(reply);
+    // A line the command could not read (a wrong or missing keyword, a word where a number stands)
+    // asked for nothing: not the command's refusal.
+    if (reply.hr == kCmdLineNotAsWritten) m_misused = true;
     ExplainSearchValue(args[0], reply.result);
     return outcome;
 }
@@ -1591,8 +1652,13 @@ Outcome Console::Break(const Args& args) {
         char* end = nullptr;
         errno = 0;
         const long cookie = std::strtol(args[1].c_str(), &end, 0);
-        if (errno || *end || args[1].empty() || cookie < -1 || cookie > 0x7FFFFFFF) return BreakUsage();
+        if (*end || end == args[1].c_str()) return BreakUsage();
         if (!connected()) return Outcome::Failed;
+        // A number no cookie can be is refused as one the list does not have.
+        if (errno || cookie < -1 || cookie > 0x7FFFFFFF) {
+            m_out << "break: no breakpoint has the cookie " << args[1] << "\n";
+            return Outcome::Failed;
+        }
         const std::vector<IdeBreakpoint> before = m_ide.breaks.List();
         const HRESULT hr = what == "remove" ? m_ide.breaks.Remove(LONG(cookie))
                                             : m_ide.breaks.Enable(LONG(cookie), what == "enable");
@@ -1623,7 +1689,12 @@ Outcome Console::Break(const Args& args) {
         return FAILED(hr) ? Outcome::Failed : Outcome::Done;
     }
     DWORD address = 0;
-    if (args.size() != 1 || !ParseNumber(args[0], 0xFFFFFFFFull, address)) return BreakUsage();
+    if (args.size() != 1 || !IsNumberText(args[0])) return BreakUsage();
+    // A number past the 32-bit address space is read, and refused, as the memory commands do.
+    if (!ParseNumber(args[0], 0xFFFFFFFFull, address)) {
+        m_out << "break: invalid address " << args[0] << " (an address is 0 to 0xFFFFFFFF)\n";
+        return Outcome::Failed;
+    }
     if (!connected()) return Outcome::Failed;
     // The target holds one breakpoint an address: a second set there answers with the one that stands.
     if (const IdeBreakpoint* standing = m_ide.breaks.Standing(address)) {
@@ -1758,6 +1829,8 @@ void Console::SettleRun(IZTExec2* exec) {
         Sleep(kPollMs);
     }
     platform::PumpPostedMessages();
+    // What the target said of the run while the command waited for its stop comes before the stop.
+    ShowWhatCameMeanwhile();
 }
 
 Outcome Console::StartRun(const char* what, HRESULT (*call)(IZTExec2*), bool wait) {

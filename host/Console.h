@@ -15,6 +15,7 @@
 #include <streambuf>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/StandIn.h"
@@ -107,7 +108,8 @@ public:
     std::string ResultText(HRESULT hr);
 
     // Prints a line that comes while the console may wait at its prompt (the target's output from
-    // its threads, a stop): above the prompt, which is shown again under it. From any thread.
+    // its threads, a stop): above the prompt, which is shown again under it. From any thread; a line
+    // from another thread while a command answers comes under the whole answer.
     void PrintAbovePrompt(const std::string& line);
     // A message box is about to be shown: a command that expects the running program to be the
     // cause of a box says so before it.
@@ -273,6 +275,14 @@ private:
     std::ostream& m_out;
     std::mutex m_promptLock;
     std::string m_prompt; // the prompt on the output's last line; empty while a command runs
+    // While a line runs on the console's thread its answer is written whole: the lines other
+    // threads print meanwhile wait here.
+    bool m_answering = false;
+    std::thread::id m_answeringThread;
+    std::vector<std::string> m_deferred;
+    class Answering;
+    // Writes the lines other threads printed so far in the answer, at a point between its lines.
+    void ShowWhatCameMeanwhile();
     bool m_terminal = false;
     size_t m_announced = 0; // held console lines already said to wait for the dialog
     std::unique_ptr<ComponentLibrary> m_library;

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "sim/AdapterFlash.h"
@@ -75,6 +76,10 @@ public:
     // Every reply to the command (the code's high half) carries this status from now on.
     void SetStatus(uint16_t command, uint16_t status) { statusOverride_[command] = status; }
     void ClearStatus(uint16_t command) { statusOverride_.erase(command); }
+    // A latch for a test: the link handler asks for the replies of the frame it answers to be held
+    // by the device until the test lets them go (EmulatorDevice::ReleaseHeldReply).
+    void HoldReply() { holdReply_ = true; }
+    bool TakeHoldReply() { return std::exchange(holdReply_, false); }
 
 private:
     enum class Mode { Normal, MonitorWrite };
@@ -113,6 +118,7 @@ private:
     MemorySpace events_{0x00};
     Bytes lastImage_, lastProgram_;
     std::map<uint16_t, uint16_t> statusOverride_;
+    bool holdReply_ = false;
 
     // The frame being assembled, and the sizes of the transfers still to come for it.
     Bytes frame_;

@@ -142,6 +142,11 @@ long EmulatorDevice::Write(uint8_t endpoint, const uint8_t* data, size_t size) {
             return long(size / 2);
         }
         if (fault != Fault::Removal) firmware_.Receive(data, size, replies);
+        if (firmware_.TakeHoldReply()) {
+            held_.emplace(std::move(replies), ready);
+            replies.clear();
+            heldCome_.notify_all();
+        }
     }
     if (fault == Fault::Removal) {
         if (remover_) remover_();
@@ -286,6 +291,20 @@ void EmulatorDevice::SendDelayedReplies() {
             d.first = std::chrono::steady_clock::time_point::min();
     }
     timerWake_.notify_all();
+}
+
+bool EmulatorDevice::WaitForHeldReply(std::chrono::milliseconds limit) {
+    std::unique_lock g(lock_);
+    return heldCome_.wait_for(g, limit, [this] { return held_.has_value(); });
+}
+
+void EmulatorDevice::ReleaseHeldReply() {
+    std::optional<std::pair<std::vector<Bytes>, uint64_t>> held;
+    {
+        std::lock_guard g(lock_);
+        held.swap(held_);
+    }
+    if (held && !held->first.empty()) Deliver(std::move(held->first), held->second);
 }
 
 void EmulatorDevice::SetLogging(bool on) {

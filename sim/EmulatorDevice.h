@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -63,6 +64,10 @@ public:
     void ClearFaults();
     // The slow replies still waiting for their time come now.
     void SendDelayedReplies();
+    // The replies of a frame the firmware asked to hold (Emulator::HoldReply): whether they are
+    // held, waiting up to `limit` for them; and their delivery, as if they had come now.
+    bool WaitForHeldReply(std::chrono::milliseconds limit);
+    void ReleaseHeldReply();
     // Called for the Removal fault; the default unplugs driver instance 0.
     void SetRemover(std::function<void()> remover) { remover_ = std::move(remover); }
     // The next protocol request is answered "re-enumerating": shortly after, `leaveAndReturn` runs
@@ -114,6 +119,9 @@ private:
     // Slow replies wait here for their time; removals while a read waits run here too.
     std::condition_variable timerWake_;
     std::deque<std::pair<std::chrono::steady_clock::time_point, std::vector<Bytes>>> delayed_;
+    // The held replies of one frame, and the bus frame they were ready at.
+    std::optional<std::pair<std::vector<Bytes>, uint64_t>> held_;
+    std::condition_variable heldCome_;
     bool stopping_ = false;
     // Cleared by the destructor: a removal from the timer thread may drop the device's last owner
     // there, and the thread must then end without touching the device again.

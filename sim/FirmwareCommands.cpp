@@ -2,6 +2,7 @@
 #include "sim/ByteOrder.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <cstring>
 
@@ -37,7 +38,8 @@ bool KnownOption(uint8_t option) {
 
 } // namespace
 
-FirmwareCommands::FirmwareCommands(Emulator& emulator, TargetChip& chip) : next_(emulator.GetLinkHandler()), chip_(chip) {
+FirmwareCommands::FirmwareCommands(Emulator& emulator, TargetChip& chip)
+    : next_(emulator.GetLinkHandler()), emulator_(emulator), chip_(chip) {
     emulator.SetLinkHandler([this](const Bytes& packet) { return Handle(packet); });
 }
 
@@ -68,6 +70,11 @@ void FirmwareCommands::ForceStatus(uint16_t code, uint16_t status, int packets, 
 void FirmwareCommands::SetProgrammingStatus(uint16_t status) {
     std::lock_guard hold(mutex_);
     state_.programmingStatus = status;
+}
+
+void FirmwareCommands::HoldNextProgrammingReply() {
+    std::lock_guard hold(mutex_);
+    state_.holdProgramming = true;
 }
 
 void FirmwareCommands::PadReadReplies(size_t bytes) {
@@ -190,6 +197,7 @@ std::optional<Bytes> FirmwareCommands::Execute(const Bytes& packet, uint16_t cod
         log();
         if (auto f = forced(0)) return f;
         state_.takesProgram = state_.programmingStatus == 1;
+        if (std::exchange(state_.holdProgramming, false)) emulator_.HoldReply();
         return Reply(code, state_.programmingStatus, 0, nullptr, 0);
     case 0x5A21:
         logged.runOption = p[6];

@@ -47,6 +47,7 @@ public:
         };
         std::map<uint16_t, Forced> forced; // by command code
         uint16_t programmingStatus = 1;     // the answer to the flash programming request
+        bool holdProgramming = false;       // the next programming request's reply is held
         bool takesProgram = false;          // a request was answered 1: the next raw block is the program's
         int programBlocks = 0;              // raw blocks taken after a programming request
         uint16_t identityValue = 0x0100;
@@ -63,6 +64,9 @@ public:
     // address as error detail, moved by `detailShift`: a verify error names the byte that differs).
     void ForceStatus(uint16_t code, uint16_t status, int packets = 1, int after = 0, int32_t detailShift = 0);
     void SetProgrammingStatus(uint16_t status);
+    // The reply to the next flash programming request is held by the device until the test lets it
+    // go (EmulatorDevice::WaitForHeldReply, ReleaseHeldReply): a write-back that stands still there.
+    void HoldNextProgrammingReply();
     // Read replies carry `bytes` more data than asked from now on (a firmware that overruns).
     void PadReadReplies(size_t bytes);
     // Read replies carry `bytes` less data than asked from now on (a firmware that stops short).
@@ -77,6 +81,7 @@ private:
     std::optional<Bytes> Execute(const Bytes& packet, uint16_t code, uint16_t length);
 
     Emulator::LinkHandler next_;
+    Emulator& emulator_;
     TargetChip& chip_;
     std::mutex mutex_;
     State state_;

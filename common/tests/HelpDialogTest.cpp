@@ -23,20 +23,20 @@ public:
 class HelpDialogTest : public UiFixture {
 protected:
     std::string helpFile; // Unix path of the help file beside this program
-    std::unique_ptr<platform::testing::SharedFileTurn> turn;
+    // The program says it lies in a folder under the test's own root: its help file goes there.
+    std::unique_ptr<platform::testing::ProgramUnderRoot> program;
     void SetUp() override {
         UiFixture::SetUp();
+        program = std::make_unique<platform::testing::ProgramUnderRoot>();
         char path[1000];
         GetModuleFileNameA(AfxGetInstanceHandle(), path, sizeof path);
         std::string unix = platform::ToUnixPath(path);
         helpFile = unix + ".hlp";
-        // Two runs of this program at once share the folder beside it: their help-file tests take
-        // turns, so that one never finds or loses the other's file.
-        turn = std::make_unique<platform::testing::SharedFileTurn>(helpFile);
+        ASSERT_EQ(0u, helpFile.rfind(platform::testing::TempRoot() + "/", 0)) << helpFile;
     }
     void TearDown() override {
         std::remove(helpFile.c_str());
-        turn.reset();
+        program.reset();
         UiFixture::TearDown();
     }
     int PressF1(CDlgWithHelp& dlg) {

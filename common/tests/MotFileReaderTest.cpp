@@ -115,14 +115,17 @@ TEST_F(MotFileReaderTest, BadRecordsCloseTheReader) {
 
 // Two records a line each, with each kind of line end (CR alone, as old editors write it, CR LF, LF,
 // and CR CR LF as some tools write it): both records come. A bad record, or a line longer than the
-// reader's line buffer (a valid record followed by blanks), is refused with the number of its line as
-// an editor shows it (an empty line counted), and the reader says which of the two it was. The same
-// reader opened on a good file after a bad one names no bad line.
+// longest the reader takes (a valid record followed by blanks; one of exactly that length is read),
+// is refused with the number of its line as an editor shows it (an empty line counted), and the
+// reader says which of the two it was. The same reader opened on a good file after a bad one names
+// no bad line.
 TEST_F(MotFileReaderTest, LinesEndWithCrOrLfOrBothAndABadLineIsNamed) {
     const std::string folder = platform::testing::MakeTempDir("lineends");
     FixtureFolder() = platform::ToWindowsPath(folder) + "\\";
     const std::string first = "S1061000010203E3", second = "S1062000040506CA";
     const std::string badSum = "S1062000040506CB", longLine = first + std::string(600, ' ');
+    // The longest line the reader takes, and one character more.
+    const std::string longest = first + std::string(MOTFILE_LONGEST_LINE - first.size(), ' ');
     for (const char* end : {"\r", "\r\n", "\n", "\r\r\n"}) {
         SCOPED_TRACE(::testing::PrintToString(std::string(end)));
         const struct {
@@ -132,6 +135,8 @@ TEST_F(MotFileReaderTest, LinesEndWithCrOrLfOrBothAndABadLineIsNamed) {
             {{first, second}, 0},
             {{"S00600004844521B", first, badSum, second}, 3},
             {{longLine, second}, 1},
+            {{longest, second}, 0},
+            {{longest + " ", second}, 1},
             {{"", first, "", badSum, second}, 4},
             {{first + "  ; after the checksum", "", "", second}, 0},
         };
@@ -149,7 +154,7 @@ TEST_F(MotFileReaderTest, LinesEndWithCrOrLfOrBothAndABadLineIsNamed) {
             std::vector<Block> blocks;
             for (int i = 0; i < 4 && !r.IsEnd(); ++i) blocks.push_back(Next(r));
             EXPECT_EQ(c.badLine, r.BadLine());
-            EXPECT_EQ(c.lines[0] == longLine, r.BadLineTooLong());
+            EXPECT_EQ(c.lines[0].size() > size_t(MOTFILE_LONGEST_LINE), r.BadLineTooLong());
             if (c.badLine) {
                 ASSERT_FALSE(blocks.empty());
                 EXPECT_EQ(MOTFILE_ERROR, blocks.back().status);

@@ -119,6 +119,12 @@ TEST_F(BreakCommandsTest, RefusalsStopTheScript) {
         // A cookie the IDE's list does not have names no breakpoint: the target is not asked.
         {"break enable 7\n", "> break enable 7\nbreak: no breakpoint has the cookie 7\nscript stopped at line "},
         {"break remove 99\n", "\nbreak: no breakpoint has the cookie 99\n"},
+        // A number no cookie can be is read, and refused as one the list does not have.
+        {"fails break remove 0x80000000\nfails break remove 99999999999999999999\nbreak disable 0x80000000\n",
+         "> fails break remove 0x80000000\nbreak: no breakpoint has the cookie 0x80000000\nfails: refused, as expected\n"
+         "> fails break remove 99999999999999999999\nbreak: no breakpoint has the cookie 99999999999999999999\n"
+         "fails: refused, as expected\n> break disable 0x80000000\nbreak: no breakpoint has the cookie 0x80000000\n"
+         "script stopped at line "},
         // Above the device's last byte (its flash's, below the range the target tells), and in no memory
         // area of it: one text.
         {"break 0x100000\n", "AddBreakpoint: 0x80070057 (An argument is not valid)\n"

@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/Console.h"
@@ -17,7 +18,8 @@ const std::string kRadixNote = "Numbers in these lines are hexadecimal (16 is 0x
                                "console's own commands, which take C literals.\n";
 
 
-// Answers "<name>: <line>"; lines containing "bad" fail.
+// Answers "<name>: <line>"; lines containing "bad" fail, those containing "typo" are not read as
+// written.
 class EchoCommand : public IZCmdClient2 {
 public:
     explicit EchoCommand(std::vector<std::string> names) : m_names(std::move(names)) {}
@@ -49,6 +51,7 @@ public:
         *result = platform::AnsiToBstr((m_names[0] + ": " + text + "\n").c_str());
         *prompting = VARIANT_FALSE;
         *pending = VARIANT_FALSE;
+        if (text.find("typo") != std::string::npos) return kCmdLineNotAsWritten;
         return text.find("bad") == std::string::npos ? S_OK : E_FAIL;
     }
     HRESULT Abort() override { return S_OK; }
@@ -166,6 +169,49 @@ TEST_F(CommandWindowConsoleTest, CmdPrintsTheResultAndFailsWithTheCommand) {
     EXPECT_EQ(Run("cmd help", host::Outcome::Done), "Help: help\n");
     EXPECT_EQ(Run("cmd", host::Outcome::Done),
               "  echo_text (et)  ECHO_TEXT <text> | ECHO_TEXT <a> <b>\n  solo\n  first_one (fo)\n  Help\n" + kRadixNote);
+}
+
+// Under fails, a command's refusal is the one expected; a line the command could not read as
+// written, or a command the window does not have, tried nothing and fails.
+TEST_F(CommandWindowConsoleTest, FailsTakesTheCommandsRefusalAndNoLineItCouldNotRead) {
+    EXPECT_EQ(Run("fails cmd et bad", host::Outcome::Done), "echo_text: et bad\nfails: refused, as expected\n");
+    EXPECT_EQ(Run("fails cmd et typo", host::Outcome::Failed),
+              "echo_text: et typo\nfails: the line is not a command as written, so nothing was tried\n");
+    EXPECT_EQ(Run("fails cmd nosuch x", host::Outcome::Failed),
+              "cmd: no command nosuch\nfails: the line is not a command as written, so nothing was tried\n");
+    // Outside fails a line not read as written fails as any other.
+    EXPECT_EQ(Run("cmd et typo", host::Outcome::Failed), "echo_text: et typo\n");
+}
+
+// Prints a line from a thread of its own while it runs, as the target's background work does, and
+// answers in several lines.
+class ThreadedOutputCommand : public EchoCommand {
+public:
+    explicit ThreadedOutputCommand(host::Console& console) : EchoCommand({"threaded"}), m_console(console) {}
+    HRESULT Execute(BSTR, BSTR* result, BSTR*, VARIANT_BOOL* prompting, VARIANT_BOOL* pending,
+                    IZCmdResultSink*) override {
+        std::thread([this] { m_console.PrintAbovePrompt(" Flash memory writing ... "); }).join();
+        *result = platform::AnsiToBstr("row 1\nrow 2\n");
+        *prompting = VARIANT_FALSE;
+        *pending = VARIANT_FALSE;
+        return S_OK;
+    }
+
+private:
+    host::Console& m_console;
+};
+
+// A command's answer is written whole: what another thread prints while the command runs comes
+// under it, before the next line; what it prints while no command runs comes at once.
+TEST_F(CommandWindowConsoleTest, AnotherThreadsLineComesUnderTheWholeAnswer) {
+    ThreadedOutputCommand threaded(console);
+    ide.host.AdviseClient(IID_IZCmdClient2, &threaded);
+    std::istringstream script("cmd threaded\necho next\n");
+    EXPECT_EQ(0, console.Run(script, true));
+    EXPECT_EQ(out.str(), "> cmd threaded\nrow 1\nrow 2\n Flash memory writing ... \n> echo next\nnext\n");
+    out.str("");
+    std::thread([this] { console.PrintAbovePrompt("between"); }).join();
+    EXPECT_EQ(out.str(), "between\n");
 }
 
 TEST_F(CommandWindowConsoleTest, AMacroRecordsCommandLinesAndPlaysThemBack) {

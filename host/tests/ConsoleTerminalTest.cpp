@@ -288,10 +288,11 @@ TEST(ConsoleOnATerminal, LinesThatComeWhileThePromptWaitsStandAboveItAndControlB
     terminal.Type("wait\n");
     ASSERT_TRUE(terminal.WaitFor("wait\r\nwait: the program had stopped already, at PC=004004\r\n> ")) << terminal.Seen();
     const std::string screen = Screen(terminal.Seen());
-    // The download's flash lines before its answer; the stop's lines above one prompt.
+    // The download's flash lines, written by threads of their own, under its whole answer; the
+    // stop's lines above one prompt.
     const size_t flashed = screen.find(" Flash memory write end \n");
     EXPECT_NE(std::string::npos, flashed) << screen;
-    EXPECT_LT(flashed, screen.find("download: 30 bytes")) << screen;
+    EXPECT_GT(flashed, screen.find("download: 30 bytes")) << screen;
     EXPECT_NE(std::string::npos, screen.find("+++:BREAK POINT\nstopped at PC=004004\n> echo after\n")) << screen;
     // No line behind a prompt, no prompt left empty above another, no blank line before the stop.
     for (const char* wrong : {"> +++", "> stopped", "> \n", "\n\nstopped"})

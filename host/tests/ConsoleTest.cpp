@@ -191,10 +191,13 @@ TEST_F(ConsoleTest, WhatIsWrongWithACommandIsSaid) {
     } cases[] = {
         {"break 0x4004", "break: connect a target first\n"},
         {"break remove 1", "break: connect a target first\n"},
-        // A cookie is -1 (every breakpoint) or a number up to 0x7FFFFFFF.
+        // A cookie is -1 (every breakpoint) or a number up to 0x7FFFFFFF; any other number is read,
+        // and refused (with a target: as a cookie the list does not have); a word is no cookie.
         {"break remove 0x7FFFFFFF", "break: connect a target first\n"},
-        {"break remove 0x80000000", "usage: break ADDRESS|list|enable COOKIE|disable COOKIE|remove COOKIE\n"},
-        {"break enable -2", "usage: break ADDRESS|list|enable COOKIE|disable COOKIE|remove COOKIE\n"},
+        {"break remove 0x80000000", "break: connect a target first\n"},
+        {"break enable -2", "break: connect a target first\n"},
+        {"break enable 2x", "usage: break ADDRESS|list|enable COOKIE|disable COOKIE|remove COOKIE\n"},
+        {"break 0x100000000", "break: invalid address 0x100000000 (an address is 0 to 0xFFFFFFFF)\n"},
         {"fill 0x600 4 256", "fill: invalid byte 256 (a byte is 0 to 0xFF)\n"},
         {"fill 0x600 4 0x100", "fill: invalid byte 0x100 (a byte is 0 to 0xFF)\n"},
         {"fill 0x600 4 255", "no memory server: connect a target first\n"},
@@ -405,8 +408,11 @@ struct Finished {
 // zorhost with the arguments, run in `folder` when one is given.
 Finished Zorhost(const std::string& arguments, const std::string& folder = "", const std::string& root = "") {
     Finished run;
-    const std::string in = (folder.empty() ? "" : "cd " + folder + " && ") + (root.empty() ? "" : "ZOR_ROOT=" + root + " ");
-    run.out = platform::testing::RunCommand(in + platform::testing::BinDir() + "/zorhost " + arguments, run.status);
+    using platform::testing::ShellWord;
+    const std::string in = (folder.empty() ? "" : "cd " + ShellWord(folder) + " && ") +
+                           (root.empty() ? "" : "ZOR_ROOT=" + ShellWord(root) + " ");
+    run.out = platform::testing::RunCommand(in + ShellWord(platform::testing::BinDir() + "/zorhost") + " " + arguments,
+                                            run.status);
     return run;
 }
 
@@ -416,9 +422,14 @@ std::string Script(const std::string& name, const std::string& text) {
     return path;
 }
 
+// The same script, as a word of zorhost's command line.
+std::string Quoted(const std::string& name, const std::string& text) {
+    return platform::testing::ShellWord(Script(name, text));
+}
+
 TEST(Zorhost, AConsoleOnAPipeGoesOnAfterFailuresAndEndsOnANewLine) {
     std::string input = Script("input.txt", "HELP\nfrobnicate\nEcho still here\n");
-    Finished run = Zorhost("< " + input);
+    Finished run = Zorhost("< " + platform::testing::ShellWord(input));
     EXPECT_EQ(0, run.status) << run.out;
     // TarnexTessel.dll was loaded: its target registered the library of its device description and
     // connected with its resource library.
@@ -438,7 +449,7 @@ TEST(Zorhost, AConsoleOnAPipeGoesOnAfterFailuresAndEndsOnANewLine) {
 TEST(Zorhost, APipedConnectLeavesTheConsoleLinesToTheConsole) {
     std::string input = Script("input.txt", "connect\npick 1003 B1X-100\nnext\ndialog next\nnext\nfinish\n"
                                             "memory 0x600 2\nECHO piped\nquit\necho never\n");
-    Finished run = Zorhost("< " + input);
+    Finished run = Zorhost("< " + platform::testing::ShellWord(input));
     EXPECT_EQ(0, run.status) << run.out;
     EXPECT_TRUE(Has(run.out, "  page: Communication Baud Rate\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "  \"memory 0x600 2\" is a console command: it runs once the dialog has closed\n"))
@@ -486,6 +497,23 @@ TEST(Zorhost, AScriptStopsAtItsFirstFailingCommandWithANonZeroStatus) {
         {"echo first\nfails write 0x700 1 x\necho never\n", 1,
          "write: invalid byte x (a byte is 0 to 0xFF)\n" FAILS_UNTRIED},
         {"echo first\nfails help extra\necho never\n", 1, "usage: help\n" FAILS_UNTRIED},
+        // A word that is no command is shown with its bytes outside printable ASCII as codes.
+        {"echo first\nfails fr\xC3\xB6" "b\x7F\necho never\n", 1,
+         "fr\\xC3\\xB6b\\x7F: unknown command (help lists the commands)\n" FAILS_UNTRIED},
+        {"echo first\nfails break 1x\necho never\n", 1,
+         "usage: break ADDRESS|list|enable COOKIE|disable COOKIE|remove COOKIE\n" FAILS_UNTRIED},
+        {"echo first\nfails break remove 7z\necho never\n", 1,
+         "usage: break ADDRESS|list|enable COOKIE|disable COOKIE|remove COOKIE\n" FAILS_UNTRIED},
+        // A number the command reads but cannot take is its refusal, as is a line that needs a target.
+        {"echo first\nfails break 0x100000000\nfails memory 0x100000000 1\nfails cmd bcs address 10\n"
+         "fails break remove 0x80000000\nfails echo done\necho never\n",
+         1,
+         "> fails break 0x100000000\nbreak: invalid address 0x100000000 (an address is 0 to 0xFFFFFFFF)\n"
+         "fails: refused, as expected\n"
+         "> fails memory 0x100000000 1\ninvalid address or length: 0x100000000 1\nfails: refused, as expected\n"
+         "> fails cmd bcs address 10\ncmd: connect a target first: the command window has no command bcs without "
+         "one\nfails: refused, as expected\n"
+         "> fails break remove 0x80000000\nbreak: connect a target first\nfails: refused, as expected\n"},
         {"echo first\nfails step sideways\necho never\n", 1, "usage: step into|over|out\n" FAILS_UNTRIED},
         {"echo first\nfails fails quit\necho never\n", 1,
          "> fails fails quit\nfails: a fails line runs a command, not another fails\n" FAILS_UNTRIED},
@@ -497,7 +525,7 @@ TEST(Zorhost, AScriptStopsAtItsFirstFailingCommandWithANonZeroStatus) {
         {"echo first\n# all went well\n", 0, "> # all went well\n"},
     };
     for (const auto& c : cases) {
-        Finished run = Zorhost("--script " + Script("session.zs", c.script));
+        Finished run = Zorhost("--script " + Quoted("session.zs", c.script));
         EXPECT_EQ(c.status, run.status) << c.script << run.out;
         EXPECT_TRUE(Has(run.out, "> echo first\nfirst\n")) << run.out;
         EXPECT_TRUE(Has(run.out, c.seen)) << c.script << run.out;
@@ -510,7 +538,7 @@ TEST(Zorhost, AScriptStopsAtItsFirstFailingCommandWithANonZeroStatus) {
 TEST(Zorhost, AScriptCreatesAProjectWithTheGenerator) {
     std::string folder = platform::testing::MakeTempDir("project") + "/blinky";
     std::filesystem::create_directories(folder);
-    Finished run = Zorhost("--script " + Script("project.zs",
+    Finished run = Zorhost("--script " + Quoted("project.zs",
                                                 "project new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard "
                                                 "Toolchain\" \"C/C++ Application\" KX3A " +
                                                     folder + "\n"));
@@ -522,14 +550,14 @@ TEST(Zorhost, AScriptCreatesAProjectWithTheGenerator) {
     std::string drive = platform::ToWindowsPath(other);
     std::replace(drive.begin(), drive.end(), '\\', '/');
     ASSERT_EQ(1u, drive.find(':')) << drive;
-    run = Zorhost("--script " + Script("drive.zs", "project new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine "
+    run = Zorhost("--script " + Quoted("drive.zs", "project new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine "
                                                    "Standard Toolchain\" \"C/C++ Application\" KX3A " +
                                                        drive + "\n"));
     EXPECT_EQ(0, run.status) << run.out;
     EXPECT_TRUE(Has(run.out, "project: C/C++ Application \"blinky\" for KX3A")) << run.out;
     EXPECT_TRUE(std::filesystem::exists(other + "/Project.ini")) << run.out;
 
-    run = Zorhost("--script " + Script("bad.zs", "project new a b\necho never\n"));
+    run = Zorhost("--script " + Quoted("bad.zs", "project new a b\necho never\n"));
     EXPECT_EQ(1, run.status) << run.out;
     EXPECT_TRUE(Has(run.out, "usage: project new")) << run.out;
 }
@@ -541,7 +569,7 @@ TEST(Zorhost, TheQuestionWhetherToReplaceAProjectDefaultsToNo) {
     const std::string folder = platform::testing::MakeTempDir("replace") + "/blinky";
     const std::string line = "project new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" "
                              "\"C/C++ Application\" KX3A " + folder + "\n";
-    Finished run = Zorhost("--script " + Script("first.zs", line + "dialog yes\necho made\n"));
+    Finished run = Zorhost("--script " + Quoted("first.zs", line + "dialog yes\necho made\n"));
     EXPECT_EQ(0, run.status) << run.out;
     EXPECT_TRUE(Has(run.out, "> dialog yes\ndialog: no question is asked: yes answers one only when it is asked "
                              "(passed over)\n> echo made\n"))
@@ -550,13 +578,13 @@ TEST(Zorhost, TheQuestionWhetherToReplaceAProjectDefaultsToNo) {
     ASSERT_FALSE(made.empty());
 
     platform::testing::WriteFile(folder + "/Project.ini", made + "; the user's own line\n");
-    run = Zorhost("--script " + Script("again.zs", line + "echo never\n"));
+    run = Zorhost("--script " + Quoted("again.zs", line + "echo never\n"));
     EXPECT_EQ(1, run.status) << run.out;
     EXPECT_TRUE(Has(run.out, "(yes/no; default no)\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "keeps its project ('Project.ini')")) << run.out;
     EXPECT_EQ(made + "; the user's own line\n", platform::testing::ReadFile(folder + "/Project.ini"));
 
-    run = Zorhost("--script " + Script("yes.zs", line + "dialog yes\n"));
+    run = Zorhost("--script " + Quoted("yes.zs", line + "dialog yes\n"));
     EXPECT_EQ(0, run.status) << run.out;
     EXPECT_TRUE(Has(run.out, "> dialog yes\nproject: C/C++ Application \"blinky\"")) << run.out;
     EXPECT_EQ(made, platform::testing::ReadFile(folder + "/Project.ini"));
@@ -575,15 +603,15 @@ TEST(Zorhost, AScriptLeadsTheNewProjectWizardThroughItsPages) {
     // The Tessel group takes only letters, digits and '_' in the project's folder.
     const std::string root = platform::testing::MakePlainTempDir("wizard");
     std::string script = "project new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application "
-                         "KX3A " + root + "/kalyx\n";
+                         "KX3A " + platform::testing::LineWord(root + "/kalyx") + "\n";
     // Nine pages shown (the ninth is passed over): eight Nexts reach the last.
     for (int page = 1; page < 9; ++page) script += "dialog next\n";
     script += "dialog show\ndialog finish\ndialog check 1081 1\ndialog ok\n"
               "project new \"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1 " +
-              root + "/vorta\ndialog finish\ndialog check 1081 0\ndialog ok\n"
-              "project new TESSEL \"Corvane Tessel Standard Toolchain\" Library T16 " + root +
-              "/library\ndialog finish\ndialog check 1081 1\ndialog ok\n";
-    Finished run = Zorhost("--script " + Script("wizard.zs", script));
+              platform::testing::LineWord(root + "/vorta") + "\ndialog finish\ndialog check 1081 0\ndialog ok\n"
+              "project new TESSEL \"Corvane Tessel Standard Toolchain\" Library T16 " + platform::testing::LineWord(root + "/library") +
+              "\ndialog finish\ndialog check 1081 1\ndialog ok\n";
+    Finished run = Zorhost("--script " + Quoted("wizard.zs", script));
     EXPECT_EQ(0, run.status) << run.out;
     for (const char* seen : {"[dialog] New Project-1/10-Select Target CPU.Toolchain version\n",
                              "> dialog next\n[dialog] New Project-2/10-Option Setting\n",
@@ -609,7 +637,7 @@ TEST(Zorhost, AScriptLeadsTheNewProjectWizardThroughItsPages) {
         EXPECT_FALSE(Has(library, absent)) << absent << library;
 
     // A dialog line with no dialog open stops the script.
-    run = Zorhost("--script " + Script("stray.zs", "dialog next\necho never\n"));
+    run = Zorhost("--script " + Quoted("stray.zs", "dialog next\necho never\n"));
     EXPECT_EQ(1, run.status) << run.out;
     EXPECT_TRUE(Has(run.out, "dialog: no dialog is open\nscript stopped at line 1\n")) << run.out;
 }
@@ -625,7 +653,7 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
         return std::string(text);
     };
     const std::string dayBefore = today();
-    Finished run = Zorhost("--script " + platform::testing::TestDataDir() + "/../demo.zs", here, here + "/root");
+    Finished run = Zorhost("--script " + platform::testing::ShellWord(platform::testing::TestDataDir() + "/../demo.zs"), here, here + "/root");
     EXPECT_TRUE(std::filesystem::exists(here + "/build/demo/life/Project.ini"));
     // A first run asks no question whether to replace a project: each "dialog yes" for it is passed
     // over, whether a dialog of the generator is open then or none.
@@ -732,7 +760,7 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
     EXPECT_FALSE(Has(run.out, "configration")) << run.out;
 
     // Run again from the same folder, it answers the question whether to replace each project it made.
-    Finished again = Zorhost("--script " + platform::testing::TestDataDir() + "/../demo.zs", here, here + "/root");
+    Finished again = Zorhost("--script " + platform::testing::ShellWord(platform::testing::TestDataDir() + "/../demo.zs"), here, here + "/root");
     EXPECT_EQ(0, again.status) << again.out;
     EXPECT_EQ(4u, Count(again.out, "(yes/no; default no)\n> dialog yes\nproject: ")) << again.out;
     EXPECT_TRUE(Has(again.out, "\nThe demonstration session ran to its end")) << again.out;

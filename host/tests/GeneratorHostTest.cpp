@@ -119,7 +119,7 @@ TEST(GeneratorHost, ProjectNewRunsTheDebuggerOnlyWizard) {
     std::ostringstream cancelled;
     EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(),
                                       "new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" "
-                                      "\"Debugger only - Kalyx\" KX3A " + folder,
+                                      "\"Debugger only - Kalyx\" KX3A " + platform::testing::LineWord(folder),
                                       cancelled),
               -1)
         << cancelled.str();
@@ -184,13 +184,13 @@ TEST(GeneratorHost, ProjectNewThatCannotBeMadeFails) {
         std::string arguments;
         const char* said;
     } cases[] = {
-        {command + "KX3A " + root + "/file/app", "project: cannot make the folder "},
+        {command + "KX3A " + platform::testing::LineWord(root + "/file/app"), "project: cannot make the folder "},
         // The CPUs the page offers are named, each series with its types.
-        {command + "KX9Z " + root + "/app/deeper",
+        {command + "KX9Z " + platform::testing::LineWord(root + "/app/deeper"),
          "project: the CPU page offers no CPU named \"KX9Z\"; it offers: \"KX-2M: KX2MA Other\" \"KX-3: KX3A KX3F "
          "Other\" \"KX-4: KX4A Other\"\n"},
         // A folder name the file system cannot take.
-        {command + "KX3A " + root + "/" + std::string(300, 'n') + "/app", "a name in the path is too long"},
+        {command + "KX3A " + platform::testing::LineWord(root + "/" + std::string(300, 'n') + "/app"), "a name in the path is too long"},
     };
     for (const Case& c : cases) {
         platform::ScriptedUiDriver ui;
@@ -213,7 +213,7 @@ TEST(GeneratorHost, AProjectTheIdeCannotKeepFailsTheCommand) {
         platform::testing::FileSizeLimit full(64);
         EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(),
                                           "new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" "
-                                          "\"C/C++ Application\" KX3A " + folder,
+                                          "\"C/C++ Application\" KX3A " + platform::testing::LineWord(folder),
                                           out),
                   1);
     }
@@ -225,7 +225,7 @@ TEST(GeneratorHost, AProjectTheIdeCannotKeepFailsTheCommand) {
     out.str("");
     EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(),
                                       "session \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" "
-                                      "Application KX3A " + folder + " NewSession Tarnex",
+                                      "Application KX3A " + platform::testing::LineWord(folder) + " NewSession Tarnex",
                                       out),
               1);
     EXPECT_NE(out.str().find("project: no project in " + folder + " (no Project.ini)"), std::string::npos)
@@ -241,11 +241,13 @@ TEST(GeneratorHost, AProjectTheIdeCannotKeepFailsTheCommand) {
 TEST(GeneratorHost, ProjectNewChoosesTheCommandsCpu) {
     std::string root = platform::testing::MakeTempDir("hostproj");
     platform::testing::WriteFile(root + "/pick.zs", "project new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine "
-                                                    "Standard Toolchain\" Application KX3F " + root +
-                                                        "/pick\ndialog finish\ndialog ok\n");
+                                                    "Standard Toolchain\" Application KX3F " +
+                                                        platform::testing::LineWord(root + "/pick") + "\ndialog finish\ndialog ok\n");
     int status = -1;
     std::string output =
-        platform::testing::RunCommand(platform::testing::BinDir() + "/zorhost --script " + root + "/pick.zs", status);
+        platform::testing::RunCommand(platform::testing::ShellWord(platform::testing::BinDir() + "/zorhost") +
+                                          " --script " + platform::testing::ShellWord(root + "/pick.zs"),
+                                      status);
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("\ncpu: KX-3 KX3F (generic)\n"), std::string::npos) << output;
     EXPECT_NE(platform::testing::ReadFile(root + "/pick/pick.pgs").find("CPU Type=KX3F\n"), std::string::npos);
@@ -352,7 +354,7 @@ TEST(GeneratorHost, ProjectEditOffersTheTargetPage) {
         std::string unixFolder;
         std::string folder = CopyEditFixture(unixFolder);
         std::ostringstream out;
-        host::RunProjectCommand(platform::testing::BinDir(), kEditArguments + folder, out);
+        host::RunProjectCommand(platform::testing::BinDir(), kEditArguments + platform::testing::LineWord(folder), out);
         EXPECT_TRUE(shown) << out.str();
         EXPECT_TRUE(ui.Errors().empty());
     }
@@ -416,13 +418,15 @@ TEST(GeneratorHost, ProjectSessionRunsTheWizardFromAScript) {
     std::string unixFolder;
     CopyEditFixture(unixFolder);
     std::string script = "project session \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" "
-                         "Application KX3A " + unixFolder + " SessionKX Tarnex\n"
+                         "Application KX3A " + platform::testing::LineWord(unixFolder) + " SessionKX Tarnex\n"
                          "dialog pick 1060 KX-3\ndialog pick 1056 KX3F\ndialog next\ndialog finish\n";
     std::string scriptPath = platform::testing::MakeTempDir("session") + "/session.zs";
     platform::testing::WriteFile(scriptPath, script);
     int status = -1;
     std::string output =
-        platform::testing::RunCommand(platform::testing::BinDir() + "/zorhost --script " + scriptPath, status);
+        platform::testing::RunCommand(platform::testing::ShellWord(platform::testing::BinDir() + "/zorhost") +
+                                          " --script " + platform::testing::ShellWord(scriptPath),
+                                      status);
     ASSERT_EQ(status, 0) << output;
     for (const char* expected : {
              "[dialog] New Project-1/2-New Session - Select CPU",
@@ -717,7 +721,7 @@ TEST(GeneratorHost, APhaseWithoutDefaultOptionsHasNoLineInTheProject) {
     ui.OnDialog(130, [](platform::DialogActor& summary) { summary.Click(IDOK); });
     std::ostringstream out;
     EXPECT_EQ(0, host::RunProjectCommand(
-                     program, "new TESSEL \"Corvane Tessel Standard Toolchain\" Application TS1A " + root + "/conv", out))
+                     program, "new TESSEL \"Corvane Tessel Standard Toolchain\" Application TS1A " + platform::testing::LineWord(root + "/conv"), out))
         << out.str();
     EXPECT_NE(out.str().find(" 4.Corvane Tessel Converter "), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("\noptions Corvane Tessel Converter Debug: 0 \n"), std::string::npos) << out.str();
@@ -836,7 +840,7 @@ Outcome MakeProjectIn(const std::string& command, const PlainRoot& root, bool th
                       host::GeneratorHost* loaded = nullptr, const FirstSteps& first = {}) {
     Outcome outcome;
     auto run = [&](std::ostream& out) {
-        if (!loaded) return host::RunProjectCommand(program, command + root.path + "/same", out);
+        if (!loaded) return host::RunProjectCommand(program, command + platform::testing::LineWord(root.path + "/same"), out);
         std::vector<std::string> words;
         std::istringstream text(command.substr(4));
         for (std::string word; text >> std::quoted(word);)
@@ -1271,8 +1275,8 @@ TEST(GeneratorHost, ProjectNewNamesTheCauseTheGeneratorGave) {
         const char* said;
     } cases[] = {
         {ProgramFolderWithVersion("7.1.0", "7.1.1"),
-         "new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application KX3A " + root +
-             "/update",
+         "new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application KX3A " +
+             platform::testing::LineWord(root + "/update"),
          "project: the generator stopped: The data holder of the selected toolchain was not detected.\n"},
         {platform::testing::BinDir(),
          // The test root's name holds a '-'.
@@ -1322,7 +1326,7 @@ TEST(GeneratorHost, AStackValueThatIsNoNumberIsRefusedOnItsPage) {
         std::ostringstream out;
         ASSERT_EQ(0, host::RunProjectCommand(platform::testing::BinDir(),
                                              "new \"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" "
-                                             "Application V1-20 " + root.path + "/stack",
+                                             "Application V1-20 " + platform::testing::LineWord(root.path + "/stack"),
                                              out))
             << out.str();
         EXPECT_EQ(stayed, std::vector<std::string>(std::begin(refused), std::end(refused)));
@@ -1360,7 +1364,7 @@ TEST(GeneratorHost, NoToReplacingAProjectKeepsIt) {
     std::ostringstream out;
     EXPECT_EQ(1, host::RunProjectCommand(platform::testing::BinDir(),
                                          "new \"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" "
-                                         "Application V1-20 " + folder,
+                                         "Application V1-20 " + platform::testing::LineWord(folder),
                                          out));
     EXPECT_NE(out.str().find("keeps its project ('Project.ini', 'blinky.pgs')"), std::string::npos) << out.str();
     ASSERT_EQ(ui.Boxes().size(), 1u);
@@ -1411,7 +1415,7 @@ TEST(GeneratorHost, AScriptNamesEachFileTheGeneratorCouldNotWriteAndFails) {
         platform::testing::WriteFile(folder + "/Readme.txt", "kept\n");
         int status = -1;
         const std::string out = hosttest::RunScript(
-            "project new " + kalyx + folder + "\ndialog finish\ndialog check 1081 1\ndialog ok\n" + c.answers, status, true);
+            "project new " + kalyx + platform::testing::LineWord(folder) + "\ndialog finish\ndialog check 1081 1\ndialog ok\n" + c.answers, status, true);
         EXPECT_EQ(status, c.status) << out;
         EXPECT_NE(out.find(c.said), std::string::npos) << out;
         if (c.status != 0) {
@@ -1434,7 +1438,7 @@ TEST(GeneratorHost, AScriptNamesEachFileTheGeneratorCouldNotWriteAndFails) {
     readOnly(made + "/iodefine.h");
     int status = -1;
     const std::string out = hosttest::RunScript(
-        "project edit " + kalyx + made + "\ndialog check 1107 1\ndialog ok\ndialog ok\ndialog yes\n", status, true);
+        "project edit " + kalyx + platform::testing::LineWord(made) + "\ndialog check 1107 1\ndialog ok\ndialog ok\ndialog yes\n", status, true);
     EXPECT_EQ(status, 1) << out;
     EXPECT_EQ(named(out, "edit: the generator could not rewrite the project's files\nedit: " + failure),
               "app\\iodefine.h\"")
@@ -1445,7 +1449,7 @@ TEST(GeneratorHost, AScriptNamesEachFileTheGeneratorCouldNotWriteAndFails) {
     fs::permissions(made + "/iodefine.h", fs::perms::owner_write, fs::perm_options::add);
     platform::testing::WriteFile(made + "/iodefine.h", "mine\n");
     const std::string kept = hosttest::RunScript(
-        "project edit " + kalyx + made + "\ndialog check 1107 1\ndialog ok\ndialog ok\n", status, true);
+        "project edit " + kalyx + platform::testing::LineWord(made) + "\ndialog check 1107 1\ndialog ok\ndialog ok\n", status, true);
     EXPECT_EQ(status, 0) << kept;
     EXPECT_EQ(platform::testing::ReadFile(made + "/iodefine.h"), "mine\n") << kept;
 }
@@ -1478,7 +1482,7 @@ TEST(GeneratorHost, AScriptMakesTheTesselGroupsAssemblyAndDemonstrationProjects)
             int status = -1;
             const std::string out = hosttest::RunScript(std::string("project new \"") + t.family + "\" \"" +
                                                             t.toolchain + "\" \"" + type + "\" " + t.cpu + " " +
-                                                            root.path + "/made\ndialog finish\ndialog ok\n",
+                                                            platform::testing::LineWord(root.path + "/made") + "\ndialog finish\ndialog ok\n",
                                                         status);
             EXPECT_EQ(status, 0) << out;
             EXPECT_NE(out.find("generate: done\n"), std::string::npos) << out;
@@ -1497,8 +1501,8 @@ TEST(GeneratorHost, AScriptsTesselStackSizeThatIsNoNumberIsRefused) {
     PlainRoot root;
     int status = -1;
     const std::string out = hosttest::RunScript(
-        "project new TESSEL \"Corvane Tessel Standard Toolchain\" Application TS1A " + root.path +
-            "/stack\ndialog next\ndialog next\ndialog next\ndialog type 1029 12z\ndialog finish\ndialog ok\n"
+        "project new TESSEL \"Corvane Tessel Standard Toolchain\" Application TS1A " + platform::testing::LineWord(root.path + "/stack") +
+            "\ndialog next\ndialog next\ndialog next\ndialog type 1029 12z\ndialog finish\ndialog ok\n"
             "dialog type 1029 H'80\ndialog finish\ndialog ok\n",
         status);
     EXPECT_EQ(status, 0) << out;
@@ -1577,12 +1581,12 @@ TEST(GeneratorHost, AScriptSaysWhichStackValueKeepsAProjectFromBeingEdited) {
     const std::string folder = platform::testing::MakeTempDir("oldstack") + "/old";
     int status = -1;
     std::string out =
-        hosttest::RunScript("project new " + vorta + folder + "\ndialog finish\ndialog ok\n", status, true);
+        hosttest::RunScript("project new " + vorta + platform::testing::LineWord(folder) + "\ndialog finish\ndialog ok\n", status, true);
     ASSERT_EQ(status, 0) << out;
     const std::string setup = platform::testing::ReadFile(folder + "/old.pgs");
     ASSERT_NE(setup.find("\nStack Size=H'200\n"), std::string::npos) << setup;
     platform::testing::WriteFile(folder + "/old.pgs", Replaced(setup, "\nStack Size=H'200\n", "\nStack Size=H'20Z\n"));
-    out = hosttest::RunScript("project edit " + vorta + folder + "\n", status, true);
+    out = hosttest::RunScript("project edit " + vorta + platform::testing::LineWord(folder) + "\n", status, true);
     EXPECT_EQ(status, 1) << out;
     EXPECT_NE(out.find("edit: refused: Cannot be edited. No items can be edited. The setup file's \"Stack Size\" "
                        "value \"H'20Z\" is not a number (H' and up to eight hexadecimal digits): the stack cannot "
@@ -1607,7 +1611,7 @@ TEST(GeneratorHost, AScriptSaysWhichStackValueKeepsAProjectFromBeingEdited) {
     for (const auto& f : files) {
         SCOPED_TRACE(f.said);
         f.spoil();
-        out = hosttest::RunScript("project edit " + vorta + folder + "\n", status, true);
+        out = hosttest::RunScript("project edit " + vorta + platform::testing::LineWord(folder) + "\n", status, true);
         EXPECT_EQ(status, 1) << out;
         EXPECT_NE(out.find("edit: refused: Cannot be edited. No items can be edited. The stack file \""),
                   std::string::npos)
@@ -1632,18 +1636,18 @@ TEST(GeneratorHost, AScriptSaysWhenThereIsNoProjectOrNoFolder) {
     const std::string here = root + "/here";
     std::filesystem::create_directories(here);
     int status = -1;
-    const std::string out = hosttest::RunScript("fails project edit " + kalyx + root + "/gone/app\n"
-                                                "fails project edit " + kalyx + root + "/empty\n"
+    const std::string out = hosttest::RunScript("fails project edit " + kalyx + platform::testing::LineWord(root + "/gone/app") + "\n" +
+                                                "fails project edit " + kalyx + platform::testing::LineWord(root + "/empty") + "\n"
                                                 "fails project new " + kalyx + "\"\"\n",
-                                                status, true, "cd " + here + " && ");
+                                                status, true, "cd " + platform::testing::ShellWord(here) + " && ");
     EXPECT_EQ(status, 0) << out;
     auto answers = [&out](const std::string& line, const std::string& said) {
         return hosttest::AnswerTo(out, line).rfind(said + "\nfails: refused, as expected\n", 0) == 0;
     };
-    EXPECT_TRUE(answers( "fails project edit " + kalyx + root + "/gone/app",
+    EXPECT_TRUE(answers("fails project edit " + kalyx + platform::testing::LineWord(root + "/gone/app"),
                         "project: no project in " + root + "/gone/app: there is no such folder"))
         << out;
-    EXPECT_TRUE(answers("fails project edit " + kalyx + root + "/empty",
+    EXPECT_TRUE(answers("fails project edit " + kalyx + platform::testing::LineWord(root + "/empty"),
                         "project: no project in " + root +
                             "/empty (no Project.ini, no empty.pgs): make one with \"project new\" first"))
         << out;
@@ -1666,8 +1670,8 @@ TEST(GeneratorHost, AReplacedProjectNamesTheSessionsThatGoWithIt) {
                                                           "[Configuration 1]\nName=Debug\n");
     int status = -1;
     const std::string out = hosttest::RunScript(
-        "project new \"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1-20 " + folder +
-            "\ndialog yes\ndialog finish\ndialog ok\n",
+        "project new \"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1-20 " +
+            platform::testing::LineWord(folder) + "\ndialog yes\ndialog finish\ndialog ok\n",
         status, true);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("Would you like to replace it with the new project? Its debug sessions (DefaultSession, S2) "

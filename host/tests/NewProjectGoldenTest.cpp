@@ -114,7 +114,7 @@ TEST(NewProjectGolden, WizardRoadsWriteTheGoldenProjects) {
     // Library; each with "Readme.txt" chosen on the summary. The Kalyx Application gets the two-core
     // target and the simulator, chosen through the filters, and edits the first on the option page.
     std::string script = "project new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" "
-                         "Application KX3A " + root + "/kalyx\n";
+                         "Application KX3A " + platform::testing::LineWord(root + "/kalyx") + "\n";
     for (int page = 1; page < 8; ++page) script += "dialog next\n";
     script += "dialog pick 1140 Emulator\ndialog pick 1142 KX4A\ndialog clickcheck 1113 1\n"
               "dialog pick 1142 All CPUs\ndialog clickcheck 1113 2\ndialog next\n"
@@ -124,13 +124,13 @@ TEST(NewProjectGolden, WizardRoadsWriteTheGoldenProjects) {
               "dialog check 8062 1\ndialog next\n";
     script += "dialog finish\ndialog check 1081 1\ndialog ok\n"
               "project new \"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1 " +
-              root + "/vorta\ndialog finish\ndialog check 1081 1\ndialog ok\n"
-              "project new TESSEL \"Corvane Tessel Standard Toolchain\" Library T16 " + root +
-              "/library\ndialog finish\ndialog check 1081 1\ndialog ok\n";
+              platform::testing::LineWord(root + "/vorta") + "\ndialog finish\ndialog check 1081 1\ndialog ok\n"
+              "project new TESSEL \"Corvane Tessel Standard Toolchain\" Library T16 " + platform::testing::LineWord(root + "/library") +
+              "\ndialog finish\ndialog check 1081 1\ndialog ok\n";
     // A Vorta Application in Advanced mode with a 256M address space and a custom SBR address whose
     // lower eight bits the page clears; the summary's box cleared, so no "Readme.txt".
     script += "project new \"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1 " +
-              root + "/vortaadv\ndialog next\ndialog pick 1061 Advanced\ndialog pick 1062 256M byte\n"
+              platform::testing::LineWord(root + "/vortaadv") + "\ndialog next\ndialog pick 1061 Advanced\ndialog pick 1062 256M byte\n"
               "dialog pick 1008 Custom\ndialog type 8002 H'1234\ndialog finish\n"
               // The correction's warning, then the summary.
               "dialog ok\ndialog check 1081 0\ndialog ok\n";
@@ -139,11 +139,11 @@ TEST(NewProjectGolden, WizardRoadsWriteTheGoldenProjects) {
     // with the outside compiler for the Nimbra family: every field of its start-up page filled in and
     // the "0 page only" memory model.
     script += "project new TESSEL \"Corvane Tessel Standard Toolchain\" \"C source startup Application\" TS1A " +
-              root + "/tstart\ndialog next\ndialog pick 8037 Vostra\ndialog next\n"
+              platform::testing::LineWord(root + "/tstart") + "\ndialog next\ndialog pick 8037 Vostra\ndialog next\n"
               "dialog check 8045 1\ndialog type 8001 400\ndialog finish\ndialog check 1081 1\ndialog ok\n"
               "project new \"Nimbra Family\" \"Ferrow CCNimbra (Nimbra Family) Standard Toolchain\" "
               "\"Application (Enhance Version)\" NB1A " +
-              root + "/icc\ndialog next\ndialog pick 8048 0 page only\ndialog type 8050 0x0BFF\ndialog type 8059 0xC000\n"
+              platform::testing::LineWord(root + "/icc") + "\ndialog next\ndialog pick 8048 0 page only\ndialog type 8050 0x0BFF\ndialog type 8059 0xC000\n"
               "dialog type 8052 0x80\ndialog type 8055 0x20\ndialog type 8057 0x18\ndialog finish\n"
               "dialog check 1081 1\ndialog ok\n";
     // The Kalyx toolchain of the maker's new name, whose 9.x release brings the Orvi code generator: the
@@ -151,13 +151,13 @@ TEST(NewProjectGolden, WizardRoadsWriteTheGoldenProjects) {
     // renamed handler and a renamed reset file. Endian is fixed on that CPU, so a KX-4 of the older
     // toolchain changes it.
     script += "project new \"KALYX RISC ENGINE\" \"Corvane Kalyx RISC engine Standard Toolchain\" Application KX2MA " +
-              root + "/orvi\ndialog pick 1060 KX-2M\ndialog next\ndialog pick 8064 Orvi core 0 & Orvi core 1\n"
+              platform::testing::LineWord(root + "/orvi") + "\ndialog pick 1060 KX-2M\ndialog next\ndialog pick 8064 Orvi core 0 & Orvi core 1\n"
               "dialog type 8068 0xE8060000\ndialog next\ndialog next\ndialog check 1032 1\ndialog type 1034 0x2000\n"
               "dialog next\ndialog next\ndialog next\ndialog type 1068 0xFFFE8000\ndialog type 1028 0x800\n"
               "dialog next\ndialog clickitem 1018 1\ndialog label 1018 1 _Manual_Reset\ndialog next\ndialog next\n"
               "dialog clickitem 1069 0\ndialog label 1069 0 start\ndialog finish\ndialog check 1081 1\ndialog ok\n"
               "project new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application KX4A " +
-              root + "/endian\ndialog pick 1060 KX-4\ndialog next\ndialog pick 1057 Little\ndialog finish\n"
+              platform::testing::LineWord(root + "/endian") + "\ndialog pick 1060 KX-4\ndialog next\ndialog pick 1057 Little\ndialog finish\n"
               "dialog check 1081 1\ndialog ok\n";
     // A Vorta project imported from a makefile, whose parser answers the makefile's own lines: a file
     // name repeated in another folder and case is listed once, and the ">" line is an option line, not
@@ -174,7 +174,7 @@ TEST(NewProjectGolden, WizardRoadsWriteTheGoldenProjects) {
                                  "src\\sub.c|vtcc [S|CPU|V1N] [S|STACK|LARGE]\r\n"
                                  "lib\\MAIN.C|vtcc [S|CPU|V1N] [S|STACK|SMALL]\r\n>CFLAGS|[S|CPU|V1N]\r\n");
     script += "project new \"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" \"Import Makefile\" V1 " +
-              root + "/imported\ndialog check 6007 1\ndialog click 1064\ndialog " +
+              platform::testing::LineWord(root + "/imported") + "\ndialog check 6007 1\ndialog click 1064\ndialog " +
               platform::ToWindowsPath(root + "/make/app.mak") +
               "\ndialog next\ndialog next\ndialog pick 1063 Speed\ndialog pick 1008 Custom\ndialog type 8002 H'FF00\n"
               "dialog finish\ndialog check 1081 1\ndialog ok\n";
@@ -182,7 +182,9 @@ TEST(NewProjectGolden, WizardRoadsWriteTheGoldenProjects) {
     platform::testing::WriteFile(scriptPath, script);
     int status = -1;
     std::string output =
-        platform::testing::RunCommand(platform::testing::BinDir() + "/zorhost --script " + scriptPath, status);
+        platform::testing::RunCommand(platform::testing::ShellWord(platform::testing::BinDir() + "/zorhost") +
+                                          " --script " + platform::testing::ShellWord(scriptPath),
+                                      status);
     ASSERT_EQ(status, 0) << output;
     // No file was asked about or failed on the way: every project folder was new.
     EXPECT_EQ(output.find("[Confirm File Replace]"), std::string::npos) << output;

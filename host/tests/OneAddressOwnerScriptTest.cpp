@@ -7,15 +7,12 @@
 #include <string>
 
 #include "host/tests/ScriptRoadSupport.h"
+#include "host/tests/TextChecks.h"
 #include "platform/testing/TempRoot.h"
 
 namespace {
 
 using namespace hosttest;
-
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // Connects to a board of the device through the Emulator Setting sheet; `sheet` holds further lines
 // for its first page.

@@ -72,7 +72,9 @@ struct ProjectRoot {
 std::string RunScript(const std::string& root, const std::string& name, const std::string& script, int& status) {
     std::string path = root + "/" + name + ".zs";
     platform::testing::WriteFile(path, script);
-    return platform::testing::RunCommand(platform::testing::BinDir() + "/zorhost --script " + path, status);
+    return platform::testing::RunCommand(platform::testing::ShellWord(platform::testing::BinDir() + "/zorhost") +
+                                             " --script " + platform::testing::ShellWord(path),
+                                         status);
 }
 
 TEST(ProjectLife, NewEditAndSessionForEveryFamily) {
@@ -82,7 +84,7 @@ TEST(ProjectLife, NewEditAndSessionForEveryFamily) {
     for (const Family& f : kFamilies) {
         SCOPED_TRACE(f.folder);
         std::string folder = root + "/" + f.folder;
-        std::string arguments = std::string(f.command) + " " + folder;
+        std::string arguments = std::string(f.command) + " " + platform::testing::LineWord(folder);
         // The profile offers an I/O definition file when its "I/O Def" entry names one.
         std::string ioDef = Value(ReadFile(platform::testing::BinDir() + "/generator/" + f.profile), "I/O Def");
         bool ioOffered = !ioDef.empty() && ioDef != "0" && ioDef != "-1";
@@ -158,7 +160,7 @@ TEST(ProjectLife, AnEditThatGivesAConfigurationATargetWritesItToTheProject) {
     ASSERT_FALSE(made.path.empty());
     const std::string root = made.path;
     std::string arguments = "\"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application KX4A " +
-                            root + "/dual";
+                            platform::testing::LineWord(root + "/dual");
     int status = -1;
     std::string output = RunScript(root, "dual",
                                    "project new " + arguments + "\ndialog finish\ndialog ok\n" +
@@ -197,8 +199,8 @@ TEST(ProjectLife, RefusalsKeepTheProjectAndNameWhatIsOnOffer) {
     const std::string vorta = "\"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application ";
     int status = -1;
     std::string output = RunScript(root, "made",
-                                   "project new " + vorta + "V1-20 " + folder + "\ndialog finish\ndialog ok\n" +
-                                       "project session " + vorta + "V1-20 " + folder + " S2 Tarnex\n" +
+                                   "project new " + vorta + "V1-20 " + platform::testing::LineWord(folder) + "\ndialog finish\ndialog ok\n" +
+                                       "project session " + vorta + "V1-20 " + platform::testing::LineWord(folder) + " S2 Tarnex\n" +
                                        "dialog next\ndialog finish\n",
                                    status);
     ASSERT_EQ(status, 0) << output;
@@ -208,21 +210,21 @@ TEST(ProjectLife, RefusalsKeepTheProjectAndNameWhatIsOnOffer) {
         std::string script;
         std::string said;
     } cases[] = {
-        {"same session", "project session " + vorta + "V1-20 " + folder + " S2 Tarnex\n",
+        {"same session", "project session " + vorta + "V1-20 " + platform::testing::LineWord(folder) + " S2 Tarnex\n",
          "project: the project already has a session named \"S2\""},
-        {"family", "project new \"No family\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1-20 " + root +
-                       "/family\n",
+        {"family", "project new \"No family\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1-20 " + platform::testing::LineWord(root + "/family") +
+                       "\n",
          "installed toolchains: \"KALYX RISC ENGINE\" \"VortaS,Vorta/300\" \"TESSEL\" \"Nimbra Family\""},
-        {"toolchain", "project session \"VortaS,Vorta/300\" \"Vorta\" Application V1-20 " + folder + " S3 Tarnex\n",
+        {"toolchain", "project session \"VortaS,Vorta/300\" \"Vorta\" Application V1-20 " + platform::testing::LineWord(folder) + " S3 Tarnex\n",
          "installed: \"Taldrek Kalyx RISC engine Standard Toolchain\" \"Taldrek VortaS,Vorta/300 Standard "
          "Toolchain\""},
-        {"CPU", "project new " + vorta + "V9-99 " + root + "/cpu\n",
+        {"CPU", "project new " + vorta + "V9-99 " + platform::testing::LineWord(root + "/cpu") + "\n",
          "project: the CPU page offers no CPU named \"V9-99\"; it offers: \"V1: V1-20"},
-        {"target", "project session " + vorta + "V1-20 " + folder + " S3 Tarnix\n",
+        {"target", "project session " + vorta + "V1-20 " + platform::testing::LineWord(folder) + " S3 Tarnix\n",
          "offered: \"Tarnex\" \"Tarnex Simulator\" \"Tarnex Dual\""},
         {"folder", "project new " + vorta + "V1-20 /proc/x5\n",
          "project: cannot make the folder /proc/x5: /proc takes no new folders"},
-        {"no project", "project session " + vorta + "V1-20 " + root + " S3 Tarnex\n",
+        {"no project", "project session " + vorta + "V1-20 " + platform::testing::LineWord(root) + " S3 Tarnex\n",
          "project: no project in " + root + " (no Project.ini)"},
     };
     for (const auto& c : cases) {
@@ -248,8 +250,8 @@ TEST(ProjectLife, AScriptRunsAgainOverTheProjectItMade) {
     ASSERT_FALSE(made.path.empty());
     const std::string script = "project new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" "
                                "\"Debugger only - Kalyx\" KX3A " +
-                               made.path +
-                               "/probe\ndialog yes\ndialog clickcheck 1113 0\ndialog pick 1113 Tarnex Dual\n"
+                               platform::testing::LineWord(made.path + "/probe") +
+                               "\ndialog yes\ndialog clickcheck 1113 0\ndialog pick 1113 Tarnex Dual\n"
                                "dialog key 1113 space\ndialog next\ndialog next\ndialog check 8062 1\ndialog click 1999\n"
                                "dialog ok\n";
     for (int run = 0; run < 2; ++run) {

@@ -362,7 +362,9 @@ TEST_F(RunStopScriptTest, ABoardOrAHaltThatCannotBeDoneNowIsRefused) {
     platform::testing::WriteFile(dir + "/road.zs", "board B1X-100 B1X-104\necho never\n");
     int status = -1;
     const std::string out = platform::testing::RunCommand(
-        "ZOR_USB=none " + platform::testing::BinDir() + "/zorhost --script " + dir + "/road.zs", status);
+        "ZOR_USB=none " + platform::testing::ShellWord(platform::testing::BinDir() + "/zorhost") + " --script " +
+            platform::testing::ShellWord(dir + "/road.zs"),
+        status);
     EXPECT_EQ(1, status) << out;
     EXPECT_EQ(0u, AnswerTo(out, "board B1X-100 B1X-104")
                       .find("board: the USB stand-in has no simulator\nscript stopped at line 1\n"))

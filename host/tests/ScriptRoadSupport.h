@@ -33,9 +33,10 @@ inline std::string RunScript(const std::string& text, int& status, bool ownRoot 
                              const std::string& environment = "") {
     const std::string dir = platform::testing::MakeTempDir("script");
     platform::testing::WriteFile(dir + "/road.zs", text);
-    const std::string root = ownRoot ? "ZOR_ROOT=" + dir + "/root " : "";
-    return platform::testing::RunCommand(root + environment + platform::testing::BinDir() + "/zorhost --script " +
-                                             dir + "/road.zs",
+    const std::string root = ownRoot ? "ZOR_ROOT=" + platform::testing::ShellWord(dir + "/root") + " " : "";
+    return platform::testing::RunCommand(root + environment +
+                                             platform::testing::ShellWord(platform::testing::BinDir() + "/zorhost") +
+                                             " --script " + platform::testing::ShellWord(dir + "/road.zs"),
                                          status);
 }
 

@@ -23,7 +23,9 @@ Finished Zorhost(const std::string& folder, const std::string& arguments, const 
     platform::testing::WriteFile(folder + "/session.zs", script);
     Finished run;
     run.out = platform::testing::RunCommand(
-        platform::testing::BinDir() + "/zorhost " + arguments + " --script " + folder + "/session.zs", run.status);
+        platform::testing::ShellWord(platform::testing::BinDir() + "/zorhost") + " " + arguments + " --script " +
+            platform::testing::ShellWord(folder + "/session.zs"),
+        run.status);
     return run;
 }
 
@@ -43,16 +45,16 @@ TEST(SessionFile, TheSheetsChoicesHoldFromOneConnectToTheNext) {
     EXPECT_EQ(1, run.status) << run.out;
     EXPECT_EQ(1u, Count(run.out, "[dialog] Emulator Setting")) << run.out;
     const std::string session = folder + "/Debug.ini";
-    run = Zorhost(folder, "--session " + session, std::string("connect\n") + kSheet);
+    run = Zorhost(folder, "--session " + platform::testing::ShellWord(session), std::string("connect\n") + kSheet);
     EXPECT_EQ(0, run.status) << run.out;
     ASSERT_TRUE(std::filesystem::exists(session));
-    run = Zorhost(folder, "--session " + session, "connect\nmemory 0x600 2\n");
+    run = Zorhost(folder, "--session " + platform::testing::ShellWord(session), "connect\nmemory 0x600 2\n");
     EXPECT_EQ(0, run.status) << run.out;
     EXPECT_EQ(0u, Count(run.out, "[dialog] Emulator Setting")) << run.out;
 
     // A session file is FILE.ini in a folder that exists.
     for (const std::string& bad : {folder + "/Debug.txt", folder + "/none/Debug.ini"}) {
-        run = Zorhost(folder, "--session " + bad, "echo never\n");
+        run = Zorhost(folder, "--session " + platform::testing::ShellWord(bad), "echo never\n");
         EXPECT_EQ(2, run.status) << bad << run.out;
         EXPECT_EQ(std::string::npos, run.out.find("never")) << run.out;
     }
@@ -64,7 +66,7 @@ TEST(SessionFile, TheSheetsChoicesHoldFromOneConnectToTheNext) {
 TEST(SessionFile, AQuestionWhoseAnswersChangeNothingEndsTheConnect) {
     const std::string folder = platform::testing::MakeTempDir("power");
     const std::string session = folder + "/Debug.ini";
-    Finished run = Zorhost(folder, "--session " + session, std::string("connect\n") + kSheet);
+    Finished run = Zorhost(folder, "--session " + platform::testing::ShellWord(session), std::string("connect\n") + kSheet);
     ASSERT_EQ(0, run.status) << run.out;
     std::string text;
     std::istringstream lines(platform::testing::ReadFile(session));
@@ -75,7 +77,7 @@ TEST(SessionFile, AQuestionWhoseAnswersChangeNothingEndsTheConnect) {
     }
     ASSERT_NE(std::string::npos, text.find("ENABLE_POWER_SUPPLY=1")) << text;
     platform::testing::WriteFile(session, text);
-    run = Zorhost(folder, "--session " + session, "connect\n");
+    run = Zorhost(folder, "--session " + platform::testing::ShellWord(session), "connect\n");
     EXPECT_EQ(1, run.status) << run.out;
     EXPECT_EQ(10u, Count(run.out, "The power supply to a user system was detected.")) << run.out;
 }
@@ -103,20 +105,21 @@ TEST(SessionFile, TheArgumentsAreCheckedBeforeTheSessionStarts) {
         // An option given twice: which one was meant is not guessed.
         {"--script a.zs --script b.zs", 2, "zorhost: --script is given twice\n" + usage},
         {"--session a.ini --script a.zs --session b.ini", 2, "zorhost: --session is given twice\n" + usage},
-        {"--script " + folder + "/none.zs", 1, "zorhost: cannot open " + folder + "/none.zs\n"},
+        {"--script " + platform::testing::ShellWord(folder + "/none.zs"), 1, "zorhost: cannot open " + folder + "/none.zs\n"},
         // A folder is no script: it would run nothing and pass.
-        {"--script " + folder, 1, "zorhost: " + folder + " is a folder, not a script file\n"},
-        {"--session " + folder + "/Debug.txt", 2,
+        {"--script " + platform::testing::ShellWord(folder), 1, "zorhost: " + folder + " is a folder, not a script file\n"},
+        {"--session " + platform::testing::ShellWord(folder + "/Debug.txt"), 2,
          "zorhost: a session file is FILE.ini in a folder that exists: " + folder + "/Debug.txt\n"},
         // A folder name longer than the system takes is refused with the cause, not a crash.
-        {"--session " + folder + "/" + std::string(300, 'n') + "/s.ini", 2,
+        {"--session " + platform::testing::ShellWord(folder + "/" + std::string(300, 'n') + "/s.ini"), 2,
          "zorhost: a session file is FILE.ini in a folder that exists: " + folder + "/" + std::string(300, 'n') +
              "/s.ini (File name too long)\n"},
     };
     for (const auto& c : cases) {
         Finished run;
         run.out = platform::testing::RunCommand(
-            platform::testing::BinDir() + "/zorhost " + c.arguments + " < '" + platform::testing::EmptyFile() + "'",
+            platform::testing::ShellWord(platform::testing::BinDir() + "/zorhost") + " " + c.arguments + " < " +
+                platform::testing::ShellWord(platform::testing::EmptyFile()),
             run.status);
         EXPECT_EQ(c.status, run.status) << c.arguments << "\n" << run.out;
         EXPECT_EQ(c.said, run.out) << c.arguments;

@@ -34,7 +34,9 @@ TEST(StatusWindowRoad, PagesAndSetupMenuFollowTheRunningTarget) {
                                                      "quit\n");
     int status = -1;
     std::string out = platform::testing::RunCommand(
-        platform::testing::BinDir() + "/zorhost --script " + dir + "/status.zs", status);
+        platform::testing::ShellWord(platform::testing::BinDir() + "/zorhost") + " --script " +
+            platform::testing::ShellWord(dir + "/status.zs"),
+        status);
     ASSERT_EQ(0, status) << out;
     EXPECT_NE(std::string::npos, out.find("Connect Target Configuration: 0x00000000")) << out;
     EXPECT_NE(std::string::npos, out.find("toolbar Debug {WK_TB00000007_DEBUG}")) << out;

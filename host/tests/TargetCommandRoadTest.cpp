@@ -26,9 +26,11 @@ Finished Zorhost(const std::string& group, const std::string& device, const std:
     platform::testing::WriteFile(folder + "/commands.zs", "board " + group + " " + device + "\nconnect\n" + script);
     Finished run;
     // A root of its own: what an earlier run kept (its breakpoints, its session) is not this run's.
-    run.out = platform::testing::RunCommand("ZOR_ROOT=" + folder + "/root " + platform::testing::BinDir() +
-                                                "/zorhost --session " + folder + "/Debug.ini --script " + folder +
-                                                "/commands.zs",
+    using platform::testing::ShellWord;
+    run.out = platform::testing::RunCommand("ZOR_ROOT=" + ShellWord(folder + "/root") + " " +
+                                                ShellWord(platform::testing::BinDir() + "/zorhost") + " --session " +
+                                                ShellWord(folder + "/Debug.ini") + " --script " +
+                                                ShellWord(folder + "/commands.zs"),
                                             run.status);
     return run;
 }
@@ -150,6 +152,54 @@ TEST(TargetCommandRoad, ASearchValueTooLongForItsModeNamesTheModeThatHoldsIt) {
     const Finished found = Zorhost("B1X__L", "B1X-L64", session, "cmd mie 0 0 0 0xffff 5A5A word\n");
     EXPECT_EQ(std::string::npos, found.out.find("cmd: 5A5A")) << found.out;
     EXPECT_EQ(std::string::npos, found.out.find("Parameter '<string>'")) << found.out;
+}
+
+// A line the command window cannot read as written (a wrong or missing keyword, a word where a
+// number stands, a parameter missing or left over) asked for nothing: under fails it fails the
+// script, as the console's own commands do. A number the command reads but cannot take is the
+// command's refusal, which fails expects. On a channel device, an event-controller device and with
+// the memory-space expansion's commands.
+TEST(TargetCommandRoad, FailsTellsALineTheWindowCannotReadFromARefusal) {
+    const std::string expansion = "[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nMEM_SPACE_EXP_MODE=1\r\nPM13=1\r\n";
+    const struct {
+        const char* device;
+        const char* line;
+        bool refused; // else not read as written
+    } cases[] = {
+        {"B1X-104", "cmd bcs 10000", false},
+        {"B1X-104", "cmd bcs address ZZZZ", false},
+        {"B1X-104", "cmd bcs", false},
+        {"B1X-104", "cmd bcd 1", false},
+        {"B1X-104", "cmd bce maybe", false},
+        {"B1X-104", "cmd bcs address 100000000", true},
+        {"B1X-104", "cmd bcs channel 9 address 4000", true},
+        {"B1X-108E", "cmd bcs 10000", false},
+        {"B1X-108E", "cmd bcs address ZZZZ", false},
+        {"B1X-108E", "cmd bcs address", false},
+        {"B1X-108E", "cmd bcd 1", false},
+        {"B1X-108E", "cmd evs eva address 87F acess byte w", false},
+        {"B1X-108E", "cmd bcs address 100000000", true},
+        {"B1X-108E", "cmd bcs channel 9 address 4000", true},
+        {"B1X-L64", "cmd mde 3 1 ZZ 10", false},
+        {"B1X-L64", "cmd mfe 3 1 0 10", false},
+        {"B1X-L64", "cmd mce 3 1 0x200 0x300 0x400 0x500", false},
+        {"B1X-L64", "cmd mfe 3 1 FFFFF0 FFFFFF 55", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string device = c.device;
+        const Finished run = device == "B1X-L64" ? Zorhost("B1X__L", device, expansion, "fails " + std::string(c.line) + "\necho after\n")
+                                                 : Zorhost("B1X-100", device, "", "fails " + std::string(c.line) + "\necho after\n");
+        const std::string answer = AnswerTo(run.out, "fails " + std::string(c.line));
+        if (c.refused) {
+            EXPECT_EQ(0, run.status) << run.out;
+            EXPECT_NE(std::string::npos, answer.find("fails: refused, as expected\n")) << run.out;
+        } else {
+            EXPECT_EQ(1, run.status) << run.out;
+            EXPECT_NE(std::string::npos, answer.find("fails: the line is not a command as written, so nothing was tried\n"))
+                << run.out;
+        }
+    }
 }
 
 } // namespace target_command_road_test

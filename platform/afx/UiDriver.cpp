@@ -732,13 +732,24 @@ void ConsoleUiDriver::RunModal(HWND dialog, UINT) {
 }
 
 void ConsoleUiDriver::RunLine(DialogActor& actor, HWND dialog, const std::string& line) {
-    // A command word, then a control id and the rest of the line after the blanks that follow it.
+    // A command word, then a control id (a page's index) and the rest of the line after the blanks
+    // that follow it. The id is a whole number: a word that only starts with one names no control.
     std::istringstream words(line);
     std::string c, rest;
-    int id = 0;
-    words >> c >> id;
-    if (words) std::getline(words >> std::ws, rest);
+    words >> c;
+    if (!std::getline(words >> std::ws, rest)) rest.clear();
     c = Lower(c);
+    int id = 0;
+    static const char* const kTakeAnId[] = {"type",      "click", "pick",       "check", "checkitem",
+                                           "clickitem", "label", "clickcheck", "key",   "page"};
+    if (std::find(std::begin(kTakeAnId), std::end(kTakeAnId), c) != std::end(kTakeAnId)) {
+        std::string word;
+        const std::optional<int> number = NextNumber(rest, word);
+        if (!number)
+            throw std::runtime_error(c + " takes " + (c == "page" ? "a page's index" : "a control id") +
+                                     " (a whole number), not " + (word.empty() ? std::string("none") : Printable(word)));
+        id = *number;
+    }
     if (c == "type") {
         // A drop-down list takes no text: what is not one of its items would be silently dropped.
         HWND h = actor.Find(id);

@@ -14,6 +14,11 @@ protected:
     ~IZCmdResultSink() = default;
 };
 
+// A client's answer to a line it could not read as written (a wrong or missing keyword, a word where
+// a number stands, a parameter missing or left over): a failure, told apart from the refusal of what
+// a line that reads whole asked for. Its result text says what was wrong, as for any failure.
+inline constexpr HRESULT kCmdLineNotAsWritten = static_cast<HRESULT>(0x80070057L);
+
 inline constexpr IID IID_IZCmdClient = platform::GuidOf("{0CEE2458-E2FC-45C4-AD14-9338AC377F2B}");
 struct IZCmdClient : public IUnknown {
     // The names as a VT_ARRAY|VT_BSTR list: the full name, then the abbreviation if any.

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "platform/win/Module.h"
 
 namespace fs = std::filesystem;
 
@@ -79,13 +79,22 @@ std::string RunCommand(const std::string& commandLine, int& status, bool joinErr
     return out;
 }
 
-SharedFileTurn::SharedFileTurn(const std::string& unixPath) {
-    fd_ = open((unixPath + ".turn").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
-    if (fd_ >= 0) flock(fd_, LOCK_EX);
+std::string ShellWord(const std::string& text) {
+    std::string word = "'";
+    for (const char c : text)
+        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
 }
 
-SharedFileTurn::~SharedFileTurn() {
-    if (fd_ >= 0) close(fd_); // closing gives the turn to the other run
+ProgramUnderRoot::ProgramUnderRoot() {
+    char own[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", own, sizeof own - 1);
+    const std::string name = n > 0 ? fs::path(std::string(own, size_t(n))).filename().string() : "program";
+    platform::SetProgramPath(MakeTempDir("program") + "/" + name);
+}
+
+ProgramUnderRoot::~ProgramUnderRoot() {
+    platform::SetProgramPath("");
 }
 
 } // namespace platform::testing

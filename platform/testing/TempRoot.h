@@ -29,18 +29,21 @@ std::string ReadFile(const std::string& unixPath);
 // Runs a shell command line and answers what it wrote on standard output, with standard error
 // joined unless `joinErrors` is false; its exit code (-1 when it did not exit) goes to `status`.
 std::string RunCommand(const std::string& commandLine, int& status, bool joinErrors = true);
+// One word of a shell command line that stands for the text as it is, whatever it holds (a path with
+// spaces or quotes): every path a test puts into a command line goes through it.
+std::string ShellWord(const std::string& text);
+// The same for a word of a console line (a project command's folder): the text in double quotes.
+inline std::string LineWord(const std::string& text) { return '"' + text + '"'; }
 
-// The turn on a file that two runs of one test program at once would share (a file beside the
-// program, such as its help file): while one run holds it, the other waits.
-class SharedFileTurn {
+// For as long as it lives, the program gives its file name as one in a fresh folder under the
+// temporary root: what it keeps beside itself (its help file) a test writes there, never into
+// the build tree.
+class ProgramUnderRoot {
 public:
-    explicit SharedFileTurn(const std::string& unixPath);
-    ~SharedFileTurn();
-    SharedFileTurn(const SharedFileTurn&) = delete;
-    SharedFileTurn& operator=(const SharedFileTurn&) = delete;
-
-private:
-    int fd_ = -1;
+    ProgramUnderRoot();
+    ~ProgramUnderRoot();
+    ProgramUnderRoot(const ProgramUnderRoot&) = delete;
+    ProgramUnderRoot& operator=(const ProgramUnderRoot&) = delete;
 };
 
 } // namespace platform::testing

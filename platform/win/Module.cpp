@@ -4,6 +4,8 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <link.h>
+#include <mutex>
+#include <string>
 #include <type_traits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,8 +52,14 @@ bool IsLoaded(HMODULE module) {
     return found;
 }
 
+std::mutex programPathLock;
+std::string programPath; // where the executable answers it lies; empty: where it does
+
 std::string UnixPathOf(const link_map* m) {
-    if (!m->l_name || !*m->l_name) return ExecutablePath();
+    if (!m->l_name || !*m->l_name) {
+        std::lock_guard<std::mutex> hold(programPathLock);
+        return programPath.empty() ? ExecutablePath() : programPath;
+    }
     return m->l_name;
 }
 
@@ -150,6 +158,11 @@ HMODULE LoadModuleFrom(const char* name, const std::string& callerFolder) {
 
 std::string LastLoadError() {
     return lastLoadError;
+}
+
+void SetProgramPath(const std::string& unixPath) {
+    std::lock_guard<std::mutex> hold(programPathLock);
+    programPath = unixPath;
 }
 
 } // namespace platform

@@ -39,4 +39,8 @@ std::string LastLoadError();
 // was started with ZOR_KEEP_LIBRARIES set, else 0. A coverage-guided fuzzer reads each library's
 // counters after every input, also after the input unloaded the library.
 int KeepMappedFlag();
+// The Unix path the executable gives as its own file name (GetModuleFileNameA), so that what a
+// program keeps beside itself (its help file) is looked for there; empty: where it lies. Libraries
+// are still looked for beside the executable itself.
+void SetProgramPath(const std::string& unixPath);
 } // namespace platform

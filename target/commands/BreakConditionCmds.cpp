@@ -203,7 +203,12 @@ bool CBreakConditionCmd::ParseChannel(int& channel) {
         return false;
     }
     if (ParseParameter(CurrentParameter(), m_pChannelNumber.get()) != 0) {
+        const CString& word = CurrentParameter();
         ReportArgumentError(kErrInvalidParameter, m_pChannelNumber.get(), "channel_number", ParamKeyword);
+        // A number the device has no channel of is read as written: the command refuses it.
+        if (!word.IsEmpty() && std::all_of(word.GetString(), word.GetString() + word.GetLength(),
+                                           [](char c) { return c >= '0' && c <= '9'; }))
+            ReadAsWritten();
         return false;
     }
     channel = m_pChannelNumber->m_nIndex;

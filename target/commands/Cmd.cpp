@@ -57,6 +57,7 @@ HRESULT CCmd::Execute(BSTR line, BSTR* result, BSTR* prompt, VARIANT_BOOL* promp
     CString answer;
     m_nPending = 0;
     m_pSink = sink;
+    m_bNotAsWritten = false;
     HRESULT hr;
     if (m_bContinuation) {
         hr = Continue(text.c_str(), &answer, &m_bContinuation);
@@ -75,7 +76,7 @@ HRESULT CCmd::Execute(BSTR line, BSTR* result, BSTR* prompt, VARIANT_BOOL* promp
         *prompting = VARIANT_FALSE;
     }
     *pending = m_nPending;
-    return hr;
+    return FAILED(hr) && m_bNotAsWritten ? kCmdLineNotAsWritten : hr;
 }
 
 HRESULT CCmd::Continue(const char* line, CString* /*result*/, int* continuation) {
@@ -131,6 +132,10 @@ int CCmd::ParseArguments(char** cursor, CArg* const* list) {
         if ((*arg)->m_bDefaulted) *cursor = before;
     }
     return accepted;
+}
+
+void CCmd::NotAsWritten(const CArg& arg) {
+    if (arg.m_nError != ArgOutOfRange) NotAsWritten();
 }
 
 BOOL CCmd::IsBlank(const char* text) {

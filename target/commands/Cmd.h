@@ -45,6 +45,13 @@ protected:
     // The cursor ends behind the last token consumed (a defaulted argument consumes nothing).
     int ParseArguments(char** cursor, CArg* const* list);
     static BOOL IsBlank(const char* text);
+    // The line is not written as the command takes it: its failure is answered kCmdLineNotAsWritten.
+    void NotAsWritten() { m_bNotAsWritten = true; }
+    // The same for an argument that refused its word, unless it read a number it cannot take (that
+    // is the command's refusal of the value, as for any other refusal).
+    void NotAsWritten(const CArg& arg);
+    // The line read as written after all: what it asked is refused as the command's refusal.
+    void ReadAsWritten() { m_bNotAsWritten = false; }
 
     int m_bStrip;
     CString m_strPrompt;
@@ -57,4 +64,7 @@ protected:
     IZComponentHost* m_pHost;
     int m_nNamesFlag = -1;
     CStringArray m_names;
+
+private:
+    bool m_bNotAsWritten = false;
 };

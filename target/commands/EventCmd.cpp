@@ -177,6 +177,11 @@ HRESULT CEventCmd::Refuse(CString* result, const CString& message) {
     return E_FAIL;
 }
 
+HRESULT CEventCmd::Misread(CString* result, const CString& message, const CArg* arg) {
+    arg ? NotAsWritten(*arg) : NotAsWritten();
+    return Refuse(result, message);
+}
+
 // ---- break conditions: the shared parse steps
 
 namespace {
@@ -204,17 +209,17 @@ bool CEventCmd::ParseChannelForm(char** cursor, CString* result, int* channel) {
             *channel = kAllChannels;
             return true;
         }
-        Refuse(result, KeywordMessage("channel", keyword));
+        Misread(result, KeywordMessage("channel", keyword));
         return false;
     }
     const int count = m_pConditions->GetChannelCount();
     CArgNumberUnsigned number(1, 0, m_pExpr, 0, 0, 1, 0, DWORD(count), 0);
     if (!Take(cursor, number)) {
-        Refuse(result, TooFewOr(*cursor, ChannelNumberMessage(count)));
+        Misread(result, TooFewOr(*cursor, ChannelNumberMessage(count)), &number);
         return false;
     }
     if (!IsBlank(*cursor)) {
-        Refuse(result, Text(kTextTooMany));
+        Misread(result, Text(kTextTooMany));
         return false;
     }
     *channel = int(number.m_nValue);
@@ -226,7 +231,7 @@ bool CEventCmd::ParseAddress(char** cursor, CString* result, unsigned* address) 
     GetAddressRange(&low, &high);
     CArgNumberUnsigned number(1, 0, m_pExpr, 0, 0, 0, 0, 0xFFFFFFFF, 0);
     if (!Take(cursor, number)) {
-        Refuse(result, TooFewOr(*cursor, Text(kTextInvalidAddress)));
+        Misread(result, TooFewOr(*cursor, Text(kTextInvalidAddress)), &number);
         return false;
     }
     *address = unsigned(number.m_nValue);
@@ -248,7 +253,7 @@ bool CEventCmd::ParseAddressForm(char** cursor, CString* result, int* channel) {
     unsigned address = 0;
     if (!ParseAddress(cursor, result, &address)) return false;
     if (!IsBlank(*cursor)) {
-        Refuse(result, Text(kTextTooMany));
+        Misread(result, Text(kTextTooMany));
         return false;
     }
     int enabled = 0, found = 0;
@@ -274,7 +279,7 @@ CEventBreakConditionDisplayCmd::CEventBreakConditionDisplayCmd(IZComponentHost* 
 
 HRESULT CEventBreakConditionDisplayCmd::RunCommand(const char* arguments, CString* result, int* continuation) {
     *continuation = 0;
-    if (!IsBlank(arguments)) return Refuse(result, Text(kTextTooMany));
+    if (!IsBlank(arguments)) return Misread(result, Text(kTextTooMany));
     result->Empty();
     FormatBreakConditions(result);
     return S_OK;
@@ -321,7 +326,7 @@ HRESULT CEventBreakConditionEnableCmd::RunCommand(const char* arguments, CString
     CArgKeyword mode(1, "enable\0disable\0", 0);
     char* probe = cursor;
     const bool addressForm = Take(&probe, mode) && StartsWithAddressKeyword(probe);
-    if (!Take(&cursor, mode)) return Refuse(result, TooFewOr(cursor, KeywordMessage("mode", mode)));
+    if (!Take(&cursor, mode)) return Misread(result, TooFewOr(cursor, KeywordMessage("mode", mode)));
     const int enable = mode.m_nIndex == 0 ? 1 : 0;
     int channel = kAllChannels;
     const bool parsed = addressForm ? ParseAddressForm(&cursor, result, &channel)
@@ -355,23 +360,23 @@ HRESULT CEventBreakConditionSetCmd::RunCommand(const char* arguments, CString* r
     char* cursor = line.data();
     const int count = m_pConditions->GetChannelCount();
     CArgKeyword first(1, "channel\0address\0", 0);
-    if (!Take(&cursor, first)) return Refuse(result, TooFewOr(cursor, KeywordMessage("channel, address", first)));
+    if (!Take(&cursor, first)) return Misread(result, TooFewOr(cursor, KeywordMessage("channel, address", first)));
     int channel = 0; // 0: the lowest free one
     if (first.m_nIndex == 0) {
         CArgNumberUnsigned number(1, 0, m_pExpr, 0, 0, 1, 0, DWORD(count), 0);
-        if (!Take(&cursor, number)) return Refuse(result, TooFewOr(cursor, ChannelNumberMessage(count)));
+        if (!Take(&cursor, number)) return Misread(result, TooFewOr(cursor, ChannelNumberMessage(count)), &number);
         channel = int(number.m_nValue);
         CArgKeyword address(1, "address\0", 0);
-        if (!Take(&cursor, address)) return Refuse(result, TooFewOr(cursor, KeywordMessage("address", address)));
+        if (!Take(&cursor, address)) return Misread(result, TooFewOr(cursor, KeywordMessage("address", address)));
     }
     unsigned address = 0;
     if (!ParseAddress(&cursor, result, &address)) return E_FAIL;
     // The keyword changes nothing: every condition set here breaks before the instruction runs.
     CArgKeyword pcBefore(1, "pcbefore\0", 0);
     if (Take(&cursor, pcBefore)) {
-        if (!IsBlank(cursor)) return Refuse(result, Text(kTextTooMany));
+        if (!IsBlank(cursor)) return Misread(result, Text(kTextTooMany));
     } else if (!IsBlank(cursor)) {
-        return Refuse(result, KeywordMessage("pcbefore", pcBefore));
+        return Misread(result, KeywordMessage("pcbefore", pcBefore));
     }
     if (channel == 0) {
         int free = 0;

@@ -154,21 +154,22 @@ HRESULT CEventSetCmd::RunCommand(const char* arguments, CString* result, int* co
     char* cursor = line.data();
 
     CArgKeyword event(1, kind == EventKind::Swti ? "eva\0evb\0" : "eva\0", 0);
-    if (!Take(&cursor, event)) return Refuse(result, TooFewOr(cursor, KeywordMessage("event", event)));
+    if (!Take(&cursor, event)) return Misread(result, TooFewOr(cursor, KeywordMessage("event", event)));
     const int number = event.m_nIndex;
     const bool eventB = number == 1;
     CArgKeyword addressWord(1, "address\0", 0);
     if (!Take(&cursor, addressWord))
-        return Refuse(result, TooFewOr(cursor, KeywordMessage("address", addressWord)));
+        return Misread(result, TooFewOr(cursor, KeywordMessage("address", addressWord)));
     unsigned low = 0, high = 0;
     GetAddressRange(&low, &high);
     CArgNumberUnsigned address(1, 0, m_pExpr, 0, 0, low, 0, high, 0);
     if (!Take(&cursor, address))
-        return Refuse(result,
+        return Misread(result,
                       TooFewOr(cursor, Text(kTextInvalidAddress) + "\n" +
                                            Text(kTextValueRange, "address", "address", (unsigned long long)low,
                                                 (unsigned long long)low, (unsigned long long)high,
-                                                (unsigned long long)high)));
+                                                (unsigned long long)high)),
+                       &address);
     if (const std::string refused = EventAddressRefusal(unsigned(address.m_nValue)); !refused.empty())
         return Refuse(result, AddressRefusal(refused));
 
@@ -180,39 +181,40 @@ HRESULT CEventSetCmd::RunCommand(const char* arguments, CString* result, int* co
     const CString eventBList = "(mask, access)";
     // Event B compares no data: "data" is refused there like an unknown word.
     const bool optionTaken = Take(&cursor, option);
-    if (eventB && optionTaken && option.m_nIndex == 1) return Refuse(result, KeywordMessage("mask, access", eventBList));
+    if (eventB && optionTaken && option.m_nIndex == 1) return Misread(result, KeywordMessage("mask, access", eventBList));
     if (!optionTaken)
-        return Refuse(result, TooFewOr(cursor, eventB ? KeywordMessage("mask, access", eventBList)
+        return Misread(result, TooFewOr(cursor, eventB ? KeywordMessage("mask, access", eventBList)
                                                        : KeywordMessage("mask, data, access", option)));
     int next = option.m_nIndex; // 0 mask, 1 data, 2 access
     if (next == 0) {
         CArgNumberUnsigned mask(1, 10, m_pExpr, 0, 0, 1, 0, 15, 0);
         if (!Take(&cursor, mask))
-            return Refuse(result, TooFewOr(cursor, Text(kTextInvalidAddressMask) + "\n" +
-                                                       Text(kTextCountRange, "address mask", 1ULL, 15ULL)));
+            return Misread(result, TooFewOr(cursor, Text(kTextInvalidAddressMask) + "\n" +
+                                                       Text(kTextCountRange, "address mask", 1ULL, 15ULL)),
+                           &mask);
         addressMask = int(mask.m_nValue);
         CArgKeyword after(1, "data\0access\0", 0);
         const bool afterTaken = Take(&cursor, after);
-        if (eventB && afterTaken && after.m_nIndex == 0) return Refuse(result, KeywordMessage("access", "(access)"));
+        if (eventB && afterTaken && after.m_nIndex == 0) return Misread(result, KeywordMessage("access", "(access)"));
         if (!afterTaken)
-            return Refuse(result, TooFewOr(cursor, eventB ? KeywordMessage("access", "(access)")
+            return Misread(result, TooFewOr(cursor, eventB ? KeywordMessage("access", "(access)")
                                                            : KeywordMessage("data,access", after)));
         next = after.m_nIndex + 1;
     }
     if (next == 1) {
         CArgNumberUnsigned value(1, 0, m_pExpr, 0, 0, 0, 0, kAllBits, 0);
-        if (!Take(&cursor, value)) return Refuse(result, TooFewOr(cursor, Text(kTextInvalidParameter, "<data>")));
+        if (!Take(&cursor, value)) return Misread(result, TooFewOr(cursor, Text(kTextInvalidParameter, "<data>")), &value);
         data = value.m_nValue;
         hasData = true;
         CArgKeyword after(1, "mask\0access\0", 0);
-        if (!Take(&cursor, after)) return Refuse(result, TooFewOr(cursor, KeywordMessage("mask , access", after)));
+        if (!Take(&cursor, after)) return Misread(result, TooFewOr(cursor, KeywordMessage("mask , access", after)));
         if (after.m_nIndex == 0) {
             CArgNumberUnsigned mask(1, 0, m_pExpr, 0, 0, 0, 0, kAllBits, 0);
             if (!Take(&cursor, mask))
-                return Refuse(result, TooFewOr(cursor, Text(kTextInvalidParameter, "<data mask>")));
+                return Misread(result, TooFewOr(cursor, Text(kTextInvalidParameter, "<data mask>")), &mask);
             dataMask = mask.m_nValue;
             CArgKeyword access(1, "access\0", 0);
-            if (!Take(&cursor, access)) return Refuse(result, TooFewOr(cursor, KeywordMessage("access", access)));
+            if (!Take(&cursor, access)) return Misread(result, TooFewOr(cursor, KeywordMessage("access", access)));
         } else {
             allBits = true;
         }
@@ -222,12 +224,12 @@ HRESULT CEventSetCmd::RunCommand(const char* arguments, CString* result, int* co
     CArgKeyword sizeWord(1, "byte\0word\0none\0", 0);
     int size = 0;
     if (!TakeCoded(&cursor, sizeWord, kSizeCodes, &size))
-        return Refuse(result, TooFewOr(cursor, KeywordMessage("size_opt", sizeWord)));
+        return Misread(result, TooFewOr(cursor, KeywordMessage("size_opt", sizeWord)));
     CArgKeyword directionWord(1, "r\0w\0rw\0", 0);
     int direction = 0;
     if (!TakeCoded(&cursor, directionWord, kDirectionCodes, &direction))
-        return Refuse(result, TooFewOr(cursor, KeywordMessage("access_opt", directionWord)));
-    if (!IsBlank(cursor)) return Refuse(result, Text(kTextTooMany));
+        return Misread(result, TooFewOr(cursor, KeywordMessage("access_opt", directionWord)));
+    if (!IsBlank(cursor)) return Misread(result, Text(kTextTooMany));
 
     if (eventB || !hasData) {
         data = 0;
@@ -260,7 +262,7 @@ HRESULT CEventDisplayCmd::RunCommand(const char* arguments, CString* result, int
     *continuation = 0;
     CEventTraceController* controller = ControllerFor(result);
     if (!controller) return E_FAIL;
-    if (!IsBlank(arguments)) return Refuse(result, Text(kTextTooMany));
+    if (!IsBlank(arguments)) return Misread(result, Text(kTextTooMany));
     result->Empty();
     if (const EventCondition* a = controller->StoredEvent(0)) {
         CString line;
@@ -297,7 +299,7 @@ HRESULT CEventBreakPointCmd::RunCommand(const char* arguments, CString* result, 
 
     CArgKeyword first(1, "mode\0tracefull\0", 0);
     if (!Take(&cursor, first)) {
-        if (!IsBlank(cursor)) return Refuse(result, KeywordMessage("mode, tracefull", first));
+        if (!IsBlank(cursor)) return Misread(result, KeywordMessage("mode, tracefull", first));
         const char* text = CombinationText(combination);
         if (!text) {
             result->Empty();
@@ -311,19 +313,19 @@ HRESULT CEventBreakPointCmd::RunCommand(const char* arguments, CString* result, 
         const CodedWords modes = ModeWords(kind);
         CArgKeyword mode(1, modes.words, 0);
         if (!TakeCoded(&cursor, mode, modes.codes, &combination))
-            return Refuse(result, TooFewOr(cursor, KeywordMessage("mode_opt", mode)));
+            return Misread(result, TooFewOr(cursor, KeywordMessage("mode_opt", mode)));
         CArgKeyword full(1, "tracefull\0", 0);
         if (Take(&cursor, full))
             fullGiven = true;
         else if (!IsBlank(cursor))
-            return Refuse(result, KeywordMessage("tracefull", full));
+            return Misread(result, KeywordMessage("tracefull", full));
     }
     if (fullGiven) {
         static constexpr int kOnOff[] = {1, 0};
         CArgKeyword onOff(1, "on\0off\0", 0);
         if (!TakeCoded(&cursor, onOff, kOnOff, &traceFull))
-            return Refuse(result, TooFewOr(cursor, KeywordMessage("tracefull_opt", onOff)));
-        if (!IsBlank(cursor)) return Refuse(result, Text(kTextTooMany));
+            return Misread(result, TooFewOr(cursor, KeywordMessage("tracefull_opt", onOff)));
+        if (!IsBlank(cursor)) return Misread(result, Text(kTextTooMany));
     }
     if (!controller->SetCombination(combination)) return RefuseSetting(result);
     const TraceCondition& trace = controller->StoredTraceCondition();
@@ -355,7 +357,7 @@ HRESULT CEventTracePointCmd::RunCommand(const char* arguments, CString* result, 
                                                  "stop, extract", "extract"};
     CArgKeyword first(1, kFollowers[0], 0);
     if (!Take(&cursor, first)) {
-        if (!IsBlank(cursor)) return Refuse(result, KeywordMessage(kFollowerNames[0], first));
+        if (!IsBlank(cursor)) return Misread(result, KeywordMessage(kFollowerNames[0], first));
         return Display(int(kind), stored, result);
     }
     int step = first.m_nIndex; // 0 type, 1 start, 2 stop, 3 extract
@@ -365,8 +367,8 @@ HRESULT CEventTracePointCmd::RunCommand(const char* arguments, CString* result, 
             CArgKeyword extract(1, words.words, 0);
             int code = 0;
             if (!TakeCoded(&cursor, extract, words.codes, &code))
-                return Refuse(result, TooFewOr(cursor, KeywordMessage("extract_opt", extract)));
-            if (!IsBlank(cursor)) return Refuse(result, Text(kTextTooMany));
+                return Misread(result, TooFewOr(cursor, KeywordMessage("extract_opt", extract)));
+            if (!IsBlank(cursor)) return Misread(result, Text(kTextTooMany));
             if (type == 2)
                 pickUp = code;
             else
@@ -376,7 +378,7 @@ HRESULT CEventTracePointCmd::RunCommand(const char* arguments, CString* result, 
         if (step == 0) {
             CArgKeyword typeWord(1, "br\0data\0", 0);
             if (!Take(&cursor, typeWord))
-                return Refuse(result, TooFewOr(cursor, KeywordMessage("type_opt", typeWord)));
+                return Misread(result, TooFewOr(cursor, KeywordMessage("type_opt", typeWord)));
             if (typeWord.m_nIndex == 1)
                 type = 2;
             else if (kind == EventKind::Swti || type == 2)
@@ -385,12 +387,12 @@ HRESULT CEventTracePointCmd::RunCommand(const char* arguments, CString* result, 
             const CodedWords words = step == 1 ? StartWords(kind) : StopWords(kind);
             CArgKeyword condition(1, words.words, 0);
             if (!TakeCoded(&cursor, condition, words.codes, step == 1 ? &start : &stop))
-                return Refuse(result, TooFewOr(cursor, KeywordMessage(step == 1 ? "start_opt" : "stop_opt",
+                return Misread(result, TooFewOr(cursor, KeywordMessage(step == 1 ? "start_opt" : "stop_opt",
                                                                       condition)));
         }
         CArgKeyword following(1, kFollowers[step + 1], 0);
         if (!Take(&cursor, following)) {
-            if (!IsBlank(cursor)) return Refuse(result, KeywordMessage(kFollowerNames[step + 1], following));
+            if (!IsBlank(cursor)) return Misread(result, KeywordMessage(kFollowerNames[step + 1], following));
             break;
         }
         step = step + 1 + following.m_nIndex;

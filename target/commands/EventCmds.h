@@ -49,6 +49,9 @@ protected:
     // "Too few parameters" when nothing but blanks is left, else the message.
     static CString TooFewOr(const char* rest, const CString& message);
     static HRESULT Refuse(CString* result, const CString& message);
+    // The same for a line not written as the command takes it (see NotAsWritten): a word the
+    // argument refused, a parameter missing or left over.
+    HRESULT Misread(CString* result, const CString& message, const CArg* arg = nullptr);
 
     // The steps the break-condition commands share; false with the message in the result.
     CString ChannelNumberMessage(int count);

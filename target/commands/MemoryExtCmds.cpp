@@ -175,6 +175,7 @@ bool CMemoryExtCmd::ModeOn() {
 void CMemoryExtCmd::ReportRefusal(const LineArgs& args, size_t index) {
     CArg* arg = args.list[index];
     const char* name = args.names[index];
+    NotAsWritten(*arg);
     auto* number = dynamic_cast<CArgNumberUnsigned*>(arg);
     if (arg->m_nError == ArgMissing || !number) {
         AppendMessage(kTextParameterEmpty, name);
@@ -218,6 +219,7 @@ bool CMemoryExtCmd::ParseAll(const char* line, LineArgs& args, UINT leftOverText
         return false;
     }
     if (leftOver) {
+        NotAsWritten();
         AppendMessage(leftOverText);
         return false;
     }
@@ -480,13 +482,16 @@ int CMemoryFindExtCmd::Execute(const char* line, CString* result) {
     const size_t accepted = ParseLine(line, a, &leftOver);
     if (accepted < a.owned.size()) {
         // A start or end that is missing or refused is said as too few parameters.
-        if (accepted >= 2 && accepted < 4)
+        if (accepted >= 2 && accepted < 4) {
+            NotAsWritten(*a.list[accepted]);
             AppendMessage(kTextTooFew);
-        else
+        } else {
             ReportRefusal(a, accepted);
+        }
         return Finish(result);
     }
     if (leftOver) {
+        NotAsWritten();
         AppendMessage(kTextTooMany);
         return Finish(result);
     }

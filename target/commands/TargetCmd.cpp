@@ -107,6 +107,9 @@ HRESULT CTargetCmd::ParseParameter(const CString& text, CArg* arg) {
 
 void CTargetCmd::ReportArgumentError(HRESULT code, CArg* arg, const char* name, int kind) {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    // An invalid parameter is a line not written as the command takes it, unless the argument read a
+    // number it cannot take.
+    if (code == kErrInvalidParameter) arg ? NotAsWritten(*arg) : NotAsWritten();
     CString text;
     if (arg) {
         auto* number = dynamic_cast<CArgNumberUnsigned*>(arg);

@@ -339,6 +339,14 @@ TEST_F(UiTest, ConsoleLinesNamingARowThatIsNotThereFail) {
         {"key 1021 spcae", "key takes space or a key code 1 to 254, not spcae"},
         {"key 1021 0x20", "key takes space or a key code 1 to 254, not 0x20"},
         {"key 1021 300", "key takes space or a key code 1 to 254, not 300"},
+        {"key 1021 255", "key takes space or a key code 1 to 254, not 255"},
+        {"key 1021 0", "key takes space or a key code 1 to 254, not 0"},
+        // A control id is a whole number: one it only starts with names no control.
+        {"click 1009x", "click takes a control id (a whole number), not 1009x"},
+        {"type 1001x hello", "type takes a control id (a whole number), not 1001x"},
+        {"check 1003z 1", "check takes a control id (a whole number), not 1003z"},
+        {"checkitem 1021x 1 1", "checkitem takes a control id (a whole number), not 1021x"},
+        {"click", "click takes a control id (a whole number), not none"},
         {"clickitem 1020 2", "control 1020 has no item 2"},
         {"clickitem 1020", "control 1020 has no item (none given)"},
         {"clickitem 1021 5", "control 1021 has no item 5"},
@@ -442,10 +450,12 @@ TEST_F(UiTest, ConsoleSheetCommandsTurnPagesAndPressWizardButtons) {
 // A line that cannot be done says what the open dialog has; the page count itself is past the last page.
 TEST_F(UiTest, ConsoleAFailingLineSaysWhatTheDialogHas) {
     CPropertyPage a(kPageA), b(kPageB), c(kPageC);
-    EXPECT_EQ(CancelledSheetOutput("page 5\npage 3\nnext\ncancel\n", "Sheet", {&a, &b, &c}),
+    EXPECT_EQ(CancelledSheetOutput("page 5\npage 3\npage zz\npage 1x\nnext\ncancel\n", "Sheet", {&a, &b, &c}),
               "[dialog] Sheet\n"
               "  this sheet has no page 5 (its pages: 0 to 2)\n"
               "  this sheet has no page 3 (its pages: 0 to 2)\n"
+              "  page takes a page's index (a whole number), not zz\n"
+              "  page takes a page's index (a whole number), not 1x\n"
               "  this sheet has no Next button (its buttons: OK, Cancel, Apply)\n");
 }
 

@@ -2,6 +2,8 @@
 // edited break that is left alone or set anew, the page's refusals (a beep and the focus on the
 // field, a box only for a PC address), the recent data files and the context help.
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <cstring>
 #include <filesystem>
 
@@ -245,6 +247,29 @@ TEST_F(SetBreakSheetTest, WithEveryPcBreakUsedANewBreakOpensOnTheAccessKind) {
     EXPECT_EQ("in3", std::string(store->m_recentInputFiles[3]));
 }
 
+// The access direction picked is the one the break keeps: Read 1, Write 2 (Read/Write 0 above).
+TEST_F(SetBreakSheetTest, TheAccessDirectionPickedIsTheOneTheBreakKeeps) {
+    for (DWORD i = 0; i < 255; ++i)
+        ASSERT_EQ(S_OK, ide.breaks.SetBreakpoint(0x4000 + 2 * i, nullptr));
+    const struct {
+        const char* direction;
+        const char* start;
+        WORD code;
+    } cases[] = {{"Read", "500", 1}, {"Write", "600", 2}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].direction);
+        Run(-1, [&](Actor& d) {
+            d.Type(CSetBrk1::IDC_START, cases[i].start);
+            d.Pick(CSetBrk1::IDC_ACCESS, cases[i].direction);
+            d.Click(IDOK);
+        });
+        ASSERT_EQ(int(i) + 1, store->GetAccessBreakCount());
+        const auto* access = static_cast<CTBreakAccessContents*>(store->List(kBreakAccess).GetAt(int(i)));
+        EXPECT_EQ(std::strtoul(cases[i].start, nullptr, 16), access->m_dwStart);
+        EXPECT_EQ(cases[i].code, access->m_wAccess);
+    }
+}
+
 TEST_F(SetBreakSheetTest, AnIndexBeyondTheLastBreakOffersNothingAndOkOnlyBeeps) {
     const int beeps = platform::MessageBeepCount();
     Run(5, [](Actor& d) {
@@ -286,11 +311,13 @@ TEST_F(SetBreakSheetTest, TheRegisterPageAsksTheRegisterServiceAndAnEmptyDataCom
 }
 
 TEST_F(SetBreakSheetTest, ContextHelpOfThePage) {
+    // The help file lies beside the program, which says it lies under the test's own root.
+    const platform::testing::ProgramUnderRoot program;
     char module[1000] = {};
     GetModuleFileNameA(AfxGetInstanceHandle(), module, sizeof module);
     std::filesystem::path help = platform::ToUnixPath(module);
     help.replace_extension(".hlp");
-    const platform::testing::SharedFileTurn turn(help.string()); // the file beside the program
+    ASSERT_EQ(0u, help.string().rfind(platform::testing::TempRoot() + "/", 0)) << help;
     platform::testing::WriteFile(help.string(), "help");
     platform::ClearHelpRecords();
     Run(-1, [](Actor& d) { d.Help(CSetBrk1::IDC_ADDRESS); });

@@ -99,39 +99,44 @@ protected:
     std::unique_ptr<CommandSet> commands;
 };
 
-// Lines refused before the store or the manager is asked: the answer text, E_FAIL, no event and no
-// channel changed.
+// Lines refused before the store or the manager is asked: the answer text, E_FAIL (a line the
+// command cannot read as written: kCmdLineNotAsWritten; a channel number the device does not have is
+// read), no event and no channel changed.
 TEST_F(BreakConditionCmdsTest, LinesAreRefusedByDeviceKind) {
     const struct {
         Device device;
         const char* line;
         const char* text;
+        HRESULT hr = E_FAIL; // a refusal of what the line asks, or a line not read as written
     } cases[] = {
-        {kTwoChannelType0, "bcd 1", "To many parameter\nInvalid parameter\n"},
-        {kTwoChannelType0, "bcc a b c d", "To many parameter\nInvalid parameter\n"},
-        {kTwoChannelType0, "bce", "Invalid parameter\n"},
-        {kTwoChannelType0, "bcs", "Invalid parameter\n"},
+        {kTwoChannelType0, "bcd 1", "To many parameter\nInvalid parameter\n", kCmdLineNotAsWritten},
+        {kTwoChannelType0, "bcc a b c d", "To many parameter\nInvalid parameter\n", kCmdLineNotAsWritten},
+        {kTwoChannelType0, "bce", "Invalid parameter\n", kCmdLineNotAsWritten},
+        {kTwoChannelType0, "bcs", "Invalid parameter\n", kCmdLineNotAsWritten},
         {kTwoChannelType0, "bcc ch 9", "Parameter keyword [channel_number] is a mistake. input keyword (1,2)."},
         {kFourChannelType1, "bcc ch 9", "Parameter keyword [channel_number] is a mistake. input keyword (1,2,3,4)."},
         {Device{2, 0, 1}, "bcc ch 2", "Parameter keyword [channel_number] is a mistake. input keyword (1)."},
-        {kTwoChannelType0, "bcc 1", "Parameter keyword [channel] is a mistake. input keyword (channel)."},
-        {kTwoChannelType0, "bce sometimes", "Parameter keyword [mode] is a mistake. input keyword (enable,disable)."},
-        {kTwoChannelType0, "bce enable sometimes", "Parameter keyword [channel] is a mistake. input keyword (channel)."},
-        {kTwoChannelType0, "bcs address", "Invalid address\nParamater value [address] is empty."},
+        {kTwoChannelType0, "bcc 1", "Parameter keyword [channel] is a mistake. input keyword (channel).", kCmdLineNotAsWritten},
+        {kTwoChannelType0, "bce sometimes", "Parameter keyword [mode] is a mistake. input keyword (enable,disable).", kCmdLineNotAsWritten},
+        {kTwoChannelType0, "bce enable sometimes", "Parameter keyword [channel] is a mistake. input keyword (channel).", kCmdLineNotAsWritten},
+        {kTwoChannelType0, "bcs address", "Invalid address\nParamater value [address] is empty.", kCmdLineNotAsWritten},
         {kTwoChannelType0, "bcs ad 1000 access", "Invalid condition\n"},
         {kType2, "bcs address 1000 access", "Invalid condition\n"},
         {kTwoChannelType0, "bcs channel 1 addr zz",
-         "Invalid address\nParameter value [address] \"zz\" must be in range H'0 (D'0 ) to H'ffffffff (D'4294967295 )."},
-        {kTwoChannelType0, "bcs channel 1 1000", "Parameter keyword [address] is a mistake. input keyword (address)."},
+         "Invalid address\nParameter value [address] \"zz\" must be in range H'0 (D'0 ) to H'ffffffff (D'4294967295 ).",
+         kCmdLineNotAsWritten},
+        {kTwoChannelType0, "bcs channel 1 1000", "Parameter keyword [address] is a mistake. input keyword (address).", kCmdLineNotAsWritten},
         {kTwoChannelType0, "bcc address zz",
-         "Invalid address\nParameter value [address] \"zz\" must be in range H'0 (D'0 ) to H'ffffffff (D'4294967295 )."},
+         "Invalid address\nParameter value [address] \"zz\" must be in range H'0 (D'0 ) to H'ffffffff (D'4294967295 ).",
+         kCmdLineNotAsWritten},
         {kTwoChannelType0, "bce enable address zz",
-         "Invalid address\nParameter value [address] \"zz\" must be in range H'0 (D'0 ) to H'ffffffff (D'4294967295 )."},
+         "Invalid address\nParameter value [address] \"zz\" must be in range H'0 (D'0 ) to H'ffffffff (D'4294967295 ).",
+         kCmdLineNotAsWritten},
         {kFourChannelType1, "bcs address 1000 pcbefore data 5", "Invalid condition\n"},
         {kFourChannelType1, "bcs address 1000 access data 100", "Invalid data\n"},
-        {kFourChannelType1, "bcs address 1000 access data", "Invalid data\nParamater value [data] is empty."},
+        {kFourChannelType1, "bcs address 1000 access data", "Invalid data\nParamater value [data] is empty.", kCmdLineNotAsWritten},
         {kFourChannelType1, "bcs address 1000 access direction sideways",
-         "Parameter keyword [r/w] is a mistake. input keyword (read,write)."},
+         "Parameter keyword [r/w] is a mistake. input keyword (read,write).", kCmdLineNotAsWritten},
         {kFourChannelType1, "bcs address 1000 access m2 data 5 direction write extra", "Invalid condition\n"},
         {kFourChannelType1, "bcs address 1000 access direction read m2", "Invalid condition\n"},
         {kType1, "bcs address 1000 access data 5", "Invalid condition\n"},
@@ -146,7 +151,7 @@ TEST_F(BreakConditionCmdsTest, LinesAreRefusedByDeviceKind) {
     };
     for (const auto& c : cases) {
         Use(c.device);
-        host::CommandReply r = Run(c.line, E_FAIL);
+        host::CommandReply r = Run(c.line, c.hr);
         EXPECT_EQ(r.result, c.text) << c.line;
         EXPECT_EQ(Changes(), 0u) << c.line;
         EXPECT_EQ(Records(4), "- - - -") << c.line;

@@ -170,27 +170,33 @@ TEST_F(BreakpointCmdsTest, RefusalsChangeNothing) {
         const size_t at = range.find("%s");
         return range.substr(0, at) + text + range.substr(at + 2);
     };
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"bp", "Invalid parameter\n"},
-        {"bp 0x4100 2", "To many parameter\nInvalid parameter\n"}, // the syntax shows a count; the command takes none
+    // A line not read as written (a missing or surplus parameter, a word where a number or a keyword
+    // stands) fails apart from a refusal of what was read.
+    constexpr HRESULT kMisread = kCmdLineNotAsWritten;
+    const struct {
+        std::string line, text;
+        HRESULT hr = E_FAIL;
+    } cases[] = {
+        {"bp", "Invalid parameter\n", kMisread},
+        {"bp 0x4100 2", "To many parameter\nInvalid parameter\n", kMisread}, // the syntax shows a count; none is taken
         {"bp 0x100000000", outOfRange("0x100000000")},
-        {"bp nosuchsymbol", outOfRange("nosuchsymbol")},
+        {"bp nosuchsymbol", outOfRange("nosuchsymbol"), kMisread},
         {"bp 0x100000", "No breakpoint set\n"}, // above the device: the IDE refuses it
         {"bp 0x20000", "No breakpoint set\n"},  // below the top but where the device has no memory
-        {"be", "Invalid parameter\n"},
-        {"be 0x4100", "Paramater value [mode] is empty."},
-        {"be 0x4100 x", "Parameter keyword [mode] is a mistake. input keyword (enable,disable)."},
+        {"be", "Invalid parameter\n", kMisread},
+        {"be 0x4100", "Paramater value [mode] is empty.", kMisread},
+        {"be 0x4100 x", "Parameter keyword [mode] is a mistake. input keyword (enable,disable).", kMisread},
         {"be 0x4300 d", "No Break\n"},
-        {"bc 0x4100 2", "To many parameter\nInvalid parameter\n"},
+        {"bc 0x4100 2", "To many parameter\nInvalid parameter\n", kMisread},
         {"bc 0x100000000", outOfRange("0x100000000")},
-        {"bd 1", "To many parameter\nInvalid parameter\n"},
+        {"bd 1", "To many parameter\nInvalid parameter\n", kMisread},
     };
     const size_t before = Changes();
-    for (const auto& [line, text] : cases) {
-        const host::CommandReply reply = Cmd(line);
-        EXPECT_EQ(text, reply.result) << line;
-        EXPECT_EQ(E_FAIL, reply.hr) << line;
-        EXPECT_FALSE(reply.pending) << line;
+    for (const auto& c : cases) {
+        const host::CommandReply reply = Cmd(c.line);
+        EXPECT_EQ(c.text, reply.result) << c.line;
+        EXPECT_EQ(c.hr, reply.hr) << c.line;
+        EXPECT_FALSE(reply.pending) << c.line;
     }
     EXPECT_EQ(before, Changes());
     EXPECT_EQ((std::vector<std::pair<DWORD, bool>>{{0x4100, true}}), IdeList());

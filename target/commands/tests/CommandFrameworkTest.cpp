@@ -357,7 +357,7 @@ TEST_F(CommandFrameworkTest, ParametersAreCountedAndSurplusRefused) {
     CountingCmd none(&ide.host, 0, 1544);
     host::CommandReply r = ide.commandWindow.Run("cnt x");
     EXPECT_EQ(r.result, "To many parameter\nInvalid parameter\n");
-    EXPECT_EQ(r.hr, E_FAIL);
+    EXPECT_EQ(r.hr, kCmdLineNotAsWritten); // a failure the IDE tells from a refusal of what was read
     r = ide.commandWindow.Run("counting");
     EXPECT_EQ(r.result, "");
     EXPECT_EQ(r.hr, S_OK);
@@ -385,20 +385,24 @@ TEST_F(CommandFrameworkTest, RefusalsBecomeTheirMessages) {
         std::vector<CountingCmd::Param> args;
         HRESULT code;
         const char* text;
+        // An argument that refused its word is a line not read as written; a number out of range,
+        // or a register the device does not have, is read and refused.
+        HRESULT hr = kCmdLineNotAsWritten;
     } cases[] = {
         {"cnt chanel", {{&channel, "channel", ParamKeyword}}, kErrInvalidParameter,
          "Parameter keyword [channel] is a mistake. input keyword (channel)."},
         {"cnt 100000000", {{&address, "address", ParamUnsigned}}, kErrInvalidParameter,
-         "Parameter value [address] \"100000000\" must be in range H'0 (D'0 ) to H'ffffffff (D'4294967295 )."},
+         "Parameter value [address] \"100000000\" must be in range H'0 (D'0 ) to H'ffffffff (D'4294967295 ).", E_FAIL},
         {"cnt 100000000", {{&address, "address", ParamSigned}}, kErrInvalidParameter,
-         "Parameter value [address] \"100000000\" must be in range H'0(D'0) to H'ffffffff(D'4294967295)."},
+         "Parameter value [address] \"100000000\" must be in range H'0(D'0) to H'ffffffff(D'4294967295).", E_FAIL},
         {"cnt 100000000", {{&address, "address", ParamUnsigned}}, HRESULT(51610),
-         "Parameter value [address] \"100000000\" must be ALL or in range H'0(D'0) to H'ffffffff(D'4294967295)."},
+         "Parameter value [address] \"100000000\" must be ALL or in range H'0(D'0) to H'ffffffff(D'4294967295).",
+         E_FAIL},
         {"cnt ??", {{&address, "address", ParamUnsigned}}, kErrInvalidParameter,
          "Parameter value [address] \"??\" must be in range H'0 (D'0 ) to H'ffffffff (D'4294967295 )."},
         {"cnt", {{&mode, "r/w", ParamKeyword}}, kErrInvalidParameter, "Paramater value [r/w] is empty."},
         {"cnt", {{&address, "address", ParamText}}, kErrInvalidParameter, "Paramater value [address] is empty."},
-        {"cnt r13", {{&mode, "register", ParamKeyword}}, HRESULT(51609), "Register r13 not found"},
+        {"cnt r13", {{&mode, "register", ParamKeyword}}, HRESULT(51609), "Register r13 not found", E_FAIL},
         {"cnt ch x", {{&channel, "channel", ParamKeyword}, {&mode, "r/w", ParamKeyword}}, kErrInvalidParameter,
          "Parameter keyword [r/w] is a mistake. input keyword (read,write)."},
         // A refusal without a text of its own falls back to the code's line.
@@ -409,7 +413,7 @@ TEST_F(CommandFrameworkTest, RefusalsBecomeTheirMessages) {
         cmd.reportCode = c.code;
         host::CommandReply r = ide.commandWindow.Run(c.line);
         EXPECT_EQ(r.result, c.text) << c.line;
-        EXPECT_EQ(r.hr, E_FAIL) << c.line;
+        EXPECT_EQ(r.hr, c.hr) << c.line;
     }
     cmd.args = {{&channel, "channel", ParamKeyword}, {&mode, "r/w", ParamKeyword}};
     EXPECT_EQ(ide.commandWindow.Run("cnt ch w").hr, S_OK);

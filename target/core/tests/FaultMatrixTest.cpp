@@ -3,7 +3,9 @@
 // request may not write stays as it was. A write waits for a flash write-back to end and is then
 // carried out.
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -385,10 +387,12 @@ TEST_F(FaultMatrixTest, AMemoryRequestWhoseLinkIsLostPartWayFails) {
 // A go whose start writes the flash back (a flash byte was written before it); while the write-back
 // runs, a request comes from another of the IDE's threads. What reads fails at once; what runs or
 // downloads is refused as the run has begun; a write waits for the write-back to end and is then
-// made under the running program, a fill of more than one unit is refused there.
+// made under the running program, a fill of more than one unit is refused there. The board holds
+// the write-back at its first programming reply until the request has been made (a write or a fill:
+// until it waits), so that the request meets the write-back whatever the machine's load.
 TEST_F(FaultMatrixTest, AFlashWriteBackUnderWay) {
-    // The board's slow replies come on the real clock: on the board's own clock, which jumps while
-    // every thread waits, they would look like a board that stopped answering.
+    // The held reply comes on the real clock: on the board's own clock, which jumps while every
+    // thread waits, it would look like a board that stopped answering.
     boardTime.reset();
     for (const auto& [name, request] : Requests()) {
         SCOPED_TRACE(name);
@@ -397,24 +401,38 @@ TEST_F(FaultMatrixTest, AFlashWriteBackUnderWay) {
         Load(kLoop);
         const Bytes code = {0x04, 0x04};
         ASSERT_EQ(S_OK, memory->WriteMemory(0x9000, 0x9001, 1, code.data()));
-        device->InjectFault(sim::Fault::SlowReply, 0, std::chrono::milliseconds(2));
-        bool seen = false;
+        board->Firmware().HoldNextProgrammingReply();
+        // A write and a fill wait for the write-back to end; every other request is refused at once.
+        const bool waits = std::string(name) == "write" || std::string(name) == "fill";
+        bool held = false, running = false, answeredWhileHeld = false;
+        std::atomic<bool> released{false};
         Answer answer;
         std::thread other([&, request = request] {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (!(seen = IsFlashWriteBackRunning()) && std::chrono::steady_clock::now() < end)
-                std::this_thread::yield();
-            if (seen) answer = request(*this, kFirst);
+            held = device->WaitForHeldReply(std::chrono::seconds(10));
+            running = IsFlashWriteBackRunning();
+            // The board goes on once the request is answered, or while a request waits for the
+            // write-back.
+            std::promise<void> answered;
+            std::thread release([&, done = answered.get_future()] {
+                done.wait_for(waits ? std::chrono::milliseconds(50) : std::chrono::milliseconds(10000));
+                released = true;
+                device->ReleaseHeldReply();
+            });
+            if (held) answer = request(*this, kFirst);
+            answeredWhileHeld = !released;
+            answered.set_value();
+            release.join();
         });
         const HRESULT go = exec->Go();
         other.join();
-        device->ClearFaults();
         EXPECT_EQ(S_OK, go);
         if (SUCCEEDED(go)) {
             WaitUntilRunning();
             Halt();
         }
-        ASSERT_TRUE(seen);
+        ASSERT_TRUE(held) << "the write-back reached its programming request";
+        EXPECT_TRUE(running) << "the write-back ran while its reply was held";
+        EXPECT_NE(waits, answeredWhileHeld) << (waits ? "waited for the write-back" : "refused at once");
         const std::string what = name;
         if (what == "write") {
             EXPECT_EQ(S_OK, answer.hr) << answer.text;

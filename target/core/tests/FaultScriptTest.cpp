@@ -25,8 +25,10 @@ constexpr char kConnect[] = "connect\n"
 std::string Run(const std::string& lines, int& status) {
     const std::string dir = platform::testing::MakeTempDir("faults");
     platform::testing::WriteFile(dir + "/road.zs", kConnect + lines);
-    return platform::testing::RunCommand("ZOR_FAKE_CLOCK=1 ZOR_ROOT=" + dir + "/root " + platform::testing::BinDir() +
-                                             "/zorhost --script " + dir + "/road.zs",
+    using platform::testing::ShellWord;
+    return platform::testing::RunCommand("ZOR_FAKE_CLOCK=1 ZOR_ROOT=" + ShellWord(dir + "/root") + " " +
+                                             ShellWord(platform::testing::BinDir() + "/zorhost") + " --script " +
+                                             ShellWord(dir + "/road.zs"),
                                          status);
 }
 

@@ -338,11 +338,13 @@ TEST_F(TargetPlatformTest, PlainFamiliesOfferDeviceModeAndSynchronisationOnly) {
 // control's help from the help file beside the program.
 TEST_F(TargetPlatformTest, TheConfigurationSheetsButtonsAndContextHelp) {
     CTargetPlatform& p = MakePlatform("", "");
+    // The help file lies beside the program, which says it lies under the test's own root.
+    const platform::testing::ProgramUnderRoot program;
     char module[1000] = {};
     GetModuleFileNameA(AfxGetInstanceHandle(), module, sizeof module);
     std::filesystem::path help = platform::ToUnixPath(module);
     help.replace_extension(".hlp");
-    const platform::testing::SharedFileTurn turn(help.string());
+    ASSERT_EQ(0u, help.string().rfind(platform::testing::TempRoot() + "/", 0)) << help;
     platform::testing::WriteFile(help.string(), "help");
     platform::ClearHelpRecords();
     ui.OnDialog([](platform::DialogActor& d) {

@@ -14,7 +14,9 @@ TEST(ZorhostConnect, ReachesTheRealTarget) {
     platform::testing::WriteFile(dir + "/connect.zs", "connect\nquit\n");
     int status = -1;
     std::string out = platform::testing::RunCommand(
-        "ZOR_FAKE_CLOCK=1 " + platform::testing::BinDir() + "/zorhost --script " + dir + "/connect.zs", status);
+        "ZOR_FAKE_CLOCK=1 " + platform::testing::ShellWord(platform::testing::BinDir() + "/zorhost") + " --script " +
+            platform::testing::ShellWord(dir + "/connect.zs"),
+        status);
     EXPECT_EQ(1, status) << "a failing command stops the script";
     EXPECT_NE(std::string::npos, out.find("target Tarnex Brindle1X (Tessel), 13 ids")) << out;
     EXPECT_NE(std::string::npos, out.find("Emulator Setting")) << out;
@@ -38,7 +40,9 @@ TEST(ZorhostConnect, AScriptConnectsWritesAndReadsRamAndDisconnects) {
                                                       "quit\n");
     int status = -1;
     std::string out = platform::testing::RunCommand(
-        "ZOR_FAKE_CLOCK=1 " + platform::testing::BinDir() + "/zorhost --script " + dir + "/connect.zs", status);
+        "ZOR_FAKE_CLOCK=1 " + platform::testing::ShellWord(platform::testing::BinDir() + "/zorhost") + " --script " +
+            platform::testing::ShellWord(dir + "/connect.zs"),
+        status);
     EXPECT_EQ(std::string::npos, out.find("Please select MCU group and device.")) << out;
     EXPECT_EQ(std::string::npos, out.find("is hidden or disabled")) << out;
     EXPECT_NE(std::string::npos, out.find("Initialize Tarnex Brindle1X: 0x00000000")) << out;

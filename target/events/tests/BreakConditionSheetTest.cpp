@@ -545,11 +545,13 @@ TEST_F(BreakConditionSheetTest, CountAsidAndBusStateThroughThePages) {
 }
 
 TEST_F(BreakConditionSheetTest, ContextHelp) {
+    // The help file lies beside the program, which says it lies under the test's own root.
+    const platform::testing::ProgramUnderRoot program;
     char module[1000] = {};
     GetModuleFileNameA(AfxGetInstanceHandle(), module, sizeof module);
     std::filesystem::path help = platform::ToUnixPath(module);
     help.replace_extension(".hlp");
-    const platform::testing::SharedFileTurn turn(help.string()); // the file beside the program
+    ASSERT_EQ(0u, help.string().rfind(platform::testing::TempRoot() + "/", 0)) << help;
     UseMmu("1");
     auto askAll = [&](CSetBc& sheet) {
         Run(sheet, [](Actor& d) {
