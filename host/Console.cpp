@@ -555,7 +555,7 @@ std::vector<std::pair<DWORD, DWORD>> Console::OutsideDevice(DWORD first, DWORD l
 }
 
 std::string Console::OutsideText(const std::string& what, DWORD first, DWORD last,
-                                 const std::vector<std::pair<DWORD, DWORD>>& parts) {
+                                 const std::vector<std::pair<DWORD, DWORD>>& found) {
     auto range = [](DWORD a, DWORD b) {
         return a == b ? Formatted("0x%08X", static_cast<unsigned>(a))
                       : Formatted("0x%08X-0x%08X", static_cast<unsigned>(a), static_cast<unsigned>(b));
@@ -563,6 +563,16 @@ std::string Console::OutsideText(const std::string& what, DWORD first, DWORD las
     // Past the device's last address, or in a gap between its memory areas: each part with its own
     // reason, said once when every part has the same.
     const std::optional<DWORD> end = DeviceEnd();
+    // A part that runs from a gap on past the end is two parts, each with its reason.
+    std::vector<std::pair<DWORD, DWORD>> parts;
+    for (const auto& [from, to] : found) {
+        if (end && from <= *end && to > *end) {
+            parts.emplace_back(from, *end);
+            parts.emplace_back(*end + 1, to);
+        } else {
+            parts.emplace_back(from, to);
+        }
+    }
     auto reason = [&](const std::pair<DWORD, DWORD>& part) {
         return end && part.second > *end ? Formatted(" (its addresses end at 0x%08X)", static_cast<unsigned>(*end))
                                          : std::string(" (none of its memory areas holds it)");

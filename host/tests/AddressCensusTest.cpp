@@ -94,9 +94,11 @@ const std::set<std::string> kNoAddress = {
     "dialog", "cmd", "macro", "fails", "column",
 };
 
-// The command window's commands whose address only finds a condition already set (clear, enable,
-// their long names) or that show one: they write nothing at an address.
-const std::set<std::string> kWindowFinders = {"bcc", "bce", "breakcondition_clear", "breakcondition_enable"};
+// The command window's commands whose address only finds what is set (a condition's or a
+// breakpoint's clear and enable); the breakpoint command, which sets through the PC-break face that
+// `break` reaches (its road in the table); and the memory-extension commands, which reach the memory
+// of a bank the memory server serves (held by the memory model's bank steps).
+const std::set<std::string> kWindowFinders = {"bcc", "bce", "bc", "be", "bp", "mde", "mfe", "mce", "mie", "mve"};
 
 // What a device's description says of its areas, read here from the installed file.
 struct Layout {
@@ -145,6 +147,7 @@ TEST_P(AddressCensus, EveryRoadRefusesWithTheOneTextOfItsCaseAndChangesNothing) 
         {Case::EmulatorArea, {"emulator keeps for itself", ":Emulator area"}},
         {Case::IoRegisters, {"I/O registers"}},
     };
+    const std::string endText = "addresses end at 0x" + Hex(layout.end, 8) + ")";
     const std::string before = Snapshot();
     for (const Road& road : Roads()) {
         if (road.eventDevicesOnly && !facts.eventController) continue;
@@ -162,7 +165,7 @@ TEST_P(AddressCensus, EveryRoadRefusesWithTheOneTextOfItsCaseAndChangesNothing) 
             EXPECT_EQ(std::string::npos, said.find("address space")) << said;
             for (size_t at = said.find("addresses end at"); at != std::string::npos;
                  at = said.find("addresses end at", at + 1))
-                EXPECT_EQ(0u, said.compare(at, 29, "addresses end at 0x" + Hex(layout.end, 8) + ")")) << said;
+                EXPECT_EQ(0, said.compare(at, endText.size(), endText)) << said;
             EXPECT_EQ(before, Snapshot());
         }
     }
@@ -183,9 +186,11 @@ TEST_F(AddressCensusWalk, EveryCommandThatTakesAnAddressIsARoadOfTheTable) {
     Plug("B1X-104", "walk", 0);
     std::istringstream help(Line("help"));
     for (std::string line; std::getline(help, line);) {
+        // A command's line starts two blanks in; the lines its help runs on to start further in.
+        if (line.rfind("  ", 0) != 0 || line.size() < 3 || line[2] == ' ') continue;
         std::istringstream words(line);
         std::string name;
-        if (!(words >> name) || name.empty() || !std::islower(static_cast<unsigned char>(name[0]))) continue;
+        words >> name;
         EXPECT_TRUE(roads.count(name) || kNoAddress.count(name)) << "a console command outside the census: " << line;
     }
     // The command window's commands, which a connected target offers.
@@ -196,10 +201,11 @@ TEST_F(AddressCensusWalk, EveryCommandThatTakesAnAddressIsARoadOfTheTable) {
         std::istringstream commands(Line("cmd help"));
         for (std::string line; std::getline(commands, line);) {
             std::istringstream words(line);
-            std::string name;
-            if (!(words >> name)) continue;
+            std::string name, abbreviation;
+            if (!(words >> name >> abbreviation)) continue;
+            abbreviation = abbreviation.substr(1, abbreviation.size() - 2); // "(bcs)"
             const bool takesAddress = line.find("address") != std::string::npos;
-            EXPECT_TRUE(!takesAddress || roads.count("cmd " + name) || kWindowFinders.count(name))
+            EXPECT_TRUE(!takesAddress || roads.count("cmd " + abbreviation) || kWindowFinders.count(abbreviation))
                 << "a command-window command outside the census: " << line;
         }
     }

@@ -127,7 +127,7 @@ TEST_F(BreakCommandsTest, RefusalsStopTheScript) {
          "script stopped at line "},
         // Above the device's last byte (its flash's, below the range the target tells), and in no memory
         // area of it: one text.
-        {"break 0x100000\n", "AddBreakpoint: 0x80070057 (An argument is not valid)\n"
+        {"break 0x100000\n", "AddBreakpoint: 0x80042010 (Invalid address value)\n"
                              "break: 0x00100000 is outside the device's memory (its addresses end at 0x0000FFFF)\n"},
         {"break 0x1000\n", "AddBreakpoint: 0x80042010 (Invalid address value)\n"
                            "break: 0x00001000 is outside the device's memory (none of its memory areas holds it)\n"},

@@ -200,10 +200,9 @@ TEST_F(DownloadCommandTest, AFailingDownloadPrintsWhyAndStopsTheScript) {
             EXPECT_NE((Bytes{0x11, 0x22, 0x33, 0x44}), OnChip(0x600, 4)) << "nothing is written";
         }
     }
-    // The refusal is named in the output and shown once at the end of the download.
+    // The refusal is named in the output, as every refusal where the device has no memory is: no box.
     EXPECT_TRUE(Has(HostOutput(), "Memory area error. It is outside the effective address range.")) << HostOutput();
-    ASSERT_FALSE(ui.Boxes().empty());
-    EXPECT_TRUE(Has(ui.Boxes().back().text, "Memory area error")) << ui.Boxes().back().text;
+    for (const auto& box : ui.Boxes()) EXPECT_FALSE(Has(box.text, "Memory area error")) << box.text;
 }
 
 // A download the server refuses for an address outside the device names each record outside by its

@@ -60,7 +60,7 @@ TEST_F(RunStopScriptTest, ARegisterChangedAsTheRegisterWindowDoesIsWhereTheProgr
                                           "download StartStop.mot\n"
                                           "reset\n"
                                           "registers pc 0x500\n"
-                                          "fails registers PC 0x1000000\n"
+                                          "fails registers PC 0x100000000\n"
                                           "registers FLG 0x5\n"
                                           "step into\n"
                                           "step into\n"
@@ -68,8 +68,8 @@ TEST_F(RunStopScriptTest, ARegisterChangedAsTheRegisterWindowDoesIsWhereTheProgr
                                           "quit\n",
                                       status);
     EXPECT_EQ(0, status) << out;
-    EXPECT_EQ("registers: PC takes 0 to 0xFFFFFF, not 0x1000000\nfails: refused, as expected\n",
-              AnswerTo(out, "fails registers PC 0x1000000"));
+    EXPECT_EQ("registers: PC takes 0 to 0xFFFFFF, not 0x100000000\nfails: refused, as expected\n",
+              AnswerTo(out, "fails registers PC 0x100000000"));
     EXPECT_NE(std::string::npos, AnswerTo(out, "registers pc 0x500").find("PC   000500")) << out;
     EXPECT_NE(std::string::npos, AnswerTo(out, "step into", 0).find("stopped at PC=000501\n")) << out;
     EXPECT_NE(std::string::npos, AnswerTo(out, "step into", 1).find("stopped at PC=000502\n")) << out;

@@ -52,20 +52,23 @@ std::string AnswerTo(const std::string& out, const std::string& line, int n = 0)
     return inside ? answer : "(no line " + line + ")";
 }
 
-TEST(TargetCommandRoad, ABreakConditionAtAddressZeroIsTakenOnceOnAChannelDevice) {
+// Address 0 is an I/O register, where no instruction is fetched: no condition is taken there. One
+// in the program flash is taken once: a second channel does not take it too.
+TEST(TargetCommandRoad, ABreakConditionIsTakenOnceOnAChannelDevice) {
     const Finished run = Zorhost("B1X-100", "B1X-104", "",
-                                 "cmd bcs address 0\n"
+                                 "fails cmd bcs address 0\n"
+                                 "cmd bcs address 4000\n"
                                  "cmd bcd\n"
-                                 "cmd bcs address 0\n");
-    EXPECT_EQ("", AnswerTo(run.out, "cmd bcs address 0")) << run.out;
+                                 "cmd bcs address 4000\n");
+    EXPECT_NE(std::string::npos, AnswerTo(run.out, "fails cmd bcs address 0").find("I/O registers")) << run.out;
+    EXPECT_EQ("", AnswerTo(run.out, "cmd bcs address 4000")) << run.out;
     // The store's two channels, and nothing that says there are none.
-    EXPECT_EQ("Break condition: Enable  Address=H'00000000 pcbefore\nBreak condition: Disable None\n",
+    EXPECT_EQ("Break condition: Enable  Address=H'00004000 pcbefore\nBreak condition: Disable None\n",
               AnswerTo(run.out, "cmd bcd"))
         << run.out;
-    // The address is now held: a second channel does not take it too, and the script stops there.
-    EXPECT_EQ(0u, AnswerTo(run.out, "cmd bcs address 0", 1).find("Invalid address\n")) << run.out;
+    EXPECT_EQ(0u, AnswerTo(run.out, "cmd bcs address 4000", 1).find("Invalid address\n")) << run.out;
     EXPECT_EQ(1, run.status) << run.out;
-    EXPECT_NE(std::string::npos, run.out.find("script stopped at line 5")) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find("script stopped at line 6")) << run.out;
 }
 
 // The break-condition mode is not switched from the command window on this family: also on a

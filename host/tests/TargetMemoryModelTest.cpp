@@ -296,7 +296,7 @@ private:
             program += SRecord(d.vector - kVectorTable, vectors);
         }
         DownloadFile(program, true);
-        Apply("reset", true);
+        ResetCpu();
         for (const Window& w : windows_)
             if (w.kind != Kind::Vectors) Baseline(w);
         for (DWORD i = 0; i < vectors.size(); ++i)
@@ -326,7 +326,7 @@ private:
         case 9: RemoveEveryBreak(); break;
         case 10: Go(); break;
         case 11: Apply("step into", true); break;
-        case 12: Apply("reset", true); break; // the CPU only: the flash is written before the next run
+        case 12: ResetCpu(); break; // the CPU only: the flash is written before the next run
         case 13: Reconnect(); break;
         case 14: QuitAndReopen(); break;
         case 15: SwitchDevice(); break;
@@ -920,6 +920,14 @@ private:
         for (std::string line; std::getline(lines, line);)
             script << "#   " << line.substr(0, line.size() - (line.empty() || line.back() != '\r' ? 0 : 1)) << "\n";
         return Apply("download " + path, succeeds);
+    }
+
+    // The CPU reset. Where the user's program has no reset vector the reset lands on the erased
+    // flash's (no byte of the emulator's stands for the user's there): the program is started at its
+    // first instruction, as a user sets the PC in the register window.
+    void ResetCpu() {
+        Apply("reset", true);
+        if (!device_->vector) Apply("registers PC " + Hex(device_->program), true);
     }
 
     // Runs the line; a line the model expects to succeed must, one it expects to fail must fail.

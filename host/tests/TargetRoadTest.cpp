@@ -391,9 +391,9 @@ TEST_F(TargetRoadTest, TheConsoleComparesCopiesAndSearchesTargetMemory) {
     for (const char* line : {"compare 0x503 0x500 0x600", "copy 0x500 0x503", "search 0x500 0x503 0x100",
                              "copy 0x500 0x503 0xF100"})
         run(line, host::Outcome::Failed);
-    // A read is refused beyond the memory service's address space, as a write is; inside it, the
-    // target refuses a read where the device has no memory, and says where that is.
-    EXPECT_EQ("memory: 0xFFFFFF 2 is outside the address space 0x00000000-0x00FFFFFF\n",
+    // A read is refused beyond the memory service's address space, as a write is, and inside it the
+    // target refuses a read where the device has no memory: both say where, with the device's one end.
+    EXPECT_EQ("memory: 0x00FFFFFF-0x01000000 is outside the device's memory (its addresses end at 0x0000FFFF)\n",
               run("memory 0xFFFFFF 2", host::Outcome::Failed));
     EXPECT_EQ("ReadMemory: 0x80042010 (Invalid address value)\nmemory: 0x00FFFFFF is outside the device's memory "
               "(its addresses end at 0x0000FFFF)\n",

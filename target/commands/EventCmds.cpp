@@ -162,7 +162,8 @@ HRESULT CEventSetCmd::RunCommand(const char* arguments, CString* result, int* co
         return Misread(result, TooFewOr(cursor, KeywordMessage("address", addressWord)));
     unsigned low = 0, high = 0;
     GetAddressRange(&low, &high);
-    CArgNumberUnsigned address(1, 0, m_pExpr, 0, 0, low, 0, high, 0);
+    // Any number is read; one outside the range is refused with the device's one end below.
+    CArgNumberUnsigned address(1, 0, m_pExpr, 0, 0, 0, 0, 0xFFFFFFFF, 0);
     if (!Take(&cursor, address))
         return Misread(result,
                       TooFewOr(cursor, Text(kTextInvalidAddress) + "\n" +
@@ -170,7 +171,9 @@ HRESULT CEventSetCmd::RunCommand(const char* arguments, CString* result, int* co
                                                 (unsigned long long)low, (unsigned long long)high,
                                                 (unsigned long long)high)),
                        &address);
-    if (const std::string refused = EventAddressRefusal(unsigned(address.m_nValue)); !refused.empty())
+    const unsigned at = unsigned(address.m_nValue);
+    if (const std::string refused = at < low || at > high ? OutsideDeviceText(at, at) : EventAddressRefusal(at);
+        !refused.empty())
         return Refuse(result, AddressRefusal(refused));
 
     int addressMask = 0;

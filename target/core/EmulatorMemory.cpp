@@ -677,7 +677,8 @@ HRESULT CEmulatorMemoryBase::FlushDownloadBuffer() {
     if (FAILED(closed)) return closed;
     if (FAILED(refused)) return refused;
     // Every run of the program passed the area tests before any of them is written.
-    if (!runs.empty()) PrepareDownloadWrites();
+    if (!runs.empty())
+        if (const HRESULT prepared = PrepareDownloadWrites(); FAILED(prepared)) return prepared;
     LinkStatusWord status = 0;
     for (const DownloadRun& run : runs) {
         const DWORD bs = run.start, be = run.start + DWORD(run.bytes.size() - 1);
@@ -689,9 +690,9 @@ HRESULT CEmulatorMemoryBase::FlushDownloadBuffer() {
     return status ? MonitorFailure(status) : S_OK;
 }
 
-void CEmulatorMemoryBase::PrepareDownloadWrites() {
+HRESULT CEmulatorMemoryBase::PrepareDownloadWrites() {
     const DeviceDescription& d = Dev();
-    if (m_downloadPrepared || ProgramFlashMode() || d.useXinWhileDownload != 1) return;
+    if (m_downloadPrepared || ProgramFlashMode() || d.useXinWhileDownload != 1) return S_OK;
     m_downloadPrepared = true;
     DownloadPaused paused(m_dwDownload);
     if (TheMemoryServerNeighbours().runReset) TheMemoryServerNeighbours().runReset();
@@ -703,6 +704,8 @@ void CEmulatorMemoryBase::PrepareDownloadWrites() {
             unit[k] = x.value[size - 1 - k];
         WriteRequest(x.address, unit, DWORD(size), DWORD(size));
     }
+    // A link lost on the way: the program is not written under a clock that may not be set.
+    return LinkDown() ? MonitorFailure(kLinkTimeout) : S_OK;
 }
 
 HRESULT CEmulatorMemoryBase::WriteMemory(DWORD start, DWORD end, LONG unitSize, const BYTE* source) {

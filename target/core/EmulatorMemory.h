@@ -119,8 +119,8 @@ protected:
     // Closes the gathered run and writes every run of the program, unless one was refused.
     HRESULT FlushDownloadBuffer();
     // Before a download's first write, once a bracket: the CPU's reset and the clock settings the
-    // device file asks for while it downloads.
-    void PrepareDownloadWrites();
+    // device file asks for while it downloads. A failure when the link was lost on the way.
+    HRESULT PrepareDownloadWrites();
     // The refusals of writes and fills outside a download: each shows its message and is the
     // failure that carries its text; S_OK when nothing refuses. The E2 data flash's image is
     // refreshed before it is written.

@@ -255,7 +255,7 @@ TEST_F(EventCmdsTest, EventAAndItsCombinationTypedInTheCommandWindowStopGoAtTheW
         {"evs eva address 0x1000 mask 16 access byte r",
          "Invalid address mask\nParameter 'address mask' must be in range 1 to 15."},
         {"evs eva address 0x100000 access byte r",
-         "Invalid address\nParameter value [address] \"address\" must be in range H'0 (D'0 ) to H'fffff (D'1048575 )."},
+         "Invalid address\n0x00100000 is outside the device's memory (its addresses end at 0x000FFFFF)"},
         {"evs evb address 0x1800 data 1 access byte r",
          "Parameter keyword [mask, access] is a mistake. input keyword (mask, access)."},
         {"evs evb address 0x1800 mask 2 data 1 access byte r",
