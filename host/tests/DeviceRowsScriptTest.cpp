@@ -125,7 +125,7 @@ TEST(DeviceRowsScript, TheDataFlashIsWrittenWhileStopped) {
 // them as it did, enabled and disabled alike, and they stop the program where they were set.
 TEST(DeviceRowsScript, ConditionsAndEventsOutliveADisconnectAndAQuit) {
     const std::string root = platform::testing::MakeTempDir("kept") + "/root";
-    const std::string environment = "ZOR_STOP_WAIT_MS=3000 ZOR_ROOT=" + root + " ";
+    const std::string environment = "ZOR_STOP_WAIT_MS=3000 ZOR_ROOT=" + platform::testing::ShellWord(root) + " ";
     const char kConditions[] = "cmd bcs address 0x4004\ncmd bcs address 0x4010\ncmd bce disable channel 2\n";
     const struct {
         const char* device;
@@ -174,7 +174,7 @@ TEST(DeviceRowsScript, ConditionsAndEventsOutliveADisconnectAndAQuit) {
 // hand, say) is not applied, and one line names it.
 TEST(DeviceRowsScript, AKeptSessionIsTheDevicesOwn) {
     const std::string root = platform::testing::MakeTempDir("foreign") + "/root";
-    const std::string environment = "ZOR_ROOT=" + root + " ";
+    const std::string environment = "ZOR_ROOT=" + platform::testing::ShellWord(root) + " ";
     const std::string on304 = Connect("B1X-300", "B1X-300", "B1X-304");
     const std::string onL64 = Connect("B1X__L", "B1X/L", "B1X-L64");
     int status = -1;

@@ -86,7 +86,7 @@ TEST(TargetSession, KeptFilesThatAreDamagedCutOrNoFileGoThroughAStartAndAQuit) {
     const std::string first = platform::testing::MakeTempDir("kept") + "/root";
     int status = -1;
     std::string out = RunScript(std::string(kConnect) + "cmd bcs address 0x4004\nbreak 0x4100\nquit\n", status, false,
-                                "ZOR_ROOT=" + first + " ");
+                                "ZOR_ROOT=" + platform::testing::ShellWord(first) + " ");
     ASSERT_EQ(0, status) << out;
     const std::string session = platform::testing::ReadFile(first + "/ZOR/TargetSession.lst");
     const std::string breaks = platform::testing::ReadFile(first + "/ZOR/Breakpoints.lst");
@@ -168,7 +168,7 @@ TEST(TargetSession, KeptFilesThatAreDamagedCutOrNoFileGoThroughAStartAndAQuit) {
             // A start that waited on a pipe would end here, not hang the test.
             std::unique_ptr<platform::testing::FileSizeLimit> full;
             if (row.limit) full = std::make_unique<platform::testing::FileSizeLimit>(row.limit);
-            out = RunScript(row.script, status, false, "ZOR_ROOT=" + root + " timeout 60 ");
+            out = RunScript(row.script, status, false, "ZOR_ROOT=" + platform::testing::ShellWord(root) + " timeout 60 ");
         }
         EXPECT_EQ(row.status, status) << out;
         for (const std::string& said : row.said)
