@@ -182,8 +182,8 @@ TEST_F(BreakCommandsTest, The256thIsRefusedAndTheListReturnsAtTheNextRun) {
     EXPECT_NE(std::string::npos, out.find("  4 BP #4 enabled at 0x00004008 Stop")) << out.substr(0, 4000);
 }
 
-// A breakpoint the device does not take at the connect stays in the IDE's list, said so, without
-// a cookie: it is saved and given again at the next connect; -1 disables, enables and removes it
+// A breakpoint the device does not take at the connect stays in the IDE's list, said so, with a
+// cookie of its own: it is saved and given again at the next connect; -1 disables, enables and removes it
 // with the others (with none held by the target, without asking the target).
 TEST_F(BreakCommandsTest, ABreakpointTheTargetRefusesAtTheConnectStaysInTheList) {
     const std::string file = platform::ToUnixPath("C:\\ZOR\\Breakpoints.lst");
@@ -196,7 +196,7 @@ TEST_F(BreakCommandsTest, ABreakpointTheTargetRefusesAtTheConnectStaysInTheList)
     EXPECT_NE(std::string::npos, out.find("breakpoints reinstated: 1 of 2\n"
                                           "breakpoint at 0x00100000 kept in the IDE's list, not in the target\n"))
         << out;
-    EXPECT_NE(std::string::npos, out.find("  cookie -1 at 0x00100000 enabled, the IDE's \"H'00100000\", not in the target\n"))
+    EXPECT_NE(std::string::npos, out.find("  cookie 1 at 0x00100000 enabled, the IDE's \"H'00100000\", not in the target\n"))
         << out;
     EXPECT_NE(std::string::npos, out.find("  0 BP #0 disabled at 0x00004100 Stop\n")) << out;
     EXPECT_EQ(taken + refused, platform::testing::ReadFile(file));
@@ -207,8 +207,8 @@ TEST_F(BreakCommandsTest, ABreakpointTheTargetRefusesAtTheConnectStaysInTheList)
                     status);
     EXPECT_EQ(0, status) << out;
     EXPECT_NE(std::string::npos, out.find("breakpoints reinstated: 1 of 2\n")) << out;
-    EXPECT_NE(std::string::npos, out.find("  cookie -1 at 0x00100000 disabled, the IDE's")) << out;
-    EXPECT_NE(std::string::npos, out.find("  cookie -1 at 0x00100000 enabled, the IDE's")) << out;
+    EXPECT_NE(std::string::npos, out.find("  cookie 1 at 0x00100000 disabled, the IDE's")) << out;
+    EXPECT_NE(std::string::npos, out.find("  cookie 1 at 0x00100000 enabled, the IDE's")) << out;
     EXPECT_NE(std::string::npos, out.find("> break remove -1\nRemoveBreakpoint: 0x00000000 (No error)\n"
                                           "> break list\nIDE breakpoints: 0\n"))
         << out;
@@ -262,7 +262,9 @@ TEST_F(BreakCommandsTest, AListThatCannotBeSavedFailsTheRun) {
     std::string out = RunScript(std::string(kConnect) + "break 0x4100\nquit\n", status);
     std::filesystem::remove(file);
     EXPECT_EQ(1, status) << out;
-    EXPECT_NE(std::string::npos, out.find("zorhost: cannot save the breakpoints to " + file + "\n")) << out;
+    EXPECT_NE(std::string::npos, out.find("zorhost: cannot save the breakpoints to " + file +
+                                          " (it could not be read whole and is kept as it stands)\n"))
+        << out;
 
     // Written, the same run ends well and its list comes back.
     out = RunScript(std::string(kConnect) + "break 0x4100\nquit\n", status);

@@ -187,6 +187,8 @@ protected:
         session->console.EndSession();
         return walk;
     }
+    void WalkEveryKey(size_t k);
+
     Device device_;
     std::string own, heard;
     std::mutex hearing;
@@ -200,10 +202,12 @@ struct Baseline {
     std::vector<std::string> lists;
 };
 
-TEST_F(KeptSessionCensus, EveryKeptValueIsAppliedOrNamedAndKeptAsItWas) {
+// The walk on the device of kind `k`; another device's values are those of the next kind.
+void KeptSessionCensus::WalkEveryKey(size_t k) {
     platform::ScopedFakeClock clock;
     std::vector<Baseline> baselines;
-    for (const Kind& kind : kKinds) {
+    for (const size_t j : {k, (k + 1) % std::size(kKinds)}) {
+        const Kind& kind = kKinds[j];
         SCOPED_TRACE(kind.device.name);
         Start(kind.device);
         Run(kind.settings);
@@ -229,10 +233,10 @@ TEST_F(KeptSessionCensus, EveryKeptValueIsAppliedOrNamedAndKeptAsItWas) {
 
     enum Case { kDamaged, kCut, kMissing, kForeign, kNotCarried, kBareName };
     const char* const kCaseNames[] = {"damaged", "cut", "missing", "another device's", "not carried", "bare name"};
-    for (size_t k = 0; k < std::size(kKinds); ++k) {
+    {
         const Kind& kind = kKinds[k];
-        const Baseline& base = baselines[k];
-        const Baseline& other = baselines[(k + 1) % baselines.size()];
+        const Baseline& base = baselines[0];
+        const Baseline& other = baselines[1];
         const std::string speed = base.values.at("T_CONFIG_GOOPTION").substr(2, base.values.at("T_CONFIG_GOOPTION").find(' ', 2) - 2);
         for (int c = kDamaged; c <= kBareName; ++c) {
             SCOPED_TRACE(kind.device.name + std::string(": ") + kCaseNames[c]);
@@ -306,6 +310,16 @@ TEST_F(KeptSessionCensus, EveryKeptValueIsAppliedOrNamedAndKeptAsItWas) {
             Unplug();
         }
     }
+}
+
+TEST_F(KeptSessionCensus, EveryKeptValueOfADeviceWithoutEventsIsAppliedOrNamedAndKeptAsItWas) {
+    WalkEveryKey(0);
+}
+TEST_F(KeptSessionCensus, EveryKeptValueOfTheFirstEventKindIsAppliedOrNamedAndKeptAsItWas) {
+    WalkEveryKey(1);
+}
+TEST_F(KeptSessionCensus, EveryKeptValueOfTheSecondEventKindIsAppliedOrNamedAndKeptAsItWas) {
+    WalkEveryKey(2);
 }
 
 // Values one kind of device carries and the other does not: each is applied and kept where the

@@ -17,6 +17,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <regex>
 #include <set>
@@ -36,8 +37,8 @@ namespace {
 using namespace hosttest;
 
 // One sequence for each installed device.
-// Two sequences for each installed device.
-constexpr unsigned kCiSequencesPerDevice = 2;
+// The sequences a CI run holds to its time limit.
+constexpr unsigned kCiSequences = 10;
 constexpr int kRounds = 3;
 
 // The instructions of the loop program in the order a run from its start reaches them: the call,
@@ -442,9 +443,17 @@ private:
         if (!session->ide.breaks.Load(breakFile) || !session->ide.targetSession.Read(sessionFile))
             return Fail("the kept files were not read");
         KeepFlash();
+        // The target names what it cannot read in its own output.
+        std::mutex hearing;
+        std::string heard;
+        session->ide.host.SetOutputEcho([&](const std::string& line) {
+            std::lock_guard<std::mutex> hold(hearing);
+            heard += line + "\n";
+        });
         const std::string said = Do("connect");
-        if (!damaged.empty() && !Has(said, "The kept session's " + damaged + " cannot be read"))
-            Fail("the connect did not name the damaged " + damaged + ":\n" + said);
+        session->ide.host.SetOutputEcho(nullptr);
+        if (!damaged.empty() && !Has(heard, "The kept session's " + damaged + " cannot be read"))
+            Fail("the connect did not name the damaged " + damaged + ":\n" + said + heard);
     }
 
     // The key of a free channel whose kept value is now damaged in the file; empty when none is free.
@@ -514,8 +523,7 @@ private:
 };
 
 TEST_F(KeptStateModel, WhatTheUserSetComesBackAsItWasSet) {
-    RunSequences("ZOR_KEPT_MODEL_SEED", "ZOR_KEPT_MODEL_SEQUENCES",
-                 unsigned(kCiSequencesPerDevice * InstalledDevices().size()),
+    RunSequences("ZOR_KEPT_MODEL_SEED", "ZOR_KEPT_MODEL_SEQUENCES", kCiSequences,
                  [this](unsigned seed) { return RunSequence(seed); });
 }
 
