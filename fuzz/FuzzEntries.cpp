@@ -1,6 +1,8 @@
 #include "fuzz/FuzzEntries.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "platform/afx/Controls.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/PathMap.h"
 #include "platform/win/Profile.h"
 
 namespace fuzz {
@@ -118,10 +121,17 @@ int ProfileFile(const uint8_t* data, size_t size) {
     }
     // Writing into what was read: a new key, a changed one, a removed key and a removed section.
     const char* first = sections.empty() ? "fuzz" : sections.front().c_str();
-    WritePrivateProfileStringA(first, "fuzz key", " a value ", file);
-    GetPrivateProfileStringA(first, "fuzz key", "", big, sizeof big, file);
-    if (std::strcmp(big, "a value") != 0 && std::strchr(first, ']') == nullptr)
-        Broken("a written value does not read back");
+    // A write the profile refuses (a file of bytes no text holds) leaves the file as it was; one it
+    // answers with success reads back.
+    if (WritePrivateProfileStringA(first, "fuzz key", " a value ", file)) {
+        GetPrivateProfileStringA(first, "fuzz key", "", big, sizeof big, file);
+        if (std::strcmp(big, "a value") != 0 && std::strchr(first, ']') == nullptr)
+            Broken("a written value does not read back");
+    } else if (std::ifstream in(platform::ToUnixPath(file), std::ios::binary);
+               std::string(std::istreambuf_iterator<char>(in), {}) !=
+               std::string(reinterpret_cast<const char*>(data), size)) {
+        Broken("a refused write changed the file");
+    }
     WritePrivateProfileStringA(first, "fuzz key", nullptr, file);
     if (sections.size() > 1) WritePrivateProfileStringA(sections.back().c_str(), nullptr, nullptr, file);
     GetPrivateProfileSectionNamesA(big, sizeof big, file);
