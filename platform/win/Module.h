@@ -37,7 +37,8 @@ HMODULE LoadModuleFrom(const char* name, const std::string& callerFolder);
 std::string LastLoadError();
 // The loader's flag that keeps a library mapped after FreeLibrary (RTLD_NODELETE) when the process
 // was started with ZOR_KEEP_LIBRARIES set, else 0. A coverage-guided fuzzer reads each library's
-// counters after every input, also after the input unloaded the library.
+// counters after every input, also after the input unloaded the library; the host's tests keep
+// the libraries they load mapped, as a zorhost session does.
 int KeepMappedFlag();
 // The Unix path the executable gives as its own file name (GetModuleFileNameA), so that what a
 // program keeps beside itself (its help file) is looked for there; empty: where it lies. Libraries
