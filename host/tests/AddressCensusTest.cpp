@@ -1,9 +1,10 @@
 // Every road on which a user gives an address, on every installed device: an address in a gap
-// between its areas, past its last address, in the emulator's own area and in its I/O registers.
-// Each road that refuses the case says so with the one text of that case, and the refusal changes
-// nothing: memory, registers, the breakpoint list and the break conditions stay as they were. The
-// walk over the console's and the command window's commands holds the table: a command that takes
-// an address and is not a road of the table fails it.
+// between its areas, past its last address, in the emulator's own area, in its I/O registers and,
+// on a device with an E2 data flash, in that while the program runs; the memory-extension commands
+// on a device in its memory-space expansion. Each road that refuses the case says so with the one
+// text of that case, and the refusal changes nothing: memory, registers, the breakpoint list and
+// the break conditions stay as they were. The walk over the console's and the command window's
+// commands holds the table: a command that takes an address and is not a road of the table fails it.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -17,13 +18,14 @@
 
 #include "host/tests/ConsoleBoardSupport.h"
 #include "host/tests/InstalledDevices.h"
+#include "platform/afx/PropertySheet.h"
 #include "platform/testing/TempRoot.h"
 
 namespace {
 
 using namespace hosttest;
 
-enum class Case { Gap, PastEnd, EmulatorArea, IoRegisters };
+enum class Case { Gap, PastEnd, EmulatorArea, IoRegisters, E2Running };
 
 const char* Name(Case c) {
     switch (c) {
@@ -31,6 +33,7 @@ const char* Name(Case c) {
     case Case::PastEnd: return "past the end";
     case Case::EmulatorArea: return "the emulator's area";
     case Case::IoRegisters: return "the I/O registers";
+    case Case::E2Running: return "the E2 data flash while the program runs";
     }
     return "?";
 }
@@ -52,17 +55,28 @@ std::string ProgramAt(unsigned address) {
     return line + Hex(~sum & 0xFF, 2) + "\r\nS70500000000FA\r\n";
 }
 
+// Which devices a road is offered on: every device, the event-controller devices, or a device in its
+// memory-space expansion (the memory-extension commands, which name a bank).
+enum class Offered { Always, EventDevices, Expansion };
+
 // A road: the console line that gives it the address, the cases it refuses (the others it takes: the
-// device has memory there), and whether only the event-controller devices have it.
+// device has memory there), and where it is offered.
 struct Road {
     const char* name;
     std::function<std::string(unsigned address, const std::string& file)> line;
     std::set<Case> refuses;
-    bool eventDevicesOnly = false;
+    Offered offered = Offered::Always;
 };
 
-const std::set<Case> kNoMemory = {Case::Gap, Case::PastEnd};
-const std::set<Case> kNoWrite = {Case::Gap, Case::PastEnd, Case::EmulatorArea};
+const std::set<Case> kNoMemory = {Case::Gap, Case::PastEnd, Case::E2Running};
+const std::set<Case> kNoWrite = {Case::Gap, Case::PastEnd, Case::EmulatorArea, Case::E2Running};
+const std::set<Case> kNoBreakpoint = {Case::Gap, Case::PastEnd, Case::EmulatorArea, Case::IoRegisters,
+                                      Case::E2Running};
+// A memory-extension command's line on bank 0 and offset bit 0: the command, the address it is
+// given and the words that follow it.
+std::string Extension(const char* command, const std::string& rest) {
+    return std::string("cmd ") + command + " 0 0 " + rest;
+}
 
 const std::vector<Road>& Roads() {
     static const std::vector<Road> roads = {
@@ -75,13 +89,29 @@ const std::vector<Road>& Roads() {
         {"fill", [](unsigned a, const std::string&) { return "fill " + At(a) + " 4 0x5A"; }, kNoWrite},
         {"write", [](unsigned a, const std::string&) { return "write " + At(a) + " 0x5A"; }, kNoWrite},
         {"download", [](unsigned, const std::string& file) { return "download " + file; }, kNoWrite},
-        {"break", [](unsigned a, const std::string&) { return "break " + At(a); },
-         {Case::Gap, Case::PastEnd, Case::EmulatorArea, Case::IoRegisters}},
+        {"break", [](unsigned a, const std::string&) { return "break " + At(a); }, kNoBreakpoint},
+        {"cmd bp", [](unsigned a, const std::string&) { return "cmd bp " + At(a); }, kNoBreakpoint},
+        {"cmd bc", [](unsigned a, const std::string&) { return "cmd bc " + At(a); }, kNoBreakpoint},
+        {"cmd be", [](unsigned a, const std::string&) { return "cmd be " + At(a) + " enable"; }, kNoBreakpoint},
         {"cmd bcs", [](unsigned a, const std::string&) { return "cmd bcs address " + At(a); },
          {Case::Gap, Case::PastEnd, Case::IoRegisters}},
         {"cmd evs", [](unsigned a, const std::string&) { return "cmd evs eva address " + At(a) + " access byte w"; },
-         kNoMemory, true},
+         {Case::Gap, Case::PastEnd}, Offered::EventDevices},
         {"registers PC", [](unsigned a, const std::string&) { return "registers PC " + At(a); }, kNoMemory},
+        {"cmd mde", [](unsigned a, const std::string&) { return Extension("mde", At(a) + " 4"); },
+         {Case::Gap, Case::PastEnd}, Offered::Expansion},
+        {"cmd mie", [](unsigned a, const std::string&) { return Extension("mie", At(a) + " " + At(a + 3) + " 5A"); },
+         {Case::Gap, Case::PastEnd}, Offered::Expansion},
+        {"cmd mce", [](unsigned a, const std::string&) { return Extension("mce", At(a) + " " + At(a + 3) + " 0x600"); },
+         {Case::Gap, Case::PastEnd}, Offered::Expansion},
+        {"cmd mce (second range)", [](unsigned a, const std::string&) { return Extension("mce", "0x600 0x603 " + At(a)); },
+         {Case::Gap, Case::PastEnd}, Offered::Expansion},
+        {"cmd mfe", [](unsigned a, const std::string&) { return Extension("mfe", At(a) + " " + At(a + 3) + " 5A"); },
+         {Case::Gap, Case::PastEnd, Case::EmulatorArea}, Offered::Expansion},
+        {"cmd mve", [](unsigned a, const std::string&) { return Extension("mve", At(a) + " " + At(a + 3) + " 0x600"); },
+         {Case::Gap, Case::PastEnd}, Offered::Expansion},
+        {"cmd mve (destination)", [](unsigned a, const std::string&) { return Extension("mve", "0x600 0x603 " + At(a)); },
+         {Case::Gap, Case::PastEnd, Case::EmulatorArea}, Offered::Expansion},
     };
     return roads;
 }
@@ -94,11 +124,9 @@ const std::set<std::string> kNoAddress = {
     "dialog", "cmd", "macro", "fails", "column",
 };
 
-// The command window's commands whose address only finds what is set (a condition's or a
-// breakpoint's clear and enable); the breakpoint command, which sets through the PC-break face that
-// `break` reaches (its road in the table); and the memory-extension commands, which reach the memory
-// of a bank the memory server serves (held by the memory model's bank steps).
-const std::set<std::string> kWindowFinders = {"bcc", "bce", "bc", "be", "bp", "mde", "mfe", "mce", "mie", "mve"};
+// The command window's commands whose address only finds a condition that is set (its clear and
+// enable).
+const std::set<std::string> kWindowFinders = {"bcc", "bce"};
 
 // What a device's description says of its areas, read here from the installed file.
 struct Layout {
@@ -121,14 +149,61 @@ Layout LayoutOf(const Device& device) {
     return layout;
 }
 
-class AddressCensus : public ConsoleOnBoard, public ::testing::WithParamInterface<Device> {
+using Texts = std::map<Case, std::vector<std::string>>;
+
+// The one text of each case, the device's end being `end`.
+Texts TextsOf(unsigned end) {
+    return {
+        {Case::Gap, {"(none of its memory areas holds it)"}},
+        {Case::PastEnd, {"(its addresses end at 0x" + Hex(end, 8) + ")"}},
+        {Case::EmulatorArea, {"emulator keeps for itself", ":Emulator area"}},
+        {Case::IoRegisters, {"I/O registers"}},
+        // Not there to read while the program runs, and not to be changed; no breakpoint stands in
+        // it at any time; and the register line takes no value while the program runs.
+        {Case::E2Running,
+         {"Not currently available", "can not be changed while program is runnning", "emulator keeps for itself",
+          "the program is running: halt first"}},
+    };
+}
+
+class CensusOnBoard : public ConsoleOnBoard {
 protected:
-    // What the user sees of the target: a change to any of it is a refused line that changed something.
-    std::string Snapshot() {
-        return Line("memory 0x600 16") + Line("registers") + Line("break list") +
-               (Line("cmd bcd"));
+    // What the user sees of the target: a change to any of it is a refused line that changed
+    // something. While the program runs its registers move on their own.
+    std::string Snapshot(bool running = false) {
+        return Line("memory 0x600 16") + (running ? "" : Line("registers")) + Line("break list") + Line("cmd bcd");
+    }
+    // Every road offered in each of the cases given that it refuses, at the case's address: refused
+    // with the case's text, naming no other end than the device's, and changing nothing.
+    void Walk(const std::map<Case, unsigned>& addresses, unsigned end, const std::function<bool(const Road&)>& offered,
+              bool running = false) {
+        const Texts texts = TextsOf(end);
+        const std::string endText = "addresses end at 0x" + Hex(end, 8) + ")";
+        const std::string before = Snapshot(running);
+        for (const Road& road : Roads()) {
+            if (!offered(road)) continue;
+            for (const Case c : road.refuses) {
+                if (!addresses.count(c)) continue;
+                const unsigned address = addresses.at(c);
+                const std::string file = folder + "/at" + Hex(address) + ".mot";
+                platform::testing::WriteFile(file, ProgramAt(address));
+                const std::string line = road.line(address, file);
+                SCOPED_TRACE(std::string(road.name) + " in " + Name(c) + ": " + line);
+                const std::string said = Line(line, host::Outcome::Failed);
+                bool named = false;
+                for (const std::string& text : texts.at(c)) named = named || said.find(text) != std::string::npos;
+                EXPECT_TRUE(named) << said;
+                EXPECT_EQ(std::string::npos, said.find("address space")) << said;
+                for (size_t at = said.find("addresses end at"); at != std::string::npos;
+                     at = said.find("addresses end at", at + 1))
+                    EXPECT_EQ(0, said.compare(at, endText.size(), endText)) << said;
+                EXPECT_EQ(before, Snapshot(running));
+            }
+        }
     }
 };
+
+class AddressCensus : public CensusOnBoard, public ::testing::WithParamInterface<Device> {};
 
 TEST_P(AddressCensus, EveryRoadRefusesWithTheOneTextOfItsCaseAndChangesNothing) {
     const Device& device = GetParam();
@@ -137,38 +212,50 @@ TEST_P(AddressCensus, EveryRoadRefusesWithTheOneTextOfItsCaseAndChangesNothing) 
     Plug(device.name, "census", 0, device.group);
     Line("connect");
     Line("write 0x600 1 2 3 4 5 6 7 8");
-    const std::map<Case, unsigned> addresses = {{Case::Gap, layout.gap},
-                                                {Case::PastEnd, layout.end + 1},
-                                                {Case::EmulatorArea, layout.emulator},
-                                                {Case::IoRegisters, layout.io}};
-    const std::map<Case, std::vector<std::string>> texts = {
-        {Case::Gap, {"(none of its memory areas holds it)"}},
-        {Case::PastEnd, {"(its addresses end at 0x" + Hex(layout.end, 8) + ")"}},
-        {Case::EmulatorArea, {"emulator keeps for itself", ":Emulator area"}},
-        {Case::IoRegisters, {"I/O registers"}},
+    const auto here = [&](const Road& road) {
+        return road.offered == Offered::Always || (road.offered == Offered::EventDevices && facts.eventController);
     };
-    const std::string endText = "addresses end at 0x" + Hex(layout.end, 8) + ")";
-    const std::string before = Snapshot();
-    for (const Road& road : Roads()) {
-        if (road.eventDevicesOnly && !facts.eventController) continue;
-        for (const Case c : road.refuses) {
-            const unsigned address = addresses.at(c);
-            const std::string file = folder + "/at" + Hex(address) + ".mot";
-            platform::testing::WriteFile(file, ProgramAt(address));
-            const std::string line = road.line(address, file);
-            SCOPED_TRACE(std::string(road.name) + " in " + Name(c) + ": " + line);
-            const std::string said = Line(line, host::Outcome::Failed);
-            bool named = false;
-            for (const std::string& text : texts.at(c)) named = named || said.find(text) != std::string::npos;
-            EXPECT_TRUE(named) << said;
-            // One end for the device, and no other limit named.
-            EXPECT_EQ(std::string::npos, said.find("address space")) << said;
-            for (size_t at = said.find("addresses end at"); at != std::string::npos;
-                 at = said.find("addresses end at", at + 1))
-                EXPECT_EQ(0, said.compare(at, endText.size(), endText)) << said;
-            EXPECT_EQ(before, Snapshot());
-        }
-    }
+    Walk({{Case::Gap, layout.gap},
+          {Case::PastEnd, layout.end + 1},
+          {Case::EmulatorArea, layout.emulator},
+          {Case::IoRegisters, layout.io}},
+         layout.end, here);
+    if (!facts.e2.present) return;
+    // The E2 data flash under the running program: its bytes as they stood before the run.
+    platform::testing::WriteFile(folder + "/loop.mot", Program(facts));
+    Line("download " + folder + "/loop.mot");
+    Line("reset");
+    const std::string e2 = "memory " + At(facts.e2.start) + " 4";
+    Line("write " + At(facts.e2.start) + " 0x11 0x22 0x33 0x44");
+    const std::string stored = Line(e2);
+    Line("go");
+    Walk({{Case::E2Running, facts.e2.start}}, layout.end, here, true);
+    Line("halt");
+    EXPECT_EQ(stored, Line(e2));
+}
+
+// The memory-extension commands, on a device in its memory-space expansion (whose range reaches
+// 0xEFFFFF in its 4MB mode): each is refused with the one text of its case and changes nothing.
+TEST_F(CensusOnBoard, TheMemoryExtensionCommandsInTheExpansion) {
+    const Device device{"B1X__L", "B1X-L40"};
+    const Layout layout = LayoutOf(device);
+    constexpr unsigned kExpansionEnd = 0xEFFFFF, kProcessorModeList = 2685, kMemorySpaceList = 2686;
+    Plug(device.name, "census-expansion", 0, device.group);
+    platform::testing::WriteFile(folder + "/DefaultSession.ini", "[EMULATOR_SETTING]\r\nHIDE_DIALOG=0\r\n");
+    ui.OnDialog([&](platform::DialogActor& sheet) {
+        sheet.Pick(1003, "B1X/L").Pick(1222, device.name);
+        ::SendMessageA(sheet.Window(), PSM_SETCURSEL, 2, 0);
+        sheet.Pick(kProcessorModeList, "Memory Expansion Mode").Pick(kMemorySpaceList, "4MB Mode");
+        sheet.Click(IDOK);
+    });
+    Line("connect");
+    Line("write 0x600 1 2 3 4 5 6 7 8");
+    ASSERT_NE(std::string::npos, Line("cmd mde 0 0 0x600 4").find("01 02 03 04")) << "not in the expansion";
+    // The expansion's range reaches over the flash (the firmware's place in it included), where the
+    // board refuses a write itself: the emulator's area here is its work RAM.
+    constexpr unsigned kWorkRam = 0x400;
+    Walk({{Case::Gap, layout.gap}, {Case::PastEnd, kExpansionEnd + 1}, {Case::EmulatorArea, kWorkRam}},
+         kExpansionEnd, [](const Road& road) { return road.offered == Offered::Expansion; });
 }
 
 class AddressCensusWalk : public ConsoleOnBoard {};

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "host/tests/InstalledDevices.h"
 #include "host/tests/ScriptRoadSupport.h"
 #include "host/tests/TextChecks.h"
 #include "platform/testing/TempRoot.h"
@@ -207,6 +208,66 @@ TEST(OneAddressOwnerScript, TheE2DataFlashIsKeptWithTheFlash) {
     EXPECT_EQ("00003000  FF FF\n", AnswerTo(out, "memory 0x3000 2", 1)) << out;
     // Memory the device has that takes no breakpoint says why.
     EXPECT_TRUE(Has(AnswerTo(out, "fails break 0x3000"), "takes no breakpoint")) << out;
+}
+
+// The command window's breakpoint commands on the B1X-104 say why an address takes no breakpoint,
+// in the words every road gives, where the box alone said "Invalid address value."; nothing is set.
+TEST(OneAddressOwnerScript, TheCommandWindowsBreakpointCommandsSayWhy) {
+    int status = -1;
+    const std::string out = RunScript(std::string(kConnect) +
+                                          "fails cmd bp 3000\n"
+                                          "fails cmd bp 10000\n"
+                                          "fails cmd bp 300\n"
+                                          "fails cmd bp F000\n"
+                                          "fails cmd bc 3000\n"
+                                          "fails cmd be 10000 enable\n"
+                                          "break list\n"
+                                          "quit\n",
+                                      status, true);
+    EXPECT_EQ(0, status) << out;
+    const std::string gap = "Invalid address\n0x00003000 is outside the device's memory (none of its memory areas holds it)\n";
+    for (const char* line : {"fails cmd bp 3000", "fails cmd bc 3000"}) {
+        EXPECT_TRUE(Has(AnswerTo(out, line), gap)) << line << "\n" << out;
+        EXPECT_FALSE(Has(AnswerTo(out, line), "Invalid address value")) << line << "\n" << out;
+    }
+    for (const char* line : {"fails cmd bp 10000", "fails cmd be 10000 enable"})
+        EXPECT_TRUE(Has(AnswerTo(out, line), "(its addresses end at 0x0000FFFF)")) << line << "\n" << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "fails cmd bp 300"), "in the device's I/O registers")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "fails cmd bp F000"), "memory the emulator keeps for itself")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "break list"), "IDE breakpoints: 0")) << out;
+}
+
+// B1X-L28 with its program running: every command that reaches the E2 data flash is refused, each
+// with its reason, and the bytes stored there before the run are there once it stops.
+TEST(OneAddressOwnerScript, TheE2DataFlashIsRefusedOnEveryRoadWhileTheProgramRuns) {
+    const std::string dir = platform::testing::MakeTempDir("owner-e2");
+    const Facts facts(Device{"B1X__L", "B1X-L28"});
+    platform::testing::WriteFile(dir + "/loop.mot", Program(facts));
+    int status = -1;
+    const std::string out = RunScript(Connect("B1X/L", "B1X-L28") +
+                                          "write 0x3000 0x12 0x34\n"
+                                          "download " + dir + "/loop.mot\n"
+                                          "reset\n"
+                                          "go\n"
+                                          "fails memory 0x3000 2\n"
+                                          "fails search 0x3000 0x30FF 0x12\n"
+                                          "fails compare 0x3000 0x3001 0x600\n"
+                                          "fails write 0x3000 0x56\n"
+                                          "fails fill 0x3000 2 0x56\n"
+                                          "fails copy 0x600 0x601 0x3000\n"
+                                          "fails cmd bp 3000\n"
+                                          "halt\n"
+                                          "memory 0x3000 2\n"
+                                          "quit\n",
+                                      status, true);
+    EXPECT_EQ(0, status) << out;
+    for (const char* line : {"fails memory 0x3000 2", "fails search 0x3000 0x30FF 0x12", "fails compare 0x3000 0x3001 0x600",
+                             "fails cmd bp 3000"})
+        EXPECT_TRUE(Has(AnswerTo(out, line), "Not currently available")) << line << "\n" << out;
+    for (const char* line : {"fails write 0x3000 0x56", "fails fill 0x3000 2 0x56", "fails copy 0x600 0x601 0x3000"})
+        EXPECT_TRUE(Has(AnswerTo(out, line), "The E2 data flash area can not be changed while program is runnning."))
+            << line << "\n" << out;
+    EXPECT_EQ("00003000  12 34\n", AnswerTo(out, "memory 0x3000 2")) << out;
 }
 
 } // namespace

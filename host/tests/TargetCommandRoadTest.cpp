@@ -112,7 +112,9 @@ TEST(TargetCommandRoad, AMemoryExtensionCommandThatFailsStopsTheScript) {
                                      "cmd mfe 3 1 FFFFF0 FFFFFF 55\n"
                                      "cmd mde 3 1 FFFFF0 10\n");
     EXPECT_EQ(1, outside.status) << outside.out;
-    EXPECT_NE(std::string::npos, AnswerTo(outside.out, "cmd mfe 3 1 FFFFF0 FFFFFF 55").find("Invalid address value"))
+    EXPECT_NE(std::string::npos, AnswerTo(outside.out, "cmd mfe 3 1 FFFFF0 FFFFFF 55")
+                                     .find("0x00FFFFF0-0x00FFFFFF is outside the device's memory (its addresses end at "
+                                           "0x00EFFFFF)"))
         << outside.out;
     EXPECT_NE(std::string::npos, outside.out.find("script stopped at line 3")) << outside.out;
 

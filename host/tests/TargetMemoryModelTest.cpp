@@ -1,7 +1,8 @@
 // A model of target memory: seeded random sequences of what a user does at zorhost's console on the
 // simulated boards of the installed devices (writes, fills, copies, compares and searches over
 // RAM, flash, data flash and E2 data flash, downloads into them, downloads that do not fit the device, PC
-// breakpoints set and removed, go, halt, step, reset, disconnect and a Keep Flash connect, quit and
+// breakpoints set and removed, go, halt, step, reset, disconnect and a Keep Flash connect (also after
+// an erasing one), quit and
 // a new session, another device by disconnect, board and connect; under each flash synchronisation
 // setting; and while the program runs: writes, fills, copies, compares, searches, a download, a
 // breakpoint set, every breakpoint removed, a disconnect and a quit; and on the devices with a
@@ -287,6 +288,17 @@ private:
         Connect();
         ForgetStoredBreakpoints();
         ChooseSyncSetting();
+        LoadProgram();
+        for (const Window& w : windows_)
+            if (w.kind != Kind::Vectors) Baseline(w);
+        known[PlainSelection()] = {7, 0xFF};
+        // The selection the running program's requests reach is read while the program stops.
+        if (!d.banked.empty()) Know(0, 0);
+    }
+
+    // The model's program and its vector table, downloaded, and the CPU reset to it.
+    void LoadProgram() {
+        const Device& d = *device_;
         std::string program = SRecord(d.program, {0x04, 0x04, 0xFE, 0xFC});
         std::vector<BYTE> vectors;
         if (d.vector) {
@@ -297,8 +309,6 @@ private:
         }
         DownloadFile(program, true);
         ResetCpu();
-        for (const Window& w : windows_)
-            if (w.kind != Kind::Vectors) Baseline(w);
         for (DWORD i = 0; i < vectors.size(); ++i)
             Shadow(d.vector - kVectorTable + i) = vectors[i];
         if (d.vector)
@@ -306,9 +316,6 @@ private:
                 Shadow(d.vector + i) = i < 3 ? BYTE(d.program >> (8 * i)) : 0xFF;
         for (DWORD a = d.program; a < d.program + 4; ++a)
             Baseline({a, a, Kind::Flash});
-        known[PlainSelection()] = {7, 0xFF};
-        // The selection the running program's requests reach is read while the program stops.
-        if (!d.banked.empty()) Know(0, 0);
     }
 
     void StoppedStep() {
@@ -820,7 +827,28 @@ private:
         const size_t before = session->ide.host.Output().size();
         const std::string said = Said("disconnect", true);
         LeftBehind(said, before);
+        if (!running && device_->banked.empty() && Below(3) == 0) return ErasedThenKept();
         Reopened();
+    }
+    // An erasing connect, then a disconnect and a Keep Flash connect: the flash, the data flash and
+    // the E2 data flash read erased after both, the vector table and the program's place included
+    // (no byte of the older program's nor of the emulator's shows as the user's); the RAM keeps its
+    // bytes. The program is then downloaded again, as a user does after an erase.
+    void ErasedThenKept() {
+        Reopened(false);
+        std::vector<Window> erased;
+        for (const Window& w : windows_)
+            if (w.kind != Kind::Ram) erased.push_back(w);
+        erased.push_back({device_->program, device_->program + 3, Kind::Flash});
+        if (device_->vector) erased.push_back({device_->vector, device_->vector + 3, Kind::Flash});
+        for (const Window& w : erased)
+            for (DWORD a = w.first; a <= w.last; ++a)
+                Shadow(a) = 0xFF;
+        Check();
+        Apply("disconnect", true);
+        Reopened();
+        Check();
+        LoadProgram();
     }
     void QuitAndReopen() {
         const size_t before = session->ide.host.Output().size();
@@ -844,9 +872,9 @@ private:
     // under new cookies; one the target refused stays in the IDE's list without a cookie (-1).
     // The connect keeps the E2 data flash with the flash (and the user's bytes under the emulator's
     // vectors and ID code, which the session keeps, still show).
-    void Reopened() {
+    void Reopened(bool keepFlash = true) {
         running = false;
-        Connect();
+        Connect(keepFlash);
         std::map<DWORD, long> renewed;
         const std::string listed = Said("break list", true);
         std::istringstream lines(listed);
@@ -873,18 +901,18 @@ private:
     // The Emulator Setting sheet: the device's group and the device, Keep Flash, and on the MCU
     // setting page (which the choice of a device puts back to single-chip mode and PM13 1) the
     // memory-space expansion where the model runs the device in it; OK.
-    void Connect() {
+    void Connect(bool keepFlash = true) {
         if (!failure.empty()) return;
         const Device& d = *device_;
         const bool expanded = !d.banked.empty();
         script << "connect\ndialog pick 1003 " << d.group << "\ndialog pick 1222 " << d.section
-               << "\ndialog check 1223 1\ndialog page 2\n";
+               << "\ndialog check " << (keepFlash ? kKeepFlash : kEraseFlash) << " 1\ndialog page 2\n";
         if (expanded)
             script << "dialog pick " << kProcessorModeList << " Memory Expansion Mode\ndialog pick "
                    << kMemorySpaceList << " 4MB Mode\n";
         script << "dialog ok\n";
-        ui.OnDialog([&d, expanded](platform::DialogActor& sheet) {
-            sheet.Pick(kGroupList, d.group).Pick(kDeviceList, d.section).Check(kKeepFlash, 1);
+        ui.OnDialog([&d, expanded, keepFlash](platform::DialogActor& sheet) {
+            sheet.Pick(kGroupList, d.group).Pick(kDeviceList, d.section).Check(keepFlash ? kKeepFlash : kEraseFlash, 1);
             ::SendMessageA(sheet.Window(), PSM_SETCURSEL, 2, 0);
             if (expanded)
                 sheet.Pick(kProcessorModeList, "Memory Expansion Mode").Pick(kMemorySpaceList, "4MB Mode");
@@ -1023,7 +1051,7 @@ private:
     // The selections whose banks the shadow holds, with a bank and offset bit that reach each.
     std::map<int, std::pair<int, int>> known;
     int sync = 0;
-    static constexpr int kFlashSyncList = 1027, kGroupList = 1003, kDeviceList = 1222, kKeepFlash = 1223,
+    static constexpr int kFlashSyncList = 1027, kGroupList = 1003, kDeviceList = 1222, kKeepFlash = 1223, kEraseFlash = 1082,
                          kProcessorModeList = 2685, kMemorySpaceList = 2686;
     std::map<DWORD, long> breaks; // address -> the IDE's cookie
     HRESULT readAnswer = S_OK;    // of the last read through the memory server

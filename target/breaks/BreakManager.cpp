@@ -78,11 +78,7 @@ enum class AreaVerdict { Allowed, Disallowed, RewriteModeBlock };
 
 AreaVerdict CheckArea(DWORD a) {
     const DeviceDescription& d = TheDevice();
-    const DataFlashBlockTable& df = TheDataFlashBlockTable();
-    if (InTriple(d.iio1, a) || InTriple(d.iio2, a) || InTriple(d.firm, a) ||
-        InRange(static_cast<long long>(d.fir2.end) + 1, static_cast<long long>(d.flas.start) - 1, a) ||
-        InTriple(d.datf, a) || (d.e2Present == 1 && a >= df.start && a <= df.end) || InTriple(d.ase1, a))
-        return AreaVerdict::Disallowed;
+    if (InAreaWithoutBreakCode(a)) return AreaVerdict::Disallowed;
     const DWORD blocks = d.flashBlock < DWORD(kFlashTableSize) ? d.flashBlock : DWORD(kFlashTableSize);
     for (DWORD i = 1; i < blocks; ++i) {
         const long long gapStart = static_cast<long long>(d.endTable[i - 1]) + 1;

@@ -1,5 +1,6 @@
 #include "target/breaks/SetBreakSheet.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/UiDriver.h"
 #include "target/breaks/BreakManager.h"
+#include "target/core/EmulatorMemory.h"
 #include "target/core/EmulatorCfg.h"
 #include "frame/Target.h"
 #include "target/base/TargetAccess.h"
@@ -248,6 +250,23 @@ BOOL CSetBrk1::Refuse(UINT id) {
     return FALSE;
 }
 
+BOOL CSetBrk1::RefuseAddress(UINT id, const std::string& why) {
+    AfxMessageBox(why.c_str(), MB_ICONEXCLAMATION | MB_OK);
+    GetDlgItem(int(id))->SetFocus();
+    return FALSE;
+}
+
+namespace {
+
+// Where the device has no memory at a byte of the data [address, address + bytes): the text every
+// road gives for that range; empty where it has.
+std::string DataAddressRefusal(DWORD address, DWORD bytes) {
+    const DWORD last = DWORD(std::min<ULONGLONG>(ULONGLONG(address) + bytes - 1, 0xFFFFFFFFull));
+    return DeviceHasMemory(address, last) ? std::string() : OutsideDeviceText(address, last);
+}
+
+} // namespace
+
 bool CSetBrk1::Evaluate(UINT id, DWORD& value, WORD radix) const {
     return TryEvaluateValue(FieldText(id), value, radix) != FALSE;
 }
@@ -266,7 +285,7 @@ BOOL CSetBrk1::CheckPc() {
         FreeAddressList(m_pAddressList);
         m_pAddressList = nullptr;
         DWORD value = 0;
-        valid = TryEvaluateValue(address, value, 16) && value <= BreakAddressLimit();
+        valid = TryEvaluateValue(address, value, 16) != FALSE;
         if (valid) m_pAddressList = new ADDRESS_NODE{nullptr, nullptr, value};
     }
     if (!valid) {
@@ -276,6 +295,13 @@ BOOL CSetBrk1::CheckPc() {
         GetDlgItem(IDC_ADDRESS)->SetFocus();
         return FALSE;
     }
+    // Every address the text gave (a symbol may give several) is one a breakpoint can stand at.
+    for (const ADDRESS_NODE* node = m_pAddressList; node; node = node->next)
+        if (const std::string why = BreakpointAddressRefusal(node->address); !why.empty()) {
+            FreeAddressList(m_pAddressList);
+            m_pAddressList = nullptr;
+            return RefuseAddress(IDC_ADDRESS, why);
+        }
     CString count = FieldText(IDC_COUNT);
     if (count.IsEmpty()) count = "1";
     DWORD value = 0;
@@ -297,12 +323,17 @@ WORD AccessCodeOf(CComboBox* list) {
 
 BOOL CSetBrk1::CheckAccess(bool cfg) {
     const UINT startId = cfg ? IDC_CFG_START : IDC_START, endId = cfg ? IDC_CFG_END : IDC_END;
-    const DWORD limit = cfg ? 0xFFFFFFFFu : BreakAddressLimit();
+    // A CFG number is no address: only the access range is judged by the device's memory.
     DWORD start = 0, end = 0;
-    if (!Evaluate(startId, start) || start > limit) return Refuse(startId);
+    if (!Evaluate(startId, start)) return Refuse(startId);
+    if (const std::string why = cfg ? std::string() : EventAddressRefusal(start); !why.empty())
+        return RefuseAddress(startId, why);
     CString endText = FieldText(endId);
     if (endText.IsEmpty()) endText = FieldText(startId);
-    if (!TryEvaluateValue(endText, end, 16) || end > limit || start > end) return Refuse(endId);
+    if (!TryEvaluateValue(endText, end, 16)) return Refuse(endId);
+    if (const std::string why = cfg ? std::string() : EventAddressRefusal(end); !why.empty())
+        return RefuseAddress(endId, why);
+    if (start > end) return Refuse(endId);
     const WORD code = AccessCodeOf(static_cast<CComboBox*>(GetDlgItem(IDC_ACCESS)));
     (cfg ? m_dwCfgStart : m_dwAccessStart) = start;
     (cfg ? m_dwCfgEnd : m_dwAccessEnd) = end;
@@ -314,7 +345,6 @@ BOOL CSetBrk1::CheckAccess(bool cfg) {
 BOOL CSetBrk1::CheckData(bool cfg, bool reg) {
     const int type = BreakConfigType();
     const bool groupA = InGroupA(type), groupB = InGroupB(type);
-    const DWORD limit = BreakAddressLimit();
     DWORD address = 0;
     if (reg) {
         const CString name = FieldText(IDC_REGISTER);
@@ -322,7 +352,7 @@ BOOL CSetBrk1::CheckData(bool cfg, bool reg) {
         m_nRegister = WORD(static_cast<CComboBox*>(GetDlgItem(IDC_REGISTER))->FindStringExact(-1, name));
     } else if (cfg) {
         if (!Evaluate(IDC_CFG, address)) return Refuse(IDC_CFG);
-    } else if (!Evaluate(IDC_ADDRESS, address) || address > limit) {
+    } else if (!Evaluate(IDC_ADDRESS, address)) {
         return Refuse(IDC_ADDRESS);
     }
     const int entry = static_cast<CComboBox*>(GetDlgItem(IDC_SIZE))->GetCurSel();
@@ -362,7 +392,7 @@ BOOL CSetBrk1::CheckData(bool cfg, bool reg) {
         break;
     case 2:
         size = 4;
-        if (addressed && groupB && ((address & 1) || address > limit - 3)) return Refuse(addressId);
+        if (addressed && groupB && (address & 1)) return Refuse(addressId);
         if (addressed && !groupB && (address & 3)) return Refuse(addressId);
         break;
     default:
@@ -372,15 +402,19 @@ BOOL CSetBrk1::CheckData(bool cfg, bool reg) {
             if (addressed && (address & 7)) return Refuse(addressId);
         } else if (entry == singleEntry) {
             size = 20;
-            if (addressed && groupB && ((address & 1) || address > limit - 3)) return Refuse(addressId);
+            if (addressed && groupB && (address & 1)) return Refuse(addressId);
             if (addressed && !groupB && (address & 3)) return Refuse(addressId);
         } else {
             size = 24;
-            if (addressed && groupB && ((address & 1) || address > limit - 7)) return Refuse(addressId);
+            if (addressed && groupB && (address & 1)) return Refuse(addressId);
             if (addressed && !groupB && ((address & 3) || address == 0xFFFFFFFC)) return Refuse(addressId);
         }
         break;
     }
+    // Every byte of the value lies where the device has memory (a float is 4 bytes, a double 8).
+    const DWORD bytes = size == 20 ? 4 : size == 24 ? 8 : size;
+    if (const std::string why = addressed ? DataAddressRefusal(address, bytes) : std::string(); !why.empty())
+        return RefuseAddress(addressId, why);
     if (cfg)
         m_dwCfgNumber = address;
     else if (!reg)
@@ -402,8 +436,9 @@ BOOL CSetBrk1::CheckSequence() {
             break;
         }
         DWORD value = 0;
-        if (!TryEvaluateValue(text, value, 16) || value > BreakAddressLimit() || (value & 1))
-            return Refuse(kSequenceEdits[k]);
+        if (!TryEvaluateValue(text, value, 16) || (value & 1)) return Refuse(kSequenceEdits[k]);
+        if (const std::string why = BreakpointAddressRefusal(value); !why.empty())
+            return RefuseAddress(kSequenceEdits[k], why);
         m_dwSequence[k] = value;
         ++m_nSequenceCount;
     }

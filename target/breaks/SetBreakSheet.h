@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 // The "Set Break" sheet and its one page, "Address": a new software break of one of the eight
 // kinds, or a change of one in the store. The page shows only the controls of the kind it works
 // on and checks every field when OK is pressed.
@@ -89,6 +90,9 @@ private:
     void CascadeSequence(int first);
     CString FieldText(UINT id) const;
     BOOL Refuse(UINT id);
+    // An address where the device cannot take the break: the box says why, in the text every road
+    // gives for it, and the focus goes to the field.
+    BOOL RefuseAddress(UINT id, const std::string& why);
     bool Evaluate(UINT id, DWORD& value, WORD radix = 16) const;
     BOOL CheckPc();
     BOOL CheckAccess(bool cfg);

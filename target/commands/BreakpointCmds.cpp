@@ -8,6 +8,7 @@
 #include "platform/win/Sync.h"
 #include "platform/win/Thread.h"
 #include "target/breaks/BreakManager.h"
+#include "target/core/EmulatorMemory.h"
 #include "target/events/EventPointStore.h"
 #include "frame/Target.h"
 #include "target/base/TargetAccess.h"
@@ -68,6 +69,14 @@ bool CBreakpointCmdBase::ParseAddress(DWORD& address) {
     return true;
 }
 
+std::string CBreakpointCmdBase::AddressRefusal(DWORD address) {
+    // A breakpoint that stands is always found, to be cleared or switched, whatever the device
+    // says of its address now.
+    if (FindPcBreak(address) >= 0) return {};
+    const std::string refused = BreakpointAddressRefusal(address);
+    return refused.empty() ? refused : "Invalid address\n" + refused + "\n";
+}
+
 int CBreakpointCmdBase::FindPcBreak(DWORD address) {
     int index = -1;
     if (!(TheBreakManager()->PcList().FindByAddress(address, &index) & 0xFFFF)) return -1;
@@ -96,6 +105,8 @@ int CBreakpointCmd::Execute(const char* line, CString* result) {
         return Finish(result);
     }
     if (!ParseAddress(address)) return Finish(result);
+    // Where no breakpoint can stand the line says why, as every road that sets one does.
+    if (const std::string refused = AddressRefusal(address); !refused.empty()) return Fail(result, refused.c_str());
     BreakActionParams stop; // kind Stop, no file
     if (TheBreakManager()->SetPcBreak(address, 0, &stop) != 1) return Fail(result, "No breakpoint set\n");
     return Changed(result);
@@ -110,12 +121,16 @@ CBreakpointClearCmd::CBreakpointClearCmd(CEmulatorTargetCmds* owner, IZComponent
 
 int CBreakpointClearCmd::Execute(const char* line, CString* result) {
     if (!Start(line)) return Finish(result);
+    // An address where no breakpoint can stand is refused with its reason, also when none is set.
+    const bool addressed = !CurrentParameter().IsEmpty();
+    DWORD address = 0;
+    if (addressed && !ParseAddress(address)) return Finish(result);
+    if (const std::string refused = addressed ? AddressRefusal(address) : std::string(); !refused.empty())
+        return Fail(result, refused.c_str());
     // Nothing to remove is no failure here.
     if (TotalBreakCount() == 0) return Succeed(result, kNoBreak);
     int index = -1;
-    if (!CurrentParameter().IsEmpty()) {
-        DWORD address = 0;
-        if (!ParseAddress(address)) return Finish(result);
+    if (addressed) {
         index = FindPcBreak(address);
         if (index < 0) return Succeed(result, kNoBreak);
     }
@@ -143,13 +158,15 @@ void CBreakpointEnableCmd::DeleteArguments() {
 
 int CBreakpointEnableCmd::Execute(const char* line, CString* result) {
     if (!Start(line)) return Finish(result);
-    if (TotalBreakCount() == 0) return Fail(result, kNoBreak);
+    if (TotalBreakCount() == 0 && CurrentParameter().IsEmpty()) return Fail(result, kNoBreak);
     if (CurrentParameter().IsEmpty()) {
         ReportArgumentError(kErrInvalidParameter, nullptr, nullptr, 0);
         return Finish(result);
     }
     DWORD address = 0;
     if (!ParseAddress(address)) return Finish(result);
+    if (const std::string refused = AddressRefusal(address); !refused.empty()) return Fail(result, refused.c_str());
+    if (TotalBreakCount() == 0) return Fail(result, kNoBreak);
     if (!m_pMode) { // the client has not made the arguments
         ReportArgumentError(kTargetErrNotNow, nullptr, nullptr, 0);
         return Finish(result);

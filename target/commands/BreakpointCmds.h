@@ -23,6 +23,9 @@ protected:
     bool Start(const char* line);
     // The current parameter as an address; false, with the refusal written, when it is none.
     bool ParseAddress(DWORD& address);
+    // Where no breakpoint can stand at the address (and none stands there), the text every road
+    // gives for it, after "Invalid address"; empty where one can.
+    static std::string AddressRefusal(DWORD address);
     // The index of the PC breakpoint at the address in the break store's PC list, or -1.
     static int FindPcBreak(DWORD address);
     // The body's ends: a success with a text, a change announced to the IDE, a failure with a text.

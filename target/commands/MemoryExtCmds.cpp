@@ -1,5 +1,6 @@
 #include "target/commands/MemoryExtCmds.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -240,6 +241,16 @@ bool CMemoryExtCmd::RangeInOrder(const LineArgs& args) {
     return false;
 }
 
+bool CMemoryExtCmd::InDeviceMemory(DWORD start, ULONGLONG length) {
+    // A range that would run past the top of the address space ends there: that part is past the
+    // device's end.
+    const DWORD end = DWORD(std::min<ULONGLONG>(ULONGLONG(start) + length - 1, 0xFFFFFFFFull));
+    if (DeviceHasMemory(start, end)) return true;
+    AppendOutput((OutsideDeviceText(start, end) + "\n").c_str());
+    m_hResult = E_FAIL;
+    return false;
+}
+
 void CMemoryExtCmd::PostMemoryChanged() {
     CHostEvent event(HostEventMemoryChanged, 0);
     m_pHost->PostEvent(event.GetRecord());
@@ -280,6 +291,7 @@ int CMemoryDisplayExtCmd::Execute(const char* line, CString* result) {
     }
     end -= count % unit;
     count -= count % unit;
+    if (!InDeviceMemory(start, count)) return Finish(result);
 
     a.SelectNamedBank();
     std::vector<BYTE> buffer(count);
@@ -401,6 +413,7 @@ int CMemoryFillExtCmd::Execute(const char* line, CString* result) {
         AppendMessage(kTextParameterInvalid, "<data>");
         return Finish(result);
     }
+    if (!InDeviceMemory(first, ULONGLONG(last) - first + 1)) return Finish(result);
     m_hResult = 0;
 
     a.SelectNamedBank();
@@ -424,6 +437,9 @@ int CMemoryCompareExtCmd::Execute(const char* line, CString* result) {
     CArgNumberUnsigned* destination = a.Number("<dest>", 1, 0, m_low, m_high);
     CArgKeyword* mode = a.Keyword("<mode>", kModes);
     if (!ParseAll(line, a, kTextTooMany) || !RangeInOrder(a)) return Finish(result);
+    const ULONGLONG length = a.end->m_nValue - a.start->m_nValue + 1;
+    if (!InDeviceMemory(DWORD(a.start->m_nValue), length) || !InDeviceMemory(DWORD(destination->m_nValue), length))
+        return Finish(result);
 
     // A compare that was carried out succeeds, also when it found a difference.
     m_hResult = 0;
@@ -518,6 +534,7 @@ int CMemoryFindExtCmd::Execute(const char* line, CString* result) {
         mask[i] = 0xFF;
     }
 
+    if (!InDeviceMemory(DWORD(a.start->m_nValue), a.end->m_nValue - a.start->m_nValue + 1)) return Finish(result);
     m_hResult = 0;
     a.SelectNamedBank();
     DWORD found = 0;
@@ -550,6 +567,9 @@ int CMemoryMoveExtCmd::Execute(const char* line, CString* result) {
     CArgKeyword* verify = a.Keyword(nullptr, kVerify);
     CArgKeyword* mode = a.Keyword("<mode>", kModes);
     if (!ParseAll(line, a, kTextTooMany) || !RangeInOrder(a)) return Finish(result);
+    const ULONGLONG length = a.end->m_nValue - a.start->m_nValue + 1;
+    if (!InDeviceMemory(DWORD(a.start->m_nValue), length) || !InDeviceMemory(DWORD(destination->m_nValue), length))
+        return Finish(result);
 
     m_hResult = 0;
     a.SelectNamedBank();

@@ -31,6 +31,9 @@ protected:
     void ReportServiceError(HRESULT code);
     // False, naming the end, when the line's range ends below its start: the line fails.
     bool RangeInOrder(const LineArgs& args);
+    // Whether the device has memory at every byte the line reaches from `start` for `length` bytes;
+    // where it has not, the line says so in the text every road gives, and fails.
+    bool InDeviceMemory(DWORD start, ULONGLONG length);
     // Offers the line's tokens to the arguments (closing their list); answers how many accepted, and
     // whether words are left over behind them.
     size_t ParseLine(const char* line, LineArgs& args, bool* leftOver);

@@ -301,6 +301,28 @@ std::string ConditionAddressRefusal(DWORD address) {
     return {};
 }
 
+bool InAreaWithoutBreakCode(DWORD address) {
+    const DeviceDescription& d = Dev();
+    const DataFlashBlockTable& e2 = TheDataFlashBlockTable();
+    const auto in = [address](const AddressTriple& area) {
+        return area.flag && Inside(address, address, area.start, area.end);
+    };
+    return in(d.iio1) || in(d.iio2) || in(d.firm) || in(d.datf) || in(d.ase1) ||
+           (uint64_t(d.fir2.end) + 1 <= address && address < d.flas.start) ||
+           (d.e2Present == 1 && Inside(address, address, e2.start, e2.end));
+}
+
+std::string BreakpointAddressRefusal(DWORD address) {
+    if (std::string refused = ConditionAddressRefusal(address); !refused.empty()) return refused;
+    if (!InAreaWithoutBreakCode(address)) return {};
+    char text[192];
+    std::snprintf(text, sizeof text,
+                  "0x%08X takes no breakpoint: it is in the data flash or memory the emulator keeps for itself; "
+                  "breakpoints go into the program flash and the user's RAM",
+                  unsigned(address));
+    return text;
+}
+
 namespace {
 
 // The download flag cleared for the time of an access the download's own writes must not gather.

@@ -38,6 +38,13 @@ std::string EventAddressRefusal(DWORD address);
 // The same for a break condition, which stops the program before an instruction at the address:
 // memory an instruction can be fetched from (no I/O register).
 std::string ConditionAddressRefusal(DWORD address);
+// Whether the address lies where no break code can be written in place of an instruction: the
+// device's I/O registers, the emulator's own areas, the data flash and the E2 data flash.
+bool InAreaWithoutBreakCode(DWORD address);
+// The same for a PC breakpoint, whichever road sets it (the console, the command window, the Set
+// Break sheet): memory an instruction can be fetched from and a break code written into; empty where
+// one can stand, else the line that says why not.
+std::string BreakpointAddressRefusal(DWORD address);
 
 // Re-entrant; taken by every memory access of the IDE, by the run worker's response fetches and by
 // the break-condition transfers.

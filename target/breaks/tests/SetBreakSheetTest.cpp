@@ -21,6 +21,15 @@ using Actor = platform::DialogActor;
 
 class SetBreakSheetTest : public BreakTest {
 protected:
+    // Memory at every address up to the top: RAM below 0x1000 and flash above (whose bytes the
+    // flash image holds), unless a test describes the device's areas.
+    void SetUp() override {
+        BreakTest::SetUp();
+        DeviceDescription& d = TheDevice();
+        targettest::GiveMemoryEverywhere(d);
+        d.fir2 = {1, 0, 0xFFF};
+        d.flas = {1, 0x1000, d.maxAddr};
+    }
     // Runs the sheet on the store's break `index` with the script.
     void Run(int index, std::function<void(Actor&)> script) {
         ui.OnDialog([script](Actor& d) {
@@ -84,8 +93,8 @@ TEST_F(SetBreakSheetTest, AnUnchangedEditLeavesTheStoreAloneAndAChangedCountSets
     EXPECT_EQ(1, store->m_recentInputFiles.GetSize());
 }
 
-// An edit to an address the IDE refuses (a register area) keeps the breakpoint where it was; one
-// it takes moves it, also in a full list.
+// An edit to an address where no breakpoint can stand (a register area) is refused by the page with
+// its reason and keeps the breakpoint where it was; one the IDE takes moves it, also in a full list.
 TEST_F(SetBreakSheetTest, AnEditRefusedByTheIdeKeepsTheBreakpoint) {
     ASSERT_EQ(1, store->SetPcBreak(0x4100, 2, nullptr));
     TheDevice().protocolType = 2;
@@ -96,7 +105,8 @@ TEST_F(SetBreakSheetTest, AnEditRefusedByTheIdeKeepsTheBreakpoint) {
             d.Click(IDOK);
         });
     }
-    EXPECT_EQ(std::vector<std::string>{"TarnexTessel|Invalid address value.\nH'00005000"}, Boxes());
+    EXPECT_EQ(std::vector<std::string>{"TarnexTessel|0x00005000 is in the device's I/O registers, where no program runs"},
+              Boxes());
     EXPECT_EQ((std::vector<std::vector<DWORD>>{{0x4200, 1, 1}}), PcItems());
     EXPECT_EQ(2u, store->PcList().GetPcAt(0)->m_dwCount);
     ASSERT_EQ(1u, ide.breaks.List().size());
@@ -165,7 +175,6 @@ TEST_F(SetBreakSheetTest, RefusalsBeepAndFocusTheField) {
         {0, {{CSetBrk1::IDC_START, "nothing"}}, CSetBrk1::IDC_START},
         {1, {{CSetBrk1::IDC_ADDRESS, "601"}}, CSetBrk1::IDC_ADDRESS}, // word at an odd address
         {1, {{CSetBrk1::IDC_DATA, "100"}}, CSetBrk1::IDC_DATA},      // more than a byte
-        {1, {{CSetBrk1::IDC_ADDRESS, "100000"}}, CSetBrk1::IDC_ADDRESS},
         {2, {{1049, "101"}}, 1049},
         {3, {{CSetBrk1::IDC_CYCLE, "0"}}, CSetBrk1::IDC_CYCLE},
     };
@@ -215,7 +224,9 @@ TEST_F(SetBreakSheetTest, APcAddressThatIsNeitherSymbolNorValueIsTold) {
         d.Click(IDOK);
         EXPECT_FALSE(Open(d));
     });
-    EXPECT_EQ((std::vector<std::string>{"TarnexTessel|Invalid value or symbol: ", "TarnexTessel|Invalid value or symbol: "}),
+    EXPECT_EQ((std::vector<std::string>{"TarnexTessel|Invalid value or symbol: ",
+                                        "TarnexTessel|0x00100000 is outside the device's memory (its addresses end at "
+                                        "0x000FFFFF)"}),
               Boxes());
     ASSERT_EQ(1, store->GetPcBreakCount());
     EXPECT_EQ(1u, store->PcList().GetPcAt(0)->m_dwCount);
@@ -431,6 +442,59 @@ TEST_F(SetBreakSheetTest, ASequenceOfEightAddressesOpensEveryEdit) {
     const auto* s = static_cast<const CTBreakSequenceContents*>(store->List(kBreakSequence).GetAt(0));
     EXPECT_EQ(8, s->UsedCount());
     EXPECT_EQ(0x110u, s->m_dwAddresses[7]);
+}
+
+// Every address field of the page is judged as every road judges an address the user gives: where
+// the device cannot take the break a box says why, in the same text, the focus goes to the field and
+// the sheet stays open with nothing set.
+TEST_F(SetBreakSheetTest, AnAddressWhereTheDeviceCannotTakeTheBreakIsToldWhy) {
+    DeviceDescription& d = TheDevice();
+    d.iio1 = {1, 0, 0x3FF};
+    d.fir2 = {1, 0x400, 0xBFF};
+    d.flas = {1, 0x4000, 0xFFFF};
+    d.ase1 = {1, 0xF000, 0xF7FF};
+    store->SetAccessBreak(0x600, 0x600, 1, nullptr);
+    store->SetDataBreak(0x600, 1, 1, 0, 0, nullptr);
+    const DWORD sequence[8] = {0x4000};
+    store->SetSequenceBreak(1, sequence, nullptr);
+    const std::string gap = "0x00001000 is outside the device's memory (none of its memory areas holds it)";
+    const std::string end = "0x00010000 is outside the device's memory (its addresses end at 0x0000FFFF)";
+    struct Case {
+        int index; // -1: a new PC break
+        UINT id;
+        const char* text;
+        std::string says;
+        const char* size = nullptr;
+        const char* data = nullptr;
+    } cases[] = {
+        {-1, CSetBrk1::IDC_ADDRESS, "1000", gap},
+        {-1, CSetBrk1::IDC_ADDRESS, "10000", end},
+        {-1, CSetBrk1::IDC_ADDRESS, "300", "0x00000300 is in the device's I/O registers, where no program runs"},
+        {-1, CSetBrk1::IDC_ADDRESS, "F000",
+         "0x0000F000 takes no breakpoint: it is in the data flash or memory the emulator keeps for itself; "
+         "breakpoints go into the program flash and the user's RAM"},
+        {0, CSetBrk1::IDC_START, "1000", gap},
+        {0, CSetBrk1::IDC_END, "10000", end},
+        {1, CSetBrk1::IDC_ADDRESS, "1000", gap},
+        {1, CSetBrk1::IDC_ADDRESS, "FFFC",
+         "0x0000FFFC-0x00010003 is outside the device's memory (its addresses end at 0x0000FFFF)", "Double float",
+         "1.5"},
+        {2, 1049, "1000", gap},
+    };
+    for (const Case& c : cases) {
+        Run(c.index, [&](Actor& a) {
+            if (c.size) a.Pick(CSetBrk1::IDC_SIZE, c.size);
+            if (c.data) a.Type(CSetBrk1::IDC_DATA, c.data);
+            a.Type(int(c.id), c.text);
+            a.Click(IDOK);
+            EXPECT_TRUE(Open(a)) << c.text;
+            EXPECT_TRUE(HasFocus(a, c.id)) << c.text;
+        });
+        EXPECT_EQ(std::vector<std::string>{"TarnexTessel|" + c.says}, Boxes()) << c.text;
+    }
+    EXPECT_EQ(0, store->GetPcBreakCount());
+    EXPECT_EQ(3, store->GetTotalCount());
+    EXPECT_TRUE(ide.breaks.List().empty());
 }
 
 } // namespace

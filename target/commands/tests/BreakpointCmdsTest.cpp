@@ -16,6 +16,7 @@
 #include "target/core/tests/BoardTestSupport.h"
 #include "target/link/CommStatus.h"
 #include "target/link/EmulatorPacket.h"
+#include "target/settings/DeviceDescription.h"
 #include "frame/HostEvent.h"
 
 namespace {
@@ -170,6 +171,14 @@ TEST_F(BreakpointCmdsTest, RefusalsChangeNothing) {
         const size_t at = range.find("%s");
         return range.substr(0, at) + text + range.substr(at + 2);
     };
+    auto pastEnd = [](const std::string& address) {
+        return "Invalid address\n" + address + " is outside the device's memory (its addresses end at 0x0000FFFF)\n";
+    };
+    auto emulatorArea = [](const std::string& address) {
+        return "Invalid address\n" + address +
+               " takes no breakpoint: it is in the data flash or memory the emulator keeps for itself; breakpoints "
+               "go into the program flash and the user's RAM\n";
+    };
     // A line not read as written (a missing or surplus parameter, a word where a number or a keyword
     // stands) fails apart from a refusal of what was read.
     constexpr HRESULT kMisread = kCmdLineNotAsWritten;
@@ -181,8 +190,18 @@ TEST_F(BreakpointCmdsTest, RefusalsChangeNothing) {
         {"bp 0x4100 2", "To many parameter\nInvalid parameter\n", kMisread}, // the syntax shows a count; none is taken
         {"bp 0x100000000", outOfRange("0x100000000")},
         {"bp nosuchsymbol", outOfRange("nosuchsymbol"), kMisread},
-        {"bp 0x100000", "No breakpoint set\n"}, // above the device: the IDE refuses it
-        {"bp 0x20000", "No breakpoint set\n"},  // below the top but where the device has no memory
+        // Where no breakpoint can stand: the text every road gives for the address, on each command.
+        {"bp 0x100000", pastEnd("0x00100000")},
+        {"bp 0x20000", pastEnd("0x00020000")},
+        {"bc 0x10000", pastEnd("0x00010000")},
+        {"be 0x10000 enable", pastEnd("0x00010000")},
+        {"bp 0x3000", "Invalid address\n0x00003000 is outside the device's memory (none of its memory areas holds it)\n"},
+        {"bc 0xC00", "Invalid address\n0x00000C00 is outside the device's memory (none of its memory areas holds it)\n"},
+        {"bp 0x300", "Invalid address\n0x00000300 is in the device's I/O registers, where no program runs\n"},
+        {"be 0x300 d", "Invalid address\n0x00000300 is in the device's I/O registers, where no program runs\n"},
+        {"bp 0xF000", emulatorArea("0x0000F000")}, // the firmware's
+        {"bp 0x400", emulatorArea("0x00000400")},  // its work RAM
+        {"bc 0x2000", emulatorArea("0x00002000")}, // the data flash
         {"be", "Invalid parameter\n", kMisread},
         {"be 0x4100", "Paramater value [mode] is empty.", kMisread},
         {"be 0x4100 x", "Parameter keyword [mode] is a mistake. input keyword (enable,disable).", kMisread},
@@ -200,6 +219,23 @@ TEST_F(BreakpointCmdsTest, RefusalsChangeNothing) {
     }
     EXPECT_EQ(before, Changes());
     EXPECT_EQ((std::vector<std::pair<DWORD, bool>>{{0x4100, true}}), IdeList());
+}
+
+// A breakpoint that stands is found to be switched and cleared, also where the device's memory no
+// longer holds its address (here the RAM made shorter under it); once it is gone the address is
+// refused with its reason.
+TEST_F(BreakpointCmdsTest, AStandingBreakpointIsFoundWhereverItsAddressNowLies) {
+    ASSERT_EQ(Ok("", true), Answer("bp 0x600"));
+    DeviceDescription& d = TheDevice();
+    const AddressTriple ram = d.fir2;
+    d.fir2.end = 0x5FF;
+    EXPECT_EQ(Ok("", true), Answer("be 0x600 disable"));
+    EXPECT_EQ(Ok("", true), Answer("bc 0x600"));
+    EXPECT_TRUE(IdeList().empty());
+    EXPECT_EQ(Ok("Invalid address\n0x00000600 is outside the device's memory (none of its memory areas holds it)\n",
+                 false),
+              Answer("bc 0x600"));
+    d.fir2 = ram;
 }
 
 // An enable the target refuses (the engine cannot read the breakpoint's byte, and so cannot take

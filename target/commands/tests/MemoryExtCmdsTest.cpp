@@ -264,11 +264,34 @@ TEST_F(MemoryExtCmdsTest, ARangeEndingBelowItsStartIsRefusedNamingItsEnd) {
     }
 }
 
-// A display that ends one beyond the high limit passes the command's own test and goes to the
-// memory server, which refuses it there: the device has no memory at the top of the address space.
+// A display that ends one beyond the high limit passes the command's own test and is refused for
+// where it ends: the device has no memory at the top of the address space.
 TEST_F(MemoryExtCmdsTest, DisplayMayEndOneBeyondTheHighLimitButNotFurther) {
-    EXPECT_EQ(std::make_pair(std::string("Invalid address value"), false), Run("mde 0 0 FFFFF0 11"));
+    EXPECT_EQ(std::make_pair(std::string("0x00FFFFF0-0x01000000 is outside the device's memory (its addresses end at "
+                                         "0x00EFFFFF)\n"),
+                             false),
+              Run("mde 0 0 FFFFF0 11"));
     EXPECT_EQ(std::make_pair(std::string("Parameter '<length>' is invalid"), false), Run("mde 0 0 FFFFF0 12"));
+}
+
+// A range the device has no memory in, read or written, is refused with the text every road gives
+// for it before any access: no bank is selected for it and nothing is written.
+TEST_F(MemoryExtCmdsTest, WhereTheDeviceHasNoMemoryEachCommandSaysSoAndReachesNothing) {
+    const std::string before = Run("mde 0 0 600 10").first;
+    const std::string gap = "0x00007C00-0x00007C0F is outside the device's memory (none of its memory areas holds it)\n";
+    const std::string top = "0x00FFFFF8-0x01000007 is outside the device's memory (its addresses end at 0x00EFFFFF)\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"mde 0 0 7C00 10", gap},           {"mie 0 0 7C00 7C0F 22", gap}, {"mfe 0 0 7C00 7C0F 55", gap},
+        {"mce 0 0 7C00 7C0F 600", gap},     {"mce 0 0 600 60F 7C00", gap}, {"mve 0 0 7C00 7C0F 600", gap},
+        {"mve 0 0 600 60F 7C00", gap},      {"mce 0 0 600 60F FFFFF8", top}, {"mve 0 0 600 60F FFFFF8", top},
+    };
+    const size_t accesses = Accesses().size();
+    for (const auto& [line, text] : cases) {
+        EXPECT_EQ(std::make_pair(text, false), Run(line)) << line;
+        ExpectIdleBank(line);
+    }
+    EXPECT_EQ(accesses, Accesses().size());
+    EXPECT_EQ(before, Run("mde 0 0 600 10").first);
 }
 
 TEST_F(MemoryExtCmdsTest, EveryCommandIsRefusedWithTheExpansionModeOff) {
