@@ -18,6 +18,7 @@
 
 #include "host/tests/ConsoleBoardSupport.h"
 #include "host/tests/InstalledDevices.h"
+#include "host/tests/ScriptRoadSupport.h"
 #include "host/tests/TextChecks.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Profile.h"
@@ -336,7 +337,10 @@ TEST_F(KeptSessionCensus, AValueIsAppliedWhereTheDevicesKindOffersIt) {
         {{"B1X-100", "B1X-106M"}, "T_EVENT_BREAK", "7", false},
         {{"B1X-100", "B1X-106M"}, "T_EVENT_BREAK", "4", true},
         {{"B1X-100", "B1X-106M"}, "T_EVENT_TRACE", "1,0,0,0,0", true},
-        {{"B1X-100", "B1X-106M"}, "T_EVENT_TRACE", "2,0,0,0,0", false},
+        {{"B1X-100", "B1X-106M"}, "T_EVENT_TRACE", "2,0,0,0,1", true},
+        {{"B1X-100", "B1X-106M"}, "T_EVENT_TRACE", "2,4,2,0,1", true},
+        {{"B1X-100", "B1X-106M"}, "T_EVENT_TRACE", "2,0,0,1,0", false},
+        {{"B1X-100", "B1X-106M"}, "T_EVENT_TRACE", "3,0,0,0,0", false},
         {{"B1X-100", "B1X-108E"}, "T_EVENT_TRACE", "1,0,0,0,0", false},
         {{"B1X-100", "B1X-108E"}, "T_EVENT_TRACE", "2,0,0,0,1", true},
         {{"B1X-100", "B1X-106M"}, "T_EVENT_EVB", "1,0,0,600,0,0,0,", false},
@@ -364,6 +368,28 @@ TEST_F(KeptSessionCensus, AValueIsAppliedWhereTheDevicesKindOffersIt) {
         EXPECT_EQ(value, Kept(own)[row.key]);
         Unplug();
     }
+}
+
+// Through zorhost on the device kind with event A alone: a data trace, which its commands set, and
+// the trace-full break come back at the next connect, nothing named as not applied, and the quit
+// keeps them.
+TEST(KeptTraceThroughRuns, ADataTraceOfTheKindWithEventAAloneComesBack) {
+    const std::string root = platform::testing::MakeTempDir("trace") + "/root";
+    const std::string shows = "cmd et\ncmd eb\n";
+    int status = -1;
+    const std::string out = RunScript("board B1X-100 B1X-106M\nconnect\ndialog pick 1003 B1X-100\n"
+                                      "dialog pick 1222 B1X-106M\ndialog next\ndialog next\ndialog next\ndialog finish\n"
+                                      "cmd evs eva address 0x600 access byte w\n"
+                                      "cmd et type data start eva stop full extract eva\ncmd eb mode eva tracefull on\n" +
+                                          shows + "disconnect\nconnect\ndialog ok\n" + shows + "quit\n",
+                                      status, false, "ZOR_ROOT=" + platform::testing::ShellWord(root) + " ");
+    ASSERT_EQ(0, status) << out;
+    EXPECT_EQ("Data trace : From [A] to [Trace full]\n", AnswerTo(out, "cmd et")) << out;
+    EXPECT_EQ("Event condition : A\nTrace full break : on\n", AnswerTo(out, "cmd eb")) << out;
+    EXPECT_EQ(AnswerTo(out, "cmd et") + AnswerTo(out, "cmd eb"), AnswerTo(out, "cmd et", 1) + AnswerTo(out, "cmd eb", 1))
+        << out;
+    EXPECT_FALSE(Has(out, "not applied")) << out;
+    EXPECT_TRUE(Has(platform::testing::ReadFile(root + "/ZOR/TargetSession.lst"), "T_EVENT_TRACE\t2,4,2,0,1\n"));
 }
 
 // The IDE's data store refusing the writes of a session's store (a full disk, say).

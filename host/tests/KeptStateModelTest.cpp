@@ -1,8 +1,10 @@
 // A model of what the user keeps: seeded random settings on the simulated board of each installed
 // device (PC breakpoints enabled and disabled, break conditions of each kind the device offers
-// enabled and disabled in its channels, on the event-controller devices events A and B and their
-// break combination, and the options of the Configuration sheet), then a disconnect and a Keep
-// Flash connect, a quit and a new session, or another device's board and back, in random order.
+// enabled and disabled in its channels, on the event-controller devices events A and B, their
+// break combination, the trace condition and the trace-full break, and the options of the
+// Configuration sheet), then a disconnect and a Keep Flash connect, a quit and a new session (now
+// and then with the kept value of a free channel damaged or cut in the file: the connect names it
+// and the channel stays free), or another device's board and back, in random order.
 // After each, every list (break list, the breakpoint window's tabs, cmd bcd, cmd evd, cmd eb, the
 // Configuration sheet) shows what the model holds, as it showed it before, and on a device that
 // runs the program each enabled breakpoint, condition and event combination stops it where it was
@@ -11,7 +13,7 @@
 // touch. A failing sequence is printed as the console lines that replay it.
 //
 // ZOR_KEPT_MODEL_SEQUENCES=N runs N sequences instead of the fixed set; ZOR_KEPT_MODEL_SEED=S runs
-// the sequence of seed S alone.
+// the sequence of seed S alone; ZOR_KEPT_MODEL_ROUNDS=R makes each sequence R rounds long.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -36,10 +38,9 @@ namespace {
 
 using namespace hosttest;
 
-// One sequence for each installed device.
-// The sequences a CI run holds to its time limit.
-constexpr unsigned kCiSequences = 10;
-constexpr int kRounds = 3;
+// Two sequences for each installed device, of one round each: the time a CI run holds them to.
+constexpr unsigned kCiSequencesPerDevice = 2;
+constexpr unsigned kCiRounds = 1;
 
 // The instructions of the loop program in the order a run from its start reaches them: the call,
 // the routine's two no-operations and its return, the no-operation after the call, the jump back.
@@ -95,24 +96,23 @@ class KeptStateModel : public ConsoleModel {
 protected:
     std::string RunSequence(unsigned seed) {
         rng.seed(seed);
-        script.str("");
-        failure.clear();
-        const std::vector<Device> devices = InstalledDevices();
-        device_ = devices[seed % devices.size()];
+        device_ = BeginSequence(seed, "kept");
         facts = std::make_unique<Facts>(device_);
         runs = !facts->firmwareVector;
         stackTop = HexKey(facts->file, device_.name, "REGINI STACK");
         // Only a device with the address-break unit watches data accesses, in its third channel.
         accessChannel = facts->protocol == 1 && HexKey(facts->file, device_.name, "HWBREAK") == 1 ? 2 : -1;
-        Plug(device_.name, "kept", 0, device_.group);
-        script << "board " << device_.group << " " << device_.name << "\nconnect\n";
         platform::testing::WriteFile(folder + "/loop.mot", Program(*facts));
         Do("connect");
         if (runs) Do("download " + folder + "/loop.mot");
         channels.assign(size_t(OfferedChannels()), Channel{});
         breaks.clear();
         config = ReadConfiguration();
-        for (int round = 0; round < kRounds && failure.empty(); ++round) {
+        const unsigned rounds = EnvNumber("ZOR_KEPT_MODEL_ROUNDS", kCiRounds);
+        for (unsigned round = 0; round < rounds && failure.empty(); ++round) {
+            // Each round's settings begin by removing what the round before set: the first round
+            // has settings of its own to remove.
+            if (round == 0) Randomise();
             Randomise();
             const std::vector<std::string> shown = Lists();
             CheckModel(shown);
@@ -130,9 +130,12 @@ protected:
                     Fail("the list changed:\n" + shown[i] + "----- now\n" + after[i]);
             if (!failure.empty()) break;
             LearnCookies(after[0]);
-            if (relearnAfterDownload) Reapply();
-            CheckModel(Lists());
-            if (failure.empty()) CheckStops();
+            // The lists as they were hold the model; a download moves the conditions.
+            if (relearnAfterDownload) {
+                Reapply();
+                CheckModel(Lists());
+            }
+            CheckStops();
         }
         if (session && failure.empty()) Do("break remove -1", !breaks.empty());
         Unplug();
@@ -226,6 +229,36 @@ private:
         return e;
     }
 
+    // The trace condition, of the words the kind offers: a branch or a data trace, what it picks
+    // up, where it starts and where it stops.
+    void SetTrace() {
+        struct Word {
+            const char* word;
+            const char* text;
+        };
+        static const Word kStarts[] = {{"go", "Go"}, {"eva", "A"}, {"or", "A or B"}, {"and", "A and B"}, {"seq", "B -> A"}};
+        // The kind with event A alone offers the first three.
+        static const Word kStops[] = {{"break", "Break"}, {"eva", "A"},           {"full", "Trace full"},
+                                      {"or", "A or B"},   {"and", "A and B"},     {"seq", "B -> A"}};
+        const Word& start = kStarts[Pick(mini ? 2 : 5)];
+        const Word& stop = kStops[Pick(mini ? 3 : 6)];
+        std::string line = "cmd et type ";
+        if (Pick(2)) {
+            const bool sourceOnly = mini && Pick(2);
+            line += std::string("br start ") + start.word + " stop " + stop.word + " extract " + (sourceOnly ? "br" : "brdst");
+            traceText = !mini ? "Branch trace : From ["
+                              : std::string("Branch trace : Pick up [") +
+                                    (sourceOnly ? "Branch Source PC" : "Branch Source and Destination PC") + "] from [";
+        } else {
+            const bool orB = !mini && Pick(2);
+            line += std::string("data start ") + start.word + " stop " + stop.word + " extract " + (orB ? "or" : "eva");
+            traceText = mini ? "Data trace : From [" : std::string("Data trace : Pick up [") + (orB ? "A or B" : "A") + "] from [";
+        }
+        traceText += std::string(start.text) + "] to [" + stop.text + "]\n";
+        traceFullStop = stop.word == std::string("full");
+        Do(line);
+    }
+
     void SetCondition(size_t n, const Channel& c) {
         Do("cmd bcs channel " + std::to_string(n + 1) + " address 0x" + Hex(c.address) +
            (c.options.empty() ? "" : " " + c.options));
@@ -276,15 +309,9 @@ private:
                 eventB = RandomEvent(false, facts->base + 0x60);
                 Do("cmd evs evb address 0x" + Hex(eventB.address) + " " + eventB.options);
             }
-            Do("cmd eb mode " + mode);
-            // The trace condition's stop, of the words the kind offers.
-            static const char* const kSwtiStops[] = {"break", "eva", "or", "and", "seq", "full"};
-            static const char* const kMiniStops[] = {"break", "eva", "full"};
-            static const char* const kSwtiStopTexts[] = {"Break", "A", "A or B", "A and B", "B -> A", "Trace full"};
-            static const char* const kMiniStopTexts[] = {"Break", "A", "Trace full"};
-            const int stop = mini ? Pick(3) : Pick(6);
-            Do(std::string("cmd et stop ") + (mini ? kMiniStops[stop] : kSwtiStops[stop]));
-            traceStop = mini ? kMiniStopTexts[stop] : kSwtiStopTexts[stop];
+            traceFull = Pick(2) != 0;
+            Do("cmd eb mode " + mode + " tracefull " + (traceFull ? "on" : "off"));
+            SetTrace();
             if (mode != "none")
                 for (const Event* e : {&eventA, &eventB})
                     for (Access access : {kWrite, kRead})
@@ -352,9 +379,9 @@ private:
                                         : mode == "and" ? "A and B"
                                         : mode == "seq" ? "B -> A"
                                                         : "none";
-        if (!Has(lists[6], "Event condition : " + combination + "\n"))
-            return Fail("cmd eb is not " + combination + ":\n" + lists[6]);
-        if (!Has(lists[7], " to [" + traceStop + "]\n")) return Fail("cmd et does not stop at " + traceStop + ":\n" + lists[7]);
+        const std::string eb = "Event condition : " + combination + "\nTrace full break : " + (traceFull ? "on" : "off") + "\n";
+        if (lists[6] != eb) return Fail("cmd eb is not as set:\n" + lists[6] + "----- set\n" + eb);
+        if (lists[7] != traceText) return Fail("cmd et is not as set:\n" + lists[7] + "----- set\n" + traceText);
     }
 
     // The first stop a go from the moment `from` (counted over passes) meets, within three passes:
@@ -394,6 +421,11 @@ private:
     void CheckStops() {
         if (!runs || !failure.empty()) return;
         if (config.mode != 0) SetConfiguration({0, config.sync});
+        // A trace that stops when full would stop the program where the model does not follow it.
+        if (traceFull && traceFullStop) {
+            Do("cmd eb tracefull off");
+            traceFull = false;
+        }
         bool first = true;
         for (size_t from = 0; failure.empty();) {
             const auto [at, off] = NextStop(from);
@@ -466,11 +498,17 @@ private:
         std::string text = platform::testing::ReadFile(file);
         const size_t line = text.find("\tDefaultSession:" + device_.name + "\t");
         const size_t at = line == std::string::npos ? line : text.find("}" + key + "\t", line);
-        if (at == std::string::npos) return "";
-        const size_t from = at + key.size() + 2;
-        text.replace(from, text.find('\n', from) - from, "1,1,zz");
+        if (at == std::string::npos) {
+            Fail("TargetSession.lst holds no " + key + " of " + device_.name + ":\n" + text);
+            return "";
+        }
+        // Damaged, or cut inside the value.
+        const size_t from = at + key.size() + 2, end = text.find('\n', from);
+        const std::string value = text.substr(from, end - from);
+        const std::string damaged = Pick(2) ? "1,1,zz" : value.substr(0, value.size() / 2);
+        text.replace(from, end - from, damaged);
         platform::testing::WriteFile(file, text);
-        script << "(" << key << " damaged in TargetSession.lst)\n";
+        script << "(" << key << " \"" << value << "\" made \"" << damaged << "\" in TargetSession.lst)\n";
         return key;
     }
 
@@ -516,14 +554,16 @@ private:
     Event eventA, eventB;
     std::string resetSaid;
     std::string mode = "none";
-    std::string traceStop = "Break";
+    std::string traceText;
+    bool traceFull = false, traceFullStop = false;
     Configuration config;
     unsigned stackTop = 0;
     int accessChannel = -1;
 };
 
 TEST_F(KeptStateModel, WhatTheUserSetComesBackAsItWasSet) {
-    RunSequences("ZOR_KEPT_MODEL_SEED", "ZOR_KEPT_MODEL_SEQUENCES", kCiSequences,
+    RunSequences("ZOR_KEPT_MODEL_SEED", "ZOR_KEPT_MODEL_SEQUENCES",
+                 kCiSequencesPerDevice * unsigned(InstalledDevices().size()),
                  [this](unsigned seed) { return RunSequence(seed); });
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/tests/ConsoleBoardSupport.h"
+#include "host/tests/InstalledDevices.h"
 #include "platform/win/Clock.h"
 
 namespace hosttest {
@@ -48,6 +49,17 @@ inline void RunSequences(const char* seedVariable, const char* countVariable, un
 // first failure is the one kept.
 class ConsoleModel : public ConsoleOnBoard {
 protected:
+    // A sequence's start: the installed devices in turn by seed, the device's board plugged (its
+    // folder named `folderName`), and the lines that replay it begun.
+    Device BeginSequence(unsigned seed, const std::string& folderName) {
+        script.str("");
+        failure.clear();
+        const std::vector<Device> devices = InstalledDevices();
+        const Device device = devices[seed % devices.size()];
+        Plug(device.name, folderName, 0, device.group);
+        script << "board " << device.group << " " << device.name << "\n";
+        return device;
+    }
     std::string Do(const std::string& line, bool succeeds = true) {
         script << line << "\n";
         if (line == "connect") LeaveConnectingToWorker();

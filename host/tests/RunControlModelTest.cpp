@@ -87,13 +87,8 @@ class RunControlModel : public ConsoleModel {
 protected:
     std::string RunSequence(unsigned seed) {
         rng.seed(seed);
-        script.str("");
-        failure.clear();
-        const std::vector<Device> devices = InstalledDevices();
-        device_ = devices[seed % devices.size()];
+        device_ = BeginSequence(seed, "runmodel");
         facts = std::make_unique<Facts>(device_);
-        Plug(device_.name, "runmodel", 0, device_.group);
-        script << "board " << device_.group << " " << device_.name << "\nconnect\n";
         Generate();
         Do("connect");
         Do("download " + folder + "/loop.mot");

@@ -473,8 +473,10 @@ bool CBreakWindowClientEx::TakesCombination(int code) const {
     return code == 0 || code == 4;
 }
 
+// The kind's three traces: of branch sources and destinations, of branch sources, and of the
+// data of event A (a data trace of this kind picks up event A alone).
 bool CBreakWindowClientEx::TakesTrace(const TraceCondition& t) const {
-    return (t.type == 0 || t.type == 1) && (t.start == 0 || t.start == 4) &&
+    return (t.type == 0 || t.type == 1 || (t.type == 2 && t.pickUp == 0)) && (t.start == 0 || t.start == 4) &&
            (t.stop == 0 || t.stop == 2 || t.stop == 4) && (t.pickUp == 0 || t.pickUp == 1) &&
            (t.traceFullBreak == 0 || t.traceFullBreak == 1);
 }
