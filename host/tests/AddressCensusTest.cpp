@@ -258,6 +258,31 @@ TEST_F(CensusOnBoard, TheMemoryExtensionCommandsInTheExpansion) {
          kExpansionEnd, [](const Road& road) { return road.offered == Offered::Expansion; });
 }
 
+// One session, two devices: the expansion's processor mode of the first is not the second's, whose
+// addresses still end where its own memory does.
+TEST_F(CensusOnBoard, TheNextDeviceOfTheSessionHasNoneOfTheExpansionsAddresses) {
+    const Device expanded{"B1X__L", "B1X-L40"};
+    constexpr unsigned kProcessorModeList = 2685, kMemorySpaceList = 2686;
+    Plug(expanded.name, "census-expansion-first", 0, expanded.group);
+    platform::testing::WriteFile(folder + "/DefaultSession.ini", "[EMULATOR_SETTING]\r\nHIDE_DIALOG=0\r\n");
+    ui.OnDialog([&](platform::DialogActor& sheet) {
+        sheet.Pick(1003, "B1X/L").Pick(1222, expanded.name);
+        ::SendMessageA(sheet.Window(), PSM_SETCURSEL, 2, 0);
+        sheet.Pick(kProcessorModeList, "Memory Expansion Mode").Pick(kMemorySpaceList, "4MB Mode");
+        sheet.Click(IDOK);
+    });
+    Line("connect");
+    ASSERT_NE(std::string::npos, Line("cmd mde 0 0 0x600 4").find("00000600")) << "not in the expansion";
+    Unplug();
+    // The component stays loaded between the two, as it does through a zorhost session.
+    Plug("B1X-108E", "census-expansion-next", 0);
+    Line("connect");
+    // The top of its flash is the emulator's own: the expansion's ranges would take it for the user's.
+    const std::string said = Line("break 0x1F000", host::Outcome::Failed);
+    EXPECT_NE(std::string::npos, said.find("0x0001F000")) << said;
+    EXPECT_NE(std::string::npos, Line("break list").find("(empty)"));
+}
+
 class AddressCensusWalk : public ConsoleOnBoard {};
 
 // The table names every road: a console command is a road of the table or is known to take no

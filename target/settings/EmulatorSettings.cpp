@@ -194,7 +194,12 @@ int CEmulatorSettings::LoadEmulatorSettings(int alternativeList) {
         }
     }
 
-    if (d.protocolType == 2 || d.protocolType == 3) LoadMemoryExtensionTables();
+    // A device without a memory expansion has no processor mode of its own: the mode and the ranges
+    // of the device connected before it (in the same session) must not carry over to it.
+    if (d.protocolType == 2 || d.protocolType == 3)
+        LoadMemoryExtensionTables();
+    else
+        ResetMemoryExtensionTables();
     if (g_emulatorMode == kModeProgramFlash || g_emulatorMode == kModeCpuRewrite) d.supportStartStopFunc = 0;
     if (IniSaysEnable("DEBUG", "DISP_MEMORY_MAP")) TheMemoryAreaMap().EnableListing();
     TheMemoryAreaMap().Build();
