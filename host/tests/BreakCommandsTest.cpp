@@ -240,9 +240,10 @@ TEST_F(BreakCommandsTest, ADamagedLineOfTheListIsSaidAndKept) {
     platform::testing::WriteFile(dir + "/road.zs", std::string(kConnect) + "break list\nbreak 0x4100\nquit\n");
     int status = -1;
     // Only the console's own output is read; what goes to the error stream stays in the test's folder.
-    const std::string out = platform::testing::RunCommand("'" + platform::testing::BinDir() + "/zorhost' --script '" +
-                                                              dir + "/road.zs' 2>'" + dir + "/errors'",
-                                                          status, false);
+    const std::string out = platform::testing::RunCommand(
+        platform::testing::ShellWord(platform::testing::BinDir() + "/zorhost") + " --script " +
+            platform::testing::ShellWord(dir + "/road.zs") + " 2>" + platform::testing::ShellWord(dir + "/errors"),
+        status, false);
     EXPECT_EQ(0, status) << out;
     EXPECT_NE(std::string::npos, out.find("zorhost: Breakpoints.lst line 1: the address is not hexadecimal; no "
                                           "breakpoint is set from it, and the file keeps it as it stands\n"))

@@ -541,7 +541,7 @@ TEST(Zorhost, AScriptCreatesAProjectWithTheGenerator) {
     Finished run = Zorhost("--script " + Quoted("project.zs",
                                                 "project new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard "
                                                 "Toolchain\" \"C/C++ Application\" KX3A " +
-                                                    folder + "\n"));
+                                                    platform::testing::LineWord(folder) + "\n"));
     EXPECT_EQ(0, run.status) << run.out;
     EXPECT_TRUE(Has(run.out, "generate: done\nconfigurations: Debug Release\n")) << run.out;
 
@@ -568,7 +568,7 @@ TEST(Zorhost, AScriptCreatesAProjectWithTheGenerator) {
 TEST(Zorhost, TheQuestionWhetherToReplaceAProjectDefaultsToNo) {
     const std::string folder = platform::testing::MakeTempDir("replace") + "/blinky";
     const std::string line = "project new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" "
-                             "\"C/C++ Application\" KX3A " + folder + "\n";
+                             "\"C/C++ Application\" KX3A " + platform::testing::LineWord(folder) + "\n";
     Finished run = Zorhost("--script " + Quoted("first.zs", line + "dialog yes\necho made\n"));
     EXPECT_EQ(0, run.status) << run.out;
     EXPECT_TRUE(Has(run.out, "> dialog yes\ndialog: no question is asked: yes answers one only when it is asked "

@@ -55,7 +55,7 @@ TEST(GeneratorHost, ProjectNewCreatesACppApplication) {
     int result = host::RunProjectCommand(
         platform::testing::BinDir(),
         "new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" \"C/C++ Application\" KX3A " +
-            folder,
+            platform::testing::LineWord(folder),
         out);
     EXPECT_EQ(result, 0) << out.str();
     std::string text = out.str();
@@ -103,7 +103,7 @@ TEST(GeneratorHost, ProjectNewRunsTheDebuggerOnlyWizard) {
     int result = host::RunProjectCommand(
         platform::testing::BinDir(),
         "new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" \"Debugger only - Kalyx\" KX3A " +
-            folder,
+            platform::testing::LineWord(folder),
         out);
     EXPECT_EQ(result, 0) << out.str();
     EXPECT_EQ(titles, (std::vector<std::string>{"New Project -Step 7", "New Project -Step 8", "New Project -Step 8"}));
@@ -232,7 +232,7 @@ TEST(GeneratorHost, AProjectTheIdeCannotKeepFailsTheCommand) {
         << out.str();
 
     out.str("");
-    EXPECT_EQ(host::RunProjectCommand("/no/such/folder", "new F T P C " + folder, out), 1);
+    EXPECT_EQ(host::RunProjectCommand("/no/such/folder", "new F T P C " + platform::testing::LineWord(folder), out), 1);
     EXPECT_EQ(out.str().rfind("project: cannot load ", 0), 0u) << out.str();
 }
 
@@ -1280,7 +1280,7 @@ TEST(GeneratorHost, ProjectNewNamesTheCauseTheGeneratorGave) {
          "project: the generator stopped: The data holder of the selected toolchain was not detected.\n"},
         {platform::testing::BinDir(),
          // The test root's name holds a '-'.
-         "new TESSEL \"Corvane Tessel Standard Toolchain\" Application TS1A " + root + "/tessel",
+         "new TESSEL \"Corvane Tessel Standard Toolchain\" Application TS1A " + platform::testing::LineWord(root + "/tessel"),
          "project: the generator stopped: An illegal character is used in the directory name, use only letters, "
          "digits or '_'.\n"},
     };
@@ -1523,10 +1523,10 @@ TEST(GeneratorHost, AScriptsEditSaysWhyAndKeepsWhatItDidNotChange) {
     const std::string root = platform::testing::MakeTempDir("editkept");
     const std::string app = root + "/app", empty = root + "/empty";
     int status = -1;
-    std::string out = hosttest::RunScript("project new " + kalyx + "Application KX3A \"" + app +
-                                              "\"\ndialog finish\ndialog ok\n"
-                                              "project new " + kalyx + "\"Empty Application\" KX3A \"" + empty +
-                                              "\"\ndialog finish\ndialog ok\n",
+    std::string out = hosttest::RunScript("project new " + kalyx + "Application KX3A " + platform::testing::LineWord(app) +
+                                              "\ndialog finish\ndialog ok\n"
+                                              "project new " + kalyx + "\"Empty Application\" KX3A " +
+                                              platform::testing::LineWord(empty) + "\ndialog finish\ndialog ok\n",
                                           status, true);
     ASSERT_EQ(status, 0) << out;
     std::string setup = platform::testing::ReadFile(app + "/app.pgs");
@@ -1540,13 +1540,13 @@ TEST(GeneratorHost, AScriptsEditSaysWhyAndKeepsWhatItDidNotChange) {
     }
     platform::testing::WriteFile(app + "/app.pgs", setup);
     const std::string blank = "fails project new " + kalyx + "Application KX3A \"   \"";
-    const std::string noSession = "fails project session " + kalyx + "Application KX3A \"" + app + "\" \"\" Tarnex";
+    const std::string noSession = "fails project session " + kalyx + "Application KX3A " + platform::testing::LineWord(app) + " \"\" Tarnex";
     const std::string project = platform::testing::ReadFile(app + "/Project.ini");
-    out = hosttest::RunScript("project edit " + kalyx + "Application KX3A \"" + app +
-                                  "\"\ndialog check 1107 1\ndialog ok\ndialog ok\n"
-                                  "fails project edit " + kalyx + "\"Empty Application\" Other \"" + empty +
-                                  "\"\n" + blank + "\n" + noSession + "\n",
-                              status, true, "cd " + root + " && ");
+    out = hosttest::RunScript("project edit " + kalyx + "Application KX3A " + platform::testing::LineWord(app) +
+                                  "\ndialog check 1107 1\ndialog ok\ndialog ok\n"
+                                  "fails project edit " + kalyx + "\"Empty Application\" Other " +
+                                  platform::testing::LineWord(empty) + "\n" + blank + "\n" + noSession + "\n",
+                              status, true, "cd " + platform::testing::ShellWord(root) + " && ");
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("edit: The setup file's \"Stack Size\" value \"0x400\" is not a number (H' and up to eight "
                        "hexadecimal digits): the stack cannot be edited.\n"),
@@ -1555,7 +1555,7 @@ TEST(GeneratorHost, AScriptsEditSaysWhyAndKeepsWhatItDidNotChange) {
     EXPECT_NE(out.find("edit: done\n"), std::string::npos) << out;
     const std::string written = platform::testing::ReadFile(app + "/app.pgs");
     EXPECT_EQ(written, setup);
-    const std::string emptyEdit = "fails project edit " + kalyx + "\"Empty Application\" Other \"" + empty + "\"";
+    const std::string emptyEdit = "fails project edit " + kalyx + "\"Empty Application\" Other " + platform::testing::LineWord(empty);
     EXPECT_EQ(hosttest::AnswerTo(out, emptyEdit).rfind("edit: ", 0), 0u) << out;
     EXPECT_NE(hosttest::AnswerTo(out, emptyEdit).find("edit: refused: Cannot be edited. No items can be edited.\n"),
               std::string::npos)

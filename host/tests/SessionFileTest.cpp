@@ -19,11 +19,13 @@ struct Finished {
     std::string out;
 };
 
-Finished Zorhost(const std::string& folder, const std::string& arguments, const std::string& script) {
+// zorhost on the script, with the session file given (none when empty).
+Finished Zorhost(const std::string& folder, const std::string& session, const std::string& script) {
     platform::testing::WriteFile(folder + "/session.zs", script);
     Finished run;
     run.out = platform::testing::RunCommand(
-        platform::testing::ShellWord(platform::testing::BinDir() + "/zorhost") + " " + arguments + " --script " +
+        platform::testing::ShellWord(platform::testing::BinDir() + "/zorhost") +
+            (session.empty() ? "" : " --session " + platform::testing::ShellWord(session)) + " --script " +
             platform::testing::ShellWord(folder + "/session.zs"),
         run.status);
     return run;
@@ -45,16 +47,16 @@ TEST(SessionFile, TheSheetsChoicesHoldFromOneConnectToTheNext) {
     EXPECT_EQ(1, run.status) << run.out;
     EXPECT_EQ(1u, Count(run.out, "[dialog] Emulator Setting")) << run.out;
     const std::string session = folder + "/Debug.ini";
-    run = Zorhost(folder, "--session " + platform::testing::ShellWord(session), std::string("connect\n") + kSheet);
+    run = Zorhost(folder, session, std::string("connect\n") + kSheet);
     EXPECT_EQ(0, run.status) << run.out;
     ASSERT_TRUE(std::filesystem::exists(session));
-    run = Zorhost(folder, "--session " + platform::testing::ShellWord(session), "connect\nmemory 0x600 2\n");
+    run = Zorhost(folder, session, "connect\nmemory 0x600 2\n");
     EXPECT_EQ(0, run.status) << run.out;
     EXPECT_EQ(0u, Count(run.out, "[dialog] Emulator Setting")) << run.out;
 
     // A session file is FILE.ini in a folder that exists.
     for (const std::string& bad : {folder + "/Debug.txt", folder + "/none/Debug.ini"}) {
-        run = Zorhost(folder, "--session " + platform::testing::ShellWord(bad), "echo never\n");
+        run = Zorhost(folder, bad, "echo never\n");
         EXPECT_EQ(2, run.status) << bad << run.out;
         EXPECT_EQ(std::string::npos, run.out.find("never")) << run.out;
     }
@@ -66,7 +68,7 @@ TEST(SessionFile, TheSheetsChoicesHoldFromOneConnectToTheNext) {
 TEST(SessionFile, AQuestionWhoseAnswersChangeNothingEndsTheConnect) {
     const std::string folder = platform::testing::MakeTempDir("power");
     const std::string session = folder + "/Debug.ini";
-    Finished run = Zorhost(folder, "--session " + platform::testing::ShellWord(session), std::string("connect\n") + kSheet);
+    Finished run = Zorhost(folder, session, std::string("connect\n") + kSheet);
     ASSERT_EQ(0, run.status) << run.out;
     std::string text;
     std::istringstream lines(platform::testing::ReadFile(session));
@@ -77,7 +79,7 @@ TEST(SessionFile, AQuestionWhoseAnswersChangeNothingEndsTheConnect) {
     }
     ASSERT_NE(std::string::npos, text.find("ENABLE_POWER_SUPPLY=1")) << text;
     platform::testing::WriteFile(session, text);
-    run = Zorhost(folder, "--session " + platform::testing::ShellWord(session), "connect\n");
+    run = Zorhost(folder, session, "connect\n");
     EXPECT_EQ(1, run.status) << run.out;
     EXPECT_EQ(10u, Count(run.out, "The power supply to a user system was detected.")) << run.out;
 }
@@ -138,7 +140,7 @@ TEST(SessionFile, AFileOfRandomBytesIsNamedAndNothingIsWrittenIntoIt) {
     platform::testing::WriteFile(session, bytes);
     for (const std::string& script : {std::string("connect\ndialog cancel\n"), std::string("connect\n") + kSheet}) {
         SCOPED_TRACE(script);
-        const Finished run = Zorhost(folder, "--session " + session, script + "quit\n");
+        const Finished run = Zorhost(folder, session, script + "quit\n");
         EXPECT_TRUE(Has(run.out, "zorhost: " + session + " holds no settings text")) << run.out;
         EXPECT_EQ(bytes, platform::testing::ReadFile(session));
         if (script.size() > 30) {
@@ -155,7 +157,7 @@ TEST(SessionFile, LinesEndingInSeveralCrsAreWrittenBackWithoutEmptyLines) {
     const std::string session = folder + "/Debug.ini";
     platform::testing::WriteFile(session, "[CPU_SELECT]\r\r\nMCU_GROUP=B1X-100\r\r\nDEVICE=B1X-104\r\r\nEMUSEL=0\r\r\n"
                                           "[EMULATOR_SETTING]\r\r\nHIDE_DIALOG=1\r\r\n");
-    const Finished run = Zorhost(folder, "--session " + session, "connect\nquit\n");
+    const Finished run = Zorhost(folder, session, "connect\nquit\n");
     EXPECT_EQ(0, run.status) << run.out;
     EXPECT_EQ(0u, Count(run.out, "[dialog] Emulator Setting")) << run.out;
     const std::string now = platform::testing::ReadFile(session);

@@ -254,7 +254,7 @@ TEST(TargetSession, EachKeptValueOfTheEventDeviceIsAppliedOrNamedAndKept) {
     const std::string connect = "board B1X-100 B1X-108E\nconnect\ndialog pick 1003 B1X-100\ndialog pick 1222 B1X-108E\n"
                                 "dialog next\ndialog next\ndialog next\ndialog finish\n";
     const std::string root = platform::testing::MakeTempDir("events") + "/root";
-    const std::string environment = "ZOR_ROOT=" + root + " ";
+    const std::string environment = "ZOR_ROOT=" + platform::testing::ShellWord(root) + " ";
     const std::string file = root + "/ZOR/TargetSession.lst";
     const std::string own = "Session:B1X-108E";
     int status = -1;
@@ -346,7 +346,7 @@ TEST(TargetSession, AKeptFileThatCannotBeReadIsNotWrittenOver) {
         const std::string path = root + "/ZOR/" + name;
         std::filesystem::create_symlink(path, path);
         int status = -1;
-        const std::string out = RunScript("echo hi\nquit\n", status, false, "ZOR_ROOT=" + root + " ");
+        const std::string out = RunScript("echo hi\nquit\n", status, false, "ZOR_ROOT=" + platform::testing::ShellWord(root) + " ");
         EXPECT_EQ(1, status) << out;
         EXPECT_TRUE(Has(out, path + ": cannot be read (")) << out;
         EXPECT_TRUE(Has(out, "to " + path + " (it could not be read whole and is kept as it stands)\n")) << out;
@@ -364,7 +364,7 @@ TEST(TargetSession, ASaveThatFailsSaysWhy) {
     std::string out;
     {
         platform::testing::FileSizeLimit full(2048);
-        out = RunScript("echo hi\nquit\n", status, false, "ZOR_ROOT=" + root + " timeout 60 ");
+        out = RunScript("echo hi\nquit\n", status, false, "ZOR_ROOT=" + platform::testing::ShellWord(root) + " timeout 60 ");
     }
     EXPECT_EQ(1, status) << out;
     EXPECT_TRUE(Has(out, "zorhost: cannot save the target's session to " + root + "/ZOR/TargetSession.lst (" + root +

@@ -17,7 +17,9 @@ namespace platform::testing {
 
 const std::string& TempRoot() {
     static const std::string root = [] {
-        std::string tmpl = (fs::temp_directory_path() / "zortest_XXXXXX").string();
+        // The name holds a blank, as many a user's folder does: a test that puts a path into a
+        // command line without quoting it fails on every machine, not only on such a user's.
+        std::string tmpl = (fs::temp_directory_path() / "zor test XXXXXX").string();
         if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
         return tmpl;
     }();

@@ -5,7 +5,7 @@
 
 namespace platform::testing {
 
-// The Unix path of the temporary platform root of this test program.
+// The Unix path of the temporary platform root of this test program; its name holds a blank.
 const std::string& TempRoot();
 // A fresh, empty Unix directory below the temporary root, for one test.
 std::string MakeTempDir(const std::string& hint = "t");

@@ -10,8 +10,8 @@ namespace tooltest {
 
 inline std::string RunTool(const std::string& program, const std::string& arguments,
                            const std::string& environment = "") {
-    std::string command = environment + " '" + platform::testing::BinDir() + "/" + program + "' " + arguments +
-                          " <'" + platform::testing::EmptyFile() + "'";
+    std::string command = environment + " " + platform::testing::ShellWord(platform::testing::BinDir() + "/" + program) +
+                          " " + arguments + " <" + platform::testing::ShellWord(platform::testing::EmptyFile());
     int status = 0;
     return platform::testing::RunCommand(command, status, false);
 }
