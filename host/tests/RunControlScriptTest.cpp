@@ -174,4 +174,41 @@ TEST(RunControlScript, StepOverAndOutOnTheTwentyFourBitDevice) {
     EXPECT_TRUE(Has(last, first.substr(at, 8))) << out;
 }
 
+// A go from a breakpoint whose first instruction, a call, writes a stack byte that an access
+// condition watches stops at once, in the routine. What that go found at its start was for it
+// alone: the steps after it do not write the breakpoint's code back at each stop (each would cost
+// a flash write-back), and a step over the call still ends after it.
+TEST(RunControlScript, AGoStoppedByItsFirstInstructionLeavesNothingToTheSteps) {
+    const Row& row = kRows[2];
+    ASSERT_STREQ("B1X-304", row.device);
+    const Facts f(Device{row.group, row.device});
+    constexpr int kSteps = 6;
+    std::string script = LoopAtItsStart(row, f) + "registers PC " + f.At(kCall) + "\nregisters ISP 0x600\nbreak " +
+                         f.At(kCall) + "\ncmd bcs channel 3 address 0x5FF access direction write\ngo\nwait\n"
+                         "cmd bcc channel 3\n";
+    for (int i = 0; i < kSteps; ++i)
+        script += "step into\n";
+    script += "step over\nquit\n";
+    int status = -1;
+    const std::string out = RunScript(script, status, true);
+    ASSERT_EQ(0, status) << out;
+    const std::string go = AnswerTo(out, "go") + AnswerTo(out, "wait");
+    EXPECT_TRUE(Has(go, "stopped at " + f.Pc(kRoutine) + "\n")) << out;
+    EXPECT_TRUE(Has(go, "+++:BREAK CONDITION 3\n")) << out;
+    // The routine, the instruction after the call, the jump back, the loop's start, the call.
+    constexpr unsigned kInto[kSteps] = {kRoutine + 1, kRoutine + 2, kAfterCall, kAfterCall + 1, 0, kCall};
+    for (int i = 0; i < kSteps; ++i)
+        EXPECT_TRUE(Has(AnswerTo(out, "step into", i), "stopped at " + f.Pc(kInto[i]) + "\n")) << i << ":\n" << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "step over"), "stopped at " + f.Pc(kAfterCall) + "\n")) << out;
+    // The break code the go's stop put back is taken out once, by the first step over it; the
+    // write-back's lines may land late, so a few are allowed, never one for each step.
+    const size_t from = out.find("> wait\n");
+    ASSERT_NE(std::string::npos, from) << out;
+    size_t writes = 0;
+    for (size_t at = out.find(" Flash memory writing ... ", from); at != std::string::npos;
+         at = out.find(" Flash memory writing ... ", at + 1))
+        ++writes;
+    EXPECT_LT(writes, 3u) << out;
+}
+
 } // namespace runscript
