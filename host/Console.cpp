@@ -1960,7 +1960,14 @@ Outcome Console::Reset(const Args&) {
     const HRESULT hr = exec->Reset();
     Report("Reset", hr);
     if (FAILED(hr)) return Outcome::Failed;
-    m_out << "reset: " << PcText() << "\n";
+    m_out << "reset: " << PcText();
+    // The PC is the reset vector: an erased one (all ones) sends it where the device has no memory,
+    // and a go or a step from there runs no program of the user's.
+    const DWORD pc = DWORD(m_registers[kPcColumn] & 0xFFFFFF);
+    if (IZTMemoryServer4* memory = AreaTest(); memory && RefusedByTheTarget(memory, pc, pc))
+        m_out << ": the reset vector points where the device has no memory (erased flash reads all ones); "
+                 "set the PC with \"registers PC\" before a go or a step";
+    m_out << "\n";
     return Outcome::Done;
 }
 

@@ -14,6 +14,10 @@ std::string Decode(WORD count, const BYTE* b, DWORD address) {
         return Formatted("%s %05X", mnemonic, unsigned(target & 0xFFFFF));
     };
     auto relative = [&](int8_t d) { return address + 2 + DWORD(int32_t(d)); };
+    // The 24-bit devices' calls reach their whole address space.
+    auto far = [&](const char* mnemonic, DWORD target) {
+        return Formatted("%s %06X", mnemonic, unsigned(target & 0xFFFFFF));
+    };
     if (count == 0) return "";
     const BYTE op = b[0];
     switch (op) {
@@ -39,6 +43,18 @@ std::string Decode(WORD count, const BYTE* b, DWORD address) {
         break;
     case 0xFC:
         if (count >= 4) return at("JMP", DWORD(b[1] | b[2] << 8 | b[3] << 16));
+        break;
+    // The calls and the return the 24-bit devices run besides the forms above (no other device's
+    // processor uses these first bytes).
+    case 0xDF: return "RTS";
+    case 0xDD:
+        if (count >= 2) return far("CALL", relative(int8_t(b[1])));
+        break;
+    case 0xCF:
+        if (count >= 3) return far("CALL", address + 3 + DWORD(int32_t(int16_t(uint16_t(b[1] | b[2] << 8)))));
+        break;
+    case 0xCD:
+        if (count >= 4) return far("CALL", DWORD(b[1] | b[2] << 8 | b[3] << 16));
         break;
     default: break;
     }

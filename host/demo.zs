@@ -123,6 +123,23 @@ go
 wait
 cmd bcd
 cmd bcc
+# The everyday loop (docs/simulated-cpu.md): a breakpoint after the call and a break condition in the
+# routine. Each go from a stop runs on to the next stop the loop meets, the condition again after the
+# breakpoint's stop; a step over runs one instruction; with both removed, a go runs until a halt.
+reset
+break 0x4004
+cmd bcs channel 1 address 0x4011
+go
+wait
+go
+wait
+step over
+go
+wait
+break remove -1
+cmd bcc
+go
+halt
 # A program without a reset vector (the installed start/stop program, in RAM) starts where the PC is
 # set as the register window sets it: the target takes the new value, and a step runs from there.
 download StartStop.mot

@@ -257,7 +257,7 @@ uint32_t RunModel::Pop(int bytes) {
 // (absolute); 0xEF d call and 0xFE d jump (relative to the next instruction); 0xFC a0 a1 a2 jump;
 // 0xF3 return (three bytes popped); 0xFB return from interrupt (PC low and high, FLG low and high
 // popped); 0x7A 0xBs load and 0x7B 0xBs store of FLG; 0xEB 0x20 x 0x00 and 0xEB 0x10 y z the high
-// and low parts of INTB; and the forms of StepForms.
+// and low parts of INTB; the forms of StepForms; on protocol type 3 those of StepFamilyCalls.
 bool RunModel::Step() {
     const uint32_t pc = state_.pc;
     const uint8_t op = Byte(pc);
@@ -313,13 +313,39 @@ bool RunModel::Step() {
         }
         [[fallthrough]];
     default:
-        if (!StepForms(pc, next)) {
+        if (!(settings_.familyCalls && StepFamilyCalls(pc, next)) && !StepForms(pc, next)) {
             Stop(kIllegal, pc + 1);
             return false;
         }
     }
     state_.pc = next & settings_.pcMask;
     return true;
+}
+
+// 0xDD d call relative (a signed byte), 0xCF lo hi call relative (a signed 16-bit displacement),
+// both from the next instruction; 0xCD a0 a1 a2 call of the 24-bit address; 0xDF return (three
+// bytes popped). Calls push their three-byte return address as the common ones do.
+bool RunModel::StepFamilyCalls(uint32_t pc, uint32_t& next) {
+    const uint8_t b1 = Byte(pc + 1), b2 = Byte(pc + 2), b3 = Byte(pc + 3);
+    switch (Byte(pc)) {
+    case 0xDD:
+        Push(pc + 2, 3);
+        next = pc + 2 + uint32_t(int32_t(Signed(b1)));
+        return true;
+    case 0xCF:
+        Push(pc + 3, 3);
+        next = pc + 3 + uint32_t(int32_t(static_cast<int16_t>(uint16_t(b1 | b2 << 8))));
+        return true;
+    case 0xCD:
+        Push(pc + 4, 3);
+        next = uint32_t(b1 | b2 << 8 | b3 << 16);
+        return true;
+    case 0xDF:
+        next = Pop(3);
+        return true;
+    default:
+        return false;
+    }
 }
 
 // ---- Further forms: the operand forms of the flag instructions, the calls through a register or
@@ -454,6 +480,7 @@ RunModel::Settings RunSettingsFromDescription(const std::string& cnfPath, const 
         settings.breakCode = 0x08;
         settings.pcMask = 0xFFFFFF;
         settings.matchPcAfterFetch = false;
+        settings.familyCalls = true;
     }
     settings.addressBreak = AddressBreakFromDescription(cnfPath, section);
     const unsigned long channels = std::strtoul(text("ADDRBREAK").c_str(), nullptr, 16);

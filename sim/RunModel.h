@@ -38,6 +38,9 @@ public:
         // An address match stops with the PC one past the matched instruction's first byte, which
         // the debugger corrects (protocol types 1 and 2); protocol type 3 stops at the instruction.
         bool matchPcAfterFetch = true;
+        // Protocol type 3: the calls and the return by that family's own opcodes too (those the
+        // debugger's step over and step out tell calls and returns by there).
+        bool familyCalls = false;
         size_t stepLimit = 20000;
         // The firmware's hooks of the start and stop functions (addresses of their four bytes).
         std::optional<uint32_t> startHook, stopHook;
@@ -100,6 +103,8 @@ private:
     bool Step();
     // The forms beyond the basic calls, returns and jumps: false for an unknown one.
     bool StepForms(uint32_t pc, uint32_t& next);
+    // The calls and the return of protocol type 3's own opcodes: false for any other instruction.
+    bool StepFamilyCalls(uint32_t pc, uint32_t& next);
     bool FlagInstruction(uint32_t pc, bool load, uint32_t& next);
     uint32_t Word(uint32_t address);
     int BankRegister(int s) const;

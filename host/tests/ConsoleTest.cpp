@@ -745,6 +745,15 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
     const size_t halt = run.out.find("> go\n", run.out.find("> break 0x4004\nAddBreakpoint"));
     EXPECT_TRUE(Has(run.out.substr(halt, run.out.find("> statusbar", halt) - halt), "> halt\n")) << run.out;
     EXPECT_TRUE(Has(run.out.substr(halt, run.out.find("> statusbar", halt) - halt), "PC=004004\n")) << run.out;
+    // The everyday loop: each go from a stop stops at the next stop the loop meets, the routine's
+    // condition 1 again after the breakpoint's stop; the step over between runs one instruction.
+    const size_t loop = run.out.find("> cmd bcs channel 1 address 0x4011\n");
+    ASSERT_NE(std::string::npos, loop) << run.out;
+    const std::string everyday = run.out.substr(loop, run.out.find("> break remove -1", loop) - loop);
+    EXPECT_EQ(2u, Count(everyday, "+++:BREAK CONDITION 1\n")) << everyday;
+    EXPECT_EQ(2u, Count(everyday, "PC=004011\n")) << everyday;
+    EXPECT_TRUE(Has(everyday, "+++:BREAK POINT\n")) << everyday;
+    EXPECT_TRUE(Has(everyday.substr(everyday.find("> step over\n")), "stopped at PC=004005\n")) << everyday;
     // A program without a reset vector starts where the PC is set.
     EXPECT_TRUE(Has(run.out, "> registers PC 0x500\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "+++:ONE STEP END\nstopped at PC=000501\n")) << run.out;

@@ -139,9 +139,16 @@ private:
             image[at++] = (unsigned char)(b);
     }
     // A call of the routine at `to` from `at`: relative when it reaches, else a 16-bit or a 24-bit
-    // absolute call.
+    // absolute call; on the 24-bit devices by their own opcodes (a relative call of a byte or of 16
+    // bits, or a 24-bit one), the calls the target steps over there.
     void Call(unsigned& at, unsigned to) {
         const int relative = int(to) - int(at + 2);
+        if (facts->protocol == 3) {
+            if (relative >= -128 && relative < 128 && Pick(2)) return Put(at, {0xDD, unsigned(relative) & 0xFF});
+            const unsigned wide = unsigned(int(to) - int(at + 3)) & 0xFFFF;
+            if (Pick(2)) return Put(at, {0xCF, wide & 0xFF, wide >> 8});
+            return Put(at, {0xCD, to & 0xFF, to >> 8 & 0xFF, to >> 16 & 0xFF});
+        }
         if (relative >= -128 && relative < 128 && Pick(2)) return Put(at, {0xEF, unsigned(relative) & 0xFF});
         if (to < 0x10000 && Pick(2)) return Put(at, {0xF5, to & 0xFF, to >> 8 & 0xFF});
         Put(at, {0xFD, to & 0xFF, to >> 8 & 0xFF, to >> 16 & 0xFF});
@@ -161,7 +168,8 @@ private:
             Nops(at, Pick(2));
             Routine(callee, 2);
         }
-        Put(at, {0xF3});
+        // The 24-bit devices return by their own opcode or by the common one.
+        Put(at, {facts->protocol == 3 && Pick(2) ? 0xDFu : 0xF3u});
     }
     // The main loop at the base: blocks of no-operations and a call each, a jump back.
     void Generate() {
@@ -211,7 +219,7 @@ private:
             for (unsigned at = start; image.count(at);) {
                 if (at == a) return true;
                 const unsigned length = Length(at);
-                if (Byte(at) == 0xF3 || Byte(at) == 0xFE || Byte(at) == 0xFC) break;
+                if (IsReturn(Byte(at)) || Byte(at) == 0xFE || Byte(at) == 0xFC) break;
                 at += length;
             }
         }
@@ -219,13 +227,17 @@ private:
     }
     unsigned Length(unsigned at) const {
         switch (Byte(at)) {
-        case 0xFD: case 0xFC: return 4;
-        case 0xF5: return 3;
-        case 0xEF: case 0xFE: return 2;
+        case 0xFD: case 0xFC: case 0xCD: return 4;
+        case 0xF5: case 0xCF: return 3;
+        case 0xEF: case 0xFE: case 0xDD: return 2;
         default: return 1;
         }
     }
-    static bool IsCall(unsigned op) { return op == 0xFD || op == 0xF5 || op == 0xEF; }
+    // The calls the target steps over on the device: the 24-bit devices' own, or the common ones.
+    bool IsCall(unsigned op) const {
+        return facts->protocol == 3 ? op == 0xDD || op == 0xCF || op == 0xCD : op == 0xFD || op == 0xF5 || op == 0xEF;
+    }
+    static bool IsReturn(unsigned op) { return op == 0xF3 || op == 0xDF; }
 
     // One instruction: the state after it and the stack bytes it wrote or read, in order.
     bool Execute(Cpu& cpu, std::vector<Access>* accesses) const {
@@ -243,7 +255,11 @@ private:
         case 0xEF: push(pc + 2); cpu.pc = unsigned(int(pc + 2) + int(static_cast<signed char>(b1))); return true;
         case 0xFE: cpu.pc = unsigned(int(pc + 2) + int(static_cast<signed char>(b1))); return true;
         case 0xFC: cpu.pc = b1 | b2 << 8 | b3 << 16; return true;
+        case 0xDD: push(pc + 2); cpu.pc = unsigned(int(pc + 2) + int(static_cast<signed char>(b1))); return true;
+        case 0xCF: push(pc + 3); cpu.pc = unsigned(int(pc + 3) + int(static_cast<short>(b1 | b2 << 8))); return true;
+        case 0xCD: push(pc + 4); cpu.pc = b1 | b2 << 8 | b3 << 16; return true;
         case 0xF3:
+        case 0xDF:
             if (cpu.frames.empty()) return false;
             for (unsigned i = 0; i < 3 && accesses; ++i)
                 accesses->push_back({cpu.sp + i, kRead});
@@ -541,10 +557,7 @@ private:
 
     // A step's end: into one instruction; over a call to its return, any other one instruction; out
     // over everything to the routine's return. A stack access the user watches may end it early.
-    void Step(std::string how) {
-        // The target tells calls and returns by the opcodes of the 24-bit devices' own instruction
-        // set there, which the simulated processor does not share: a step over or out is one step.
-        if (how != "into" && facts->protocol == 3) how = "into";
+    void Step(const std::string& how) {
         Cpu run = cpu;
         std::vector<Cpu> ends;
         const bool out = how == "out";
@@ -559,10 +572,13 @@ private:
                 const unsigned before = Byte(run.pc);
                 if (!Execute(run, &accesses)) return Fail("the program went astray at " + Hex(run.pc));
                 if (MayStopStep(accesses)) ends.push_back(run);
-                if (out && !whole && before == 0xF3) returned = true;
+                if (out && !whole && IsReturn(before)) returned = true;
             } while (whole && run.frames.size() > depth);
             if (!out) break;
         }
+        // A return address under a PC set back into the main loop is never returned to: that step out
+        // runs on until a halt, as one from the top level does (and a halt's place is the clock's).
+        if (out && !returned) return;
         ends.push_back(run);
         const size_t mark = session->ide.host.Output().size();
         const std::string said = Do("step " + how);

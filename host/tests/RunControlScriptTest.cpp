@@ -130,4 +130,85 @@ TEST(RunControlScript, AStepThatDidNotMoveAndTheRegistersOfARunningProgramSaySo)
     EXPECT_EQ(0u, AnswerTo(out, "registers", 1).find("0R0  ")) << out;
 }
 
+// On the B1X-318 the debugger tells calls and returns by the 24-bit devices' own opcodes, which its
+// simulated processor runs: a step over each of their three calls ends after it, and a step out
+// from anywhere in a routine ends in its caller, past the calls the routine makes itself.
+TEST(RunControlScript, StepOverAndOutOnTheTwentyFourBitDevice) {
+    const Row& row = kRows[3];
+    ASSERT_STREQ("B1X-318", row.device);
+    const Facts f(Device{row.group, row.device});
+    const unsigned b = f.base;
+    // base: a no-operation, the 24-bit call of base + 0x10, a no-operation (base + 5), a jump back;
+    // base + 0x10: a no-operation, the short relative call (base + 0x11) and the 16-bit relative
+    // call (base + 0x13) of the routine at base + 0x20, a return (base + 0x16); base + 0x20: a
+    // no-operation and a return.
+    const std::vector<unsigned char> loop = {0x04, 0xCD, (unsigned char)(b + 0x10), (unsigned char)(b >> 8),
+                                             (unsigned char)(b >> 16), 0x04, 0xFE, 0xF8};
+    const std::vector<unsigned char> routine = {0x04, 0xDD, 0x0D, 0xCF, 0x0A, 0x00, 0xDF};
+    const std::string dir = platform::testing::MakeTempDir("calls");
+    platform::testing::WriteFile(dir + "/calls.mot", S2(b, loop) + S2(b + 0x10, routine) +
+                                                          S2(b + 0x20, {0x04, 0xDF}) + "S804000000FB\r\n");
+    const std::string script = ConnectTo(row) + "download " + dir + "/calls.mot\nreset\nregisters PC " + f.At(0) +
+                               "\nstep over\nstep over\nregisters PC " + f.At(1) +
+                               "\nstep into\nstep out\nregisters PC " + f.At(1) +
+                               "\nstep into\nstep over\nstep over\nstep over\nstep out\nregisters\nquit\n";
+    int status = -1;
+    const std::string out = RunScript(script, status, true);
+    ASSERT_EQ(0, status) << out;
+    const struct {
+        const char* line;
+        int n;
+        unsigned at;
+    } stops[] = {
+        {"step over", 0, 1},    {"step over", 1, 5},    {"step into", 0, 0x10}, {"step out", 0, 5},
+        {"step into", 1, 0x10}, {"step over", 2, 0x11}, {"step over", 3, 0x13}, {"step over", 4, 0x16},
+        {"step out", 1, 5},
+    };
+    for (const auto& stop : stops)
+        EXPECT_TRUE(Has(AnswerTo(out, stop.line, stop.n), "stopped at " + f.Pc(stop.at) + "\n"))
+            << stop.line << " " << stop.n << ":\n" << out;
+    // Every call's return address was taken off the stack again.
+    const std::string first = AnswerTo(out, "registers PC " + f.At(0)), last = AnswerTo(out, "registers");
+    const size_t at = first.find("ISP ");
+    ASSERT_NE(std::string::npos, at) << out;
+    EXPECT_TRUE(Has(last, first.substr(at, 8))) << out;
+}
+
+// A go from a breakpoint whose first instruction, a call, writes a stack byte that an access
+// condition watches stops at once, in the routine. What that go found at its start was for it
+// alone: the steps after it do not write the breakpoint's code back at each stop (each would cost
+// a flash write-back), and a step over the call still ends after it.
+TEST(RunControlScript, AGoStoppedByItsFirstInstructionLeavesNothingToTheSteps) {
+    const Row& row = kRows[2];
+    ASSERT_STREQ("B1X-304", row.device);
+    const Facts f(Device{row.group, row.device});
+    constexpr int kSteps = 6;
+    std::string script = LoopAtItsStart(row, f) + "registers PC " + f.At(kCall) + "\nregisters ISP 0x600\nbreak " +
+                         f.At(kCall) + "\ncmd bcs channel 3 address 0x5FF access direction write\ngo\nwait\n"
+                         "cmd bcc channel 3\n";
+    for (int i = 0; i < kSteps; ++i)
+        script += "step into\n";
+    script += "step over\nquit\n";
+    int status = -1;
+    const std::string out = RunScript(script, status, true);
+    ASSERT_EQ(0, status) << out;
+    const std::string go = AnswerTo(out, "go") + AnswerTo(out, "wait");
+    EXPECT_TRUE(Has(go, "stopped at " + f.Pc(kRoutine) + "\n")) << out;
+    EXPECT_TRUE(Has(go, "+++:BREAK CONDITION 3\n")) << out;
+    // The routine, the instruction after the call, the jump back, the loop's start, the call.
+    constexpr unsigned kInto[kSteps] = {kRoutine + 1, kRoutine + 2, kAfterCall, kAfterCall + 1, 0, kCall};
+    for (int i = 0; i < kSteps; ++i)
+        EXPECT_TRUE(Has(AnswerTo(out, "step into", i), "stopped at " + f.Pc(kInto[i]) + "\n")) << i << ":\n" << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "step over"), "stopped at " + f.Pc(kAfterCall) + "\n")) << out;
+    // The break code the go's stop put back is taken out once, by the first step over it; the
+    // write-back's lines may land late, so a few are allowed, never one for each step.
+    const size_t from = out.find("> wait\n");
+    ASSERT_NE(std::string::npos, from) << out;
+    size_t writes = 0;
+    for (size_t at = out.find(" Flash memory writing ... ", from); at != std::string::npos;
+         at = out.find(" Flash memory writing ... ", at + 1))
+        ++writes;
+    EXPECT_LT(writes, 3u) << out;
+}
+
 } // namespace runscript

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/tests/ScriptRoadSupport.h"
+#include "host/tests/TextChecks.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
 
@@ -228,6 +229,23 @@ TEST_F(RunStopScriptTest, AResetOrADownloadWhileTheProgramRunsIsRefused) {
         // The program is halted only when the script ends.
         EXPECT_EQ(std::string::npos, answer.substr(0, answer.find("script stopped")).find("+++")) << out;
     }
+}
+
+// A reset with erased flash takes the erased reset vector (all ones) as every reset takes its vector:
+// on the B1X-102 (addresses up to 0xFFFF) the PC lands where the device has no memory, and the
+// console says so beside it, and what to do. A reset to a program's vector is an ordinary one.
+TEST_F(RunStopScriptTest, AResetToAnErasedVectorSaysThePcLiesWhereTheDeviceHasNoMemory) {
+    int status = -1;
+    const std::string out = RunScript("board B1X-100 B1X-102\nconnect\ndialog pick 1003 B1X-100\ndialog pick 1222 "
+                                      "B1X-102\ndialog next\ndialog next\ndialog next\ndialog finish\n"
+                                      "reset\ndownload RunDemo.mot\nreset\nquit\n",
+                                      status, true);
+    ASSERT_EQ(0, status) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "reset", 0),
+                    "reset: PC=0FFFFF: the reset vector points where the device has no memory (erased flash reads all "
+                    "ones); set the PC with \"registers PC\" before a go or a step\n"))
+        << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "reset", 1), "reset: PC=008000\n")) << out;
 }
 
 // The devices whose boards failed to connect: the group named as the sheet shows it, the E2 data

@@ -111,6 +111,14 @@ TEST(TraceWindow, TheDisassemblerNamesTheProcessorsBranchFormsAndItsLengths) {
         {{0x04}, 0x1000, "NOP"},
         {{0x00}, 0x1000, "BRK"},
         {{0xEB, 0x30, 0x12, 0x00}, 0x1003, "DB EB"},
+        // The 24-bit devices' own calls and return, with their six-digit targets.
+        {{0xDD, 0x0E}, 0xF00000, "CALL F00010"},
+        {{0xDD, 0xFE}, 0xF00010, "CALL F00010"},
+        {{0xCF, 0xFD, 0xFF}, 0xF00010, "CALL F00010"},
+        {{0xCD, 0x10, 0x00, 0xF0}, 0xF00000, "CALL F00010"},
+        {{0xDF}, 0xF00013, "RTS"},
+        {{0xCD, 0x10, 0x00}, 0xF00000, "DB CD"},
+        {{0xCF, 0xFD}, 0xF00010, "DB CF"},
         // Each form given exactly its bytes, and one byte short of them.
         {{0xF5, 0x10, 0x11}, 0x1000, "CALL 01110"},
         {{0xF5, 0x10}, 0x1000, "DB F5"},

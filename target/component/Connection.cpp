@@ -15,6 +15,8 @@
 #include "target/core/EmulatorCfg.h"
 #include "target/core/EmulatorExec.h"
 #include "target/core/EmulatorMemory.h"
+#include "target/core/GoCommand.h"
+#include "target/core/SingleStep.h"
 #include "target/component/EmulatorTarget.h"
 #include "target/link/MonitorControl.h"
 #include "target/core/RunPause.h"
@@ -23,6 +25,7 @@
 #include "target/link/DriverDetailsDlg.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"
+#include "target/link/RunCommands.h"
 #include "target/settings/MemoryAreaMap.h"
 #include "target/link/UleDriverDll.h"
 #include "target/settings/DeviceDescription.h"
@@ -148,6 +151,11 @@ DWORD CEmulatorTargetBase::ConnectProc() {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     // Breakpoints of an earlier connection are gone with its break store: none may stop this one.
     ResetPcBreakTable();
+    // Nor may a run of an earlier connection hand this one what it left: a temporary break's
+    // return address, a go's start, a step's request or a held-off return frame.
+    ResetRunStartState();
+    ResetGoState();
+    ResetStepState();
     int result = ChooseDriver();
     if (CDlgConnectionProgress* dialog = TheConnectingDialog()) dialog->PlayAnimation(result == 1);
     if (result == 1) result = MakeEngineObjects();

@@ -192,6 +192,11 @@ void CBreakProcessor::ClearStopRecords() {
 
 void CBreakProcessor::ProcessStopRecord() {
     if (ProcessBreak() != 0) return;
+    // The run is over: what the go found at its start was for that go alone. A go whose first
+    // instruction was stopped (a data stop, a halt) is not continued, and a later step over a call,
+    // which runs as a go, must neither be continued as one nor write the break code back at that
+    // start at each of its stops.
+    TheGoRequest().flags = 0;
     EngineCommandState = kEngineDone;
     SetRunning(0);
     if (CMonitorResponseReader* reader = TheResponseReader()) reader->m_promptState = CMonitorResponseReader::kPromptStopped;

@@ -20,5 +20,5 @@ GoRequest& TheGoRequest();
 // 0x80 while the engine starts a run; the break request clears it.
 extern volatile BYTE LinkGoMark;
 
-// The request and the mark back to their load-time values (tests).
+// The request and the mark back to their load-time values (a connect, tests).
 void ResetGoState();

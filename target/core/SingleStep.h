@@ -42,5 +42,5 @@ int ClassifyInstruction(BYTE first, BYTE second);
 // The opcode of a return from interrupt.
 inline constexpr BYTE kOpReturnFromInterrupt = 0xFB;
 
-// The step request and the return-frame record back to their load-time values (tests).
+// The step request and the return-frame record back to their load-time values (a connect, tests).
 void ResetStepState();

@@ -43,5 +43,5 @@ extern volatile BYTE EngineSteppingByte;
 extern volatile BYTE EnginePendingBreak; // 1: a break has been requested
 extern volatile uint16_t EngineReturnStep; // a step through a return from interrupt is under way
 
-// Clears the run-start state and the engine flags above (tests).
+// Clears the run-start state and the engine flags above (a connect, tests).
 void ResetRunStartState();

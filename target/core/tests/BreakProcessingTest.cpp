@@ -859,4 +859,40 @@ TEST_F(BreakProcessingTest, ARefusedResumeIsFoundStoppedByTheNextPoll) {
     EXPECT_EQ(0u, processor->IsRunning());
 }
 
+// A go from a breakpoint whose first instruction was stopped, by a data stop of the break hardware
+// or by a halt, is over there: a step over a call after it, which runs as a go does, ends where its
+// routine meets a break code, and is not gone on with as that go's first instruction would be.
+TEST_F(BreakProcessingTest, AStepOverAfterAGoStoppedOnItsFirstInstructionIsNoGo) {
+    // A short call of the routine at +4, two no-operations after it; the routine: a no-operation
+    // and a break code.
+    const std::vector<BYTE> program = {0xEF, 0x02, kNop, kNop, kNop, kBreakCode, 0xF3};
+    for (const bool halt : {false, true}) {
+        SCOPED_TRACE(halt ? "halt" : "data stop");
+        ResetPcBreakTable();
+        ResetGoState();
+        Load(program);
+        SetBreak(kProgram);
+        Request(2, kProgram);
+        if (!halt) ReportNextStopAs(LinkWord('B', 'I'));
+        ASSERT_EQ(0, engine->GoCommand());
+        EngineCommandState = kEngineTaken;
+        if (halt) {
+            LinkRunning = 1;
+            LinkStopMark = 0x80;
+        }
+        EXPECT_NE("", Poll()) << "the go ends at its first instruction";
+        ASSERT_EQ(0u, processor->IsRunning());
+
+        TheRegisterCache()[kSlotPc] = kProgram;
+        TheGoRequest().mode = 0; // as the run control leaves it for a step
+        ASSERT_EQ(0, engine->StepOverCommand(kProgram));
+        EngineCommandState = kEngineTaken;
+        const size_t runs = RunState().runs.size();
+        EXPECT_NE("", Poll()) << "the step over is reported where it stopped";
+        EXPECT_EQ(0u, processor->IsRunning());
+        EXPECT_EQ(runs, RunState().runs.size()) << "the step is not gone on with";
+        EXPECT_EQ(kProgram + 5, TheRegisterCache()[kSlotPc]);
+    }
+}
+
 } // namespace
