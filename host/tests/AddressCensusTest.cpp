@@ -168,6 +168,20 @@ Texts TextsOf(unsigned end) {
 
 class CensusOnBoard : public ConsoleOnBoard {
 protected:
+    // The device with a memory-space expansion, connected in its 4MB mode through the sheet.
+    const Device kExpanded{"B1X__L", "B1X-L40"};
+    void ConnectInTheExpansion(const std::string& folderName) {
+        constexpr int kProcessorModeList = 2685, kMemorySpaceList = 2686;
+        Plug(kExpanded.name, folderName, 0, kExpanded.group);
+        platform::testing::WriteFile(folder + "/DefaultSession.ini", "[EMULATOR_SETTING]\r\nHIDE_DIALOG=0\r\n");
+        ui.OnDialog([this](platform::DialogActor& sheet) {
+            sheet.Pick(1003, "B1X/L").Pick(1222, kExpanded.name);
+            ::SendMessageA(sheet.Window(), PSM_SETCURSEL, 2, 0);
+            sheet.Pick(kProcessorModeList, "Memory Expansion Mode").Pick(kMemorySpaceList, "4MB Mode");
+            sheet.Click(IDOK);
+        });
+        Line("connect");
+    }
     // What the user sees of the target: a change to any of it is a refused line that changed
     // something. While the program runs its registers move on their own.
     std::string Snapshot(bool running = false) {
@@ -237,18 +251,10 @@ TEST_P(AddressCensus, EveryRoadRefusesWithTheOneTextOfItsCaseAndChangesNothing) 
 // The memory-extension commands, on a device in its memory-space expansion (whose range reaches
 // 0xEFFFFF in its 4MB mode): each is refused with the one text of its case and changes nothing.
 TEST_F(CensusOnBoard, TheMemoryExtensionCommandsInTheExpansion) {
-    const Device device{"B1X__L", "B1X-L40"};
+    const Device device = kExpanded;
     const Layout layout = LayoutOf(device);
-    constexpr unsigned kExpansionEnd = 0xEFFFFF, kProcessorModeList = 2685, kMemorySpaceList = 2686;
-    Plug(device.name, "census-expansion", 0, device.group);
-    platform::testing::WriteFile(folder + "/DefaultSession.ini", "[EMULATOR_SETTING]\r\nHIDE_DIALOG=0\r\n");
-    ui.OnDialog([&](platform::DialogActor& sheet) {
-        sheet.Pick(1003, "B1X/L").Pick(1222, device.name);
-        ::SendMessageA(sheet.Window(), PSM_SETCURSEL, 2, 0);
-        sheet.Pick(kProcessorModeList, "Memory Expansion Mode").Pick(kMemorySpaceList, "4MB Mode");
-        sheet.Click(IDOK);
-    });
-    Line("connect");
+    constexpr unsigned kExpansionEnd = 0xEFFFFF;
+    ConnectInTheExpansion("census-expansion");
     Line("write 0x600 1 2 3 4 5 6 7 8");
     ASSERT_NE(std::string::npos, Line("cmd mde 0 0 0x600 4").find("01 02 03 04")) << "not in the expansion";
     // The expansion's range reaches over the flash (the firmware's place in it included), where the
@@ -261,17 +267,7 @@ TEST_F(CensusOnBoard, TheMemoryExtensionCommandsInTheExpansion) {
 // One session, two devices: the expansion's processor mode of the first is not the second's, whose
 // addresses still end where its own memory does.
 TEST_F(CensusOnBoard, TheNextDeviceOfTheSessionHasNoneOfTheExpansionsAddresses) {
-    const Device expanded{"B1X__L", "B1X-L40"};
-    constexpr unsigned kProcessorModeList = 2685, kMemorySpaceList = 2686;
-    Plug(expanded.name, "census-expansion-first", 0, expanded.group);
-    platform::testing::WriteFile(folder + "/DefaultSession.ini", "[EMULATOR_SETTING]\r\nHIDE_DIALOG=0\r\n");
-    ui.OnDialog([&](platform::DialogActor& sheet) {
-        sheet.Pick(1003, "B1X/L").Pick(1222, expanded.name);
-        ::SendMessageA(sheet.Window(), PSM_SETCURSEL, 2, 0);
-        sheet.Pick(kProcessorModeList, "Memory Expansion Mode").Pick(kMemorySpaceList, "4MB Mode");
-        sheet.Click(IDOK);
-    });
-    Line("connect");
+    ConnectInTheExpansion("census-expansion-first");
     ASSERT_NE(std::string::npos, Line("cmd mde 0 0 0x600 4").find("00000600")) << "not in the expansion";
     Unplug();
     // The component stays loaded between the two, as it does through a zorhost session.
