@@ -37,7 +37,9 @@ endfunction()
 # test source's GoogleTest expansions took two to three times as long to compile at -O1 under the
 # sanitizers, while the code under test keeps its optimisation.
 function(zor_test_options target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  # Without line tables too: a test's failures name their file and line themselves, a sanitizer's
+  # report still names the test's functions, and the line tables cost a fifth of their compile time.
+  target_compile_options(${target} PRIVATE "$<$<CONFIG:Debug>:-O0;-g0>")
   # The undefined-behaviour checks stay on the code under test; on a test source's own code (GoogleTest
   # expansions, mostly) they doubled its compile time. AddressSanitizer stays on everywhere, so that a
   # test that hands the code a dangling or short buffer is still caught.
