@@ -209,6 +209,14 @@ TEST_F(SetBreakSheetTest, RefusalsBeepAndFocusTheField) {
         EXPECT_FALSE(Open(d));
     });
     EXPECT_EQ(65535u, static_cast<CTBreakCycleContents*>(store->List(kBreakCycle).GetAt(0))->m_dwTimes);
+
+    // "All" takes no count: the break stops on every cycle.
+    Run(3, [](Actor& d) {
+        d.Click(CSetBrk1::IDC_ALL);
+        d.Click(IDOK);
+        EXPECT_FALSE(Open(d));
+    });
+    EXPECT_EQ(0u, static_cast<CTBreakCycleContents*>(store->List(kBreakCycle).GetAt(0))->m_dwTimes);
 }
 
 TEST_F(SetBreakSheetTest, APcAddressThatIsNeitherSymbolNorValueIsTold) {

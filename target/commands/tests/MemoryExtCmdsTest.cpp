@@ -234,6 +234,9 @@ TEST_F(MemoryExtCmdsTest, ParametersAreCheckedInTheOrderOfTheSyntax) {
         {"mve 0 0 40000 40001 40010 noverify byte x", "Too many parameters", false},
         {"mfe 0 0 40000 40001 1 byte verify x", "Too many parameters", false},
         {"mfe 0 0 40000 40001 1 xyz", "Too many parameters", false},
+        // Words beyond what even the line's split takes are told once, by the command's own text.
+        {"mde 0 0 40000 10 byte a b c d e f g h", "Parameter is invalid", false},
+        {"mce 0 0 40000 40001 40010 a b c d e f g h", "Too many parameters", false},
     };
     for (const Case& c : cases) {
         auto [text, ok] = Run(c.line);

@@ -620,6 +620,14 @@ TEST_F(MemoryServerRoadsTest, AnE2DataFlashIsWrittenOnlyWhileTheProgramIsStopped
         EXPECT_EQ(running ? Bytes(4, 0) : data, TargetBytes(0x700, 4));
         EXPECT_EQ(boxes + (running ? 1 : 0), ui.Boxes().size());
     }
+
+    // A write that only runs into the data flash is refused whole: not a byte before it is written.
+    ThePacketNeighbours().isTargetRunning = [] { return true; };
+    SetTargetBytes(0x5FE, Bytes(4, 0));
+    EXPECT_EQ("The E2 data flash area can not be changed while program is runnning.",
+              ErrorText(server->WriteMemory(0x5FE, 0x601, 1, data.data())));
+    EXPECT_EQ(Bytes(4, 0), TargetBytes(0x5FE, 4));
+    ThePacketNeighbours().isTargetRunning = nullptr;
 }
 
 // Before a write or fill into an E2 data flash its blocks come into the image, since the write-back
