@@ -264,6 +264,16 @@ TEST_F(CensusOnBoard, TheMemoryExtensionCommandsInTheExpansion) {
          kExpansionEnd, [](const Road& road) { return road.offered == Offered::Expansion; });
 }
 
+// In the expansion the flash's blocks, and the flash and the expansion's memory, adjoin: a read that
+// runs on from one into the next is served, and so is a step at an instruction whose bytes do.
+TEST_F(CensusOnBoard, AReadAndAStepRunOnFromTheFlashIntoTheExpansion) {
+    ConnectInTheExpansion("census-expansion-step");
+    for (const char* line : {"memory 0x7FFF8 16", "memory 0xBFFF8 16", "memory 0xFFFF8 16"})
+        EXPECT_NE(std::string::npos, Line(line).find("FF FF FF FF FF FF FF FF")) << line;
+    Line("registers PC 0xFFFFE");
+    Line("step into");
+}
+
 // One session, two devices: the expansion's processor mode of the first is not the second's, whose
 // addresses still end where its own memory does.
 TEST_F(CensusOnBoard, TheNextDeviceOfTheSessionHasNoneOfTheExpansionsAddresses) {
