@@ -402,6 +402,36 @@ TEST_F(EventStoreTest, RefusedAndBlockedToggles) {
     EXPECT_TRUE(ui.Dialogs().empty());
 }
 
+// A condition from the Event column stops the program before an instruction: where the device has
+// none to fetch, the click and the popup's add are refused with the reason every road gives, and
+// nothing is set.
+TEST_F(EventStoreTest, AColumnConditionWhereNoInstructionIsFetchedIsRefusedWithTheReason) {
+    DeviceDescription& d = TheDevice();
+    d.iio1 = {1, 0, 0x3FF};
+    d.fir2 = {1, 0x400, 0xBFF};
+    d.flas = {1, 0x4000, 0xFFFFF};
+    const std::vector<long> none = ChannelAddresses();
+    const struct {
+        DWORD address;
+        const char* why;
+    } cases[] = {
+        {0x1000, "0x00001000 is outside the device's memory (none of its memory areas holds it)"},
+        {0x100000, "0x00100000 is outside the device's memory (its addresses end at 0x000FFFFF)"},
+        {0x300, "0x00000300 is in the device's I/O registers, where no program runs"},
+    };
+    for (const auto& c : cases) {
+        ide.host.ClearRecord();
+        EXPECT_EQ(E_FAIL, store->ToggleEventPoint(-1, c.address, c.address)) << c.why;
+        EXPECT_EQ(E_FAIL, store->AddEventPoint(0, c.address, c.address)) << c.why;
+        const std::string invalid = "Invalid event address.";
+        EXPECT_EQ((std::vector<std::string>{invalid, c.why, invalid, c.why}), ide.host.Output());
+        EXPECT_EQ(none, ChannelAddresses()) << c.why;
+        EXPECT_EQ(0, TheEmulatorTarget()->GetSessionModified()) << c.why;
+    }
+    Toggle(0x4000);
+    EXPECT_EQ(0x4000, ChannelAddresses()[0]);
+}
+
 TEST_F(EventStoreTest, EditingAChannelFromTheTabIsRefusedInTwoCases) {
     UseDevice(1, 0, 0);
     SetBreakConditionMode(1);
