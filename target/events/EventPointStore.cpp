@@ -175,12 +175,14 @@ bool CEventPointStore::CarriesAtLoad(int channel, const StoredBreakCondition& r)
 }
 
 // What the device's own channel can hold: an address the device has (the test every command
-// makes), and only the kinds of condition the device offers (an access condition on protocol type 1
+// makes, for a program fetch memory an instruction is fetched from), and only the kinds of condition the device offers (an access condition on protocol type 1
 // only, with data or a direction only in the third channel of a four-channel device).
 bool CEventPointStore::DeviceCarries(int channel, const StoredBreakCondition& r) const {
-    if (!DeviceHasMemory(r.address, r.address) || InMemoryExtension(r.address)) return false;
     if (r.addressKind != 0 && r.addressKind != 1) return false;
     const bool access = r.addressKind == 0;
+    // A program-fetch condition needs memory an instruction is fetched from (no I/O register).
+    const std::string refused = access ? EventAddressRefusal(r.address) : ConditionAddressRefusal(r.address);
+    if (!refused.empty() || InMemoryExtension(r.address)) return false;
     const bool dataOrDirection = (channel != 1 && (!r.dataDontCare || r.access != 0));
     if (access && TheDevice().protocolType != 1) return false;
     if (IsFourChannelDevice()) return (!access && !dataOrDirection) || channel == 2;

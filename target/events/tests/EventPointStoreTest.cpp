@@ -1,6 +1,7 @@
 // The event and break point store as the IDE's breakpoint window meets it: the tab names, the
 // items of both tabs, the capability masks, the refusals while the target runs and beyond the PC
 // breakpoints, the workspace keys; and the Event column's operations with their messages and events.
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -430,6 +431,21 @@ TEST_F(EventStoreTest, AColumnConditionWhereNoInstructionIsFetchedIsRefusedWithT
     }
     Toggle(0x4000);
     EXPECT_EQ(0x4000, ChannelAddresses()[0]);
+}
+
+// A kept program-fetch condition is judged at the load as the column judges it: one in the device's
+// I/O registers, where no instruction is fetched, is not applied; the others are.
+TEST_F(EventStoreTest, AKeptFetchConditionInTheIoRegistersIsNotApplied) {
+    Toggle(0x300);
+    Toggle(0x8012);
+    CHostDataStore data(&ide.data, "Work", "Proj", "Session", CLSID_EmulatorTarget);
+    ASSERT_EQ(S_OK, store->SaveWorkspace(&data));
+    ASSERT_EQ(S_OK, Face(store)->RemoveItem(1, -1));
+    TheDevice().iio1 = {1, 0, 0x3FF};
+    store->LoadWorkspace(&data);
+    const std::vector<long> loaded = ChannelAddresses();
+    EXPECT_EQ(0, std::count(loaded.begin(), loaded.end(), 0x300L));
+    EXPECT_EQ(1, std::count(loaded.begin(), loaded.end(), 0x8012L));
 }
 
 TEST_F(EventStoreTest, EditingAChannelFromTheTabIsRefusedInTwoCases) {
