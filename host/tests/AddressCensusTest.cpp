@@ -307,13 +307,17 @@ TEST_F(CensusOnBoard, TheMemoryExtensionCommandsInTheExpansion) {
 }
 
 // In the expansion the flash's blocks, and the flash and the expansion's memory, adjoin: a read that
-// runs on from one into the next is served, and so is a step at an instruction whose bytes do.
+// runs on from one into the next is served, and so is a step at an instruction whose bytes do. The
+// flash stays the flash when the expansion shows another bank.
 TEST_F(CensusOnBoard, AReadAndAStepRunOnFromTheFlashIntoTheExpansion) {
     ConnectInTheExpansion("census-expansion-step");
+    const std::string vectors = Line("memory 0xFFFE0 32");
     for (const char* line : {"memory 0x7FFF8 16", "memory 0xBFFF8 16", "memory 0xFFFF8 16"})
         EXPECT_NE(std::string::npos, Line(line).find("FF FF FF FF FF FF FF FF")) << line;
     Line("registers PC 0xFFFFE");
     Line("step into");
+    Line("cmd mde 3 1 0x100000 4");
+    EXPECT_EQ(vectors, Line("memory 0xFFFE0 32"));
 }
 
 // One session, two devices: the expansion's processor mode of the first is not the second's, whose
