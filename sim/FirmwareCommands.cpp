@@ -169,8 +169,7 @@ std::optional<Bytes> FirmwareCommands::Execute(const Bytes& packet, uint16_t cod
             return reject();
         log();
         if (auto f = forced(logged.address)) return f;
-        if (!chip_.Reachable(logged.address, logged.count) && !chip_.InFlash(logged.address, logged.count))
-            return Reply(code, kRefused, logged.address, nullptr, 0);
+        if (!chip_.Readable(logged.address, logged.count)) return Reply(code, kRefused, logged.address, nullptr, 0);
         Bytes bytes(logged.count + state_.padReads, 0xEE);
         chip_.Memory().Read(logged.address, bytes.data(), logged.count);
         bytes.resize(bytes.size() - std::min(bytes.size(), state_.shortReads));

@@ -1,5 +1,7 @@
 #include "sim/MemoryExpansion.h"
 
+#include <algorithm>
+
 #include "sim/ByteOrder.h"
 
 namespace sim {
@@ -76,10 +78,14 @@ std::optional<Bytes> MemoryExpansion::Handle(const Bytes& packet) {
             std::lock_guard hold(mutex_);
             const uint8_t key = Key();
             Select(key);
-            // Pages reached from now on are kept per selection; they hold the same until then.
-            for (uint32_t base = address / kPage * kPage; base <= last && base >= address / kPage * kPage;
-                 base += kPage)
-                pages_.insert(base);
+            // Pages of the ranges reached from now on are kept per selection; they hold the same until
+            // then. A command that runs on from the flash into a range keeps only the range's pages.
+            for (const auto& [low, high] : ranges_) {
+                if (address > high || last < low) continue;
+                const uint32_t from = std::max(address, low) / kPage * kPage, to = std::min(last, high);
+                for (uint32_t base = from; base <= to && base >= from; base += kPage)
+                    pages_.insert(base);
+            }
             accesses_.push_back({uint32_t((key & bankBits_) >> LowestBit(bankBits_)), (key & offsetBit_) ? 1u : 0u});
         }
     }

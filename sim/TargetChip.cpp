@@ -1,5 +1,7 @@
 #include "sim/TargetChip.h"
 
+#include <algorithm>
+
 namespace sim {
 
 TargetChip::TargetChip(Emulator& emulator, ChipLayout layout) : memory_(emulator.TargetMemory()), layout_(std::move(layout)) {
@@ -20,6 +22,22 @@ bool TargetChip::Reachable(uint32_t address, size_t n) const {
 bool TargetChip::InFlash(uint32_t address, size_t n) const {
     const int block = BlockOf(address);
     return n && block >= 0 && uint64_t(address) + n - 1 <= layout_.flashBlocks[size_t(block)].second;
+}
+
+bool TargetChip::Readable(uint32_t address, size_t n) const {
+    if (n == 0) return false;
+    const uint64_t last = uint64_t(address) + n - 1;
+    std::vector<std::pair<uint64_t, uint64_t>> areas = {{0, layout_.sfrEnd}, {layout_.ramStart, layout_.ramEnd}};
+    areas.insert(areas.end(), layout_.extraAreas.begin(), layout_.extraAreas.end());
+    areas.insert(areas.end(), layout_.flashBlocks.begin(), layout_.flashBlocks.end());
+    for (uint64_t at = address; at <= last;) {
+        uint64_t next = at;
+        for (const auto& [first, end] : areas)
+            if (first <= at && at <= end) next = std::max(next, end + 1);
+        if (next == at) return false;
+        at = next;
+    }
+    return true;
 }
 
 int TargetChip::BlockOf(uint32_t address) const {

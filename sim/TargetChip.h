@@ -34,6 +34,8 @@ public:
     // Registers, RAM and the further areas, each access within one area.
     bool Reachable(uint32_t address, size_t n) const;
     bool InFlash(uint32_t address, size_t n) const;
+    // Whether the chip has memory at every byte: a read may run on from one area into the next.
+    bool Readable(uint32_t address, size_t n) const;
     int BlockOf(uint32_t address) const;
 
     // Flash programming; false when refused or made to fail.

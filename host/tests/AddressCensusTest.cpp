@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -60,12 +61,14 @@ std::string ProgramAt(unsigned address) {
 enum class Offered { Always, EventDevices, Expansion };
 
 // A road: the console line that gives it the address, the cases it refuses (the others it takes: the
-// device has memory there), and where it is offered.
+// device has memory there), and where it is offered. A road through a sheet has the sheet's script,
+// which types the address; the refusal is the sheet's, and the line that opened it is done.
 struct Road {
     const char* name;
     std::function<std::string(unsigned address, const std::string& file)> line;
     std::set<Case> refuses;
     Offered offered = Offered::Always;
+    std::function<void(platform::DialogActor&, unsigned address)> sheet = nullptr;
 };
 
 const std::set<Case> kNoMemory = {Case::Gap, Case::PastEnd, Case::E2Running};
@@ -77,6 +80,15 @@ const std::set<Case> kNoBreakpoint = {Case::Gap, Case::PastEnd, Case::EmulatorAr
 std::string Extension(const char* command, const std::string& rest) {
     return std::string("cmd ") + command + " 0 0 " + rest;
 }
+
+// The sheet of break condition 1 (the event devices' and the channel devices' alike): its address,
+// no longer "Don't care", typed and OK pressed.
+void ConditionSheet(platform::DialogActor& sheet, unsigned address) {
+    constexpr int kDontCare = 1135, kAddress = 1001;
+    sheet.Check(kDontCare, 0).Type(kAddress, Hex(address)).Click(IDOK);
+}
+
+const std::set<Case> kNoCondition = {Case::Gap, Case::PastEnd, Case::IoRegisters};
 
 const std::vector<Road>& Roads() {
     static const std::vector<Road> roads = {
@@ -93,8 +105,10 @@ const std::vector<Road>& Roads() {
         {"cmd bp", [](unsigned a, const std::string&) { return "cmd bp " + At(a); }, kNoBreakpoint},
         {"cmd bc", [](unsigned a, const std::string&) { return "cmd bc " + At(a); }, kNoBreakpoint},
         {"cmd be", [](unsigned a, const std::string&) { return "cmd be " + At(a) + " enable"; }, kNoBreakpoint},
-        {"cmd bcs", [](unsigned a, const std::string&) { return "cmd bcs address " + At(a); },
-         {Case::Gap, Case::PastEnd, Case::IoRegisters}},
+        {"cmd bcs", [](unsigned a, const std::string&) { return "cmd bcs address " + At(a); }, kNoCondition},
+        {"column", [](unsigned a, const std::string&) { return "column click disassembly " + At(a); }, kNoCondition},
+        {"breakitem", [](unsigned, const std::string&) { return "breakitem edit 1 0"; }, kNoCondition,
+         Offered::Always, ConditionSheet},
         {"cmd evs", [](unsigned a, const std::string&) { return "cmd evs eva address " + At(a) + " access byte w"; },
          {Case::Gap, Case::PastEnd}, Offered::EventDevices},
         {"registers PC", [](unsigned a, const std::string&) { return "registers PC " + At(a); }, kNoMemory},
@@ -120,8 +134,8 @@ const std::vector<Road>& Roads() {
 // among the conditions set (clear, enable) or show what is set: none of them writes at an address.
 const std::set<std::string> kNoAddress = {
     "echo", "help", "log", "board", "connect", "disconnect", "quit", "exit", "go", "step", "halt", "wait",
-    "reset", "startstop", "statusbar", "breakwindow", "breakitem", "trace", "status", "menu", "project",
-    "dialog", "cmd", "macro", "fails", "column",
+    "reset", "startstop", "statusbar", "breakwindow", "trace", "status", "menu", "project",
+    "dialog", "cmd", "macro", "fails",
 };
 
 // The command window's commands whose address only finds a condition that is set (its clear and
@@ -187,6 +201,31 @@ protected:
     std::string Snapshot(bool running = false) {
         return Line("memory 0x600 16") + (running ? "" : Line("registers")) + Line("break list") + Line("cmd bcd");
     }
+    // What a road said: the console's answer, the target's lines in the IDE's output window and the
+    // boxes it showed.
+    std::string Said(const Road& road, const std::string& line, unsigned address) {
+        {
+            std::lock_guard<std::mutex> hold(hearing);
+            heard.clear();
+        }
+        session->ide.host.SetOutputEcho([this](const std::string& text) {
+            std::lock_guard<std::mutex> hold(hearing);
+            heard += text + "\n";
+        });
+        if (road.sheet)
+            ui.OnDialog([&road, address](platform::DialogActor& d) {
+                road.sheet(d, address);
+                // A refused address keeps the sheet open: the user gives up.
+                if (d.IsOpen() && IsWindowVisible(d.Window())) d.Click(IDCANCEL);
+            });
+        const size_t boxes = ui.Boxes().size();
+        std::string said = Line(line, road.sheet ? host::Outcome::Done : host::Outcome::Failed);
+        session->ide.host.SetOutputEcho(nullptr);
+        for (size_t i = boxes; i < ui.Boxes().size(); ++i)
+            said += ui.Boxes()[i].text + "\n";
+        std::lock_guard<std::mutex> hold(hearing);
+        return said + heard;
+    }
     // Every road offered in each of the cases given that it refuses, at the case's address: refused
     // with the case's text, naming no other end than the device's, and changing nothing.
     void Walk(const std::map<Case, unsigned>& addresses, unsigned end, const std::function<bool(const Road&)>& offered,
@@ -203,7 +242,7 @@ protected:
                 platform::testing::WriteFile(file, ProgramAt(address));
                 const std::string line = road.line(address, file);
                 SCOPED_TRACE(std::string(road.name) + " in " + Name(c) + ": " + line);
-                const std::string said = Line(line, host::Outcome::Failed);
+                const std::string said = Said(road, line, address);
                 bool named = false;
                 for (const std::string& text : texts.at(c)) named = named || said.find(text) != std::string::npos;
                 EXPECT_TRUE(named) << said;
@@ -215,6 +254,9 @@ protected:
             }
         }
     }
+
+    std::mutex hearing;
+    std::string heard;
 };
 
 class AddressCensus : public CensusOnBoard, public ::testing::WithParamInterface<Device> {};
@@ -262,6 +304,20 @@ TEST_F(CensusOnBoard, TheMemoryExtensionCommandsInTheExpansion) {
     constexpr unsigned kWorkRam = 0x400;
     Walk({{Case::Gap, layout.gap}, {Case::PastEnd, kExpansionEnd + 1}, {Case::EmulatorArea, kWorkRam}},
          kExpansionEnd, [](const Road& road) { return road.offered == Offered::Expansion; });
+}
+
+// In the expansion the flash's blocks, and the flash and the expansion's memory, adjoin: a read that
+// runs on from one into the next is served, and so is a step at an instruction whose bytes do. The
+// flash stays the flash when the expansion shows another bank.
+TEST_F(CensusOnBoard, AReadAndAStepRunOnFromTheFlashIntoTheExpansion) {
+    ConnectInTheExpansion("census-expansion-step");
+    const std::string vectors = Line("memory 0xFFFE0 32");
+    for (const char* line : {"memory 0x7FFF8 16", "memory 0xBFFF8 16", "memory 0xFFFF8 16"})
+        EXPECT_NE(std::string::npos, Line(line).find("FF FF FF FF FF FF FF FF")) << line;
+    Line("registers PC 0xFFFFE");
+    Line("step into");
+    Line("cmd mde 3 1 0x100000 4");
+    EXPECT_EQ(vectors, Line("memory 0xFFFE0 32"));
 }
 
 // One session, two devices: the expansion's processor mode of the first is not the second's, whose

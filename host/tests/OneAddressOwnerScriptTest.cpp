@@ -71,6 +71,47 @@ TEST(OneAddressOwnerScript, TheEventDevicesConditionsAndEventsAreJudgedByTheSame
     EXPECT_FALSE(Has(AnswerTo(out, "cmd bcd"), "Enable")) << out;
 }
 
+// A condition set from the Event column or typed into a break condition's sheet is judged as every
+// other address: on the B1X-104 the column's click and the sheet say why (the sheet in its box, which
+// stays open until the user gives up), and on the B1X-108E the column and the breakpoint window add
+// the reason to "Invalid event address."; nothing is set.
+TEST(OneAddressOwnerScript, TheColumnsAndTheConditionSheetsSayWhy) {
+    const std::string sheet = "breakitem edit 1 0\ndialog check 1135 0\ndialog type 1001 ";
+    int status = -1;
+    const std::string out = RunScript(std::string(kConnect) +
+                                          "fails column click disassembly 0x3000\n"
+                                          "fails column click disassembly 0x300\n" +
+                                          sheet + "10000\ndialog ok\ndialog cancel\n"
+                                          "cmd bcd\n"
+                                          "disconnect\n"
+                                          "board B1X-100 B1X-108E\n"
+                                          "connect\ndialog pick 1222 B1X-108E\ndialog ok\n"
+                                          "fails column click disassembly 0x100000\n" +
+                                          sheet +
+                                          "3000\ndialog ok\n"
+                                          "cmd bcd\n"
+                                          "quit\n",
+                                      status, true);
+    EXPECT_EQ(0, status) << out;
+    const std::string invalid = "Invalid event address.\n";
+    EXPECT_TRUE(Has(AnswerTo(out, "fails column click disassembly 0x3000"),
+                    invalid + "0x00003000 is outside the device's memory (none of its memory areas holds it)\n"))
+        << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "fails column click disassembly 0x300"),
+                    invalid + "0x00000300 is in the device's I/O registers, where no program runs\n"))
+        << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "dialog ok"), "0x00010000 is outside the device's memory (its addresses end at 0x0000FFFF)"))
+        << out;
+    EXPECT_EQ("Break condition: Disable None\nBreak condition: Disable None\n", AnswerTo(out, "cmd bcd")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "fails column click disassembly 0x100000"),
+                    invalid + "0x00100000 is outside the device's memory (its addresses end at 0x000FFFFF)\n"))
+        << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "dialog ok", 2),
+                    invalid + "0x00003000 is outside the device's memory (none of its memory areas holds it)\n"))
+        << out;
+    EXPECT_FALSE(Has(AnswerTo(out, "cmd bcd", 1), "Enable")) << out;
+}
+
 // One end and one reason on every command: past the end the device's last address, in a gap the
 // gap's own text (also for a range that runs on past the end), and the emulator's areas by name.
 TEST(OneAddressOwnerScript, EveryCommandNamesTheOneEndAndTheOneReason) {

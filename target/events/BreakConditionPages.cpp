@@ -1,6 +1,7 @@
 #include "target/events/BreakConditionPages.h"
 
 #include <cstdio>
+#include <string>
 
 #include "common/DialogValue.h"
 #include "common/HelpDialog.h"
@@ -11,6 +12,7 @@
 #include "platform/com/BStr.h"
 #include "platform/ide/Services.h"
 #include "target/core/BreakpointTable.h"
+#include "target/core/EmulatorMemory.h"
 #include "target/base/TargetAccess.h"
 #include "target/events/BreakConditionSheet.h"
 #include "frame/Target.h"
@@ -192,7 +194,15 @@ void CSetBcConditionPage::CheckAddress(CDataExchange* dx) {
     FormatRadixNumber(value, digits, 16, 8);
     m_strAddress = digits;
     CSetBc::NormalizeRadixText(m_strAddress);
-    ParseValueOrSymbol(dx, IDC_ADDRESS, m_strAddress, m_dwAddress, 0, TheDevice().maxAddr, 0, 0);
+    // The address is judged as every road judges one: where the device has no memory (and, for a
+    // condition before an instruction, none an instruction is fetched from) the box says why.
+    const std::string why = m_nAddressKind == 1 ? ConditionAddressRefusal(value) : EventAddressRefusal(value);
+    if (!why.empty()) {
+        AfxMessageBox(why.c_str(), MB_ICONWARNING);
+        dx->PrepareEditCtrl(IDC_ADDRESS);
+        dx->Fail();
+    }
+    m_dwAddress = value;
 }
 
 void CSetBcConditionPage::OnOK() {

@@ -1,6 +1,7 @@
 #include "target/events/BreakWindowClient.h"
 
 #include <algorithm>
+#include <string>
 #include <cstdio>
 
 #include "platform/afx/App.h"
@@ -138,6 +139,8 @@ HRESULT CBreakWindowClient::EditBreakCondition(int channel) {
     const bool heldElsewhere = m_pConditions->FindChannelByAddress(chosen, &holderEnabled, &holder) && holder != channel;
     if (heldElsewhere || !m_pConditions->IsValidAddress(chosen)) {
         WriteTargetOutput(kInvalidEventAddress);
+        if (const std::string why = heldElsewhere ? std::string() : m_pConditions->AddressRefusal(chosen); !why.empty())
+            WriteTargetOutput(why.c_str());
         return S_FALSE;
     }
     m_pConditions->SetChannel(channel, chosen);

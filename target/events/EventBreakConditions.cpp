@@ -125,17 +125,30 @@ int CEventBreakConditions::FindChannelByAddress(unsigned address, int* enabled, 
     return 0;
 }
 
-int CEventBreakConditions::IsValidAddress(unsigned address) {
-    unsigned low = 0;
-    unsigned high = TheDevice().maxAddr;
+void CEventBreakConditions::Range(unsigned* low, unsigned* high) {
+    *low = 0;
+    *high = TheDevice().maxAddr;
     void* face = nullptr;
     if (m_pHost && SUCCEEDED(m_pHost->GetService(IID_IZTMemoryRange, &face)) && face)
-        static_cast<IZTMemoryRange*>(face)->GetRange(&low, &high);
+        static_cast<IZTMemoryRange*>(face)->GetRange(low, high);
+}
+
+int CEventBreakConditions::IsValidAddress(unsigned address) {
+    unsigned low = 0, high = 0;
+    Range(&low, &high);
     if (address < low || address > high) return 0;
     if (TheDevice().protocolType == 2 && !TheDevice().swti && IsInMemExtArea(address, address)) return 0;
     // Where the device has no memory an instruction can be fetched from, no condition is ever met.
     if (!ConditionAddressRefusal(address).empty()) return 0;
     return 1;
+}
+
+std::string CEventBreakConditions::AddressRefusal(unsigned address) {
+    unsigned low = 0, high = 0;
+    Range(&low, &high);
+    // Outside the range the device's one end is named, as on every road.
+    if (address < low || address > high) return OutsideDeviceText(address, address);
+    return ConditionAddressRefusal(address);
 }
 
 void CEventBreakConditions::Apply() {

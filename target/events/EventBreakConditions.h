@@ -4,6 +4,8 @@
 // recorder as the command line that repeats it and tells the IDE that breakpoints changed; applying
 // copies the edit table into the transfer table of a running target. Channels count from 0 here and
 // from 1 in the echoed commands.
+#include <string>
+
 #include "platform/ide/Host.h"
 
 // The output line of an address no event channel or point can take.
@@ -28,6 +30,10 @@ public:
     int GetChannelCount();
     int FindChannelByAddress(unsigned address, int* enabled, int* channel);
     int IsValidAddress(unsigned address);
+    // Why no condition may be set at an address IsValidAddress refuses, in the words every road
+    // gives for it (the device's one end, a gap, its I/O registers); empty where there is nothing
+    // more to say than kInvalidEventAddress.
+    std::string AddressRefusal(unsigned address);
 
     // Into a running target in normal execution mode; a stopped target takes the channels at its start.
     void Apply();
@@ -35,6 +41,8 @@ public:
 
 private:
     void Echo(const char* line);
+    // The addresses the IDE's memory range service allows, or 0 to MAX ADDR without it.
+    void Range(unsigned* low, unsigned* high);
 
     IZComponentHost* m_pHost; // not owned
 };

@@ -1,6 +1,7 @@
 #include "target/events/EventColumnEx.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/afx/App.h"
 #include "platform/com/BStr.h"
@@ -86,6 +87,7 @@ HRESULT CEventMarginColumn::FindChannelFor(DWORD address, int& channel) {
     }
     if (m_pConditions->IsValidAddress(address) != 1) {
         Output(kInvalidEventAddress);
+        if (const std::string why = m_pConditions->AddressRefusal(address); !why.empty()) Output(why.c_str());
         return S_FALSE;
     }
     return S_OK;

@@ -5,6 +5,7 @@
 #include "platform/com/BStr.h"
 #include "platform/ide/Services.h"
 #include "platform/ide/TargetServers.h"
+#include "target/core/EmulatorMemory.h"
 
 void ReadValidAddressRange(IZComponentHost* host, unsigned& low, unsigned& high, CString& format) {
     void* face = nullptr;
@@ -70,6 +71,8 @@ BOOL CEventConditionPage::OnKillActive() {
         m_address = value;
         return TRUE;
     }
+    // An address outside the range is refused with the text every road gives for it.
+    if (SUCCEEDED(hr)) AfxMessageBox(OutsideDeviceText(value, value).c_str(), MB_ICONWARNING);
     auto* edit = static_cast<CEdit*>(GetDlgItem(int(IDC_ADDRESS)));
     GotoDlgCtrl(edit);
     edit->SetSel(0, -1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "platform/afx/App.h"
 #include "platform/afx/Dialog.h"
@@ -13,6 +14,7 @@
 #include "target/base/TargetAccess.h"
 #include "target/events/BreakConditionManager.h"
 #include "target/events/BreakConditionSheet.h"
+#include "target/events/EventBreakConditions.h"
 #include "frame/HostDataStore.h"
 #include "frame/HostEvent.h"
 #include "frame/TargetExec.h"
@@ -48,6 +50,16 @@ bool InMemoryExtension(DWORD address) {
     for (DWORD i = 0; i < count; ++i)
         if (r.word[10 + i] <= address && address <= r.word[18 + i]) return true;
     return false;
+}
+
+// A condition set from the Event column stops the program before an instruction: where the device
+// has none to fetch, the column's click is refused with the reason every road gives.
+bool RefusedForAColumn(DWORD address) {
+    const std::string why = ConditionAddressRefusal(address);
+    if (why.empty()) return false;
+    WriteTargetOutput(kInvalidEventAddress);
+    WriteTargetOutput(why.c_str());
+    return true;
 }
 
 BSTR Text(LPCSTR text) {
@@ -163,12 +175,14 @@ bool CEventPointStore::CarriesAtLoad(int channel, const StoredBreakCondition& r)
 }
 
 // What the device's own channel can hold: an address the device has (the test every command
-// makes), and only the kinds of condition the device offers (an access condition on protocol type 1
+// makes, for a program fetch memory an instruction is fetched from), and only the kinds of condition the device offers (an access condition on protocol type 1
 // only, with data or a direction only in the third channel of a four-channel device).
 bool CEventPointStore::DeviceCarries(int channel, const StoredBreakCondition& r) const {
-    if (!DeviceHasMemory(r.address, r.address) || InMemoryExtension(r.address)) return false;
     if (r.addressKind != 0 && r.addressKind != 1) return false;
     const bool access = r.addressKind == 0;
+    // A program-fetch condition needs memory an instruction is fetched from (no I/O register).
+    const std::string refused = access ? EventAddressRefusal(r.address) : ConditionAddressRefusal(r.address);
+    if (!refused.empty() || InMemoryExtension(r.address)) return false;
     const bool dataOrDirection = (channel != 1 && (!r.dataDontCare || r.access != 0));
     if (access && TheDevice().protocolType != 1) return false;
     if (IsFourChannelDevice()) return (!access && !dataOrDirection) || channel == 2;
@@ -594,6 +608,7 @@ HRESULT CEventPointStore::ToggleEventPoint(int channel, DWORD address, DWORD) {
         static_cast<IZBreakWindowClient*>(this)->RemoveItem(kConditionTab, channel);
         MarkSessionModified();
     } else if (!blocked && manager && channel == -1) {
+        if (RefusedForAColumn(address)) return E_FAIL;
         // No free channel: the click set nothing, and the caller hears so.
         if (manager->SetAtAddress(-1, address, int(address)) == -1) {
             WriteTargetOutput("Too many event points.");
@@ -610,6 +625,7 @@ HRESULT CEventPointStore::AddEventPoint(int channel, DWORD address, DWORD) {
     if (InMemoryExtension(address)) return E_FAIL;
     CBreakConditionManager* manager = TheBreakConditionManager();
     if (BreakConditionMode() == 0 && manager && channel >= 0 && channel < kStoredConditions) {
+        if (RefusedForAColumn(address)) return E_FAIL;
         manager->AddChannelAtAddress(channel, address, int(address));
         ReadFromConditionSheets();
     }

@@ -27,6 +27,7 @@ protected:
         EmulatorEventTable::Reset();
         ThePacketNeighbours() = PacketNeighbours{};
         TheDevice().maxAddr = 0xFFFFF;
+        targettest::GiveMemoryEverywhere(TheDevice());
         UseDevice(1, 0, 0);
         TheCommandEngine() = new CCommandEngine();
         ASSERT_EQ(S_OK, TheEmulatorTarget()->CreateBreakHandlers());

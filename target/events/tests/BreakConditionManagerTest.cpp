@@ -31,6 +31,7 @@ protected:
         EmulatorEventTable::Reset();
         ThePacketNeighbours() = PacketNeighbours{};
         TheDevice().maxAddr = 0xFFFFF;
+        targettest::GiveMemoryEverywhere(TheDevice());
         Use(Kind::kFourChannel);
         engine = std::make_unique<CCommandEngine>();
         TheCommandEngine() = engine.get();

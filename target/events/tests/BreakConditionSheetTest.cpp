@@ -36,6 +36,7 @@ protected:
     void SetUp() override {
         TargetTest::SetUp();
         TheDevice().maxAddr = 0xFFFFF;
+        targettest::GiveMemoryEverywhere(TheDevice());
         TheDevice().hwBreak = 0;
         EmulatorEventTable::Reset();
         UseMmu(nullptr);
@@ -375,7 +376,7 @@ TEST_F(BreakConditionSheetTest, RefusedFieldsKeepTheSheetOpenOnTheField) {
         {nullptr, "Break condition 1", 0, "nosuch", nullptr, 0, nullptr, Page::IDC_ADDRESS,
          "Invalid value or symbol: nosuch"},
         {nullptr, "Break condition 2", 0, "100000", nullptr, 0, nullptr, Page::IDC_ADDRESS,
-         "Invalid value or symbol: 100000"},
+         "0x00100000 is outside the device's memory (its addresses end at 0x000FFFFF)"},
         {nullptr, "Break condition 3", 0, "F000", "1FF", 0, nullptr, Page::IDC_VALUE, "Invalid value or symbol: 1FF"},
         {nullptr, "Break condition 3", 0, "F000", "", 0, nullptr, Page::IDC_VALUE, "Syntax error"},
         {"1", "Break condition 1", 4, nullptr, nullptr, CSetBc4::IDC_COUNT, "", CSetBc4::IDC_COUNT, "Syntax error"},
@@ -406,6 +407,53 @@ TEST_F(BreakConditionSheetTest, RefusedFieldsKeepTheSheetOpenOnTheField) {
         EXPECT_EQ(std::vector<std::string>{c.box}, Boxes()) << c.caption;
     }
     EXPECT_EQ(0, Modified());
+}
+
+// The typed address is judged as every road judges one: past the device's end, in a gap, and (for a
+// condition before an instruction) in the I/O registers the box says why, the focus stays on the
+// field and the sheet open, and the page keeps the address it had. An access condition may watch an
+// I/O register.
+TEST_F(BreakConditionSheetTest, AnAddressWhereTheDeviceHasNoMemoryIsToldWhy) {
+    TheDevice().hwBreak = 1;
+    DeviceDescription& d = TheDevice();
+    d.iio1 = {1, 0, 0x3FF};
+    d.fir2 = {1, 0x400, 0xBFF};
+    d.flas = {1, 0x4000, 0xFFFFF};
+    const struct {
+        const char* caption;
+        bool access; // a plain address on the second page, else a program fetch
+        const char* address;
+        const char* box; // null: taken
+    } cases[] = {
+        {"Break condition 1", false, "100000", "0x00100000 is outside the device's memory (its addresses end at 0x000FFFFF)"},
+        {"Break condition 1", false, "1000", "0x00001000 is outside the device's memory (none of its memory areas holds it)"},
+        {"Break condition 1", false, "300", "0x00000300 is in the device's I/O registers, where no program runs"},
+        {"Break condition 3", true, "3000", "0x00003000 is outside the device's memory (none of its memory areas holds it)"},
+        {"Break condition 3", true, "300", nullptr},
+    };
+    for (const auto& c : cases) {
+        CSetBc sheet(c.caption);
+        const INT_PTR result = Run(sheet, [&](Actor& a) {
+            a.Check(Page::IDC_ADDRESS_DONT_CARE, 0);
+            if (c.access) a.Click(Page::IDC_KIND_ADDRESS);
+            a.Type(Page::IDC_ADDRESS, c.address);
+            a.Click(IDOK);
+            EXPECT_EQ(c.box != nullptr, Open(a)) << c.address;
+            if (c.box) {
+                EXPECT_TRUE(HasFocus(a, Page::IDC_ADDRESS)) << c.address;
+            }
+        });
+        DWORD address = 0;
+        if (c.box) {
+            EXPECT_EQ(std::vector<std::string>{c.box}, Boxes()) << c.address;
+            EXPECT_EQ(IDCANCEL, result) << c.address;
+            EXPECT_EQ(0u, (c.access ? sheet.m_page2.m_dwAddress : sheet.m_page1.m_dwAddress)) << c.address;
+        } else {
+            EXPECT_EQ(std::vector<std::string>{}, Boxes()) << c.address;
+            EXPECT_TRUE(sheet.GetConditionAddress(&address));
+            EXPECT_EQ(0x300u, address);
+        }
+    }
 }
 
 TEST_F(BreakConditionSheetTest, TheSecondConditionPageOnAFourChannelDevice) {

@@ -168,7 +168,13 @@ TEST_F(BreakWindowClientTest, EnablingAndRemovingEveryItemActOnTheSetChannelsAnd
 }
 
 TEST_F(BreakWindowClientTest, EditingAChannelInItsSheet) {
+    // I/O registers, RAM, a gap, and flash up to the device's last address.
+    DeviceDescription& d = TheDevice();
+    d.iio1 = {1, 0, 0x3FF};
+    d.fir2 = {1, 0x400, 0x2FFF};
+    d.flas = {1, 0x8000, 0xFFFFF};
     ASSERT_EQ(1, conditions.SetChannel(0, 0x1234));
+    const std::string invalid = "Invalid event address.";
     struct Case {
         const char* name;
         int channel;
@@ -176,7 +182,7 @@ TEST_F(BreakWindowClientTest, EditingAChannelInItsSheet) {
         HRESULT result;
         bool set;
         unsigned address;
-        bool refused;
+        std::vector<std::string> said; // in the output window
     };
     const auto type = [](const char* text) {
         return [text](Actor& d) { d.Type(CEventConditionPage::IDC_ADDRESS, text).Click(IDOK); };
@@ -185,14 +191,20 @@ TEST_F(BreakWindowClientTest, EditingAChannelInItsSheet) {
         {"a free channel takes an address", 1, [](Actor& d) {
              d.Check(CEventConditionPage::IDC_DONT_CARE, 0);
              d.Type(CEventConditionPage::IDC_ADDRESS, "2000").Click(IDOK);
-         }, S_OK, true, 0x2000, false},
-        {"another channel's address", 1, type("1234"), S_FALSE, true, 0x2000, true},
-        {"an address beyond the device", 1, type("100000"), S_FALSE, true, 0x2000, true},
-        {"its own address", 0, type("1234"), S_OK, true, 0x1234, false},
+         }, S_OK, true, 0x2000, {}},
+        {"another channel's address", 1, type("1234"), S_FALSE, true, 0x2000, {invalid}},
+        // Where no condition can be met, the reason every road gives for the address follows.
+        {"an address beyond the device", 1, type("100000"), S_FALSE, true, 0x2000,
+         {invalid, "0x00100000 is outside the device's memory (its addresses end at 0x000FFFFF)"}},
+        {"an address in a gap", 1, type("5000"), S_FALSE, true, 0x2000,
+         {invalid, "0x00005000 is outside the device's memory (none of its memory areas holds it)"}},
+        {"an I/O register", 1, type("300"), S_FALSE, true, 0x2000,
+         {invalid, "0x00000300 is in the device's I/O registers, where no program runs"}},
+        {"its own address", 0, type("1234"), S_OK, true, 0x1234, {}},
         {"cancel", 1, [](Actor& d) { d.Type(CEventConditionPage::IDC_ADDRESS, "3000").Click(IDCANCEL); }, S_OK, true,
-         0x2000, false},
+         0x2000, {}},
         {"don't care clears", 1, [](Actor& d) { d.Check(CEventConditionPage::IDC_DONT_CARE, 1).Click(IDOK); }, S_OK,
-         false, 0, false},
+         false, 0, {}},
     };
     for (const Case& c : cases) {
         ide.host.ClearRecord();
@@ -203,9 +215,7 @@ TEST_F(BreakWindowClientTest, EditingAChannelInItsSheet) {
         unsigned address = 0;
         EXPECT_EQ(c.set, Channel(c.channel, &address)) << c.name;
         EXPECT_EQ(c.set ? c.address : 0u, c.set ? address : 0u) << c.name;
-        EXPECT_EQ(c.refused ? std::vector<std::string>{"Invalid event address."} : std::vector<std::string>{},
-                  ide.host.Output())
-            << c.name;
+        EXPECT_EQ(c.said, ide.host.Output()) << c.name;
         unsigned first = 0;
         EXPECT_TRUE(Channel(0, &first) && first == 0x1234) << c.name << ": the other channel stays";
     }

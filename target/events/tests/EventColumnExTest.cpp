@@ -4,6 +4,8 @@
 // the output window, and the "Event" column's marks kept by file name over the program's line table.
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "target/core/BreakpointTable.h"
 #include "target/core/CommandEngine.h"
@@ -196,17 +198,32 @@ TEST_F(EventColumnExTest, RefusedClicksWriteToTheOutputAndChangeNothing) {
         const char* file;
         int line;
         DWORD address;
-        const char* text;
+        std::vector<std::string> said; // in the output window
+        bool areas = false; // I/O registers, RAM, a gap and flash, else memory everywhere
     };
+    // Where no condition can be met, the reason every road gives for the address follows.
+    const std::string invalid = "Invalid event address.";
+    const std::string end = "0x00100000 is outside the device's memory (its addresses end at 0x000FFFFF)";
     const Case cases[] = {
-        {"asm, every channel set", true, true, nullptr, 0, 0x8004, "Too many event points."},
-        {"asm, beyond the device", true, false, nullptr, 0, kMaxAddr + 1, "Invalid event address."},
-        {"source, every channel set", false, true, kFileA, 6, 0, "Too many event points."},
-        {"source, beyond the device", false, false, kFar, 3, 0, "Invalid event address."},
+        {"asm, every channel set", true, true, nullptr, 0, 0x8004, {"Too many event points."}},
+        {"asm, beyond the device", true, false, nullptr, 0, kMaxAddr + 1, {invalid, end}},
+        {"asm, in a gap", true, false, nullptr, 0, 0x1000,
+         {invalid, "0x00001000 is outside the device's memory (none of its memory areas holds it)"}, true},
+        {"asm, an I/O register", true, false, nullptr, 0, 0x300,
+         {invalid, "0x00000300 is in the device's I/O registers, where no program runs"}, true},
+        {"source, every channel set", false, true, kFileA, 6, 0, {"Too many event points."}},
+        {"source, beyond the device", false, false, kFar, 3, 0, {invalid, end}},
     };
     for (const Case& c : cases) {
         EmulatorEventTable::Reset();
         ide.host.ClearRecord();
+        DeviceDescription& d = TheDevice();
+        targettest::GiveMemoryEverywhere(d);
+        if (c.areas) {
+            d.iio1 = {1, 0, 0x3FF};
+            d.fir2 = {1, 0x400, 0xBFF};
+            d.flas = {1, 0x4000, kMaxAddr};
+        }
         Create();
         for (int i = 0; c.full && i < 4; ++i) {
             ASSERT_EQ(1, conditions->SetChannel(i, 0x100 + DWORD(i)));
@@ -216,7 +233,7 @@ TEST_F(EventColumnExTest, RefusedClicksWriteToTheOutputAndChangeNothing) {
         const std::vector<long> channels = Channels();
         const HRESULT hr = c.asmColumn ? ClickAsm(c.address) : ClickSource(c.file, c.line);
         EXPECT_EQ(S_FALSE, hr) << c.name;
-        EXPECT_EQ(std::vector<std::string>{c.text}, Output()) << c.name;
+        EXPECT_EQ(c.said, Output()) << c.name;
         EXPECT_EQ(channels, Channels()) << c.name;
         EXPECT_EQ(0, std::memcmp(before, EmulatorEventTable::transfer, sizeof before)) << c.name << ": nothing applied";
         if (!c.asmColumn) {

@@ -2,6 +2,7 @@
 // set and a free channel, what "Don't care" enables, and the address it takes or refuses on leaving.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/afx/Controls.h"
 #include "platform/ide/Services.h"
@@ -66,11 +67,24 @@ TEST_F(EventConditionPageTest, LeavingTakesAnAddressInTheValidRangeOrKeepsThePag
         const char* typed;
         bool accepted;
         unsigned address;
+        std::vector<std::string> boxes = {};
     };
+    // The range is the device's memory: RAM from 0x100 and flash up to 0xFFFF.
+    DeviceDescription& d = TheDevice();
+    d.maxAddr = 0xFFFF;
+    targettest::GiveMemoryEverywhere(d);
+    d.fir2 = {1, 0x100, 0xFFF};
+    d.flas = {1, 0x1000, 0xFFFF};
     FixedMemoryRange range(0x100, 0xFFFF);
     ide.host.AddService(IID_IZTMemoryRange, &range);
-    for (const Case& c : {Case{"2345", true, 0x2345}, Case{"100", true, 0x100}, Case{"FFFF", true, 0xFFFF},
-                          Case{"FF", false, 0}, Case{"10000", false, 0}, Case{"nosuch", false, 0}}) {
+    // An address outside the range is told why in the text every road gives for it; a text that
+    // is no address is refused as it stands.
+    for (const Case& c :
+         {Case{"2345", true, 0x2345}, Case{"100", true, 0x100}, Case{"FFFF", true, 0xFFFF},
+          Case{"FF", false, 0, {"0x000000FF is outside the device's memory (none of its memory areas holds it)"}},
+          Case{"10000", false, 0, {"0x00010000 is outside the device's memory (its addresses end at 0x0000FFFF)"}},
+          Case{"nosuch", false, 0}}) {
+        const size_t boxes = ui.Boxes().size();
         EventPage page(&ide.host, 1, 0x1A2B);
         const INT_PTR result = Run(page, [&](Actor& d) {
             d.Type(EventPage::IDC_ADDRESS, c.typed).Click(IDOK);
@@ -82,6 +96,10 @@ TEST_F(EventConditionPageTest, LeavingTakesAnAddressInTheValidRangeOrKeepsThePag
             EXPECT_EQ(0, start) << c.typed;
             EXPECT_EQ(int(std::string(c.typed).size()), end) << c.typed;
         });
+        std::vector<std::string> shown;
+        for (size_t i = boxes; i < ui.Boxes().size(); ++i)
+            shown.push_back(ui.Boxes()[i].text);
+        EXPECT_EQ(c.boxes, shown) << c.typed;
         unsigned address = 0;
         EXPECT_EQ(c.accepted ? IDOK : IDCANCEL, result) << c.typed;
         ASSERT_EQ(1, page.GetAddress(&address)) << c.typed;

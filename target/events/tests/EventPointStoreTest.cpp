@@ -1,6 +1,7 @@
 // The event and break point store as the IDE's breakpoint window meets it: the tab names, the
 // items of both tabs, the capability masks, the refusals while the target runs and beyond the PC
 // breakpoints, the workspace keys; and the Event column's operations with their messages and events.
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -400,6 +401,51 @@ TEST_F(EventStoreTest, RefusedAndBlockedToggles) {
     EXPECT_EQ((std::vector<long>{0x4000, -1, -1, -1}), ChannelAddresses());
     EXPECT_EQ(before + 5, EventCount(HostEventBreakpointsChanged));
     EXPECT_TRUE(ui.Dialogs().empty());
+}
+
+// A condition from the Event column stops the program before an instruction: where the device has
+// none to fetch, the click and the popup's add are refused with the reason every road gives, and
+// nothing is set.
+TEST_F(EventStoreTest, AColumnConditionWhereNoInstructionIsFetchedIsRefusedWithTheReason) {
+    DeviceDescription& d = TheDevice();
+    d.iio1 = {1, 0, 0x3FF};
+    d.fir2 = {1, 0x400, 0xBFF};
+    d.flas = {1, 0x4000, 0xFFFFF};
+    const std::vector<long> none = ChannelAddresses();
+    const struct {
+        DWORD address;
+        const char* why;
+    } cases[] = {
+        {0x1000, "0x00001000 is outside the device's memory (none of its memory areas holds it)"},
+        {0x100000, "0x00100000 is outside the device's memory (its addresses end at 0x000FFFFF)"},
+        {0x300, "0x00000300 is in the device's I/O registers, where no program runs"},
+    };
+    for (const auto& c : cases) {
+        ide.host.ClearRecord();
+        EXPECT_EQ(E_FAIL, store->ToggleEventPoint(-1, c.address, c.address)) << c.why;
+        EXPECT_EQ(E_FAIL, store->AddEventPoint(0, c.address, c.address)) << c.why;
+        const std::string invalid = "Invalid event address.";
+        EXPECT_EQ((std::vector<std::string>{invalid, c.why, invalid, c.why}), ide.host.Output());
+        EXPECT_EQ(none, ChannelAddresses()) << c.why;
+        EXPECT_EQ(0, TheEmulatorTarget()->GetSessionModified()) << c.why;
+    }
+    Toggle(0x4000);
+    EXPECT_EQ(0x4000, ChannelAddresses()[0]);
+}
+
+// A kept program-fetch condition is judged at the load as the column judges it: one in the device's
+// I/O registers, where no instruction is fetched, is not applied; the others are.
+TEST_F(EventStoreTest, AKeptFetchConditionInTheIoRegistersIsNotApplied) {
+    Toggle(0x300);
+    Toggle(0x8012);
+    CHostDataStore data(&ide.data, "Work", "Proj", "Session", CLSID_EmulatorTarget);
+    ASSERT_EQ(S_OK, store->SaveWorkspace(&data));
+    ASSERT_EQ(S_OK, Face(store)->RemoveItem(1, -1));
+    TheDevice().iio1 = {1, 0, 0x3FF};
+    store->LoadWorkspace(&data);
+    const std::vector<long> loaded = ChannelAddresses();
+    EXPECT_EQ(0, std::count(loaded.begin(), loaded.end(), 0x300L));
+    EXPECT_EQ(1, std::count(loaded.begin(), loaded.end(), 0x8012L));
 }
 
 TEST_F(EventStoreTest, EditingAChannelFromTheTabIsRefusedInTwoCases) {
