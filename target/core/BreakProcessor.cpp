@@ -312,7 +312,7 @@ int CBreakProcessor::ProcessBreak() {
         // The conditions of this run leave the break hardware as every other stop does: a later run
         // that does not arm them (a step over, a go after they were disabled) must not meet them.
         ClearBreakHardware();
-        SoftwareBreakReport();
+        SoftwareBreakReport(word);
         break;
     case kStopIllegalInstruction:
         if (d.protocolType <= 3) CachedPc() = CachedPc() - 1;
@@ -320,7 +320,7 @@ int CBreakProcessor::ProcessBreak() {
             continued = true;
             break;
         }
-        SoftwareBreakReport();
+        SoftwareBreakReport(word);
         ClearBreakHardware();
         CEmulatorPacket::SetPendingByteFlag(0);
         break;
@@ -415,23 +415,27 @@ bool CBreakProcessor::HoldsGoToAddresses() const {
     return nonEmpty != 0;
 }
 
-DWORD CBreakProcessor::SoftwareCause() const {
+DWORD CBreakProcessor::SoftwareCause(LinkStatusWord word) const {
     const RunStartState& run = TheRunStartState();
     const GoRequest& go = TheGoRequest();
+    // A break code the program holds itself (no breakpoint of ours) and an instruction the processor
+    // does not know both stop the program before that instruction: nothing ran. A step that met one
+    // did not move, so it did not end as a step does, and a step out must not go on from it.
+    const bool stepMetBreakCode = word == kStopIllegalInstruction || BYTE(run.startWord >> 8) == BYTE(BreakCode());
     switch (run.runState) {
     case kRunGo: {
         CBreakpointTable::Key key{CachedPc(), 0, 0};
         if (go.mode != 1 && const_cast<CBreakpointWriter&>(m_writer).FindBreakpoint(key) == 0) return kCauseBreakPoint;
         if (go.stopOption == 1 && CachedPc() == go.stopAddress && (go.mode == 1 || go.mode == 2))
             return kCauseStopAddress;
-        if (m_pendingByteAtStop == 1) return kCauseOneStepEnd;
+        // A step over a call runs to the temporary break at its return address: a stop anywhere else
+        // is the routine's own break code.
+        if (m_pendingByteAtStop == 1 && CachedPc() == run.pendingAddress) return kCauseOneStepEnd;
         return kCauseIllegalInstruction;
     }
-    // A step that met two zero bytes ran nothing, as a step over them does not.
-    case kRunStepInto: return run.startWord == 0 ? kCauseIllegalInstruction : kCauseOneStepEnd;
+    case kRunStepInto: return stepMetBreakCode ? kCauseIllegalInstruction : kCauseOneStepEnd;
     case kRunStepOver:
-        if (FirstInstructionClass() == kClassOther)
-            return run.startWord == 0 ? kCauseIllegalInstruction : kCauseOneStepEnd;
+        if (FirstInstructionClass() == kClassOther) return stepMetBreakCode ? kCauseIllegalInstruction : kCauseOneStepEnd;
         return kCauseSubroutineEnd;
     default: return kCauseIllegalInstruction;
     }
@@ -524,8 +528,8 @@ void CBreakProcessor::ConditionReport() {
     AppendReport();
 }
 
-void CBreakProcessor::SoftwareBreakReport() {
-    m_report.first = SoftwareCause();
+void CBreakProcessor::SoftwareBreakReport(LinkStatusWord word) {
+    m_report.first = SoftwareCause(word);
     if (TheRunStartState().runState == kRunGo && TheGoRequest().mode != 1)
         m_report.second = ChannelCause(EmulatorEventTable::transfer, false);
     if (LinkStopMark) {

@@ -115,14 +115,15 @@ private:
     // counter; with `enabledOnly`, channels that are not enabled are passed over.
     DWORD ChannelCause(const EventChannelRecord* table, bool enabledOnly) const;
     bool HoldsGoToAddresses() const;
-    DWORD SoftwareCause() const;
+    // The cause of a stop at a break code ("BS") or an instruction the processor does not know ("IL").
+    DWORD SoftwareCause(LinkStatusWord word) const;
     DWORD ConditionCause() const;
     void AppendCause(DWORD code);
     void AppendMarkers();
     void AppendDisassembly();
     void AppendReport();
     void ConditionReport();
-    void SoftwareBreakReport();
+    void SoftwareBreakReport(LinkStatusWord word);
     void EventReport(LinkStatusWord word);
     void StopReport(DWORD cause);
     void BreakKeyReport();
