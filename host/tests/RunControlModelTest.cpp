@@ -93,7 +93,8 @@ protected:
         Do("connect");
         Do("download " + folder + "/loop.mot");
         channels.assign(size_t(Count(Do("breakwindow 1"), "Break condition")), Channel{});
-        accessChannel = facts->protocol == 1 && HexKey(facts->file, device_.name, "HWBREAK") == 1 ? 2 : -1;
+        fourChannel = HexKey(facts->file, device_.name, "HWBREAK") == 1;
+        accessChannel = facts->protocol == 1 && fourChannel ? 2 : -1;
         eventDevice = facts->eventController;
         mini = eventDevice && !Has(Do("cmd evd"), "Event B");
         breaks.clear();
@@ -386,8 +387,12 @@ private:
             if (channels[n].set) set.push_back(n);
         if (set.empty()) return SetCondition();
         const size_t n = set[size_t(Pick(int(set.size())))];
-        if (Pick(3) == 0 && n == set.back()) {
-            // The highest only: a device of four channels moves the conditions above a cleared one down.
+        // The highest only, and on a device of four channels only with every channel below it set: a
+        // clear there moves the conditions from the lowest free channel up down by one.
+        bool gapBelow = false;
+        for (size_t i = 0; i < n; ++i)
+            gapBelow = gapBelow || !channels[i].set;
+        if (Pick(3) == 0 && n == set.back() && !(fourChannel && gapBelow)) {
             Do("cmd bcc channel " + std::to_string(n + 1));
             channels[n] = Channel{};
             return;
@@ -654,6 +659,7 @@ private:
     std::vector<Channel> channels;
     std::vector<Breakpoint> breaks;
     int accessChannel = -1;
+    bool fourChannel = false;
     bool eventDevice = false, mini = false;
     Event eventA, eventB;
     std::string mode = "none";

@@ -133,8 +133,8 @@ TEST(RunControlScript, AStepThatDidNotMoveAndTheRegistersOfARunningProgramSaySo)
 // A routine that holds a break code of its own (no breakpoint of ours there), followed by a byte that
 // is not zero: every road onto it stops there and says so. A step at it does not move and names no
 // step end, a step out from the routine ends there instead of running on, a step over the call and
-// a go stop there, and a go from there stops at once. On the B1X-318 the break code is 08 and 00 is
-// an instruction its processor does not know: the same holds for both.
+// a go stop there, and a go from there stops at once, a breakpoint set on it too. On the B1X-318 the
+// break code is 08.
 TEST(RunControlScript, EveryRoadOntoABreakCodeTheProgramHoldsStopsThere) {
     const struct {
         const Row& row;
@@ -155,7 +155,7 @@ TEST(RunControlScript, EveryRoadOntoABreakCodeTheProgramHoldsStopsThere) {
         const std::string script = ConnectTo(c.row) + "download " + dir + "/code.mot\nreset\nregisters PC " +
                                    f.At(kCall) + "\nstep into\nstep out\nregisters PC " + f.At(kCall) +
                                    "\nstep into\nstep into\nstep into\nstep over\nregisters PC " + f.At(kCall) +
-                                   "\nstep over\nregisters PC " + f.At(0) + "\ngo\nwait\ngo\nwait\nquit\n";
+                                   "\nstep over\nregisters PC " + f.At(0) + "\ngo\nwait\ngo\nwait\nbreak " + f.At(kRoutine + 1) + "\ngo\nwait\nquit\n";
         int status = -1;
         const std::string out = RunScript(script, status, true);
         ASSERT_EQ(0, status) << out;
@@ -171,6 +171,7 @@ TEST(RunControlScript, EveryRoadOntoABreakCodeTheProgramHoldsStopsThere) {
             {"step over", 1, at + "\n"},
             {"go", 0, at + "\n"},
             {"go", 1, at + "\n"},
+            {"go", 2, at + "\n"},
         };
         for (const auto& stop : stops) {
             // The target's report comes from its run worker: it may land after the stop line.

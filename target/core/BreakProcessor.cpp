@@ -247,6 +247,7 @@ int CBreakProcessor::ProcessBreak() {
         LinkStopMark = 0;
         return 0;
     }
+    m_firstInstructionHeld = FirstInstructionHeld(word);
     // A halt that reached a program already stopped by itself did not stop it: the stop the program
     // made is reported. Only a stop that served the engine alone is the halt's.
     if (LinkStopMark && word != kStopBreakKey && !ServesTheEngine(word)) LinkStopMark = 0;
@@ -344,7 +345,21 @@ int CBreakProcessor::ProcessBreak() {
 
 bool CBreakProcessor::ServesTheEngine(LinkStatusWord word) const {
     return (word == kStopSoftwareBreak || word == kStopIllegalInstruction) &&
-           TheRunStartState().runState == kRunGo && TheGoRequest().flags != 0 && ReportPendingFlag;
+           TheRunStartState().runState == kRunGo && TheGoRequest().flags != 0 && ReportPendingFlag &&
+           !m_firstInstructionHeld;
+}
+
+// The first instruction of a go from a breakpoint or a condition runs alone. When it is a break code
+// of the program's own or an instruction the processor does not know, it did not run: the go ends
+// there, as any run that meets it does, instead of going on from where it never left.
+bool CBreakProcessor::FirstInstructionHeld(LinkStatusWord word) const {
+    const GoRequest& go = TheGoRequest();
+    if (TheRunStartState().runState != kRunGo || go.flags == 0) return false;
+    if (word == kStopIllegalInstruction) return true;
+    if (word != kStopSoftwareBreak) return false;
+    // The go put the program's own byte back at its start for that instruction.
+    BYTE own = 0;
+    return ReadTargetByte(go.startAddress, &own) == 0 && own == BYTE(BreakCode());
 }
 
 bool CBreakProcessor::Continues(LinkStatusWord word) const {
@@ -424,6 +439,7 @@ DWORD CBreakProcessor::SoftwareCause(LinkStatusWord word) const {
     const bool stepMetBreakCode = word == kStopIllegalInstruction || BYTE(run.startWord >> 8) == BYTE(BreakCode());
     switch (run.runState) {
     case kRunGo: {
+        if (m_firstInstructionHeld) return kCauseIllegalInstruction;
         CBreakpointTable::Key key{CachedPc(), 0, 0};
         if (go.mode != 1 && const_cast<CBreakpointWriter&>(m_writer).FindBreakpoint(key) == 0) return kCauseBreakPoint;
         if (go.stopOption == 1 && CachedPc() == go.stopAddress && (go.mode == 1 || go.mode == 2))

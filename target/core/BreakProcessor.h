@@ -108,6 +108,7 @@ private:
     // goes on from it unless a stop was requested.
     bool ServesTheEngine(LinkStatusWord word) const;
     bool Continues(LinkStatusWord word) const;
+    bool FirstInstructionHeld(LinkStatusWord word) const;
     // 1 when the target runs again; a refused restart ends the go with its report and answers 0.
     int ContinueGo();
     void RestoreFlashAfterRun(CEmulatorPacket& packet);
@@ -133,6 +134,7 @@ private:
     volatile DWORD m_running = 0;
     BreakReport m_report = {};
     uint16_t m_pendingByteAtStop = 0;
+    bool m_firstInstructionHeld = false; // the stop's go did not run its first instruction
     bool m_connected = false; // the hooks of Initialise point at this processor
     BYTE m_pendingRecord[kStopRecordSize] = {};
     volatile bool m_pendingFlag = false;
