@@ -83,6 +83,7 @@ struct Event {
 struct Stop {
     Cpu cpu;
     std::string cause;
+    bool data = false; // after an instruction's stack access
 };
 
 class RunControlModel : public ConsoleModel {
@@ -342,7 +343,7 @@ private:
             if (cpu.pc == trapAt) return Stop{cpu, "ILLEGAL INSTRUCTION"};
             std::vector<Access> accesses;
             if (!Execute(cpu, &accesses)) return Stop{cpu, "?"};
-            if (std::string cause = DataStop(accesses, seenB); !cause.empty()) return Stop{cpu, cause};
+            if (std::string cause = DataStop(accesses, seenB); !cause.empty()) return Stop{cpu, cause, true};
         }
         return std::nullopt;
     }
@@ -577,7 +578,13 @@ private:
         said += Do("wait");
         if (!failure.empty()) return;
         const std::vector<std::string> causes = CausesSince(mark);
-        if (causes != std::vector<std::string>{stop->cause})
+        // A data stop where a program-counter condition is set is one stop of the two, which the target
+        // may name by that condition.
+        bool named = causes == std::vector<std::string>{stop->cause};
+        for (size_t n = 0; n < channels.size() && stop->data && !named; ++n)
+            named = channels[n].set && !channels[n].access && channels[n].address == stop->cpu.pc &&
+                    causes == std::vector<std::string>{"BREAK CONDITION " + std::to_string(n + 1)};
+        if (!named)
             return Fail("the go from " + Hex(cpu.pc) + " (ISP " + Hex(cpu.sp) + ", " + Frames(cpu) +
                         ") did not stop for " + stop->cause + " at " + Hex(stop->cpu.pc) + ":\n" + said +
                         Joined(causes) + Do("cmd bcd") + "the stack before the go:\n" + stackBefore);
@@ -591,7 +598,7 @@ private:
         std::vector<Cpu> ends;
         const bool out = how == "out";
         if (out && run.frames.empty()) return; // from the top level it runs on until a halt
-        bool returned = false, held = false;
+        bool returned = false, held = false, heldInCall = false;
         for (int i = 0; i < 400 && !returned && !held; ++i) {
             const unsigned op = Byte(run.pc);
             const size_t depth = run.frames.size();
@@ -600,6 +607,7 @@ private:
                 // The step, the call stepped over or the step out ends where nothing can run.
                 if (run.pc == trapAt) {
                     held = true;
+                    heldInCall = run.frames.size() > depth;
                     break;
                 }
                 std::vector<Access> accesses;
@@ -621,12 +629,17 @@ private:
         if (!ReadRegisters(pc, sp)) return;
         for (const Cpu& end : ends) {
             if (end.pc != pc || end.sp != sp) continue;
-            // A step that met it names it, and no step end.
+            // A step that met it names it, and no step end; a call stepped over that met it where a
+            // breakpoint is set names the breakpoint (it runs as a go does).
             if (held && end.pc == trapAt) {
+                bool breakpoint = false;
+                for (const Breakpoint& b : breaks)
+                    breakpoint = breakpoint || (b.enabled && b.address == trapAt);
+                const std::string cause = heldInCall && breakpoint ? "BREAK POINT" : "ILLEGAL INSTRUCTION";
                 const std::vector<std::string> causes = CausesSince(mark);
-                if (causes.empty() || causes.back() != "ILLEGAL INSTRUCTION")
-                    return Fail("step " + how + " from " + Hex(cpu.pc) + " stopped at " + Hex(pc) +
-                                " not for an illegal instruction:\n" + said + Joined(causes));
+                if (causes.empty() || causes.back() != cause)
+                    return Fail("step " + how + " from " + Hex(cpu.pc) + " stopped at " + Hex(pc) + " not for " +
+                                cause + ":\n" + said + Joined(causes));
             }
             return Expect(end, said, "step " + how);
         }
