@@ -260,6 +260,12 @@ uint32_t RunModel::Pop(int bytes) {
 // and low parts of INTB; the forms of StepForms; on protocol type 3 those of StepFamilyCalls.
 bool RunModel::Step() {
     const uint32_t pc = state_.pc;
+    // Where the chip has no memory there is no instruction to run: the debugger reads all ones
+    // there, and the processor takes it as one it does not know.
+    if (!chip_.Reachable(pc, 1) && !chip_.InFlash(pc, 1)) {
+        Stop(kIllegal, pc + 1);
+        return false;
+    }
     const uint8_t op = Byte(pc);
     const uint8_t b1 = Byte(pc + 1), b2 = Byte(pc + 2), b3 = Byte(pc + 3);
     if (op == settings_.breakCode) {

@@ -1,7 +1,9 @@
 // A model of run control: seeded random sequences of what a user does at zorhost's console on the
 // simulated board of each installed device, against a program generated for the sequence (a main
 // loop of no-operations and calls, routines that call routines and return, a few hundred bytes in
-// the program flash) and a reference interpreter of the same instructions. The steps set, enable,
+// the program flash; past the loop's end, reached only by a PC set there, a call of a routine that
+// holds a break code of the program's own or an instruction the processor does not know) and a
+// reference interpreter of the same instructions. The steps set, enable,
 // disable and remove PC breakpoints; set, enable, disable and clear break conditions on every
 // channel the device offers (program-counter conditions, and the stack-byte access conditions of
 // the device with an address-break unit); on the event-controller devices set events A and B on the
@@ -81,6 +83,7 @@ struct Event {
 struct Stop {
     Cpu cpu;
     std::string cause;
+    bool data = false; // after an instruction's stack access
 };
 
 class RunControlModel : public ConsoleModel {
@@ -93,7 +96,8 @@ protected:
         Do("connect");
         Do("download " + folder + "/loop.mot");
         channels.assign(size_t(Count(Do("breakwindow 1"), "Break condition")), Channel{});
-        accessChannel = facts->protocol == 1 && HexKey(facts->file, device_.name, "HWBREAK") == 1 ? 2 : -1;
+        fourChannel = HexKey(facts->file, device_.name, "HWBREAK") == 1;
+        accessChannel = facts->protocol == 1 && fourChannel ? 2 : -1;
         eventDevice = facts->eventController;
         mini = eventDevice && !Has(Do("cmd evd"), "Event B");
         breaks.clear();
@@ -185,11 +189,20 @@ private:
             Routine(routine, 1);
         }
         Nops(at, Pick(2));
-        const int back = int(base) - int(at + 2);
-        if (Pick(2))
-            Put(at, {0xFE, unsigned(back) & 0xFF});
-        else
-            Put(at, {0xFC, base & 0xFF, base >> 8 & 0xFF, base >> 16 & 0xFF});
+        JumpBack(at);
+        // Past the loop's end, reached only by a PC set there: a call of a routine that holds a break
+        // code of the program's own, or an instruction the processor does not know, followed by a
+        // byte that is not zero. Every run meets it there and stops without running it.
+        deadCall = at;
+        const unsigned trap = nextRoutine;
+        nextRoutine += 0x10;
+        Call(at, trap);
+        JumpBack(at);
+        unsigned in = trap;
+        Nops(in, Pick(2));
+        trapAt = in;
+        const unsigned breakCode = facts->protocol == 3 ? 0x08 : 0x00, unknown = facts->protocol == 3 ? 0x00 : 0xFF;
+        Put(in, {Pick(3) ? breakCode : unknown, 0x04, facts->protocol == 3 ? 0xDFu : 0xF3u});
         // The instructions, and the S-records in lines of up to sixteen bytes.
         instructions.clear();
         std::string records;
@@ -209,13 +222,24 @@ private:
         program = records + "S804000000FB\r\n";
         platform::testing::WriteFile(folder + "/loop.mot", program);
     }
+    void JumpBack(unsigned& at) {
+        const unsigned base = facts->base;
+        const int back = int(base) - int(at + 2);
+        if (Pick(2))
+            Put(at, {0xFE, unsigned(back) & 0xFF});
+        else
+            Put(at, {0xFC, base & 0xFF, base >> 8 & 0xFF, base >> 16 & 0xFF});
+    }
     unsigned Byte(unsigned a) const {
         const auto it = image.find(a);
         return it == image.end() ? 0xFF : it->second;
     }
     // Whether an instruction starts at `a`: the instructions are laid out from each routine's start.
     bool Starts(unsigned a) const {
-        for (unsigned start = facts->base; start < nextRoutine; start = start == facts->base ? facts->base + 0x40 : start + 0x10) {
+        std::vector<unsigned> starts = {facts->base, deadCall};
+        for (unsigned routine = facts->base + 0x40; routine < nextRoutine; routine += 0x10)
+            starts.push_back(routine);
+        for (unsigned start : starts) {
             for (unsigned at = start; image.count(at);) {
                 if (at == a) return true;
                 const unsigned length = Length(at);
@@ -316,9 +340,10 @@ private:
         for (int i = 0; i < kRunLimit; ++i) {
             if (i > 0)
                 if (std::string cause = FetchStop(cpu.pc); !cause.empty()) return Stop{cpu, cause};
+            if (cpu.pc == trapAt) return Stop{cpu, "ILLEGAL INSTRUCTION"};
             std::vector<Access> accesses;
             if (!Execute(cpu, &accesses)) return Stop{cpu, "?"};
-            if (std::string cause = DataStop(accesses, seenB); !cause.empty()) return Stop{cpu, cause};
+            if (std::string cause = DataStop(accesses, seenB); !cause.empty()) return Stop{cpu, cause, true};
         }
         return std::nullopt;
     }
@@ -386,8 +411,12 @@ private:
             if (channels[n].set) set.push_back(n);
         if (set.empty()) return SetCondition();
         const size_t n = set[size_t(Pick(int(set.size())))];
-        if (Pick(3) == 0 && n == set.back()) {
-            // The highest only: a device of four channels moves the conditions above a cleared one down.
+        // The highest only, and on a device of four channels only with every channel below it set: a
+        // clear there moves the conditions from the lowest free channel up down by one.
+        bool gapBelow = false;
+        for (size_t i = 0; i < n; ++i)
+            gapBelow = gapBelow || !channels[i].set;
+        if (Pick(3) == 0 && n == set.back() && !(fourChannel && gapBelow)) {
             Do("cmd bcc channel " + std::to_string(n + 1));
             channels[n] = Channel{};
             return;
@@ -459,8 +488,9 @@ private:
         cpu = Cpu{facts->base, stackTop, {}};
     }
     void SetPc() {
-        // Into a routine only with a return address to go back to.
-        unsigned address = AnyInstruction();
+        // Into a routine only with a return address to go back to; now and then onto the call past
+        // the loop's end.
+        unsigned address = Pick(3) ? AnyInstruction() : deadCall;
         if (cpu.frames.empty() && address >= facts->base + 0x40) address = facts->base;
         Do("registers PC " + At(address));
         cpu.pc = address;
@@ -548,7 +578,13 @@ private:
         said += Do("wait");
         if (!failure.empty()) return;
         const std::vector<std::string> causes = CausesSince(mark);
-        if (causes != std::vector<std::string>{stop->cause})
+        // A data stop where a program-counter condition is set is one stop of the two, which the target
+        // may name by that condition.
+        bool named = causes == std::vector<std::string>{stop->cause};
+        for (size_t n = 0; n < channels.size() && stop->data && !named; ++n)
+            named = channels[n].set && !channels[n].access && channels[n].address == stop->cpu.pc &&
+                    causes == std::vector<std::string>{"BREAK CONDITION " + std::to_string(n + 1)};
+        if (!named)
             return Fail("the go from " + Hex(cpu.pc) + " (ISP " + Hex(cpu.sp) + ", " + Frames(cpu) +
                         ") did not stop for " + stop->cause + " at " + Hex(stop->cpu.pc) + ":\n" + said +
                         Joined(causes) + Do("cmd bcd") + "the stack before the go:\n" + stackBefore);
@@ -562,12 +598,18 @@ private:
         std::vector<Cpu> ends;
         const bool out = how == "out";
         if (out && run.frames.empty()) return; // from the top level it runs on until a halt
-        bool returned = false;
-        for (int i = 0; i < 400 && !returned; ++i) {
+        bool returned = false, held = false, heldInCall = false;
+        for (int i = 0; i < 400 && !returned && !held; ++i) {
             const unsigned op = Byte(run.pc);
             const size_t depth = run.frames.size();
             const bool whole = how != "into" && IsCall(op);
             do {
+                // The step, the call stepped over or the step out ends where nothing can run.
+                if (run.pc == trapAt) {
+                    held = true;
+                    heldInCall = run.frames.size() > depth;
+                    break;
+                }
                 std::vector<Access> accesses;
                 const unsigned before = Byte(run.pc);
                 if (!Execute(run, &accesses)) return Fail("the program went astray at " + Hex(run.pc));
@@ -578,15 +620,29 @@ private:
         }
         // A return address under a PC set back into the main loop is never returned to: that step out
         // runs on until a halt, as one from the top level does (and a halt's place is the clock's).
-        if (out && !returned) return;
+        if (out && !returned && !held) return;
         ends.push_back(run);
         const size_t mark = session->ide.host.Output().size();
         const std::string said = Do("step " + how);
         if (!failure.empty()) return;
         unsigned pc = 0, sp = 0;
         if (!ReadRegisters(pc, sp)) return;
-        for (const Cpu& end : ends)
-            if (end.pc == pc && end.sp == sp) return Expect(end, said, "step " + how);
+        for (const Cpu& end : ends) {
+            if (end.pc != pc || end.sp != sp) continue;
+            // A step that met it names it, and no step end; a call stepped over that met it where a
+            // breakpoint is set names the breakpoint (it runs as a go does).
+            if (held && end.pc == trapAt) {
+                bool breakpoint = false;
+                for (const Breakpoint& b : breaks)
+                    breakpoint = breakpoint || (b.enabled && b.address == trapAt);
+                const std::string cause = heldInCall && breakpoint ? "BREAK POINT" : "ILLEGAL INSTRUCTION";
+                const std::vector<std::string> causes = CausesSince(mark);
+                if (causes.empty() || causes.back() != cause)
+                    return Fail("step " + how + " from " + Hex(cpu.pc) + " stopped at " + Hex(pc) + " not for " +
+                                cause + ":\n" + said + Joined(causes));
+            }
+            return Expect(end, said, "step " + how);
+        }
         Fail("step " + how + " from " + Hex(cpu.pc) + " ended at PC=" + Hex(pc) + " ISP=" + Hex(sp) + ", the model at PC=" +
              Hex(run.pc) + " ISP=" + Hex(run.sp) + ":\n" + said + OutputSince(mark));
     }
@@ -650,10 +706,12 @@ private:
     std::string program;
     std::vector<unsigned> instructions;
     unsigned nextRoutine = 0, stackTop = 0;
+    unsigned deadCall = 0, trapAt = 0; // the call past the loop's end, the byte its routine stops at
     Cpu cpu;
     std::vector<Channel> channels;
     std::vector<Breakpoint> breaks;
     int accessChannel = -1;
+    bool fourChannel = false;
     bool eventDevice = false, mini = false;
     Event eventA, eventB;
     std::string mode = "none";

@@ -130,6 +130,55 @@ TEST(RunControlScript, AStepThatDidNotMoveAndTheRegistersOfARunningProgramSaySo)
     EXPECT_EQ(0u, AnswerTo(out, "registers", 1).find("0R0  ")) << out;
 }
 
+// A routine that holds a break code of its own (no breakpoint of ours there), followed by a byte that
+// is not zero: every road onto it stops there and says so. A step at it does not move and names no
+// step end, a step out from the routine ends there instead of running on, a step over the call and
+// a go stop there, and a go from there stops at once, a breakpoint set on it too. (The 24-bit
+// devices, whose break code is 08, meet it in the run-control model.)
+TEST(RunControlScript, EveryRoadOntoABreakCodeTheProgramHoldsStopsThere) {
+    const Row& row = kRows[2];
+    ASSERT_STREQ("B1X-304", row.device);
+    const Facts f(Device{row.group, row.device});
+    const std::string dir = platform::testing::MakeTempDir("code");
+    platform::testing::WriteFile(dir + "/code.mot", S2(f.base, LoopBytes(f.base)) +
+                                                         S2(f.base + kRoutine, {0x04, 0x00, 0x04, 0xF3}) +
+                                                         "S804000000FB\r\n");
+    const std::string script = ConnectTo(row) + "download " + dir + "/code.mot\nreset\nregisters PC " + f.At(kCall) +
+                               "\nstep into\nstep out\nregisters PC " + f.At(kCall) +
+                               "\nstep into\nstep into\nstep into\nstep over\nregisters PC " + f.At(kCall) +
+                               "\nstep over\nregisters PC " + f.At(0) + "\ngo\nwait\ngo\nwait\nbreak " +
+                               f.At(kRoutine + 1) + "\ngo\nwait\nquit\n";
+    int status = -1;
+    const std::string out = RunScript(script, status, true);
+    ASSERT_EQ(0, status) << out;
+    const std::string at = "stopped at " + f.Pc(kRoutine + 1);
+    const struct {
+        const char* line;
+        int n;
+        std::string said;
+    } stops[] = {
+        {"step out", 0, at + "\n"},
+        {"step into", 3, at + ": the program did not move\n"},
+        {"step over", 0, at + ": the program did not move\n"},
+        {"step over", 1, at + "\n"},
+        {"go", 0, at + "\n"},
+        {"go", 1, at + "\n"},
+        {"go", 2, at + "\n"},
+    };
+    for (const auto& stop : stops) {
+        // The target's report comes from its run worker: it may land after the stop line.
+        const std::string said = std::string(stop.line) == "go" ? Stop(out, stop.n) : AnswerTo(out, stop.line, stop.n);
+        EXPECT_TRUE(Has(said, stop.said)) << stop.line << " " << stop.n << ":\n" << out;
+        EXPECT_TRUE(Has(said, "+++:ILLEGAL INSTRUCTION\n")) << stop.line << " " << stop.n << ":\n" << out;
+        EXPECT_FALSE(Has(said, "STEP END")) << stop.line << " " << stop.n << ":\n" << out;
+        EXPECT_FALSE(Has(said, "still running")) << stop.line << " " << stop.n << ":\n" << out;
+    }
+    // The step onto it ended as steps do.
+    const std::string onto = AnswerTo(out, "step into", 2) + AnswerTo(out, "step into", 3);
+    EXPECT_TRUE(Has(onto, at + "\n")) << out;
+    EXPECT_TRUE(Has(onto, "+++:ONE STEP END\n")) << out;
+}
+
 // On the B1X-318 the debugger tells calls and returns by the 24-bit devices' own opcodes, which its
 // simulated processor runs: a step over each of their three calls ends after it, and a step out
 // from anywhere in a routine ends in its caller, past the calls the routine makes itself.

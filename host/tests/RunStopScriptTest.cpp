@@ -233,18 +233,27 @@ TEST_F(RunStopScriptTest, AResetOrADownloadWhileTheProgramRunsIsRefused) {
 
 // A reset with erased flash takes the erased reset vector (all ones) as every reset takes its vector:
 // on the B1X-102 (addresses up to 0xFFFF) the PC lands where the device has no memory, and the
-// console says so beside it, and what to do. A reset to a program's vector is an ordinary one.
+// console says so beside it, and what to do. There is no instruction there: a step does not move
+// and names no step end, and a step out ends there. A reset to a program's vector is an ordinary one.
 TEST_F(RunStopScriptTest, AResetToAnErasedVectorSaysThePcLiesWhereTheDeviceHasNoMemory) {
     int status = -1;
     const std::string out = RunScript("board B1X-100 B1X-102\nconnect\ndialog pick 1003 B1X-100\ndialog pick 1222 "
                                       "B1X-102\ndialog next\ndialog next\ndialog next\ndialog finish\n"
-                                      "reset\ndownload RunDemo.mot\nreset\nquit\n",
+                                      "reset\nstep into\nstep out\ndownload RunDemo.mot\nreset\nquit\n",
                                       status, true);
     ASSERT_EQ(0, status) << out;
     EXPECT_TRUE(Has(AnswerTo(out, "reset", 0),
                     "reset: PC=0FFFFF: the reset vector points where the device has no memory (erased flash reads all "
                     "ones); set the PC with \"registers PC\" before a go or a step\n"))
         << out;
+    // The target's report comes from its run worker: it may land after the stop line.
+    const std::string steps[] = {AnswerTo(out, "step into") + AnswerTo(out, "step out"),
+                                 AnswerTo(out, "step out") + AnswerTo(out, "download RunDemo.mot")};
+    for (const std::string& said : steps) {
+        EXPECT_TRUE(Has(said, "stopped at PC=0FFFFF: the program did not move\n")) << out;
+        EXPECT_TRUE(Has(said, "+++:ILLEGAL INSTRUCTION\n")) << out;
+        EXPECT_FALSE(Has(said, "STEP END")) << out;
+    }
     EXPECT_TRUE(Has(AnswerTo(out, "reset", 1), "reset: PC=008000\n")) << out;
 }
 

@@ -247,6 +247,7 @@ int CBreakProcessor::ProcessBreak() {
         LinkStopMark = 0;
         return 0;
     }
+    m_firstInstructionHeld = FirstInstructionHeld(word);
     // A halt that reached a program already stopped by itself did not stop it: the stop the program
     // made is reported. Only a stop that served the engine alone is the halt's.
     if (LinkStopMark && word != kStopBreakKey && !ServesTheEngine(word)) LinkStopMark = 0;
@@ -312,7 +313,7 @@ int CBreakProcessor::ProcessBreak() {
         // The conditions of this run leave the break hardware as every other stop does: a later run
         // that does not arm them (a step over, a go after they were disabled) must not meet them.
         ClearBreakHardware();
-        SoftwareBreakReport();
+        SoftwareBreakReport(word);
         break;
     case kStopIllegalInstruction:
         if (d.protocolType <= 3) CachedPc() = CachedPc() - 1;
@@ -320,7 +321,7 @@ int CBreakProcessor::ProcessBreak() {
             continued = true;
             break;
         }
-        SoftwareBreakReport();
+        SoftwareBreakReport(word);
         ClearBreakHardware();
         CEmulatorPacket::SetPendingByteFlag(0);
         break;
@@ -344,7 +345,21 @@ int CBreakProcessor::ProcessBreak() {
 
 bool CBreakProcessor::ServesTheEngine(LinkStatusWord word) const {
     return (word == kStopSoftwareBreak || word == kStopIllegalInstruction) &&
-           TheRunStartState().runState == kRunGo && TheGoRequest().flags != 0 && ReportPendingFlag;
+           TheRunStartState().runState == kRunGo && TheGoRequest().flags != 0 && ReportPendingFlag &&
+           !m_firstInstructionHeld;
+}
+
+// The first instruction of a go from a breakpoint or a condition runs alone. When it is a break code
+// of the program's own or an instruction the processor does not know, it did not run: the go ends
+// there, as any run that meets it does, instead of going on from where it never left.
+bool CBreakProcessor::FirstInstructionHeld(LinkStatusWord word) const {
+    const GoRequest& go = TheGoRequest();
+    if (TheRunStartState().runState != kRunGo || go.flags == 0) return false;
+    if (word == kStopIllegalInstruction) return true;
+    if (word != kStopSoftwareBreak) return false;
+    // The go put the program's own byte back at its start for that instruction.
+    BYTE own = 0;
+    return ReadTargetByte(go.startAddress, &own) == 0 && own == BYTE(BreakCode());
 }
 
 bool CBreakProcessor::Continues(LinkStatusWord word) const {
@@ -415,23 +430,28 @@ bool CBreakProcessor::HoldsGoToAddresses() const {
     return nonEmpty != 0;
 }
 
-DWORD CBreakProcessor::SoftwareCause() const {
+DWORD CBreakProcessor::SoftwareCause(LinkStatusWord word) const {
     const RunStartState& run = TheRunStartState();
     const GoRequest& go = TheGoRequest();
+    // A break code the program holds itself (no breakpoint of ours) and an instruction the processor
+    // does not know both stop the program before that instruction: nothing ran. A step that met one
+    // did not move, so it did not end as a step does, and a step out must not go on from it.
+    const bool stepMetBreakCode = word == kStopIllegalInstruction || BYTE(run.startWord >> 8) == BYTE(BreakCode());
     switch (run.runState) {
     case kRunGo: {
+        if (m_firstInstructionHeld) return kCauseIllegalInstruction;
         CBreakpointTable::Key key{CachedPc(), 0, 0};
         if (go.mode != 1 && const_cast<CBreakpointWriter&>(m_writer).FindBreakpoint(key) == 0) return kCauseBreakPoint;
         if (go.stopOption == 1 && CachedPc() == go.stopAddress && (go.mode == 1 || go.mode == 2))
             return kCauseStopAddress;
-        if (m_pendingByteAtStop == 1) return kCauseOneStepEnd;
+        // A step over a call runs to the temporary break at its return address: a stop anywhere else
+        // is the routine's own break code.
+        if (m_pendingByteAtStop == 1 && CachedPc() == run.pendingAddress) return kCauseOneStepEnd;
         return kCauseIllegalInstruction;
     }
-    // A step that met two zero bytes ran nothing, as a step over them does not.
-    case kRunStepInto: return run.startWord == 0 ? kCauseIllegalInstruction : kCauseOneStepEnd;
+    case kRunStepInto: return stepMetBreakCode ? kCauseIllegalInstruction : kCauseOneStepEnd;
     case kRunStepOver:
-        if (FirstInstructionClass() == kClassOther)
-            return run.startWord == 0 ? kCauseIllegalInstruction : kCauseOneStepEnd;
+        if (FirstInstructionClass() == kClassOther) return stepMetBreakCode ? kCauseIllegalInstruction : kCauseOneStepEnd;
         return kCauseSubroutineEnd;
     default: return kCauseIllegalInstruction;
     }
@@ -524,8 +544,8 @@ void CBreakProcessor::ConditionReport() {
     AppendReport();
 }
 
-void CBreakProcessor::SoftwareBreakReport() {
-    m_report.first = SoftwareCause();
+void CBreakProcessor::SoftwareBreakReport(LinkStatusWord word) {
+    m_report.first = SoftwareCause(word);
     if (TheRunStartState().runState == kRunGo && TheGoRequest().mode != 1)
         m_report.second = ChannelCause(EmulatorEventTable::transfer, false);
     if (LinkStopMark) {

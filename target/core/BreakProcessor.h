@@ -108,6 +108,7 @@ private:
     // goes on from it unless a stop was requested.
     bool ServesTheEngine(LinkStatusWord word) const;
     bool Continues(LinkStatusWord word) const;
+    bool FirstInstructionHeld(LinkStatusWord word) const;
     // 1 when the target runs again; a refused restart ends the go with its report and answers 0.
     int ContinueGo();
     void RestoreFlashAfterRun(CEmulatorPacket& packet);
@@ -115,14 +116,15 @@ private:
     // counter; with `enabledOnly`, channels that are not enabled are passed over.
     DWORD ChannelCause(const EventChannelRecord* table, bool enabledOnly) const;
     bool HoldsGoToAddresses() const;
-    DWORD SoftwareCause() const;
+    // The cause of a stop at a break code ("BS") or an instruction the processor does not know ("IL").
+    DWORD SoftwareCause(LinkStatusWord word) const;
     DWORD ConditionCause() const;
     void AppendCause(DWORD code);
     void AppendMarkers();
     void AppendDisassembly();
     void AppendReport();
     void ConditionReport();
-    void SoftwareBreakReport();
+    void SoftwareBreakReport(LinkStatusWord word);
     void EventReport(LinkStatusWord word);
     void StopReport(DWORD cause);
     void BreakKeyReport();
@@ -132,6 +134,7 @@ private:
     volatile DWORD m_running = 0;
     BreakReport m_report = {};
     uint16_t m_pendingByteAtStop = 0;
+    bool m_firstInstructionHeld = false; // the stop's go did not run its first instruction
     bool m_connected = false; // the hooks of Initialise point at this processor
     BYTE m_pendingRecord[kStopRecordSize] = {};
     volatile bool m_pendingFlag = false;

@@ -556,6 +556,42 @@ TEST_F(BreakProcessingTest, AGoThatComesBackToItsStartStopsForWhatTheUserSetTher
     }
 }
 
+// A go from a breakpoint or a condition set on a break code of the program's own, or on an
+// instruction the processor does not know: its first instruction, run alone, did not run, so the go
+// is not continued from where it never left but ends there, named for what stopped it.
+TEST_F(BreakProcessingTest, AGoWhoseFirstInstructionDidNotRunEndsThere) {
+    struct Case {
+        const char* name;
+        BYTE first;
+        bool breakpoint;
+        int channel; // of a break-before condition at the start, -1 for none
+    } cases[] = {
+        {"break code under a breakpoint", kBreakCode, true, -1},
+        {"break code under a condition", kBreakCode, false, 1},
+        {"unknown instruction under a breakpoint", 0xFF, true, -1},
+        {"unknown instruction under a condition", 0xFF, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load({c.first, kNop, kNop});
+        if (c.breakpoint) SetBreak(kProgram);
+        if (c.channel >= 0) SetBreakBeforeCondition(c.channel, kProgram);
+        Request(2, kProgram);
+        const size_t runs = RunState().runs.size();
+        ASSERT_EQ(0, engine->GoCommand());
+        EngineCommandState = kEngineTaken;
+        EXPECT_EQ(std::string(kMarkers) + " +++:ILLEGAL INSTRUCTION\r\n", PollUntilReported());
+        EXPECT_EQ(runs + 1, RunState().runs.size()) << "the go was not started again";
+        EXPECT_EQ(kProgram, TheRegisterCache()[kSlotPc]);
+        EXPECT_EQ(0u, processor->IsRunning());
+        if (c.breakpoint) {
+            EXPECT_EQ(kBreakCode, TargetBytes(kProgram, 1)[0]) << "the breakpoint is back in memory";
+            engine->PcBreakCommand(1, kProgram, 0, 0);
+        }
+        if (c.channel >= 0) std::memset(&EmulatorEventTable::edit[c.channel], 0, sizeof EmulatorEventTable::edit[c.channel]);
+    }
+}
+
 // A go from where the program stopped keeps every stop the user set for the run: the first
 // condition channel too, which the start's own stop once took for the whole run. Where the first
 // instruction leads to a stop, the go stops there.

@@ -661,7 +661,11 @@ TEST_F(CommandEngineTest, TheStopReportNamesWhyTheRunEnded) {
              TheGoRequest().stopAddress = kStopPc + 1;
          },
          m + cause("ILLEGAL INSTRUCTION")},
-        {"temporary break of a go", kStopSoftwareBreak, kRunGo, [] { TheRunStartState().pendingByteFlag = 1; },
+        {"temporary break of a go", kStopSoftwareBreak, kRunGo,
+         [] {
+             TheRunStartState().pendingByteFlag = 1;
+             TheRunStartState().pendingAddress = kStopPc;
+         },
          m + cause("ONE STEP END")},
         {"software break with a channel at the PC", kStopSoftwareBreak, kRunGo, [] { PcChannel(1, kStopPc); },
          m + cause("ILLEGAL INSTRUCTION") + cause("BREAK CONDITION 2")},
@@ -676,6 +680,22 @@ TEST_F(CommandEngineTest, TheStopReportNamesWhyTheRunEnded) {
          d + cause("ILLEGAL INSTRUCTION") + m},
         {"step over a call", kStopSoftwareBreak, kRunStepOver, [] { TheRunStartState().startWord = 0xF500; },
          d + cause("SUBROUTINE END") + m},
+        // A step at a break code of the program's own, whatever follows it, or at an instruction the
+        // processor does not know ran nothing.
+        {"step into a break code", kStopSoftwareBreak, kRunStepInto, [] { TheRunStartState().startWord = 0x0004; },
+         d + cause("ILLEGAL INSTRUCTION") + m},
+        {"step over a break code", kStopSoftwareBreak, kRunStepOver, [] { TheRunStartState().startWord = 0x00F3; },
+         d + cause("ILLEGAL INSTRUCTION") + m},
+        {"step into an unknown instruction", kStopIllegalInstruction, kRunStepInto,
+         [] { TheRunStartState().startWord = 0xFF04; }, d + cause("ILLEGAL INSTRUCTION") + m},
+        {"step over an unknown instruction", kStopIllegalInstruction, kRunStepOver,
+         [] { TheRunStartState().startWord = 0xFF04; }, d + cause("ILLEGAL INSTRUCTION") + m},
+        {"step into the break code of protocol type 3", kStopSoftwareBreak, kRunStepInto,
+         [] {
+             TheDevice().protocolType = 3;
+             TheRunStartState().startWord = 0x0804;
+         },
+         d + cause("ILLEGAL INSTRUCTION") + m},
         {"condition of channel 2", kStopHardwareBreak, kRunGo, [] { PcChannel(1, kStopPc); },
          m + cause("BREAK CONDITION 2")},
         {"condition of channel 4", kStopHardwareBreak, kRunGo,
@@ -760,8 +780,12 @@ TEST_F(CommandEngineTest, TheStopReportNamesWhyTheRunEnded) {
         // The temporary break's instruction break ends a step over, its channel elsewhere.
         {"instruction break in a run with a temporary break", kStopInstructionBreak, kRunGo,
          [] { TheRunStartState().pendingByteFlag = 1; }, d + cause("NO EXECUTION") + m},
+        // A step over a call stopped in the routine by an instruction or a break code of the program's
+        // own has not ended: only its temporary break ends it.
         {"illegal instruction in a run with a temporary break", kStopIllegalInstruction, kRunGo,
-         [] { TheRunStartState().pendingByteFlag = 1; }, m + cause("ONE STEP END")},
+         [] { TheRunStartState().pendingByteFlag = 1; }, m + cause("ILLEGAL INSTRUCTION")},
+        {"break code in a run with a temporary break", kStopSoftwareBreak, kRunGo,
+         [] { TheRunStartState().pendingByteFlag = 1; }, m + cause("ILLEGAL INSTRUCTION")},
         {"unknown cause", LinkWord('Z', 'Z'), kRunGo, [] {}, cause("ILLEGAL INSTRUCTION") + m},
         {"unknown cause, protocol type 2", LinkWord('Z', 'Z'), kRunGo, [] { TheDevice().protocolType = 2; }, ""},
     };

@@ -174,7 +174,7 @@ TEST_F(RunControlTest, AStepOverEndedInTheRoutineLeavesNoBreakBehindTheCall) {
             ASSERT_EQ(S_OK, memory->WriteMemory(kSub + 1, kSub + 1, 1, &unknown));
         }
         RunToStop(&IZTExec2::StepOver);
-        EXPECT_EQ(reset ? "+++:TARGET RESET" : "+++:ONE STEP END", Exec()->GetLastBreakMessage());
+        EXPECT_EQ(reset ? "+++:TARGET RESET" : "+++:ILLEGAL INSTRUCTION", Exec()->GetLastBreakMessage());
         if (!reset) {
             EXPECT_EQ(kSub + 1, Pc());
         }
