@@ -445,7 +445,16 @@ void CBreakConditionManager::Compact() {
     if (!allowed) return;
     for (int k = 0; k < count; ++k) {
         SetAtAddress(-1, moved[k].address, 0);
-        if (!moved[k].enabled) ClearChannel(moved[k].from - 1, 0);
+        if (moved[k].enabled) continue;
+        // The condition lands in the lowest free channel, which lies more than one below where it
+        // came from when a channel below was already free: the one that now holds it is disabled.
+        for (int j = 0; j < moved[k].from; ++j) {
+            DWORD held = 0;
+            if (AddressOf(m_sheet[j], held) && held == moved[k].address) {
+                ClearChannel(j, 0);
+                break;
+            }
+        }
     }
 }
 

@@ -191,6 +191,22 @@ TEST_F(BreakConditionManagerTest, FourChannelCompactionKeepsOrderAndEnabledState
     EXPECT_EQ(0x800, Address(2));
     EXPECT_EQ(0x400, Address(3));
 
+    // With BC1 already free (cleared alone, as the command window does), removing BC2 moves BC3
+    // and BC4 down by two: each keeps its own enabled state, whichever channel it lands in.
+    manager = std::make_unique<CBreakConditionManager>();
+    for (DWORD a : {0x100u, 0x200u, 0x300u, 0x400u})
+        ASSERT_EQ(0, manager->SetAtAddress(-1, a, 0));
+    manager->EnableChannel(2, 0);
+    manager->ClearChannel(0, 1);
+    ASSERT_EQ(1, manager->SetAtAddress(-1, 0x200, 0));
+    EXPECT_EQ((std::vector<long long>{0x300, 0x400, -1, -1}),
+              (std::vector<long long>{Address(0), Address(1), Address(2), Address(3)}));
+    EXPECT_EQ(0, manager->IsChannelEnabled(0)) << "the disabled condition stays disabled";
+    EXPECT_EQ(1, manager->IsChannelEnabled(1)) << "the enabled one stays enabled";
+
+    manager = std::make_unique<CBreakConditionManager>();
+    SetDataWrite(0x800, 5);
+    manager->EnableChannel(2, 1);
     // BC4 is not offered while BC3 watches accesses at one address.
     manager->ClearChannel(3, 1);
     EXPECT_EQ(0, manager->SetAtAddress(-1, 0x900, 0));
