@@ -262,7 +262,7 @@ bool RunModel::Step() {
     const uint32_t pc = state_.pc;
     // Where the chip has no memory there is no instruction to run: the debugger reads all ones
     // there, and the processor takes it as one it does not know.
-    if (!chip_.Reachable(pc, 1) && !chip_.InFlash(pc, 1)) {
+    if (!chip_.Readable(pc, 1)) {
         Stop(kIllegal, pc + 1);
         return false;
     }
