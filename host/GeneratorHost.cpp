@@ -9,8 +9,11 @@
 #include <ostream>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 #include "host/HostText.h"
 #include "host/ProjectFile.h"
+#include "host/SavedFile.h"
 #include "platform/afx/Controls.h"
 #include "platform/afx/PropertySheet.h"
 #include "platform/afx/UiDriver.h"
@@ -663,7 +666,7 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
             gone.push_back(session);
     if (!gone.empty()) out << "sessions of the replaced project, gone: " << Quoted(gone) << "\n";
     for (const std::string& configuration : configurationNames)
-        project.configurations.push_back({configuration, "", "", "", {}});
+        project.configurations.emplace_back().name = configuration;
     ReportDebuggerTargets(project, out);
     list("cpu", "GetCpuInformation");
     std::vector<PhaseRecord> phases(m_phaseNames.size());
@@ -796,6 +799,18 @@ int GeneratorHost::EditProject(const ProjectRequest& request, std::ostream& out)
         out << "edit: the project has no setup file: the generator cannot edit it\n";
         return 1;
     }
+    // The edit changes the IDE's file with the generator's: one the user keeps from being written is
+    // said before anything is asked, and again before anything is written.
+    const std::string projectPath = platform::ToUnixPath(ProjectFilePath(folder).c_str());
+    auto projectRefused = [&] {
+        struct stat st;
+        const bool there = stat(projectPath.c_str(), &st) == 0;
+        if (!known || (there && (st.st_mode & S_IWUSR))) return false;
+        out << "project: cannot write " << ProjectFilePath(folder) << ": "
+            << (there ? "it is read-only" : "it is gone") << "; nothing was changed\n";
+        return true;
+    };
+    if (projectRefused()) return 1;
     std::vector<std::string> targetOptions;
     for (const ProjectConfiguration& c : project.configurations)
         targetOptions.push_back(c.target.empty() ? "" : c.target + "=" + c.targetOptions);
@@ -905,18 +920,31 @@ int GeneratorHost::EditProject(const ProjectRequest& request, std::ostream& out)
             << (configuration.core.empty() ? "" : " " + configuration.core) << " options "
             << configuration.targetOptions << "\n";
     }
+    // The IDE's file first, then the generator's files: a rewrite the generator refuses puts the
+    // IDE's file back as it was, so that the linker's options and the stack never disagree.
+    std::string before;
+    const bool had = known && ReadSavedText(projectPath, before, nullptr) == SavedFile::Open;
+    if (projectRefused()) {
+        reinterpret_cast<VoidFn>(Entry("ResetReGenerator"))();
+        return 1;
+    }
+    if (!project.Write(ProjectFilePath(folder))) {
+        reinterpret_cast<VoidFn>(Entry("ResetReGenerator"))();
+        out << "project: cannot write " << ProjectFilePath(folder) << "; nothing was changed\n";
+        return 1;
+    }
     GeneratorUi rewriting;
     result = reinterpret_cast<VoidFn>(Entry("ReGenerate"))();
     reinterpret_cast<VoidFn>(Entry("ResetReGenerator"))();
     if (result != 0) {
-        out << "edit: the generator could not rewrite the project's files\n";
+        std::error_code ignored;
+        const bool restored =
+            had ? WriteSavedFile(projectPath, before) : !known && std::filesystem::remove(projectPath, ignored);
+        out << "edit: the generator could not rewrite the project's files"
+            << (restored ? "; nothing was changed\n" : "; " + ProjectFilePath(folder) + " could not be put back\n");
         for (const std::string& told : rewriting.ToldSince(0))
             out << "edit: " << told << "\n";
         return result;
-    }
-    if (!project.Write(ProjectFilePath(folder))) {
-        out << "project: cannot write " << ProjectFilePath(folder) << "\n";
-        return 1;
     }
     out << "edit: done\n";
     return 0;

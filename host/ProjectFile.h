@@ -15,6 +15,10 @@ struct ProjectConfiguration {
     std::string core;
     std::string targetOptions;
     std::map<std::string, std::string> phaseOptions; // build phase name to its option text
+    // What the file held in this configuration's two sections that the IDE does not read (the text
+    // after a section's bracket, notes, keys of the user's own), written back in the same sections.
+    std::string tail, optionsTail;
+    std::vector<std::string> kept, optionsKept;
 };
 
 struct ProjectFile {
@@ -25,6 +29,14 @@ struct ProjectFile {
     // The lines of the file read last that say nothing the IDE reads, as they stand: written back
     // at the end of the file.
     std::vector<std::string> unreadable;
+    // The rest of what the file read last holds beside what the IDE reads, written back as it stood:
+    // the lines before the first section (none: the file's own heading), the text after the bracket of
+    // "[Project]" and that section's other lines, and each other section whole (its header line
+    // first), an "[Options X]" of a configuration the file does not list among them.
+    std::vector<std::string> preamble;
+    std::string projectTail;
+    std::vector<std::string> projectKept;
+    std::vector<std::vector<std::string>> otherSections;
 
     // How a read ended: the file was read, there is none (an empty project), or it is there but
     // cannot be read (or is no plain file), which `error` then says; such a file must not be written

@@ -1,9 +1,12 @@
 // Editing a generated project again: checking its setup file against the run, deciding what can be
 // edited, and rewriting the I/O definition file, the stack line and the linker's start option.
+#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "generator/engine/GeneratorApp.h"
 #include "generator/engine/GeneratorContext.h"
@@ -91,38 +94,83 @@ bool IsProjectRelative(const CString& name) {
     return true;
 }
 
-// Finds the line equal to `wanted` (compared without the CR before its LF); its byte offset.
-bool FindStackLine(const CString& path, const CString& wanted, ULONGLONG& offset) {
+// The whole of a file as it lies on disk; false when it cannot be read (or is too big for a text).
+bool ReadWholeFile(const CString& path, std::string& bytes) {
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return false;
-    CString bytes;
     try {
         ULONGLONG length = file.GetLength();
         // A text holds fewer than INT_MAX characters: a bigger file holds no stack line to edit.
         if (length >= static_cast<ULONGLONG>(INT_MAX)) return false;
-        char* buffer = bytes.GetBuffer(static_cast<int>(length) + 1);
-        UINT read = file.Read(buffer, static_cast<UINT>(length));
-        bytes.ReleaseBuffer(static_cast<int>(read));
+        bytes.assign(static_cast<size_t>(length), '\0');
+        UINT read = length ? file.Read(bytes.data(), static_cast<UINT>(length)) : 0;
+        bytes.resize(read);
         file.Close();
     } catch (CFileException* e) {
         e->Delete();
         file.Abort();
         return false;
     }
-    int start = 0;
-    while (start < bytes.GetLength()) {
-        int lf = bytes.Find('\n', start);
-        int end = lf < 0 ? bytes.GetLength() : lf;
-        CString line = bytes.Mid(start, end - start);
-        if (!line.IsEmpty() && line[line.GetLength() - 1] == '\r') line = line.Left(line.GetLength() - 1);
-        if (line == wanted) {
-            offset = static_cast<ULONGLONG>(start);
-            return true;
-        }
-        if (lf < 0) break;
+    return true;
+}
+
+// How many lines of `bytes` equal `wanted` (compared without the CR before their LF), and the byte
+// offset of the first.
+int CountStackLines(const std::string& bytes, const CString& wanted, size_t& offset) {
+    const std::string line(wanted.GetString(), static_cast<size_t>(wanted.GetLength()));
+    int count = 0;
+    for (size_t start = 0; start < bytes.size();) {
+        size_t lf = bytes.find('\n', start);
+        size_t end = lf == std::string::npos ? bytes.size() : lf;
+        size_t length = end > start && bytes[end - 1] == '\r' ? end - 1 - start : end - start;
+        if (length == line.size() && bytes.compare(start, length, line) == 0 && count++ == 0) offset = start;
+        if (lf == std::string::npos) break;
         start = lf + 1;
     }
-    return false;
+    return count;
+}
+
+// Where the padded size stands in the stack line as the whole number (no digit of a longer number
+// before it but leading zeros: "0        " is not the size in "0x800      ", "800      " is in
+// "0x0800      "); -1 when it does not.
+int WholeSizeAt(const CString& line, const CString& padded) {
+    for (int at = line.Find(padded); at >= 0; at = line.Find(padded, at + 1)) {
+        int first = at;
+        while (first > 0 && line[first - 1] == '0')
+            --first;
+        if (first == 0 || !std::isxdigit(static_cast<unsigned char>(line[first - 1]))) return at;
+    }
+    return -1;
+}
+
+// A file the edit writes, with what it held before, so that a later failure can put it back.
+struct EditedFile {
+    CString path;
+    bool existed = false;
+    std::string before;
+};
+
+// Why `path` cannot take the edit's write; empty when it can. A file that is not there is made only
+// where `mayBeMade`.
+CString UnwritableCause(const CString& path, bool mayBeMade) {
+    int kind = GetPathKind(path);
+    if (kind == 2) return "It is a folder, not a file";
+    if (kind == 1) return mayBeMade ? CString() : CString("It is missing");
+    CFile probe;
+    if (!probe.Open(path, CFile::modeWrite | CFile::shareDenyNone)) return "It cannot be written (read-only)";
+    return CString();
+}
+
+int RefuseFile(const CString& path, const CString& cause) {
+    ShowMessage(0, FileErrorText(IDS_FILE_ERROR, path) + "\n" + cause + ": nothing in the project was changed.",
+                MB_OK, nullptr);
+    return 1;
+}
+
+bool WriteBytes(const CString& path, const std::string& bytes) {
+    return WriteFileWhole(path, CFile::shareDenyNone, [&bytes](CFile& file) {
+        if (!bytes.empty()) file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    });
 }
 
 CString StackFilePath(const CReGenerator& r) { return r.m_projectDirectory + "\\" + r.m_stackSourceFile; }
@@ -184,15 +232,21 @@ int CReGenerator::LocateIoDefinition(const CGeneratorContext* context) {
     CString definitionFolder = m_profileFolder;
     CString flag;
     CCpuSeriesScanner scanner;
+    // A CPU the series does not describe ("Other") is made from the series' own definition, named
+    // after the series' folder and without a mode letter, as the new-project road reads it.
+    CString definitionName = typeName + ModeLetter(m_operatingMode);
+    const bool other = typeName == LoadText(IDS_OTHER);
+    if (other) definitionName = m_cpuSeries;
     if (!scanner.ReadDirectoryStructFlag("GetDirectoryStruct", flag, profile) && flag == "1") {
         // The series' folder as the new-project road finds it: PG.ini may give it another name.
         CString folder = m_cpuSeries;
         if (context) context->m_toolchainProfile->LookupSeriesFolder(folder);
         definitionFolder = m_profileFolder + "\\" + folder;
+        if (other) definitionName = folder;
     } else {
         unsigned long number = std::strtoul(app.GetProfileString(m_cpuSeries, "Number", ""), nullptr, 10);
         if (number == 0) return 1;
-        bool listed = typeName == LoadText(IDS_OTHER);
+        bool listed = other;
         for (unsigned long i = 1; i <= number && !listed; ++i) {
             CString key;
             key.Format("%lu", i);
@@ -217,7 +271,7 @@ int CReGenerator::LocateIoDefinition(const CGeneratorContext* context) {
     m_ioDescription = app.GetProfileString("Generation Files", "Description " + x, "");
     if (IsNotFound(m_ioDescription)) return 1;
 
-    app.SetProfileName(definitionFolder + "\\" + typeName + ModeLetter(m_operatingMode) + ".pgd");
+    app.SetProfileName(definitionFolder + "\\" + definitionName + ".pgd");
     CString filesSection = chosen == 1 ? "Files CMP Only" : chosen == 2 ? "Files ASM Only" : "Files";
     const CProjectSettings* settings = context ? context->m_projectSettings.get() : nullptr;
     if (chosen == 0 && settings && settings->m_fileSetKind == 2 && !settings->GetSectionSuffix().IsEmpty())
@@ -234,77 +288,71 @@ int CReGenerator::IoDefinitionUnavailable(const CGeneratorContext* context) {
 
 int CReGenerator::StackUnavailable() const {
     m_stackRefusal.Empty();
-    if (m_stackSectionName.IsEmpty() || m_stackSize.IsEmpty()) return 1;
-    const CString path = StackFilePath(*this);
     auto refuse = [this](const CString& why) {
         m_stackRefusal = why + ": the stack cannot be edited.";
         return 1;
     };
+    // A project that records no stack at all has nothing to say; one that records part of it is told.
+    if (m_stackSectionName.IsEmpty() && m_stackSize.IsEmpty() && m_stackSourceFile.IsEmpty() &&
+        m_stackDescription.IsEmpty())
+        return 1;
+    if (m_stackSectionName.IsEmpty()) return refuse("The setup file's \"Stack Section Name\" is empty");
+    if (m_stackSize.IsEmpty()) return refuse("The setup file's \"Stack Size\" is empty");
+    const CString path = StackFilePath(*this);
     if (!IsProjectRelative(m_stackSourceFile))
         return refuse("The stack file \"" + m_stackSourceFile + "\" lies outside the project folder");
-    if (m_stackDescription.Find(PaddedSize(m_stackSize)) < 0)
+    if (WholeSizeAt(m_stackDescription, PaddedSize(m_stackSize)) < 0)
         return refuse("The setup file's stack line does not hold its \"Stack Size\" value \"" + m_stackSize + "\"");
     if (GetPathKind(path) != 0) return refuse("The stack file \"" + path + "\" is missing");
-    ULONGLONG offset = 0;
-    if (!FindStackLine(path, m_stackDescription, offset))
+    std::string bytes;
+    size_t offset = 0;
+    int lines = ReadWholeFile(path, bytes) ? CountStackLines(bytes, m_stackDescription, offset) : 0;
+    if (lines == 0)
         return refuse("The stack file \"" + path + "\" no longer holds the stack line the generator wrote");
+    // With the line twice the generator's own cannot be told from the user's copy.
+    if (lines > 1)
+        return refuse("The stack file \"" + path + "\" holds the stack line the generator wrote more than once");
     CFile probe;
     if (!probe.Open(path, CFile::modeWrite | CFile::shareDenyNone))
         return refuse("The stack file \"" + path + "\" cannot be written (read-only)");
     return 0;
 }
 
-int CReGenerator::RegenerateIoDefinition(const CGeneratorContext* context) {
+int CReGenerator::RegenerateIoDefinition(CString& target) const {
+    target.Empty();
     if (m_ioItemState == 0) return 0;
-    CString target = m_projectDirectory + "\\" + m_ioFileName + "." + m_ioFileExtension;
-    if (GetPathKind(target) == 0 &&
-        ShowMessage(0, Formatted(IDS_OVERWRITE, target), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, nullptr) == IDNO)
+    CString path = m_projectDirectory + "\\" + m_ioFileName + "." + m_ioFileExtension;
+    if (GetPathKind(path) == 0 &&
+        ShowMessage(0, Formatted(IDS_OVERWRITE, path), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, nullptr) == IDNO)
         return 0;
+    target = path;
     int box = BannerBoxKind(m_ioFileExtension);
-    int family = context ? context->m_projectSettings->m_familyKind : 0;
-    CString date = CTime::GetCurrentTime().Format("%a, %b %d, %Y");
-    const CString fields[4] = {m_ioFileName + "." + m_ioFileExtension, date, m_ioDescription, m_cpuType};
-    // The template is copied beside the file and takes its banner there; only a whole file takes the
-    // old one's place, so a copy that fails half-way leaves the file there as it was.
-    bool written = box == 0 || box == 1;
-    written = written && CopyFileWhole(m_templateFolder + "\\" + m_ioTemplateFileName, target, [&](const CString& copy) {
-                  return WriteBannerFile(copy, box == 1, IsTesselGroupFamily(family) != 0, fields, CString(), 0) != 0;
-              });
-    if (written) return 0;
-    ShowMessage(0, FileErrorText(IDS_FILE_ERROR, target), MB_OK, nullptr);
+    if (box == 0 || box == 1) return 0;
+    ShowMessage(0, FileErrorText(IDS_FILE_ERROR, path), MB_OK, nullptr);
     return 1;
 }
 
-int CReGenerator::RegenerateStack() {
+int CReGenerator::RegenerateStack(std::string& text) {
+    text.clear();
     if (m_stackItemState == 0) return 0;
     if (m_newStackSize == m_stackSize) {
         m_stackPointerAddress = m_newStackPointerAddress;
         return 0;
     }
-    CString line = m_stackDescription;
-    line.Replace(PaddedSize(m_stackSize), PaddedSize(m_newStackSize));
-    ULONGLONG offset = 0;
     CString path = StackFilePath(*this);
-    bool written = FindStackLine(path, m_stackDescription, offset);
-    if (written) {
-        CFile file;
-        written = file.Open(path, CFile::modeWrite | CFile::shareDenyNone) != FALSE;
-        if (written) {
-            try {
-                file.Seek(static_cast<LONGLONG>(offset), CFile::begin);
-                file.Write(line.GetString(), static_cast<UINT>(line.GetLength()));
-                file.Close();
-            } catch (CFileException* e) {
-                e->Delete();
-                file.Abort();
-                written = false;
-            }
-        }
+    const CString oldSize = PaddedSize(m_stackSize);
+    const int at = WholeSizeAt(m_stackDescription, oldSize);
+    size_t offset = 0;
+    // The file is read again: it takes the change only while it holds the generator's line once.
+    if (at < 0 || !ReadWholeFile(path, text) || CountStackLines(text, m_stackDescription, offset) != 1) {
+        text.clear();
+        CString cause = UnwritableCause(path, false);
+        return RefuseFile(path, cause.IsEmpty() ? CString("It no longer holds the stack line the generator wrote, once")
+                                                : cause);
     }
-    if (!written) {
-        ShowMessage(0, FileErrorText(IDS_FILE_ERROR, path), MB_OK, nullptr);
-        return 1;
-    }
+    CString line = m_stackDescription.Left(at) + PaddedSize(m_newStackSize) + m_stackDescription.Mid(at + oldSize.GetLength());
+    text.replace(offset, static_cast<size_t>(m_stackDescription.GetLength()), line.GetString(),
+                 static_cast<size_t>(line.GetLength()));
     m_stackSize = m_newStackSize;
     m_stackDescription = line;
     m_stackPointerAddress = m_newStackPointerAddress;
@@ -352,7 +400,12 @@ int RunReGeneratorBody(CGeneratorContext& context, CString& setupPath, const ReG
 
     CReGenerator working;
     if (working.ReadSetupFile(setupPath, &context) != 0) {
-        ShowMessage(1, Formatted(IDS_READ_ONLY, setupPath), MB_OK | MB_ICONWARNING, caption);
+        // A setup file that is not there, or a folder in its place, is said as what it is.
+        const int kind = GetPathKind(setupPath);
+        CString text = kind == 1   ? "Cannot be edited.\nFile \"" + setupPath + "\" is missing."
+                       : kind == 2 ? "Cannot be edited.\n\"" + setupPath + "\" is a folder, not a setup file."
+                                   : Formatted(IDS_READ_ONLY, setupPath);
+        ShowMessage(1, text, MB_OK | MB_ICONWARNING, caption);
         return 1;
     }
     settings.m_generatorFolder = run.generatorFolder;
@@ -397,13 +450,59 @@ int RunReGeneratorBody(CGeneratorContext& context, CString& setupPath, const ReG
     return 0;
 }
 
+// All or nothing: every file the edit writes (the I/O file, the stack file, the setup file) is checked
+// before any is written, each is replaced whole, and a write that fails puts back those written before
+// it, so that the stack file, the setup file and the linker's start option never disagree.
 int ReGenerateBody(CGeneratorContext& context) {
     CReGenerator working;
     working.LoadState();
-    // A failed I/O file does not stop the stack and the setup file, but the run answers failure.
-    int failed = working.RegenerateIoDefinition(&context);
-    if (working.RegenerateStack() != 0) return 1;
-    return working.WriteSetupFile(&context) != 0 ? 1 : failed;
+    CString ioTarget;
+    std::string stackText;
+    if (working.RegenerateIoDefinition(ioTarget) != 0) return 1;
+    const CString stackPath = StackFilePath(working);
+    if (working.RegenerateStack(stackText) != 0) return 1;
+    const bool setup = !working.IsNotEditable(&context);
+    std::vector<EditedFile> files;
+    for (const CString& path : {ioTarget, stackText.empty() ? CString() : stackPath,
+                                setup ? working.SetupFileLocation() : CString()})
+        if (!path.IsEmpty()) files.emplace_back().path = path;
+    for (EditedFile& file : files) {
+        CString cause = UnwritableCause(file.path, file.path == ioTarget);
+        file.existed = GetPathKind(file.path) == 0;
+        if (cause.IsEmpty() && file.existed && !ReadWholeFile(file.path, file.before))
+            cause = "It cannot be read, so it could not be put back";
+        if (!cause.IsEmpty()) return RefuseFile(file.path, cause);
+    }
+    int family = context.m_projectSettings->m_familyKind;
+    const CString date = CTime::GetCurrentTime().Format("%a, %b %d, %Y");
+    const CString fields[4] = {working.m_ioFileName + "." + working.m_ioFileExtension, date, working.m_ioDescription,
+                               working.m_cpuType};
+    const CString setupText = setup ? working.SetupFileText(&context) : CString();
+    const std::string setupBytes(setupText.GetString(), static_cast<size_t>(setupText.GetLength()));
+    for (size_t i = 0; i < files.size(); ++i) {
+        const EditedFile& file = files[i];
+        bool written;
+        if (file.path == ioTarget) {
+            // The template is copied beside the file and takes its banner there.
+            const bool cBox = BannerBoxKind(working.m_ioFileExtension) == 1;
+            written = CopyFileWhole(working.m_templateFolder + "\\" + working.m_ioTemplateFileName, file.path,
+                                    [&](const CString& copy) {
+                                        return WriteBannerFile(copy, cBox, IsTesselGroupFamily(family) != 0,
+                                                               fields, CString(), 0) != 0;
+                                    });
+        } else {
+            written = WriteBytes(file.path, file.path == stackPath && !stackText.empty() ? stackText : setupBytes);
+        }
+        if (written) continue;
+        for (size_t back = i; back-- > 0;) {
+            if (files[back].existed)
+                WriteBytes(files[back].path, files[back].before);
+            else
+                DeleteFileA(files[back].path);
+        }
+        return RefuseFile(file.path, "It could not be written");
+    }
+    return 0;
 }
 
 int GetReDefaultOptionsBody(const CString& toolName, CString& options) {

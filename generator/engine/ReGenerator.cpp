@@ -75,7 +75,14 @@ int CReGenerator::IsNotEditable(const CGeneratorContext* context) const {
 
 int CReGenerator::WriteSetupFile(const CGeneratorContext* context) const {
     if (IsNotEditable(context)) return 0;
-    CString path = m_projectDirectory + "\\" + (m_setupFileName.IsEmpty() ? m_projectName + ".pgs" : m_setupFileName);
+    return WriteTextFileOrShow(SetupFileLocation(), SetupFileText(context), CFile::shareDenyWrite, IDS_FILE_ERROR);
+}
+
+CString CReGenerator::SetupFileLocation() const {
+    return m_projectDirectory + "\\" + (m_setupFileName.IsEmpty() ? m_projectName + ".pgs" : m_setupFileName);
+}
+
+CString CReGenerator::SetupFileText(const CGeneratorContext* context) const {
     const CProjectSettings& settings = *context->m_projectSettings;
     CString addressSpace = "Not Support", multiple = "Not Support", divide = "Not Support";
     // The project settings' family kind: a re-generation sets only that copy.
@@ -89,6 +96,11 @@ int CReGenerator::WriteSetupFile(const CGeneratorContext* context) const {
             divide = (settings.m_multiplyDivide & 2) ? "enable" : "disable";
         }
     }
+    CString simulatorIo = settings.m_simulatorIo ? "enable" : "disable";
+    // An edit changes none of these: what the file said goes back as it was written.
+    CString* const cpuValues[4] = {&addressSpace, &multiple, &divide, &simulatorIo};
+    for (int i = 0; i < 4 && m_cpuValuesRead; ++i)
+        if (!m_readCpuValues[i].IsEmpty()) *cpuValues[i] = m_readCpuValues[i];
     CString text;
     auto line = [&text](const char* key, const CString& value) { text += CString(key) + "=" + value + "\n"; };
     text += "; Project Generator Setup Infomation\n\n";
@@ -119,9 +131,8 @@ int CReGenerator::WriteSetupFile(const CGeneratorContext* context) const {
     line("Default Stack Pointer Address", SetupFileForm(FormDefaultPointer, m_defaultStackPointerAddress));
     line("Default Stack Size", SetupFileForm(FormDefaultSize, m_defaultStackSize));
     text += "\n[Initial Settings]\n";
-    line("Simulator I/O", settings.m_simulatorIo ? "enable" : "disable");
-
-    return WriteTextFileOrShow(path, text, CFile::shareDenyWrite, IDS_FILE_ERROR);
+    line("Simulator I/O", simulatorIo);
+    return text;
 }
 
 int NormalizeHexValue(CString& text) {
@@ -208,10 +219,17 @@ int CReGenerator::ReadSetupFile(const CString& path, CGeneratorContext* context)
             if (addressSpace.Find(sizes[i]) >= 0) space = i;
         settings.m_addressSpace = space;
         model.m_addressSize = space;
-        int bits = (multiple == "enable" ? 1 : 0) + (divide == "enable" ? 2 : 0);
+        // A value written by hand may be spelt "Enable": it says what "enable" says.
+        int bits = (multiple.CompareNoCase("enable") == 0 ? 1 : 0) + (divide.CompareNoCase("enable") == 0 ? 2 : 0);
         settings.m_multiplyDivide = bits;
-        settings.m_simulatorIo = simulatorIo.Find("enable") >= 0 && simulatorIo.Find("disable") < 0 ? 1 : 0;
+        CString io = simulatorIo;
+        io.MakeLower();
+        settings.m_simulatorIo = io.Find("enable") >= 0 && io.Find("disable") < 0 ? 1 : 0;
     }
+    const CString cpuValues[4] = {addressSpace, multiple, divide, simulatorIo};
+    for (int i = 0; i < 4; ++i)
+        m_readCpuValues[i] = cpuValues[i];
+    m_cpuValuesRead = true;
     // Each stack value is remembered as written: one the edit does not change goes back in its own
     // form. A pointer that is no number is kept as it stands: the sheet shows it for the user to mend.
     CString* const forms[FormCount] = {&m_stackPointerAddress, &m_stackSize, &m_defaultStackPointerAddress,

@@ -1,6 +1,8 @@
 #pragma once
 // What a project was generated with, as its setup file (".pgs") records it; one instance is kept
 // between export calls and every export works on a copy.
+#include <string>
+
 #include "platform/afx/String.h"
 #include "platform/afx/Wnd.h"
 #include "platform/ide/GeneratorRecords.h"
@@ -18,6 +20,9 @@ public:
     void GetSetupFilePath(CString& out) const;
     int IsNotEditable(const CGeneratorContext* context) const;
     int WriteSetupFile(const CGeneratorContext* context) const;
+    // Where the setup file lies and the whole text it is to hold.
+    CString SetupFileLocation() const;
+    CString SetupFileText(const CGeneratorContext* context) const;
     int ReadSetupFile(const CString& path, CGeneratorContext* context);
     void SaveState() const;
     void LoadState();
@@ -28,8 +33,12 @@ public:
     int LocateIoDefinition(const CGeneratorContext* context);
     int IoDefinitionUnavailable(const CGeneratorContext* context);
     int StackUnavailable() const;
-    int RegenerateIoDefinition(const CGeneratorContext* context);
-    int RegenerateStack();
+    // The I/O file's path when the edit is to write it (the user did not keep the one there), else
+    // empty; 1 when the edit must not go on.
+    int RegenerateIoDefinition(CString& target) const;
+    // The stack file's new text when the edit changes the stack size (empty when it does not);
+    // 1, with the message shown, when the file no longer takes the change.
+    int RegenerateStack(std::string& text);
     int AdjustStackStart(const CString& toolName, CString& options) const;
 
     CString m_version = "1.0";
@@ -48,6 +57,10 @@ public:
     CString m_ioFileName, m_ioFileExtension, m_ioTemplateFileName, m_ioDescription;
     int m_stackItemState = 0;
     CString m_newStackPointerAddress, m_newStackSize, m_newStackSectionStart;
+    // The CPU values the edit never changes ("Address Space", "Multiple", "Divide", "Simulator I/O"),
+    // as the setup file that was read holds them: written back as they stand.
+    CString m_readCpuValues[4];
+    bool m_cpuValuesRead = false;
     // The setup file's stack size as it was written, when it was no number (a project made before the
     // stack pages checked their values): the stack cannot be edited, and the refusal says why.
     CString m_unreadStackSize;

@@ -275,7 +275,12 @@ void CRunReGenSheet::OnOK() {
         return;
     }
     CReGenSummaryDialog summary(BuildSummary());
-    if (summary.DoModal() != IDOK) return;
+    if (summary.DoModal() != IDOK) {
+        // Back on the sheet after the change was not confirmed: Enter now cancels, so that a run that
+        // answers nothing more (a script's end) applies nothing; OK still confirms.
+        m_cancelIsDefault = true;
+        return;
+    }
     m_reGenerator->m_ioItemState = ioChosen ? 1 : 0;
     if (m_stackPageIndex >= 0) {
         m_reGenerator->m_stackItemState = stackChanged ? 1 : 0;
@@ -287,6 +292,11 @@ void CRunReGenSheet::OnOK() {
     }
     m_result = 1;
     EndDialog(IDOK);
+}
+
+LRESULT CRunReGenSheet::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == DM_GETDEFID && m_cancelIsDefault) return MAKELRESULT(IDCANCEL, DC_HASDEFID);
+    return CPropertySheet::DefWindowProc(msg, wParam, lParam);
 }
 
 void CRunReGenSheet::OnCancel() {

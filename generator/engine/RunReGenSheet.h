@@ -68,6 +68,8 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    // After a summary that was not confirmed, Enter (the default button) cancels.
+    LRESULT DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnOK();
     afx_msg void OnCancel();
     afx_msg BOOL OnHelpInfo(HELPINFO* info);
@@ -75,6 +77,7 @@ protected:
 
 private:
     bool StackChanged() const;
+    bool m_cancelIsDefault = false;
 
     CRunReGenIoDef m_ioPage;
     CRunReGenStack m_stackPage;

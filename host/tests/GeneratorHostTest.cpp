@@ -389,7 +389,7 @@ TEST(GeneratorHost, ProjectEditThatCannotRunChangesNothing) {
         const char* message;
     };
     const Case cases[] = {
-        {"unreadable setup file", kEditArguments, "blinky.pgs", "is read only."},
+        {"missing setup file", kEditArguments, "blinky.pgs", "blinky.pgs\" is missing."},
         {"other CPU", "edit \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application KX4A ",
          nullptr, "The project environment is different."},
         {"other project type",
@@ -1024,11 +1024,13 @@ std::string SetupValue(const std::string& setup, const std::string& key) {
 // Edits the project in `folder` once through the loaded generator. The sheet's script gets the
 // sheet; the summary is confirmed.
 Outcome EditProjectIn(host::GeneratorHost& generator, const Offer& offer, const std::string& folder,
-                      const std::function<void(platform::DialogActor&)>& onSheet, std::string* summary = nullptr) {
+                      const std::function<void(platform::DialogActor&)>& onSheet, std::string* summary = nullptr,
+                      const std::function<void(platform::ScriptedUiDriver&)>& onSummary = {}) {
     platform::ScriptedUiDriver ui;
     ui.OnDialog([&](platform::DialogActor& sheet) { onSheet(sheet); });
-    ui.OnDialog(157, [summary](platform::DialogActor& shown) {
+    ui.OnDialog(157, [summary, &onSummary, &ui](platform::DialogActor& shown) {
         if (summary) *summary = shown.Text(1137);
+        if (onSummary) onSummary(ui);
         shown.Click(IDOK);
     });
     std::ostringstream out;
@@ -1039,6 +1041,22 @@ Outcome EditProjectIn(host::GeneratorHost& generator, const Offer& offer, const 
         outcome.said += "[box] " + box.text + "\n";
     outcome.files = ProjectTexts(folder);
     return outcome;
+}
+
+// The IDE's project file after an edit of the stack: each line as it was but for the start address of
+// the stack section in a linker's start option.
+void ExpectOnlyTheStackStartChanged(const std::string& before, const std::string& after, const std::string& section) {
+    auto startless = [&section](const std::string& text) {
+        std::string out = text;
+        const std::string open = "|" + section + "(";
+        for (size_t at = out.find(open); !section.empty() && at != std::string::npos; at = out.find(open, at + 1)) {
+            const size_t close = out.find(')', at);
+            if (close == std::string::npos) break;
+            out.replace(at + open.size(), close - at - open.size(), "#");
+        }
+        return out;
+    };
+    EXPECT_EQ(startless(before), startless(after)) << "the project file changed beyond the stack's start:\n" << after;
 }
 
 // One edit of a made project: the stack size changed on the stack page where the sheet has it, else
@@ -1080,7 +1098,11 @@ bool ExpectAnEditChangesOnlyWhatItNames(host::GeneratorHost& generator, const Of
             ADD_FAILURE() << name << " is gone";
             continue;
         }
-        if (now->second == text || name == "Project.ini") continue;
+        if (now->second == text) continue;
+        if (name == "Project.ini") {
+            ExpectOnlyTheStackStartChanged(text, now->second, SetupValue(before.at("same.pgs"), "Stack Section Name"));
+            continue;
+        }
         if (LowerExtension(name) == "pgs") {
             std::istringstream before(text), after(now->second);
             for (std::string a, b; std::getline(before, a) && std::getline(after, b);) {
@@ -1137,6 +1159,90 @@ void ExpectEachDamagedStackIsSaid(host::GeneratorHost& generator, const Offer& o
         platform::testing::WriteFile(setupPath, setup);
     }
     EXPECT_EQ(ProjectTexts(folder), before);
+}
+
+// Each file the edit writes (the setup file, the stack file, the I/O file, the IDE's project file),
+// spoilt while the summary is open (read-only, gone, a folder in its place), fails the edit, which
+// leaves every file as it was; then No to replacing the I/O file keeps it and the stack change alone is
+// made. Each edit changes the stack size and ticks the I/O file where the sheet offers them.
+void ExpectEachFileTheEditWritesFailsItWhole(host::GeneratorHost& generator, const Offer& offer,
+                                            const std::string& folder) {
+    const std::map<std::string, std::string> before = ProjectTexts(folder);
+    const std::string setup = before.at("same.pgs");
+    std::string ioName;
+    bool stackPage = false;
+    auto onSheet = [&](platform::DialogActor& sheet) {
+        if (sheet.Visible(1107)) {
+            sheet.Check(1107, 1);
+            const std::string shown = sheet.Text(1108);
+            const std::string path = shown.substr(0, shown.find('\r'));
+            ioName = path.substr(path.find_last_of('\\') + 1);
+            SendMessageA(sheet.Window(), PSM_SETCURSEL, 1, 0);
+        }
+        stackPage = sheet.Visible(1136);
+        if (stackPage) sheet.Type(1136, sheet.Text(1136) == "H'100" ? "H'80" : "H'100");
+        sheet.Click(IDOK);
+    };
+    // A first run learns what the sheet offers, and is cancelled in its summary.
+    {
+        platform::ScriptedUiDriver ui;
+        ui.OnDialog([&](platform::DialogActor& sheet) {
+            onSheet(sheet);
+            if (sheet.IsOpen()) sheet.Click(IDCANCEL);
+        });
+        ui.OnDialog(157, [](platform::DialogActor& shown) { shown.Click(IDCANCEL); });
+        std::ostringstream out;
+        generator.EditProject({offer.family, offer.toolchain, offer.type, offer.cpu, folder, folder}, out);
+        EXPECT_EQ(ProjectTexts(folder), before) << out.str();
+    }
+    std::vector<std::string> files = {"Project.ini", "same.pgs"};
+    if (stackPage) files.push_back(SetupValue(setup, "Source File Name"));
+    const bool ioThere = !ioName.empty() && before.count(ioName);
+    if (!ioName.empty()) files.push_back(ioName);
+    for (const std::string& name : files) {
+        for (const std::string how : {"read-only", "gone", "a folder"}) {
+            // An I/O file that is not there is made: that is no failure.
+            if (name == ioName && how == "gone") continue;
+            SCOPED_TRACE(name + " " + how);
+            const std::string path = folder + "/" + name;
+            const std::string held = platform::testing::ReadFile(path);
+            const Outcome edited = EditProjectIn(generator, offer, folder, onSheet, nullptr,
+                                                 [&](platform::ScriptedUiDriver& ui) {
+                                                     if (how == "read-only")
+                                                         fs::permissions(path, fs::perms::owner_write,
+                                                                         fs::perm_options::remove);
+                                                     else
+                                                         fs::remove(path);
+                                                     if (how == "a folder") fs::create_directory(path);
+                                                     // Yes to replacing the I/O file, where it is asked.
+                                                     if (fs::is_regular_file(folder + "/" + ioName)) ui.AnswerBox(IDYES);
+                                                 });
+            EXPECT_NE(edited.status, 0) << edited.said;
+            EXPECT_NE(edited.said.find("nothing "), std::string::npos) << edited.said;
+            EXPECT_EQ(edited.said.find("edit: done"), std::string::npos) << edited.said;
+            fs::remove_all(path);
+            platform::testing::WriteFile(path, held);
+            EXPECT_EQ(ProjectTexts(folder), before);
+        }
+    }
+    if (!ioThere) return;
+    // No to replacing the I/O file: it stays, and only the stack changes.
+    const Outcome kept = EditProjectIn(generator, offer, folder, onSheet, nullptr,
+                                       [](platform::ScriptedUiDriver& ui) { ui.AnswerBox(IDNO); });
+    EXPECT_EQ(kept.status, 0) << kept.said;
+    for (const auto& [name, text] : before) {
+        if (!kept.files.count(name)) {
+            ADD_FAILURE() << name << " is gone";
+            continue;
+        }
+        const std::string& now = kept.files.at(name);
+        if (name == "Project.ini") {
+            ExpectOnlyTheStackStartChanged(text, now, SetupValue(setup, "Stack Section Name"));
+        } else if (name != "same.pgs" && name != SetupValue(setup, "Source File Name")) {
+            EXPECT_EQ(now, text) << name;
+        }
+    }
+    EXPECT_EQ(kept.files.size(), before.size());
 }
 
 // Every offer of the installed data is made, through `zorhost`'s generator road in this process:
@@ -1217,8 +1323,10 @@ TEST_P(GeneratorOffer, EveryInstalledOfferIsMadeAlikeByFinishAndByNext) {
         ExpectSourcesOfItsKind(offer, finished);
         if (import) ExpectTheChosenCpu(offer, finished);
         if (finished.files.count("same.pgs") &&
-            ExpectAnEditChangesOnlyWhatItNames(*generator, offer, atOnce.path + "/same"))
+            ExpectAnEditChangesOnlyWhatItNames(*generator, offer, atOnce.path + "/same")) {
             ExpectEachDamagedStackIsSaid(*generator, offer, atOnce.path + "/same");
+            ExpectEachFileTheEditWritesFailsItWhole(*generator, offer, atOnce.path + "/same");
+        }
     }
 }
 
@@ -1679,6 +1787,81 @@ TEST(GeneratorHost, AReplacedProjectNamesTheSessionsThatGoWithIt) {
               std::string::npos)
         << out;
     EXPECT_NE(out.find("\nsessions: DefaultSession\nsessions of the replaced project, gone: \"S2\"\n"),
+              std::string::npos)
+        << out;
+}
+
+} // namespace
+
+namespace {
+
+// An edit through a script changes every file it names or none. A file it cannot write (the setup
+// file read-only, gone or a folder; the I/O file read-only beside a stack change; the IDE's file
+// read-only) fails it with the file named and every file as it was; a summary the script cancels
+// cancels; a stack line held twice keeps the stack page out and says why. What the setup file and
+// Project.ini hold beside what the edit reads stays as it was written.
+TEST(GeneratorHost, AScriptsEditChangesAllItNamesOrNothing) {
+    const std::string kalyx = "\"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application KX3A ";
+    const std::string app = platform::testing::MakeTempDir("whole") + "/app";
+    int status = -1;
+    std::string out = hosttest::RunScript(
+        "project new " + kalyx + platform::testing::LineWord(app) + "\ndialog finish\ndialog ok\n", status, true);
+    ASSERT_EQ(status, 0) << out;
+    const std::string ini = app + "/Project.ini", pgs = app + "/app.pgs", io = app + "/iodefine.h";
+    ASSERT_TRUE(fs::exists(io));
+    platform::testing::WriteFile(ini, Replaced(platform::testing::ReadFile(ini), "[Project]\n", "[Project]\nOwner=me\n") +
+                                          "\n[Custom]\n; a note\nkey=value\n");
+    platform::testing::WriteFile(pgs, Replaced(platform::testing::ReadFile(pgs), "Simulator I/O=disable", "Simulator I/O=Enable"));
+    const std::string edit = "project edit " + kalyx + platform::testing::LineWord(app) + "\n";
+    auto stackTo = [](const std::string& size) { return "dialog page 1\ndialog type 1136 " + size + "\ndialog ok\n"; };
+    out = hosttest::RunScript(edit + stackTo("H'100") + "dialog ok\n", status, true);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("edit: done\n"), std::string::npos) << out;
+    std::string project = platform::testing::ReadFile(ini);
+    EXPECT_LT(project.find("\nOwner=me\n"), project.find("[Configuration 1]")) << project;
+    EXPECT_NE(project.find("\n[Custom]\n; a note\nkey=value\n"), std::string::npos) << project;
+    EXPECT_NE(project.find("S(0FFFFFB00)"), std::string::npos) << project;
+    EXPECT_NE(platform::testing::ReadFile(pgs).find("\nSimulator I/O=Enable\n"), std::string::npos);
+    EXPECT_NE(platform::testing::ReadFile(app + "/stacksct.h").find("0x100 "), std::string::npos);
+
+    const std::map<std::string, std::string> before = ProjectTexts(app);
+    auto readOnly = [](const std::string& path) { fs::permissions(path, fs::perms::owner_write, fs::perm_options::remove); };
+    const struct {
+        std::string path;
+        std::function<void()> spoil;
+        std::string script;
+        std::string said;
+    } cases[] = {
+        {pgs, [&] { readOnly(pgs); }, stackTo("H'200") + "dialog ok\n",
+         "app.pgs\" It cannot be written (read-only): nothing in the project was changed.\n"},
+        {pgs, [&] { fs::remove(pgs); }, "", "app.pgs\" is missing.\n"},
+        {pgs, [&] { fs::remove(pgs), fs::create_directory(pgs); }, "", "app.pgs\" is a folder, not a setup file.\n"},
+        {io, [&] { readOnly(io); }, "dialog check 1107 1\n" + stackTo("H'200") + "dialog ok\ndialog yes\n",
+         "iodefine.h\" It cannot be written (read-only): nothing in the project was changed.\n"},
+        {ini, [&] { readOnly(ini); }, "", ": it is read-only; nothing was changed\n"},
+        {"", [] {}, stackTo("H'200") + "dialog cancel\n", "edit: cancelled\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        const std::string held = c.path.empty() ? "" : platform::testing::ReadFile(c.path);
+        c.spoil();
+        out = hosttest::RunScript("fails " + edit + c.script, status, true);
+        EXPECT_EQ(status, 0) << out;
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+        if (!c.path.empty()) {
+            fs::remove(c.path);
+            platform::testing::WriteFile(c.path, held);
+        }
+        EXPECT_EQ(ProjectTexts(app), before);
+    }
+    // The stack line held twice: the page is left out, and the cause said.
+    const std::string stack = platform::testing::ReadFile(app + "/stacksct.h");
+    const size_t at = stack.find("#pragma stacksize ");
+    ASSERT_NE(at, std::string::npos) << stack;
+    const std::string line = stack.substr(at, stack.find('\n', at) + 1 - at);
+    platform::testing::WriteFile(app + "/stacksct.h", "#ifdef MINE\n" + line + "#endif\n" + stack);
+    out = hosttest::RunScript(edit, status, true);
+    EXPECT_NE(out.find("stacksct.h\" holds the stack line the generator wrote more than once: the stack cannot be edited.\n"),
               std::string::npos)
         << out;
 }

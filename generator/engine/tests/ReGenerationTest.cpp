@@ -175,22 +175,78 @@ TEST_F(ReGeneration, NoToOverwriteKeepsTheIoFileAndStillAppliesTheStack) {
     EXPECT_NE(ReadFile(root + "/proj/stacksct.src").find("H'800      ;"), std::string::npos);
 }
 
-// An I/O file that cannot be rewritten (read-only) is named and fails the edit; it keeps what it held,
-// and the stack and the setup file are still rewritten.
-TEST_F(ReGeneration, AnIoFileThatCannotBeWrittenFailsTheEditAndIsNamed) {
-    WriteFile(Io(), "mine");
-    std::filesystem::permissions(Io(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
-    std::string summary;
-    EditBoth(ui, "H'2000", "0x800", &summary);
-    ASSERT_EQ(Body(), 0);
-    ui.AnswerBox(IDYES);
-    EXPECT_EQ(ReGenerateBody(*GetGeneratorContext()), 1);
-    ASSERT_EQ(ui.Boxes().size(), 2u);
-    EXPECT_EQ(ui.Boxes().back().text, "An error occurred when a file was generated.\nCheck the system environment.\n"
-                                      "File \"" + Win("/proj/iodefine.h") + "\"");
-    EXPECT_EQ(ReadFile(Io()), "mine");
-    EXPECT_NE(ReadFile(root + "/proj/stacksct.src").find("H'800      ;"), std::string::npos);
-    EXPECT_NE(ReadFile(root + "/proj/proj.pgs").find("Stack Size=H'800"), std::string::npos);
+// Every file the edit writes is checked before any is written: one that cannot take the write (read-
+// only, missing, a folder in its place) fails the edit, is named with its cause, and every file keeps
+// what it held, the stack file and the setup file too.
+TEST_F(ReGeneration, AFileThatCannotBeWrittenFailsTheEditAndChangesNoFile) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* file;
+        const char* how;
+        const char* cause;
+    } cases[] = {
+        {"/proj/proj.pgs", "read-only", "It cannot be written (read-only)"},
+        {"/proj/proj.pgs", "missing", "It is missing"},
+        {"/proj/proj.pgs", "folder", "It is a folder, not a file"},
+        {"/proj/iodefine.h", "read-only", "It cannot be written (read-only)"},
+        {"/proj/iodefine.h", "folder", "It is a folder, not a file"},
+        {"/proj/stacksct.src", "read-only", "It cannot be written (read-only)"},
+        {"/proj/stacksct.src", "missing", "It is missing"},
+        {"/proj/stacksct.src", "folder", "It is a folder, not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.how);
+        TearDown();
+        SetUp();
+        WriteFile(Io(), "mine");
+        const std::string setup = ReadFile(root + "/proj/proj.pgs");
+        std::string summary;
+        EditBoth(ui, "H'2000", "0x800", &summary);
+        ASSERT_EQ(Body(), 0);
+        const std::string path = root + c.file, held = ReadFile(path);
+        if (std::string(c.how) == "read-only") fs::permissions(path, fs::perms::owner_write, fs::perm_options::remove);
+        if (std::string(c.how) != "read-only") fs::remove(path);
+        if (std::string(c.how) == "folder") fs::create_directory(path);
+        if (fs::is_regular_file(Io())) ui.AnswerBox(IDYES);
+        EXPECT_EQ(ReGenerateBody(*GetGeneratorContext()), 1);
+        ASSERT_FALSE(ui.Boxes().empty());
+        EXPECT_EQ(ui.Boxes().back().text, "An error occurred when a file was generated.\nCheck the system environment.\n"
+                                          "File \"" + Win(c.file) + "\"\n" + c.cause +
+                                          ": nothing in the project was changed.");
+        fs::remove(path);
+        WriteFile(path, held);
+        EXPECT_EQ(ReadFile(Io()), "mine");
+        EXPECT_EQ(ReadFile(root + "/proj/stacksct.src"), stackFile);
+        EXPECT_EQ(ReadFile(root + "/proj/proj.pgs"), setup);
+        EXPECT_EQ(ui.PendingBoxAnswers(), 0u);
+    }
+}
+
+// A run that ends after the summary was cancelled (a script with nothing more to answer takes the
+// default button) applies nothing: after the cancelled summary the sheet's default is Cancel.
+TEST_F(ReGeneration, ASummaryCancelledLeavesEnterToCancel) {
+    bool cancelledSummary = false;
+    ui.OnDialog([&cancelledSummary](DialogActor& d) {
+        SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+        d.Type(1136, "H'200").Click(IDOK);
+        EXPECT_TRUE(cancelledSummary);
+        d.Enter();
+    });
+    ui.OnDialog(157, [&cancelledSummary](DialogActor& d) {
+        cancelledSummary = true;
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(Body(), 1);
+    EXPECT_EQ(ui.Dialogs().size(), 2u);
+    EXPECT_TRUE(ui.Errors().empty());
+    // OK still confirms after a cancelled summary.
+    ui.OnDialog([](DialogActor& d) {
+        SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+        d.Type(1136, "H'200").Click(IDOK).Click(IDOK);
+    });
+    ui.OnDialog(157, [](DialogActor& d) { d.Click(IDCANCEL); });
+    ui.OnDialog(157, [](DialogActor& d) { d.Click(IDOK); });
+    EXPECT_EQ(Body(), 0);
 }
 
 TEST_F(ReGeneration, OptionsWithoutAStartItemDropTheStackItem) {
@@ -398,7 +454,13 @@ TEST_F(ReGeneration, UneditableProjectsShowTheirMessageAndNoSheet) {
     };
     const Case cases[] = {
         {"missing setup file", [](ReGeneration& t) { std::remove((t.root + "/proj/proj.pgs").c_str()); },
-         "is read only."},
+         "proj.pgs\" is missing."},
+        {"a folder for the setup file",
+         [](ReGeneration& t) {
+             std::remove((t.root + "/proj/proj.pgs").c_str());
+             std::filesystem::create_directory(t.root + "/proj/proj.pgs");
+         },
+         "proj.pgs\" is a folder, not a setup file."},
         {"other CPU family", [](ReGeneration& t) { t.run.cpuFamily = "VortaS,Vorta/300"; },
          "The project environment is different."},
         {"other project type", [](ReGeneration& t) { t.run.projectType = "Library"; },
@@ -478,7 +540,59 @@ TEST_F(ReGeneration, AStackReasonIsTheLastChecksOwn) {
     EXPECT_EQ(r.StackUnavailable(), 1);
     r.m_stackSectionName.Empty();
     EXPECT_EQ(r.StackUnavailable(), 1);
+    EXPECT_EQ(r.StackReason(), "The setup file's \"Stack Section Name\" is empty: the stack cannot be edited.");
+    r.m_stackSize.Empty();
+    r.m_stackSourceFile.Empty();
+    r.m_stackDescription.Empty();
+    EXPECT_EQ(r.StackUnavailable(), 1);
     EXPECT_EQ(r.StackReason(), "");
+}
+
+// Each way the setup file and the stack file disagree keeps the stack page out, with its cause: a
+// stack value left empty, a size that is only the tail of the line's number, the line held twice.
+TEST_F(ReGeneration, AStackTheFilesDisagreeOnIsNotOfferedAndSaysWhy) {
+    const std::string line = "#pragma stacksize 0x800         /* size */";
+    const struct {
+        const char* size;
+        const char* section;
+        std::string stack;
+        const char* reason; // empty: offered
+    } cases[] = {
+        {"H'800", "S", "x\n" + line + "\n", ""},
+        {"H'800", "S", "x\n#pragma stacksize 0x0800         /* size */\n", ""},
+        {"", "S", "x\n" + line + "\n", "The setup file's \"Stack Size\" is empty"},
+        {"H'800", "", "x\n" + line + "\n", "The setup file's \"Stack Section Name\" is empty"},
+        {"H'0", "S", "x\n" + line + "\n", "The setup file's stack line does not hold its \"Stack Size\" value \"H'0\""},
+        {"H'800", "S", "#ifdef MINE\n" + line + "\n#else\n" + line + "\n#endif\n",
+         "holds the stack line the generator wrote more than once"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        WriteFile(root + "/proj/stacksct.h", c.stack);
+        CReGenerator r;
+        ASSERT_EQ(r.ReadSetupFile(Win("/proj/proj.pgs").c_str(), GetGeneratorContext()), 0);
+        r.m_projectDirectory = run.projectDirectory;
+        r.m_stackSourceFile = "stacksct.h";
+        r.m_stackDescription = c.stack.substr(2, c.stack.find('\n', 2) - 2).c_str();
+        if (c.stack[0] != 'x') r.m_stackDescription = line.c_str();
+        r.m_stackSize = c.size;
+        r.m_stackSectionName = c.section;
+        EXPECT_EQ(r.StackUnavailable(), *c.reason ? 1 : 0);
+        EXPECT_NE(r.StackReason().Find(c.reason), -1) << r.StackReason().GetString();
+    }
+}
+
+// A CPU the series does not describe is made from the series' own definition: its I/O file is
+// offered from there.
+TEST_F(ReGeneration, AnOtherCpusIoFileIsOffered) {
+    WriteFile(root + "/gen/Prof/KX3.pgd", "[Files]\n7=iodefine.h\n");
+    WriteSetup("Source File Name=stacksct.src\n", kToolchain, "Other");
+    CReGenerator r;
+    ASSERT_EQ(r.ReadSetupFile(Win("/proj/proj.pgs").c_str(), GetGeneratorContext()), 0);
+    r.m_projectDirectory = run.projectDirectory;
+    r.m_generatorFolder = run.generatorFolder;
+    EXPECT_EQ(r.IoDefinitionUnavailable(GetGeneratorContext()), 0);
+    EXPECT_EQ(r.m_ioTemplateFileName, "iodefine.h");
 }
 
 // The sheet still opens for the I/O file when the stack cannot be edited, and the user is told why
@@ -573,6 +687,8 @@ TEST_F(ReGeneration, AVortaProjectKeepsItsAddressSpaceAndMultiplier) {
     } cases[] = {
         {"V1", "Address Space=256M byte\nMultiple=disable\nDivide=enable\n"},
         {"V2", "Address Space=256M byte\nMultiple=Not Support\nDivide=Not Support\n"},
+        // Values spelt by hand go back as they were written.
+        {"V1", "Address Space=256M byte\nMultiple=Enable\nDivide=disable\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.series);
@@ -588,7 +704,8 @@ TEST_F(ReGeneration, AVortaProjectKeepsItsAddressSpaceAndMultiplier) {
                       "\nCPU Type=V1-20\nOperating Mode=Advanced\n" + c.kept +
                       "[Project]\nProject Name=proj\nProject Type=Application\n"
                       "[Stack Settings]\nStack Pointer Address=H'1000\nStack Size=H'400\nStack Section Name=S\n"
-                      "Source File Name=stacksct.src\nDescription=" + kStackLine + "\n");
+                      "Source File Name=stacksct.src\nDescription=" + kStackLine +
+                      "\n[Initial Settings]\nSimulator I/O=Enable\n");
         ui.OnDialog([](DialogActor& d) { d.Type(1109, "8192").Type(1136, "2048").Click(IDOK); });
         ui.OnDialog(157, [](DialogActor& d) { d.Click(IDOK); });
         ASSERT_EQ(Body(), 0);
@@ -596,6 +713,7 @@ TEST_F(ReGeneration, AVortaProjectKeepsItsAddressSpaceAndMultiplier) {
         std::string written = ReadFile(root + "/proj/proj.pgs");
         EXPECT_NE(written.find(std::string("Operating Mode=Advanced\n") + c.kept), std::string::npos) << written;
         EXPECT_NE(written.find("Stack Size=H'800\n"), std::string::npos) << written;
+        EXPECT_NE(written.find("\nSimulator I/O=Enable\n"), std::string::npos) << written;
     }
 }
 
