@@ -2,11 +2,9 @@
 // protocol, program-flash blocks read in and written back through the firmware's programming
 // request, against the simulated firmware.
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "sim/FlashWriteProgram.h"
@@ -58,10 +56,10 @@ protected:
         ResetMemoryExtensionTables();
         PacketTest::TearDown();
     }
-    // The output once the short status workers posted `lines` lines that contain "Flash memory".
+    // The output once the short status workers wrote every line posted: `lines` of them contain
+    // "Flash memory" (the fixture's start ended those of earlier tests).
     std::vector<std::string> Output(size_t lines) {
-        for (int i = 0; i < 200 && StatusLines() < lines; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(WaitForFlashStatusLines(kFlashStatusLineWaitMs));
         EXPECT_EQ(lines, StatusLines());
         return ide.host.Output();
     }
