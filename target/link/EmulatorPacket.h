@@ -324,6 +324,8 @@ bool IsFlashWriteBackRunning();
 // lines still waiting; none is written after it returns.
 bool WaitForFlashStatusLines(DWORD waitMs);
 void EndFlashStatusLines(DWORD waitMs);
+// True while lines an end dropped have not yet had their turn.
+bool FlashStatusLinesDropped();
 inline constexpr DWORD kFlashStatusLineWaitMs = 5000;
 
 // Units of `bytes` reversed in place by the size code (whole units only).

@@ -91,6 +91,11 @@ bool WaitForFlashStatusLines(DWORD waitMs) {
                                  [] { return g_statusWritten == g_statusPosted; });
 }
 
+bool FlashStatusLinesDropped() {
+    std::lock_guard<std::mutex> hold(g_statusLock);
+    return g_statusDropBelow > g_statusWritten;
+}
+
 void EndFlashStatusLines(DWORD waitMs) {
     std::unique_lock<std::mutex> hold(g_statusLock);
     if (!g_statusTurn.wait_for(hold, std::chrono::milliseconds(waitMs),
