@@ -179,6 +179,17 @@ std::string Unknown(const std::string& word) {
     return shown;
 }
 
+// A script line as it is echoed: the bytes above ASCII by their codes, as the line that says a word of
+// it is unknown shows them (the output escapes the control bytes).
+std::string EchoedLine(const std::string& line) {
+    std::string shown;
+    for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        shown += byte < 0x80 ? std::string(1, c) : Formatted("\\x%02X", byte);
+    }
+    return shown;
+}
+
 } // namespace
 
 EscapingBuffer::int_type EscapingBuffer::overflow(int_type c) {
@@ -423,7 +434,7 @@ bool Console::TakeDialogLine(std::string& command) {
     // line after it.
     if (m_tracker && !m_tracker->AskingBox() && IsBoxOnlyAnswer(line.substr(7))) {
         m_hasPending = false;
-        m_out << "> " << line << "\n";
+        m_out << "> " << EchoedLine(line) << "\n";
         PassOverAnswer(line.substr(7));
         return TakeDialogLine(command);
     }
@@ -436,7 +447,7 @@ bool Console::TakeDialogLine(std::string& command) {
         return false;
     m_hasPending = false;
     m_dialogLine = m_number;
-    m_out << "> " << line << std::endl;
+    m_out << "> " << EchoedLine(line) << std::endl;
     command = line.substr(7);
     NoteCancel(command);
     return true;
@@ -1263,7 +1274,7 @@ int Console::Run(std::istream& in, bool script) {
         if (script) {
             std::string shown = line;
             if (!shown.empty() && shown.back() == '\r') shown.pop_back();
-            m_out << "> " << shown << "\n";
+            m_out << "> " << EchoedLine(shown) << "\n";
         }
         Outcome outcome = RunLine(line);
         // What a command printed is out before the next one runs (a crash hides nothing).

@@ -254,8 +254,11 @@ private:
             if (!pick(kSeriesList, i, nullptr)) continue;
             std::string line = ItemText(series, i) + ":";
             HWND types = page.Find(kCpuList);
-            for (int t = 0; types && t < ItemCount(types); ++t)
-                line += " " + ItemText(types, t);
+            // Appended in place: " " + a temporary trips a false overflow warning of the optimised build.
+            for (int t = 0; types && t < ItemCount(types); ++t) {
+                line += ' ';
+                line += ItemText(types, t);
+            }
             m_offered.push_back(line);
         }
         return false;

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 struct Folder {
     std::string path;
     Folder() {
-        std::string pattern = (fs::temp_directory_path() / "zorfuzz-XXXXXX").string();
+        // Letters, digits and '_' only: a project made in it passes every toolchain's folder rule.
+        std::string pattern = (fs::temp_directory_path() / "zorfuzz_XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         path = pattern;
     }

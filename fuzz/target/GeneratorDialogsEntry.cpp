@@ -12,6 +12,7 @@
 #include "host/ConsoleInput.h"
 #include "host/StandIn.h"
 #include "platform/afx/UiDriver.h"
+#include "platform/win/PathMap.h"
 
 namespace fuzz {
 namespace {
@@ -26,13 +27,21 @@ const char* const kProjects[] = {
     "\"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1",
 };
 
+// What a run says when it stops before its dialogs: the generator, its resource library or the
+// common controls not found.
+const char* const kStops[] = {"cannot load ", "Can not load resource dll", "This dialog box cannot be opened."};
+
 // A dialog line of the input: at most one line's worth, and no text that names another folder (a
-// typed file name stays a name inside the project's folder).
+// typed file name stays a name inside the project's folder). A typed stop text is broken up: the
+// run's echo of it, or a refusal that quotes it, is not the run stopping.
 std::string DialogLine(std::string line) {
     if (line.rfind("dialog ", 0) == 0) line.erase(0, 7);
     line.resize(std::min<size_t>(line.size(), 200));
     for (char& c : line)
         if (c == '/' || c == '\\' || c == ':' || c == '\r') c = '_';
+    for (const char* stop : kStops)
+        for (size_t at = line.find(stop); at != std::string::npos; at = line.find(stop, at))
+            line[at + 1] = '_';
     return "dialog " + line + "\n";
 }
 
@@ -50,8 +59,11 @@ int GeneratorDialogs(const uint8_t* data, size_t size) {
     std::error_code ignored;
     std::filesystem::remove_all(WorkFolder() + "/project", ignored);
     std::filesystem::create_directories(WorkFolder() + "/project", ignored);
+    // The folder as the IDE gives it, a Windows path, in quotes: it may hold blanks, which a toolchain
+    // without support for them refuses before its wizard (under the platform root, as in the test
+    // programs, it holds none).
     std::string script = "project new " + std::string(kProjects[data[0] % (sizeof kProjects / sizeof kProjects[0])]) +
-                         " " + folder + "\n";
+                         " \"" + platform::ToWindowsPath(folder) + "\"\n";
     std::istringstream lines(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     int count = 0;
     for (std::string line; count < 16 && std::getline(lines, line); ++count)
@@ -81,10 +93,12 @@ int GeneratorDialogs(const uint8_t* data, size_t size) {
     const std::string boxes = shown ? std::string(shown, shownSize) : std::string();
     std::free(shown);
     // A run that stops before its dialogs tests nothing of them: the generator, its resource library
-    // and the common controls must be found.
+    // and the common controls must be found, the project line read as written and the wizard shown.
     const std::string said = out.str() + boxes;
-    for (const char* stop : {"cannot load ", "Can not load resource dll", "This dialog box cannot be opened."})
+    for (const char* stop : kStops)
         if (said.find(stop) != std::string::npos) Broken(said.c_str());
+    if (said.find("usage: ") != std::string::npos || boxes.find("[dialog] ") == std::string::npos)
+        Broken(("the project's wizard was not shown:\n" + said).c_str());
     return 0;
 }
 

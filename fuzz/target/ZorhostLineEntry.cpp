@@ -2,8 +2,10 @@
 // script is a console command picked by the input, its arguments made of the input's characters
 // repeated to a length the input picks (up to 4,200), so that long path components, long numbers,
 // signs, radix prefixes and separators reach every command that reads a path or a number.
+#include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "fuzz/FuzzEntries.h"
 #include "fuzz/FuzzSupport.h"
@@ -57,8 +59,15 @@ int ZorhostLines(const uint8_t* data, size_t size) {
     size_t at = 0;
     auto next = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
     std::string script;
+    // Whether each line is written as its command takes it (no argument split by a blank of its own):
+    // such a line is never refused as a usage line.
+    std::vector<bool> asWritten;
     for (int lines = 0; lines < 4 && at < size; ++lines) {
         const char* pattern = kTemplates[next() % (sizeof kTemplates / sizeof kTemplates[0])];
+        // The project and download commands read a path in double quotes, which may hold blanks (the
+        // work folder's among them); the column command takes a file's name only, as one word.
+        const bool quotesPaths = std::strncmp(pattern, "project", 7) == 0 || std::strncmp(pattern, "download", 8) == 0;
+        bool split = false;
         for (const char* p = pattern; *p; ++p) {
             if (*p != '%') {
                 script += *p;
@@ -82,21 +91,28 @@ int ZorhostLines(const uint8_t* data, size_t size) {
                 // Inside the work folder, whatever the path: it never climbs out of it.
                 for (size_t dots = argument.find(".."); dots != std::string::npos; dots = argument.find(".."))
                     argument[dots + 1] = '_';
-                argument = WorkFolder() + "/" + argument;
+                if (quotesPaths) argument = "\"" + WorkFolder() + "/" + argument + "\"";
             }
-            script += argument.empty() ? std::string("0") : argument;
+            if (argument.empty()) argument = "0";
+            split = split || (argument.front() != '"' && argument.find(' ') != std::string::npos);
+            script += argument;
         }
         script += '\n';
+        asWritten.push_back(!split);
     }
     // Each line on its own, so that one refused does not end the script before the others.
     std::istringstream lines(script);
-    for (std::string line; std::getline(lines, line);) {
+    size_t index = 0;
+    for (std::string line; std::getline(lines, line); ++index) {
         std::ostringstream out;
         std::istringstream in(line + "\n");
         host::Console console(*ide, out);
         console.Run(in, true);
-        // A line whose road cannot start tests nothing: the generator must load.
+        // A line whose road cannot start tests nothing: the generator must load, and a line written
+        // as its command takes it must reach the command.
         if (out.str().find("cannot load ") != std::string::npos) Broken(out.str().c_str());
+        if (index < asWritten.size() && asWritten[index] && out.str().find("usage: ") != std::string::npos)
+            Broken(("a line written as its command takes it was refused as a usage line:\n" + out.str()).c_str());
     }
     return 0;
 }

@@ -497,9 +497,10 @@ TEST(Zorhost, AScriptStopsAtItsFirstFailingCommandWithANonZeroStatus) {
         {"echo first\nfails write 0x700 1 x\necho never\n", 1,
          "write: invalid byte x (a byte is 0 to 0xFF)\n" FAILS_UNTRIED},
         {"echo first\nfails help extra\necho never\n", 1, "usage: help\n" FAILS_UNTRIED},
-        // A word that is no command is shown with its bytes outside printable ASCII as codes.
+        // A word that is no command is shown with its bytes outside printable ASCII as codes, and so
+        // is the line's echo.
         {"echo first\nfails fr\xC3\xB6" "b\x7F\necho never\n", 1,
-         "fr\\xC3\\xB6b\\x7F: unknown command (help lists the commands)\n" FAILS_UNTRIED},
+         "> fails fr\\xC3\\xB6b\\x7F\nfr\\xC3\\xB6b\\x7F: unknown command (help lists the commands)\n" FAILS_UNTRIED},
         {"echo first\nfails break 1x\necho never\n", 1,
          "usage: break ADDRESS|list|enable COOKIE|disable COOKIE|remove COOKIE\n" FAILS_UNTRIED},
         {"echo first\nfails break remove 7z\necho never\n", 1,

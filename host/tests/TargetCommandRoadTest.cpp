@@ -4,7 +4,10 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "host/tests/ConsoleBoardSupport.h"
 #include "platform/testing/TempRoot.h"
 
 namespace {
@@ -160,10 +163,67 @@ TEST(TargetCommandRoad, ASearchValueTooLongForItsModeNamesTheModeThatHoldsIt) {
 }
 
 // A line the command window cannot read as written (a wrong or missing keyword, a word where a
-// number stands, a parameter missing or left over) asked for nothing: under fails it fails the
-// script, as the console's own commands do. A number the command reads but cannot take is the
-// command's refusal, which fails expects. On a channel device, an event-controller device and with
-// the memory-space expansion's commands.
+// number stands, a parameter missing or left over) asked for nothing: under fails it fails, as the
+// console's own commands do. A number the command reads but cannot take, or a value of the syntax
+// that the device lacks, is the command's refusal, which fails expects; so is what the device or the
+// target's state refuses, once the line's words are read. On channel devices and event-controller
+// devices, each in one console session.
+class TargetCommandWords : public hosttest::ConsoleOnBoard {};
+
+TEST_F(TargetCommandWords, FailsTellsALineTheWindowCannotReadFromARefusal) {
+    const struct {
+        const char* device;
+        std::vector<std::pair<const char*, bool>> lines; // the line, and whether it is refused (else misread)
+    } devices[] = {
+        {"B1X-104",
+         {{"cmd bcs 10000", false},
+          {"cmd bcs address ZZZZ", false},
+          {"cmd bcs", false},
+          {"cmd bcd 1", false},
+          {"cmd bce maybe", false},
+          {"cmd bcs address 100000000", true},
+          {"cmd bcs channel 9 address 4000", true},
+          // A misspelled or left-over word is the line's, also where the device or the target's
+          // state would refuse what was asked.
+          {"cmd bcs address 4000 acess", false},
+          {"cmd bcs address 4000 access dta 5", false},
+          {"cmd bcs address 4000 access m4", false},
+          {"cmd bcs address 4000 junk", false},
+          {"cmd be 4000 maybe", false},
+          {"cmd bcm maybe", false},
+          {"cmd bcm user", true}}},
+        {"B1X-102", {{"cmd bcs channel 3 address 4000", true}, {"cmd bcs channel 3 address 4000 junk", false}}},
+        {"B1X-108E",
+         {{"cmd bcs 10000", false},
+          {"cmd bcs address ZZZZ", false},
+          {"cmd bcs address", false},
+          {"cmd bcd 1", false},
+          {"cmd evs eva address 87F acess byte w", false},
+          {"cmd bcs address 100000000", true},
+          {"cmd bcs channel 9 address 4000", true}}},
+        {"B1X-106M",
+         {{"cmd evs evb address 2000 access word rw", true}, {"cmd evs evb address 2000 access word rx", false}}},
+    };
+    for (const auto& d : devices) {
+        SCOPED_TRACE(d.device);
+        Plug(d.device, "words", 1);
+        Line("connect");
+        for (const auto& [line, refused] : d.lines) {
+            session->out.str("");
+            const host::Outcome outcome = session->console.RunLine("fails " + std::string(line));
+            const std::string said = session->out.str();
+            EXPECT_EQ(refused ? host::Outcome::Done : host::Outcome::Failed, outcome) << line << "\n" << said;
+            EXPECT_NE(std::string::npos, said.find(refused ? "fails: refused, as expected\n"
+                                                           : "fails: the line is not a command as written, so "
+                                                             "nothing was tried\n"))
+                << line << "\n" << said;
+        }
+        Unplug();
+    }
+}
+
+// The same through zorhost's script: a line not read as written stops the script, a refusal does
+// not; and the commands of the memory-space expansion.
 TEST(TargetCommandRoad, FailsTellsALineTheWindowCannotReadFromARefusal) {
     const std::string expansion = "[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nMEM_SPACE_EXP_MODE=1\r\nPM13=1\r\n";
     const struct {
@@ -171,20 +231,8 @@ TEST(TargetCommandRoad, FailsTellsALineTheWindowCannotReadFromARefusal) {
         const char* line;
         bool refused; // else not read as written
     } cases[] = {
-        {"B1X-104", "cmd bcs 10000", false},
-        {"B1X-104", "cmd bcs address ZZZZ", false},
-        {"B1X-104", "cmd bcs", false},
-        {"B1X-104", "cmd bcd 1", false},
-        {"B1X-104", "cmd bce maybe", false},
-        {"B1X-104", "cmd bcs address 100000000", true},
+        {"B1X-104", "cmd bcs address 4000 acess", false},
         {"B1X-104", "cmd bcs channel 9 address 4000", true},
-        {"B1X-108E", "cmd bcs 10000", false},
-        {"B1X-108E", "cmd bcs address ZZZZ", false},
-        {"B1X-108E", "cmd bcs address", false},
-        {"B1X-108E", "cmd bcd 1", false},
-        {"B1X-108E", "cmd evs eva address 87F acess byte w", false},
-        {"B1X-108E", "cmd bcs address 100000000", true},
-        {"B1X-108E", "cmd bcs channel 9 address 4000", true},
         {"B1X-L64", "cmd mde 3 1 ZZ 10", false},
         {"B1X-L64", "cmd mfe 3 1 0 10", false},
         {"B1X-L64", "cmd mce 3 1 0x200 0x300 0x400 0x500", false},

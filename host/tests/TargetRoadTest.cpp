@@ -75,6 +75,9 @@ protected:
     void TearDown() override {
         target->Exit();
         Component().Disconnect(ide.host);
+        // A connect's worker (its Connecting dialog among what it uses) works on this test's UI
+        // driver and host: it ends before they do, also when the test stopped at a failed assert.
+        EXPECT_TRUE(platform::JoinAllThreads());
         board.reset();
         device.reset();
         platform::usb::ResetDevices();

@@ -603,6 +603,11 @@ int RowOf(int id, std::string& rest) {
                              (word.empty() ? std::string("(none given)") : Printable(word)));
 }
 
+// A command that takes nothing more refuses a word left over: it is never silently passed over.
+void NothingMore(const std::string& command, const std::string& rest) {
+    if (!rest.empty()) throw std::runtime_error(command + " takes nothing more, not " + Printable(rest));
+}
+
 // A caption as a person reads it: without the marks of its access keys.
 std::string Readable(const std::string& text) {
     std::string out;
@@ -758,8 +763,10 @@ void ConsoleUiDriver::RunLine(DialogActor& actor, HWND dialog, const std::string
             throw std::runtime_error("control " + std::to_string(id) + " is a drop-down list: pick one of its items (" +
                                      ItemList(h) + ")");
         actor.Type(id, rest);
-    } else if (c == "click")
+    } else if (c == "click") {
+        NothingMore(c, rest);
         actor.Click(id);
+    }
     else if (c == "pick") {
         HWND h = actor.Find(id);
         platform::Window* w = h ? WindowOf(h) : nullptr;
@@ -769,27 +776,31 @@ void ConsoleUiDriver::RunLine(DialogActor& actor, HWND dialog, const std::string
             throw std::runtime_error("control " + std::to_string(id) + " has no item " + rest + " (its items: " +
                                      ItemList(h) + ")");
         actor.Pick(id, rest);
-    } else if (c == "ok")
-        actor.Enter();
-    else if (c == "cancel")
-        actor.Close();
-    else if (c == "check")
+    } else if (c == "ok" || c == "cancel") {
+        NothingMore(c, rest);
+        c == "ok" ? actor.Enter() : actor.Close();
+    } else if (c == "check")
         actor.Check(id, NamedValue("check", rest, {{"0", BST_UNCHECKED}, {"1", BST_CHECKED}, {"2", BST_INDETERMINATE}},
                                    "a state 0, 1 or 2 (indeterminate)"));
     else if (c == "checkitem") {
         const int index = RowOf(id, rest);
         actor.CheckItem(id, index, NamedValue("checkitem", rest, {{"0", 0}, {"1", 1}}, "a state 0 or 1") != 0);
     } else if (c == "clickitem") {
-        actor.ClickItem(id, RowOf(id, rest));
+        const int index = RowOf(id, rest);
+        NothingMore(c, rest);
+        actor.ClickItem(id, index);
     } else if (c == "label") {
         const int index = RowOf(id, rest);
         actor.EditLabel(id, index, rest);
     } else if (c == "clickcheck") {
-        ClickCheckBox(actor, id, RowOf(id, rest));
+        const int index = RowOf(id, rest);
+        NothingMore(c, rest);
+        ClickCheckBox(actor, id, index);
     } else if (c == "key") {
         PressKey(actor, id, KeyCode(rest));
     } else if (c == "page") {
         // A property sheet's page by its index, as a click on its tab.
+        NothingMore(c, rest);
         auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandle(dialog));
         if (!sheet) throw std::runtime_error("this dialog has no pages");
         if (id < 0 || id >= sheet->GetPageCount())
@@ -799,6 +810,7 @@ void ConsoleUiDriver::RunLine(DialogActor& actor, HWND dialog, const std::string
             throw std::runtime_error("the sheet stays on its page: the page refused to be left");
         actor.Pump();
     } else if (c == "back" || c == "next" || c == "finish") {
+        NothingMore(c, rest);
         const int button = WizardButton(dialog, c);
         const std::string name = c == "back" ? "Back" : c == "next" ? "Next" : "Finish";
         if (!actor.Visible(button)) {
@@ -808,9 +820,10 @@ void ConsoleUiDriver::RunLine(DialogActor& actor, HWND dialog, const std::string
         }
         if (!actor.Enabled(button)) throw std::runtime_error("the " + name + " button is disabled");
         actor.Click(button);
-    } else if (c == "show")
+    } else if (c == "show") {
+        NothingMore(c, rest);
         ShowWindowContent(dialog);
-    else if (c == "help")
+    } else if (c == "help")
         std::fprintf(m_out, "  commands: %s\n", kDialogCommands);
     else
         throw std::runtime_error("no dialog command " + c + " (commands: " + kDialogCommands + ")");

@@ -12,11 +12,13 @@ ScriptedUiDriver::~ScriptedUiDriver() {
 }
 
 ScriptedUiDriver& ScriptedUiDriver::OnDialog(Script script) {
+    std::lock_guard<std::mutex> g(m_lock);
     m_scripts.emplace_back(0, std::move(script));
     return *this;
 }
 
 ScriptedUiDriver& ScriptedUiDriver::OnDialog(UINT templateId, Script script) {
+    std::lock_guard<std::mutex> g(m_lock);
     m_scripts.emplace_back(templateId, std::move(script));
     return *this;
 }
@@ -32,16 +34,19 @@ ScriptedUiDriver& ScriptedUiDriver::AnswerFile(const std::string& path) {
 }
 
 ScriptedUiDriver& ScriptedUiDriver::AnswerFiles(const std::vector<std::string>& paths) {
+    std::lock_guard<std::mutex> g(m_lock);
     m_fileAnswers.push_back(paths);
     return *this;
 }
 
 ScriptedUiDriver& ScriptedUiDriver::CancelFile() {
+    std::lock_guard<std::mutex> g(m_lock);
     m_fileAnswers.push_back({});
     return *this;
 }
 
 ScriptedUiDriver& ScriptedUiDriver::AnswerMenu(UINT command) {
+    std::lock_guard<std::mutex> g(m_lock);
     m_menuAnswers.push_back(command);
     return *this;
 }
@@ -57,25 +62,42 @@ void ScriptedUiDriver::SetKeyDown(int key, bool down) {
 void ScriptedUiDriver::RunModal(HWND dialog, UINT templateId) {
     char caption[256] = {0};
     GetWindowTextA(dialog, caption, sizeof caption);
-    m_dialogs.push_back(DialogRecord{templateId, caption});
-    if (m_scripts.empty()) {
-        m_errors.push_back("no script for dialog " + std::to_string(templateId) + " \"" + caption + "\"");
-        return;
+    Script script;
+    {
+        // Dialogs may open on worker threads, in any order: each takes the first script that names
+        // its template id, else the first script for any dialog, never one that names another.
+        std::lock_guard<std::mutex> g(m_lock);
+        m_dialogs.push_back(DialogRecord{templateId, caption});
+        auto named = std::find_if(m_scripts.begin(), m_scripts.end(),
+                                  [&](const auto& s) { return s.first == templateId; });
+        if (named == m_scripts.end())
+            named = std::find_if(m_scripts.begin(), m_scripts.end(), [](const auto& s) { return s.first == 0; });
+        if (named == m_scripts.end()) {
+            std::string waiting;
+            for (const auto& s : m_scripts) waiting += " " + std::to_string(s.first);
+            m_errors.push_back("no script for dialog " + std::to_string(templateId) + " \"" + caption + "\"" +
+                               (waiting.empty() ? std::string() : " (scripts wait for dialogs" + waiting + ")"));
+            return;
+        }
+        script = std::move(named->second);
+        m_scripts.erase(named);
     }
-    auto [expected, script] = std::move(m_scripts.front());
-    m_scripts.pop_front();
-    if (expected && expected != templateId)
-        m_errors.push_back("expected dialog " + std::to_string(expected) + ", got " +
-                           std::to_string(templateId));
     DialogActor actor(dialog);
+    std::string failed;
     try {
         script(actor);
     } catch (const std::exception& e) {
-        m_errors.push_back(std::string("script of dialog \"") + caption + "\": " + e.what());
+        failed = std::string("script of dialog \"") + caption + "\": " + e.what();
     }
     PumpPostedMessages();
-    if (IsWindow(dialog) && IsWindowVisible(dialog))
-        m_errors.push_back(std::string("script left dialog \"") + caption + "\" open");
+    if (IsWindow(dialog) && IsWindowVisible(dialog)) {
+        if (!failed.empty()) failed += "; ";
+        failed += std::string("script left dialog \"") + caption + "\" open";
+    }
+    if (!failed.empty()) {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_errors.push_back(failed);
+    }
 }
 
 int ScriptedUiDriver::MessageBox(const BoxRecord& box) {
@@ -97,6 +119,7 @@ int ScriptedUiDriver::MessageBox(const BoxRecord& box) {
 }
 
 bool ScriptedUiDriver::FileDialog(FileDialogRequest& request) {
+    std::lock_guard<std::mutex> g(m_lock);
     if (m_fileAnswers.empty()) {
         m_errors.push_back("no answer for file dialog \"" + request.title + "\"");
         m_files.push_back(request);

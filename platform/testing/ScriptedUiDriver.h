@@ -26,7 +26,9 @@ public:
     ScriptedUiDriver(const ScriptedUiDriver&) = delete;
     ScriptedUiDriver& operator=(const ScriptedUiDriver&) = delete;
 
-    // The script for the next modal dialog (any, or one with this template id).
+    // A script for a modal dialog: one that names a template id is kept for a dialog of that id (the
+    // first of them waiting); one without for the next dialog that no waiting script names. Dialogs
+    // of worker threads take theirs under the lock, the script runs outside it.
     ScriptedUiDriver& OnDialog(Script script);
     ScriptedUiDriver& OnDialog(UINT templateId, Script script);
     // The answer to the next message box; without one a box gets its default button.
@@ -55,7 +57,7 @@ public:
     SHORT KeyState(int key) override;
 
 private:
-    // Boxes may come from worker threads.
+    // Boxes and dialogs may come from worker threads.
     std::mutex m_lock;
     UiDriver* m_previous;
     std::deque<std::pair<UINT, Script>> m_scripts; // template id 0: any dialog

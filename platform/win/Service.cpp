@@ -34,7 +34,13 @@ Table& Handles() {
 }
 
 std::string KeyOf(const std::string& name) {
-    return std::string(platform::kServicesKey) + "\\" + name;
+    // Appended in place: the same text made of temporaries ("a" + "b" + name) trips a false bounds
+    // warning of the optimised build.
+    std::string key(platform::kServicesKey);
+    key.reserve(key.size() + 1 + name.size());
+    key += '\\';
+    key += name;
+    return key;
 }
 
 bool ValidName(const char* name) {

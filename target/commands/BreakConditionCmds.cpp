@@ -197,22 +197,35 @@ bool CBreakConditionCmd::ParseAddress(DWORD& address) {
     return true;
 }
 
-bool CBreakConditionCmd::ParseChannel(int& channel) {
+bool CBreakConditionCmd::ParseChannel(int& channel, bool deferLacking) {
     if (ParseParameter(CurrentParameter(), m_pChannelKeyword.get()) != 0) {
         ReportArgumentError(kErrInvalidParameter, m_pChannelKeyword.get(), "channel", ParamKeyword);
         return false;
     }
     if (ParseParameter(CurrentParameter(), m_pChannelNumber.get()) != 0) {
         const CString& word = CurrentParameter();
+        // A number the device has no channel of is read as written: the command refuses it, as it
+        // refuses any other value of its syntax that the device lacks.
+        const bool number = !word.IsEmpty() && std::all_of(word.GetString(), word.GetString() + word.GetLength(),
+                                                           [](char c) { return c >= '0' && c <= '9'; });
+        if (number && deferLacking) {
+            CArgString taken(1, "");
+            ParseParameter(word, &taken);
+            channel = kChannelLacking;
+            return true;
+        }
         ReportArgumentError(kErrInvalidParameter, m_pChannelNumber.get(), "channel_number", ParamKeyword);
-        // A number the device has no channel of is read as written: the command refuses it.
-        if (!word.IsEmpty() && std::all_of(word.GetString(), word.GetString() + word.GetLength(),
-                                           [](char c) { return c >= '0' && c <= '9'; }))
-            ReadAsWritten();
+        if (number) ReadAsWritten();
         return false;
     }
     channel = m_pChannelNumber->m_nIndex;
     return true;
+}
+
+int CBreakConditionCmd::ReportLackingChannel(CString* result) {
+    ReportArgumentError(kErrInvalidParameter, m_pChannelNumber.get(), "channel_number", ParamKeyword);
+    ReadAsWritten();
+    return Finish(result);
 }
 
 bool CBreakConditionCmd::SelectChannel(int& channel) {
@@ -373,23 +386,15 @@ int CBreakConditionSetCmd::Execute(const char* line, CString* result) {
     const DeviceDescription& d = TheDevice();
     Condition c;
     int given = -1;
-    if (CurrentParameter()[0] != 'a' && !ParseChannel(given)) return Finish(result);
+    // The whole line is read before anything is judged: a word the command does not take where it
+    // stands (a misspelling, one left over) is the line's fault, not a condition the device refuses.
+    if (CurrentParameter()[0] != 'a' && !ParseChannel(given, true)) return Finish(result);
     if (!ParseAddress(c.address)) return Finish(result);
-    if (d.protocolType == 2 && IsInMemExtArea(c.address, c.address)) return Finish(result);
-
     const bool access = ParseParameter(CurrentParameter(), m_pAddressOption.get()) == 0 &&
                         m_pAddressOption->m_nIndex == 0;
-    // A condition where the device has no memory (for one that stops before an instruction, none it
-    // can fetch one from) could never be met: refused with the reason every road gives.
-    if (const std::string refused = access ? EventAddressRefusal(c.address) : ConditionAddressRefusal(c.address);
-        !refused.empty()) {
-        AppendOutput(kInvalidAddress);
-        return Refuse((refused + "\n").c_str(), result);
-    }
-    c.addressKind = access ? 0 : 1;
     bool hasData = false;
+    ULONGLONG data = 0;
     if (access) {
-        if (d.protocolType != 1) return Refuse(kInvalidCondition, result);
         if (ParseParameter(CurrentParameter(), m_pCycle.get()) == 0) c.cycle = m_pCycle->m_nIndex + 1;
         if (ParseParameter(CurrentParameter(), m_pDataKeyword.get()) == 0) {
             std::unique_ptr<CArgNumberUnsigned> value = MakeValue();
@@ -398,9 +403,8 @@ int CBreakConditionSetCmd::Execute(const char* line, CString* result) {
                 ReportArgumentError(kErrInvalidParameter, value.get(), "data", ParamUnsigned);
                 return Finish(result);
             }
-            if (value->m_nValue > 0xFF) return Refuse(kInvalidData, result);
             hasData = true;
-            c.data = DWORD(value->m_nValue);
+            data = value->m_nValue;
         }
         if (ParseParameter(CurrentParameter(), m_pDirectionKeyword.get()) == 0) {
             if (ParseParameter(CurrentParameter(), m_pReadWrite.get()) != 0) {
@@ -410,7 +414,25 @@ int CBreakConditionSetCmd::Execute(const char* line, CString* result) {
             c.direction = m_pReadWrite->m_nIndex + 1;
         }
     }
-    if (!CurrentParameter().IsEmpty()) return Refuse(kInvalidCondition, result);
+    if (!CurrentParameter().IsEmpty()) {
+        NotAsWritten();
+        return Refuse(kInvalidCondition, result);
+    }
+
+    // What the line asks, judged against the device.
+    if (given == kChannelLacking) return ReportLackingChannel(result);
+    if (d.protocolType == 2 && IsInMemExtArea(c.address, c.address)) return Finish(result);
+    // A condition where the device has no memory (for one that stops before an instruction, none it
+    // can fetch one from) could never be met: refused with the reason every road gives.
+    if (const std::string refused = access ? EventAddressRefusal(c.address) : ConditionAddressRefusal(c.address);
+        !refused.empty()) {
+        AppendOutput(kInvalidAddress);
+        return Refuse((refused + "\n").c_str(), result);
+    }
+    c.addressKind = access ? 0 : 1;
+    if (access && d.protocolType != 1) return Refuse(kInvalidCondition, result);
+    if (data > 0xFF) return Refuse(kInvalidData, result);
+    c.data = DWORD(data);
     c.hasData = hasData;
 
     Channels work;
@@ -446,9 +468,14 @@ int CBreakConditionSetCmd::Execute(const char* line, CString* result) {
     // A channel number the store does not keep would lose the condition.
     if (channel >= usable) return Refuse(kNoBreakcondition, result);
     // Only channels that hold a condition hold its address: a free one holds none, not 0.
+    // The channel that holds the address is named, enabled or not.
     for (int i = 0; i < usable; ++i)
-        if (i != channel && work[size_t(i)].set && work[size_t(i)].address == c.address)
-            return Refuse(kInvalidAddress, result);
+        if (i != channel && work[size_t(i)].set && work[size_t(i)].address == c.address) {
+            AppendOutput(kInvalidAddress);
+            CString held;
+            held.Format("channel %d already holds a condition at this address\n", i + 1);
+            return Refuse(held, result);
+        }
     WriteCondition(work[size_t(channel)], c);
     WriteChannels(work, channel);
     PostChanged();

@@ -19,7 +19,11 @@ protected:
     // Selects a channel by "address <value>" or "channel <number>" at the parameter index; false
     // after reporting a refusal. An address no channel holds gives -1.
     bool SelectChannel(int& channel);
-    bool ParseChannel(int& channel);
+    // With `deferLacking`, a number the device has no channel of is taken as kChannelLacking, for the
+    // line's other words to be read before ReportLackingChannel refuses it.
+    bool ParseChannel(int& channel, bool deferLacking = false);
+    static constexpr int kChannelLacking = -2;
+    int ReportLackingChannel(CString* result);
     // The address keyword and value; false after reporting a refusal.
     bool ParseAddress(DWORD& address);
     // A required number of the IDE's default radix in [0, 0xFFFFFFFF], made for each line.

@@ -163,18 +163,20 @@ int CBreakpointEnableCmd::Execute(const char* line, CString* result) {
         ReportArgumentError(kErrInvalidParameter, nullptr, nullptr, 0);
         return Finish(result);
     }
-    DWORD address = 0;
-    if (!ParseAddress(address)) return Finish(result);
-    if (const std::string refused = AddressRefusal(address); !refused.empty()) return Fail(result, refused.c_str());
-    if (TotalBreakCount() == 0) return Fail(result, kNoBreak);
     if (!m_pMode) { // the client has not made the arguments
         ReportArgumentError(kTargetErrNotNow, nullptr, nullptr, 0);
         return Finish(result);
     }
+    // The line's words are read before the breakpoints are looked at: a misspelled mode is the line's
+    // fault, whatever stands at the address.
+    DWORD address = 0;
+    if (!ParseAddress(address)) return Finish(result);
     if (ParseParameter(CurrentParameter(), m_pMode.get())) {
         ReportArgumentError(kErrInvalidParameter, m_pMode.get(), "mode", ParamKeyword);
         return Finish(result);
     }
+    if (const std::string refused = AddressRefusal(address); !refused.empty()) return Fail(result, refused.c_str());
+    if (TotalBreakCount() == 0) return Fail(result, kNoBreak);
     const VARIANT_BOOL enable = m_pMode->m_nIndex == 0 ? VARIANT_TRUE : VARIANT_FALSE;
     const int index = FindPcBreak(address);
     if (index < 0 || FAILED(TheEventPointStore()->EnableItem(kPcBreakTab, index, enable)))

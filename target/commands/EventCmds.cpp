@@ -153,9 +153,18 @@ HRESULT CEventSetCmd::RunCommand(const char* arguments, CString* result, int* co
     std::string line(arguments);
     char* cursor = line.data();
 
+    // Every device's line is read with both events: event B on a device that has only event A is a
+    // value the device lacks, refused once the line is read, as a channel number past a device's
+    // channels is.
     CArgKeyword event(1, kind == EventKind::Swti ? "eva\0evb\0" : "eva\0", 0);
-    if (!Take(&cursor, event)) return Misread(result, TooFewOr(cursor, KeywordMessage("event", event)));
-    const int number = event.m_nIndex;
+    CArgKeyword anyEvent(1, "eva\0evb\0", 0);
+    bool taken = Take(&cursor, event);
+    int number = event.m_nIndex;
+    if (!taken && kind != EventKind::Swti && Take(&cursor, anyEvent)) {
+        taken = true;
+        number = anyEvent.m_nIndex;
+    }
+    if (!taken) return Misread(result, TooFewOr(cursor, KeywordMessage("event", event)));
     const bool eventB = number == 1;
     CArgKeyword addressWord(1, "address\0", 0);
     if (!Take(&cursor, addressWord))
@@ -172,9 +181,8 @@ HRESULT CEventSetCmd::RunCommand(const char* arguments, CString* result, int* co
                                                 (unsigned long long)high)),
                        &address);
     const unsigned at = unsigned(address.m_nValue);
-    if (const std::string refused = at < low || at > high ? OutsideDeviceText(at, at) : EventAddressRefusal(at);
-        !refused.empty())
-        return Refuse(result, AddressRefusal(refused));
+    // Judged once the whole line is read.
+    const std::string refused = at < low || at > high ? OutsideDeviceText(at, at) : EventAddressRefusal(at);
 
     int addressMask = 0;
     bool hasData = false, allBits = false;
@@ -233,6 +241,8 @@ HRESULT CEventSetCmd::RunCommand(const char* arguments, CString* result, int* co
     if (!TakeCoded(&cursor, directionWord, kDirectionCodes, &direction))
         return Misread(result, TooFewOr(cursor, KeywordMessage("access_opt", directionWord)));
     if (!IsBlank(cursor)) return Misread(result, Text(kTextTooMany));
+    if (eventB && kind != EventKind::Swti) return Refuse(result, KeywordMessage("event", event));
+    if (!refused.empty()) return Refuse(result, AddressRefusal(refused));
 
     if (eventB || !hasData) {
         data = 0;

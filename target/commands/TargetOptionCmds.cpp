@@ -25,9 +25,18 @@ bool COptionCmdBase::Refused(HRESULT code) {
     return code != 0;
 }
 
-CTargetPlatform* COptionCmdBase::SettingsFor(HRESULT code, bool argumentsMade) {
+CTargetPlatform* COptionCmdBase::SettingsFor(HRESULT code, bool argumentsMade, std::initializer_list<Word> words,
+                                             bool unavailable) {
+    // A line that shows the value has no words; one that sets it is read whole before anything else
+    // is judged.
+    if (argumentsMade && code == 0 && !CurrentParameter().IsEmpty())
+        for (const Word& w : words)
+            if (ParseParameter(CurrentParameter(), w.arg)) {
+                ReportArgumentError(kErrInvalidParameter, w.arg, w.name, ParamKeyword);
+                return nullptr;
+            }
     CTargetPlatform* settings = TheTargetPlatform();
-    if (TargetRunning() || !settings || !argumentsMade) {
+    if (unavailable || TargetRunning() || !settings || !argumentsMade) {
         ReportArgumentError(kTargetErrNotNow, nullptr, nullptr, 0);
         return nullptr;
     }
@@ -83,23 +92,18 @@ void CGoOptionCmd::DeleteArguments() {
 }
 
 int CGoOptionCmd::Execute(const char* line, CString* result) {
-    CTargetPlatform* settings = SettingsFor(ParseParameters(line), m_pKeyword != nullptr);
+    const HRESULT code = ParseParameters(line);
+    const bool shows = CurrentParameter().IsEmpty();
+    CTargetPlatform* settings = SettingsFor(code, m_pKeyword != nullptr,
+                                            {{m_pKeyword.get(), "eml_opt"}, {m_pMode.get(), "eml_mode"}});
     if (!settings) return Finish(result);
     GoOptionValues values;
     values.Read(settings);
-    if (CurrentParameter().IsEmpty()) {
+    if (shows) {
         char text[256] = {0};
         settings->GetEmulationModeText(text);
         AppendOutput(CString("Emulator execution mode = ") + text + "\n");
         m_hResult = 0;
-        return Finish(result);
-    }
-    if (ParseParameter(CurrentParameter(), m_pKeyword.get())) {
-        ReportArgumentError(kErrInvalidParameter, m_pKeyword.get(), "eml_opt", ParamKeyword);
-        return Finish(result);
-    }
-    if (ParseParameter(CurrentParameter(), m_pMode.get())) {
-        ReportArgumentError(kErrInvalidParameter, m_pMode.get(), "eml_mode", ParamKeyword);
         return Finish(result);
     }
     if (m_pMode->m_nIndex != values.mode) {
@@ -129,17 +133,15 @@ void CStepInterruptCmd::DeleteArguments() {
 }
 
 int CStepInterruptCmd::Execute(const char* line, CString* result) {
-    CTargetPlatform* settings = SettingsFor(ParseParameters(line), m_pDisable != nullptr);
+    const HRESULT code = ParseParameters(line);
+    const bool shows = CurrentParameter().IsEmpty();
+    CTargetPlatform* settings = SettingsFor(code, m_pDisable != nullptr, {{m_pDisable.get(), "mode"}});
     if (!settings) return Finish(result);
     int option = 0;
     settings->GetStepOption(&option);
-    if (CurrentParameter().IsEmpty()) {
+    if (shows) {
         AppendOutput(CString("Emulator step interrupt mode = ") + ((option & 1) ? "enable" : "disable") + "\n");
         m_hResult = 0;
-        return Finish(result);
-    }
-    if (ParseParameter(CurrentParameter(), m_pDisable.get())) {
-        ReportArgumentError(kErrInvalidParameter, m_pDisable.get(), "mode", ParamKeyword);
         return Finish(result);
     }
     if (option != 0) settings->SetStepOption(0);
@@ -169,26 +171,22 @@ void CBreakConditionModeCmd::ClearBreakConditions() {
 }
 
 int CBreakConditionModeCmd::Execute(const char* line, CString* result) {
-    HRESULT code = ParseParameters(line);
+    const HRESULT code = ParseParameters(line);
+    const bool shows = CurrentParameter().IsEmpty();
     // The break-condition mode is not switched from the command window on these two families: the
-    // refusal comes before the running test, so it holds on a stopped target too.
+    // refusal comes with the running test, so it holds on a stopped target too (after the line's words
+    // are read, as every refusal on the target's state).
     const char* family = TheDevice().cpuType;
-    if (std::strcmp(family, "Vorta/300L") == 0 || std::strcmp(family, "Brindle1X") == 0) {
-        ReportArgumentError(kTargetErrNotNow, nullptr, nullptr, 0);
-        return Finish(result);
-    }
-    CTargetPlatform* settings = SettingsFor(code, m_pMode != nullptr);
+    const bool unavailable = std::strcmp(family, "Vorta/300L") == 0 || std::strcmp(family, "Brindle1X") == 0;
+    CTargetPlatform* settings =
+        SettingsFor(code, m_pMode != nullptr, {{m_pMode.get(), "Breakcondition_mode"}}, unavailable);
     if (!settings) return Finish(result);
     GoOptionValues values;
     values.Read(settings);
-    if (CurrentParameter().IsEmpty()) {
+    if (shows) {
         // Any mode but 0 is a user mode.
         AppendOutput(CString("Breakcondition_mode = ") + (values.breakMode ? "user" : "eml") + "\n");
         m_hResult = 0;
-        return Finish(result);
-    }
-    if (ParseParameter(CurrentParameter(), m_pMode.get())) {
-        ReportArgumentError(kErrInvalidParameter, m_pMode.get(), "Breakcondition_mode", ParamKeyword);
         return Finish(result);
     }
     const int mode = m_pMode->m_nIndex;

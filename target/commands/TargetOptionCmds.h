@@ -1,6 +1,7 @@
 #pragma once
 // The target's option and state commands: refresh, device_type, go_option, step_interrupt,
 // breakcondition_mode and status.
+#include <initializer_list>
 #include <memory>
 
 #include "target/commands/TargetCmd.h"
@@ -15,9 +16,17 @@ public:
 protected:
     // The split code's report; true when the line is refused.
     bool Refused(HRESULT code);
-    // For the commands that change settings: refused while the target runs or before the platform
-    // settings exist, then the split code's refusal. Answers the settings, or null when refused.
-    CTargetPlatform* SettingsFor(HRESULT code, bool argumentsMade);
+    // One keyword of a line that sets a value, with the name its refusal gives.
+    struct Word {
+        CArgKeyword* arg;
+        const char* name;
+    };
+    // For the commands that change settings: the words of a line that sets a value are read first (a
+    // word the command does not take is refused as such, whatever the target's state); then the line
+    // is refused while the target runs, where the command is not offered (`unavailable`) or before the
+    // platform settings exist, then for the split code. Answers the settings, or null when refused.
+    CTargetPlatform* SettingsFor(HRESULT code, bool argumentsMade, std::initializer_list<Word> words = {},
+                                 bool unavailable = false);
 };
 
 // Posts the memory-changed event so that the IDE rereads target memory.

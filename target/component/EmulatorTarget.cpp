@@ -419,6 +419,8 @@ HRESULT CEmulatorTargetBase::Connect(IZComponentHost* host, VARIANT_BOOL connect
 
 HRESULT CEmulatorTargetBase::Disconnect(VARIANT_BOOL disconnect) {
     if (disconnect) {
+        // The flash status lines write through the host: none may outlive it.
+        EndFlashStatusLines(kFlashStatusLineWaitMs);
         if (m_pHost) {
             m_pHost->UnadviseClient(IID_IZWorkSpaceClient, static_cast<IZWorkSpaceClient2*>(this));
             m_pHost->UnadviseClient(IID_IZWorkSpaceClient2, static_cast<IZWorkSpaceClient2*>(this));

@@ -1,6 +1,7 @@
 #include "target/core/EmulatorMemory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -50,9 +51,16 @@ struct UnitLock {
     CRITICAL_SECTION section;
 };
 
+std::atomic<int> g_waitingRequests{0};
+
 class LockHold {
 public:
-    LockHold() { EnterCriticalSection(&MemoryUnitLock()); }
+    LockHold() {
+        if (TryEnterCriticalSection(&MemoryUnitLock())) return;
+        ++g_waitingRequests;
+        EnterCriticalSection(&MemoryUnitLock());
+        --g_waitingRequests;
+    }
     ~LockHold() { LeaveCriticalSection(&MemoryUnitLock()); }
     LockHold(const LockHold&) = delete;
     LockHold& operator=(const LockHold&) = delete;
@@ -351,6 +359,10 @@ DWORD LittleEndianAt(DWORD address, int width) {
 CRITICAL_SECTION& MemoryUnitLock() {
     static UnitLock lock;
     return lock.section;
+}
+
+int WaitingMemoryRequestCount() {
+    return g_waitingRequests;
 }
 
 MemoryServerNeighbours& TheMemoryServerNeighbours() {

@@ -49,6 +49,8 @@ std::string BreakpointAddressRefusal(DWORD address);
 // Re-entrant; taken by every memory access of the IDE, by the run worker's response fetches and by
 // the break-condition transfers.
 CRITICAL_SECTION& MemoryUnitLock();
+// The memory requests that wait for the lock now, while another thread holds it.
+int WaitingMemoryRequestCount();
 
 // What the server asks of parts around it that are served elsewhere; unset, the answer is that of
 // a target with no run control: nothing to reset, no link to recover, no conditions to re-apply.

@@ -319,6 +319,15 @@ private:
 // True while FlushFlashImage runs.
 bool IsFlashWriteBackRunning();
 
+// The flash status lines posted so far: true once every one was written (or dropped) within the
+// wait. EndFlashStatusLines, for the target letting its host go, waits as long and then drops the
+// lines still waiting; none is written after it returns.
+bool WaitForFlashStatusLines(DWORD waitMs);
+void EndFlashStatusLines(DWORD waitMs);
+// True while lines an end dropped have not yet had their turn.
+bool FlashStatusLinesDropped();
+inline constexpr DWORD kFlashStatusLineWaitMs = 5000;
+
 // Units of `bytes` reversed in place by the size code (whole units only).
 void ReverseUnits(WORD sizeCode, BYTE* bytes, DWORD length);
 

@@ -2,6 +2,7 @@
 // data flash through the monitor protocol, program flash through the firmware's programming
 // request and the flash-write program), with the controlled registers and the work RAM kept.
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -31,11 +32,15 @@ struct FlushScope {
 };
 
 // Each status line is written by a thread of its own, in its turn: the threads may start in any
-// order, the lines keep the order in which they were posted.
+// order, the lines keep the order in which they were posted. A line writes through the host the
+// target has; when the target lets its host go, the lines not yet written are dropped, and it waits
+// for one being written, so that no line reaches a host that is gone.
 std::mutex g_statusLock;
 std::condition_variable g_statusTurn;
-unsigned g_statusPosted = 0;  // turns handed out
-unsigned g_statusWritten = 0; // turns done
+unsigned g_statusPosted = 0;    // turns handed out
+unsigned g_statusWritten = 0;   // turns done
+unsigned g_statusDropBelow = 0; // turns below this are dropped, not written
+bool g_statusWriting = false;   // a line is being written now
 
 struct PostedStatusLine {
     unsigned turn;
@@ -45,13 +50,17 @@ struct PostedStatusLine {
 DWORD WINAPI PostStatusLine(LPVOID param) {
     const PostedStatusLine line = *static_cast<PostedStatusLine*>(param);
     delete static_cast<PostedStatusLine*>(param);
+    bool write = false;
     {
         std::unique_lock<std::mutex> hold(g_statusLock);
         g_statusTurn.wait(hold, [&] { return g_statusWritten == line.turn; });
+        write = line.turn >= g_statusDropBelow;
+        g_statusWriting = write;
     }
-    WriteTargetOutput(line.end ? " Flash memory write end " : " Flash memory writing ... ");
+    if (write) WriteTargetOutput(line.end ? " Flash memory write end " : " Flash memory writing ... ");
     {
         std::lock_guard<std::mutex> hold(g_statusLock);
+        g_statusWriting = false;
         ++g_statusWritten;
     }
     g_statusTurn.notify_all();
@@ -74,6 +83,26 @@ void CEmulatorPacket::FlashStatusThread(bool end) {
     }
     ++g_statusPosted;
     CloseHandle(thread);
+}
+
+bool WaitForFlashStatusLines(DWORD waitMs) {
+    std::unique_lock<std::mutex> hold(g_statusLock);
+    return g_statusTurn.wait_for(hold, std::chrono::milliseconds(waitMs),
+                                 [] { return g_statusWritten == g_statusPosted; });
+}
+
+bool FlashStatusLinesDropped() {
+    std::lock_guard<std::mutex> hold(g_statusLock);
+    return g_statusDropBelow > g_statusWritten;
+}
+
+void EndFlashStatusLines(DWORD waitMs) {
+    std::unique_lock<std::mutex> hold(g_statusLock);
+    if (!g_statusTurn.wait_for(hold, std::chrono::milliseconds(waitMs),
+                               [] { return g_statusWritten == g_statusPosted; }))
+        g_statusDropBelow = g_statusPosted;
+    // A line being written finishes its write (the host only keeps the text); the rest are dropped.
+    g_statusTurn.wait(hold, [] { return !g_statusWriting; });
 }
 
 LinkStatusWord CEmulatorPacket::ReadRange(DWORD first, DWORD length, BYTE* out) {

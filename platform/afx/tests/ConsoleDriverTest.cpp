@@ -353,6 +353,12 @@ TEST_F(UiTest, ConsoleLinesNamingARowThatIsNotThereFail) {
         {"label 1020 7 renamed", "control 1020 has no item 7"},
         {"label 1020 one renamed", "control 1020 has no item one"},
         {"clickcheck 1021 x", "control 1021 has no item x"},
+        // A word left over is never passed over.
+        {"click 1009 twice", "click takes nothing more, not twice"},
+        {"clickitem 1020 0 again", "clickitem takes nothing more, not again"},
+        {"clickcheck 1021 0 1", "clickcheck takes nothing more, not 1"},
+        {"show all", "show takes nothing more, not all"},
+        {"ok now", "ok takes nothing more, not now"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -450,13 +456,17 @@ TEST_F(UiTest, ConsoleSheetCommandsTurnPagesAndPressWizardButtons) {
 // A line that cannot be done says what the open dialog has; the page count itself is past the last page.
 TEST_F(UiTest, ConsoleAFailingLineSaysWhatTheDialogHas) {
     CPropertyPage a(kPageA), b(kPageB), c(kPageC);
-    EXPECT_EQ(CancelledSheetOutput("page 5\npage 3\npage zz\npage 1x\nnext\ncancel\n", "Sheet", {&a, &b, &c}),
+    EXPECT_EQ(CancelledSheetOutput("page 5\npage 3\npage zz\npage 1x\npage 1 2\nnext\nnext page\ncancel now\ncancel\n",
+                                   "Sheet", {&a, &b, &c}),
               "[dialog] Sheet\n"
               "  this sheet has no page 5 (its pages: 0 to 2)\n"
               "  this sheet has no page 3 (its pages: 0 to 2)\n"
               "  page takes a page's index (a whole number), not zz\n"
               "  page takes a page's index (a whole number), not 1x\n"
-              "  this sheet has no Next button (its buttons: OK, Cancel, Apply)\n");
+              "  page takes nothing more, not 2\n"
+              "  this sheet has no Next button (its buttons: OK, Cancel, Apply)\n"
+              "  next takes nothing more, not page\n"
+              "  cancel takes nothing more, not now\n");
 }
 
 // In a batch run a failing line is told to the failure sink and the dialog is cancelled, as is

@@ -364,6 +364,26 @@ TEST_F(UiTest, DialogsNamedByATemplateNumberOrAName) {
     modeless.DestroyWindow();
 }
 
+// A script that names a dialog waits for that dialog: one that opens before it takes the first
+// script for any dialog, not the one named for another.
+TEST_F(UiTest, AScriptWaitsForTheDialogItNames) {
+    std::vector<UINT> order;
+    ui.OnDialog(kFormDialog, [&](DialogActor& d) {
+          order.push_back(kFormDialog);
+          d.Close();
+      }).OnDialog([&](DialogActor& d) {
+        order.push_back(0);
+        d.Close();
+    });
+    CDialog page(kPageA);
+    page.DoModal();
+    CDialog form(kFormDialog);
+    form.DoModal();
+    EXPECT_EQ(order, (std::vector<UINT>{0, kFormDialog}));
+    EXPECT_TRUE(ui.Errors().empty()) << ui.Errors().front();
+    EXPECT_EQ(0u, ui.PendingScripts());
+}
+
 // The longest text allowed is handed to the control it limits: a combo box takes it as
 // CB_LIMITTEXT, an edit as EM_LIMITTEXT.
 class LimitedComboDialog : public CDialog {

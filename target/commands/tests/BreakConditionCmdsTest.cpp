@@ -132,13 +132,29 @@ TEST_F(BreakConditionCmdsTest, LinesAreRefusedByDeviceKind) {
         {kTwoChannelType0, "bce enable address zz",
          "Invalid address\nParameter value [address] \"zz\" must be in range H'0 (D'0 ) to H'ffffffff (D'4294967295 ).",
          kCmdLineNotAsWritten},
-        {kFourChannelType1, "bcs address 1000 pcbefore data 5", "Invalid condition\n"},
+        {kFourChannelType1, "bcs address 1000 pcbefore data 5", "Invalid condition\n", kCmdLineNotAsWritten},
         {kFourChannelType1, "bcs address 1000 access data 100", "Invalid data\n"},
         {kFourChannelType1, "bcs address 1000 access data", "Invalid data\nParamater value [data] is empty.", kCmdLineNotAsWritten},
         {kFourChannelType1, "bcs address 1000 access direction sideways",
          "Parameter keyword [r/w] is a mistake. input keyword (read,write).", kCmdLineNotAsWritten},
-        {kFourChannelType1, "bcs address 1000 access m2 data 5 direction write extra", "Invalid condition\n"},
-        {kFourChannelType1, "bcs address 1000 access direction read m2", "Invalid condition\n"},
+        // A word misspelled, out of its place or left over is the line's fault, on every device kind
+        // and before anything the device lacks is judged.
+        {kFourChannelType1, "bcs address 1000 access m2 data 5 direction write extra", "Invalid condition\n",
+         kCmdLineNotAsWritten},
+        {kFourChannelType1, "bcs address 1000 access direction read m2", "Invalid condition\n", kCmdLineNotAsWritten},
+        {kFourChannelType1, "bcs address 4000 acess", "Invalid condition\n", kCmdLineNotAsWritten},
+        {kFourChannelType1, "bcs address 4000 access dta 5", "Invalid condition\n", kCmdLineNotAsWritten},
+        {kFourChannelType1, "bcs address 4000 access m4", "Invalid condition\n", kCmdLineNotAsWritten},
+        {kFourChannelType1, "bcs address 4000 junk", "Invalid condition\n", kCmdLineNotAsWritten},
+        {kTwoChannelType0, "bcs address 4000 access dta", "Invalid condition\n", kCmdLineNotAsWritten},
+        {kType1, "bcs address 4000 access data 5 junk", "Invalid condition\n", kCmdLineNotAsWritten},
+        {kTwoChannelType0, "bcs channel 3 address 4000 junk", "Invalid condition\n", kCmdLineNotAsWritten},
+        {kFourChannelType1, "bcs address 1000 access data 100 junk", "Invalid condition\n", kCmdLineNotAsWritten},
+        // A value of the syntax that the device lacks is the command's refusal, once the line is read.
+        {kTwoChannelType0, "bcs channel 3 address 4000", "Parameter keyword [channel_number] is a mistake. input keyword (1,2)."},
+        {kTwoChannelType0, "bcs channel 3 address zz",
+         "Invalid address\nParameter value [address] \"zz\" must be in range H'0 (D'0 ) to H'ffffffff (D'4294967295 ).",
+         kCmdLineNotAsWritten},
         {kType1, "bcs address 1000 access data 5", "Invalid condition\n"},
         {kType1, "bcs address 1000 access direction read", "Invalid condition\n"},
         // Past the device's last address: a condition there could never fire.
@@ -160,6 +176,7 @@ TEST_F(BreakConditionCmdsTest, LinesAreRefusedByDeviceKind) {
 
 // Which channel a line takes, and when the channels run out or an address is held twice.
 TEST_F(BreakConditionCmdsTest, SetChoosesTheChannelByDeviceKind) {
+    static const char kHeldBy1[] = "Invalid address\nchannel 1 already holds a condition at this address\n";
     const struct {
         Device device;
         std::vector<const char*> lines; // each succeeds
@@ -169,7 +186,10 @@ TEST_F(BreakConditionCmdsTest, SetChoosesTheChannelByDeviceKind) {
     } cases[] = {
         {kTwoChannelType0, {"bcs address 1000", "bcs address 2000"}, "bcs address 3000", "Too many points\n",
          "1000 2000"},
-        {kTwoChannelType0, {"bcs address 1000"}, "bcs channel 2 address 1000", "Invalid address\n", "1000 -"},
+        {kTwoChannelType0, {"bcs address 1000"}, "bcs channel 2 address 1000", kHeldBy1, "1000 -"},
+        // A disabled channel holds its address too, and is named.
+        {kTwoChannelType0, {"bcs address 1000", "bce disable channel 1"}, "bcs channel 2 address 1000", kHeldBy1,
+         "1000 -"},
         {kTwoChannelType0, {"bcs address 1000"}, "bcs channel 1 address 2000", "", "2000 -"},
         {kType2, {}, "bcs channel 3 address 1000", "", "- - 1000 -"},
         // Protocol type 1 without four channels takes the channel named, else the first free of two.
@@ -185,16 +205,16 @@ TEST_F(BreakConditionCmdsTest, SetChoosesTheChannelByDeviceKind) {
         {kFourChannelType1, {"bcs address 1000", "bcs address 2000"}, "bcs address 3000", "", "1000 2000 3000 -"},
         {kFourChannelType1, {"bcs address 1000", "bcs address 2000", "bcs address 3000", "bcs address 4000"},
          "bcs address 5000", "Too many points\n", "1000 2000 3000 4000"},
-        {kFourChannelType1, {"bcs address 1000"}, "bcs address 1000 access", "Invalid address\n", "1000 - - -"},
-        {kFourChannelType1, {"bcs channel 4 address 4000"}, "bcs address 4000", "Invalid address\n",
-         "- - - 4000"},
+        {kFourChannelType1, {"bcs address 1000"}, "bcs address 1000 access", kHeldBy1, "1000 - - -"},
+        {kFourChannelType1, {"bcs channel 4 address 4000"}, "bcs address 4000",
+         "Invalid address\nchannel 4 already holds a condition at this address\n", "- - - 4000"},
         // The device's last address takes a condition.
         {kTwoChannelType0, {}, "bcs address FFFFF", "", "FFFFF -"},
         {kFourChannelType1, {}, "bcs address FFFFF access", "", "- - FFFFF -"},
         // Only channels that hold a condition hold an address: a free one does not hold 0.
         {kFourChannelType1, {}, "bcs address 0", "", "0 - - -"},
         {kTwoChannelType0, {}, "bcs channel 2 address 0", "", "- 0"},
-        {kType1, {"bcs address 0"}, "bcs address 0", "Invalid address\n", "0 -"},
+        {kType1, {"bcs address 0"}, "bcs address 0", kHeldBy1, "0 -"},
         {kType2, {"bcs address 1000"}, "bcs channel 4 address 0", "", "1000 - - 0"},
         // A channel the store does not keep is not offered.
         {kFourNumbersTwoChannels, {}, "bcs channel 3 address 1000",

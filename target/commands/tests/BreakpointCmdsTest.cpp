@@ -206,6 +206,9 @@ TEST_F(BreakpointCmdsTest, RefusalsChangeNothing) {
         {"be 0x4100", "Paramater value [mode] is empty.", kMisread},
         {"be 0x4100 x", "Parameter keyword [mode] is a mistake. input keyword (enable,disable).", kMisread},
         {"be 0x4300 d", "No Break\n"},
+        // The words are read before the address or the breakpoints are judged.
+        {"be 0x300 maybe", "Parameter keyword [mode] is a mistake. input keyword (enable,disable).", kMisread},
+        {"be 0x4300 maybe", "Parameter keyword [mode] is a mistake. input keyword (enable,disable).", kMisread},
         {"bc 0x4100 2", "To many parameter\nInvalid parameter\n", kMisread},
         {"bc 0x100000000", outOfRange("0x100000000")},
         {"bd 1", "To many parameter\nInvalid parameter\n", kMisread},

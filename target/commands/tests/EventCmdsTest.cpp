@@ -234,6 +234,10 @@ TEST_F(EventCmdsTest, EventAAndItsCombinationTypedInTheCommandWindowStopGoAtTheW
     EXPECT_EQ("Branch trace : From [Go] to [Break]\n", Listing("et"));
 
     Accepted("evs e address 0x1000 mask 3 access word rw"); // "e" begins both: the later word, evb
+    // The last address of the event range takes an event.
+    Accepted("evs eva address 0xFFFFF access byte r");
+    const std::string top = Listing("evd");
+    EXPECT_EQ(0u, top.find("Event A : address H'000fffff ")) << top;
     Accepted("evs eva address 0x1000 data 0x12 access word r");
     EXPECT_EQ("Event A : address H'00001000 mask 0 data H'0012 mask H'ffff word r\n"
               "Event B : address H'00001000 mask 3 word rw\n",
@@ -338,6 +342,12 @@ TEST_F(EventCmdsTest, TheSecondKindOffersEventAAloneAndThreeTraceTypes) {
         {"eb mode or", "Parameter keyword [mode_opt] is a mistake. input keyword (eva,none)."},
         {"et stop or", "Parameter keyword [stop_opt] is a mistake. input keyword (break,eva,full)."},
     });
+    // Event B, which this kind lacks, is refused as what the line asks, as a channel number past a
+    // device's channels is, once the rest of the line is read; an event of no kind is the line's fault.
+    EXPECT_EQ(E_FAIL, ide.commandWindow.Run("evs evb address 0x2000 access word rw").hr);
+    EXPECT_EQ(kCmdLineNotAsWritten, ide.commandWindow.Run("evs evb address 0x2000 access word rx").hr);
+    EXPECT_EQ(kCmdLineNotAsWritten, ide.commandWindow.Run("evs evc address 0x2000 access word rw").hr);
+    Accepted("evs e address 0x1200 access word rw"); // "e" begins only eva here
     // A device file that sets both kinds fits neither: the event commands refuse to work.
     TheDevice().swti = 1;
     ExpectRefusals({{"evd", "Not currently available"}, {"et", "Not currently available"}});

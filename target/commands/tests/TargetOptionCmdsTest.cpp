@@ -107,6 +107,11 @@ TEST_F(TargetOptionCmdsTest, GoOptionStepInterruptAndDeviceType) {
     TheTargetPlatform()->GetStepOption(&option);
     EXPECT_EQ(0, option);
     EXPECT_EQ("Emulator step interrupt mode = disable\n", Run("step_interrupt", "si").first);
+    // Only bit 0 is the step interrupt.
+    TheTargetPlatform()->SetStepOption(2);
+    EXPECT_EQ("Emulator step interrupt mode = disable\n", Run("step_interrupt", "si").first);
+    TheTargetPlatform()->SetStepOption(1);
+    EXPECT_EQ("Emulator step interrupt mode = enable\n", Run("step_interrupt", "si").first);
 }
 
 // The two families that keep the mode out of the command window refuse it also on a stopped target;
@@ -118,6 +123,12 @@ TEST_F(TargetOptionCmdsTest, BreakConditionModeShowsAndSwitchesOnAStoppedTarget)
             << family;
         EXPECT_EQ(std::make_pair(std::string("Not currently available\n"), false),
                   Run("breakcondition_mode", "bcm user"))
+            << family;
+        // A word the command does not take is said as such before the family's refusal.
+        EXPECT_EQ(std::make_pair(std::string("Parameter keyword [Breakcondition_mode] is a mistake. input keyword "
+                                             "(eml,user)."),
+                                 false),
+                  Run("breakcondition_mode", "bcm maybe"))
             << family;
     }
     int mode = 0, speed = 0, clock = 0, nmi = 0, breakMode = 0;

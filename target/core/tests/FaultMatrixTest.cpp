@@ -4,6 +4,7 @@
 // carried out.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <optional>
@@ -410,11 +411,14 @@ TEST_F(FaultMatrixTest, AFlashWriteBackUnderWay) {
         std::thread other([&, request = request] {
             held = device->WaitForHeldReply(std::chrono::seconds(10));
             running = IsFlashWriteBackRunning();
-            // The board goes on once the request is answered, or while a request waits for the
-            // write-back.
+            // The board goes on once the request is answered, or once a request is seen waiting for
+            // the write-back's hold on the memory.
             std::promise<void> answered;
             std::thread release([&, done = answered.get_future()] {
-                done.wait_for(waits ? std::chrono::milliseconds(50) : std::chrono::milliseconds(10000));
+                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (done.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
+                       !(waits && WaitingMemoryRequestCount() > 0) && std::chrono::steady_clock::now() < limit) {
+                }
                 released = true;
                 device->ReleaseHeldReply();
             });

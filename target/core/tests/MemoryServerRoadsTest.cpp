@@ -30,6 +30,8 @@ protected:
         server = std::make_unique<CEmulatorMemory>(&ide.host);
     }
     void TearDown() override {
+        // A hook a test pointed at its own locals goes with the test, also when an assert ended it.
+        TheMemoryServerNeighbours().runReset = nullptr;
         server.reset();
         SetEmulatorMode(kModeEraseFlashAndConnect);
         ThePacketNeighbours().isTargetRunning = nullptr;
@@ -961,8 +963,17 @@ TEST_F(MemoryServerRoadsTest, ARefusedDownloadResetsNothingAndAnAcceptedOneReset
     ASSERT_FALSE(Commands().empty());
     EXPECT_EQ(kWritePacket, Commands().front().code);
     EXPECT_EQ(0x6u, Commands().front().address);
+    // A download whose writes are flushed again resets nothing and writes no clock setting again.
+    firmware->ClearLog();
+    SetTargetBytes(0x6, {0x00});
+    EXPECT_EQ(S_OK, server->WriteMemory(0x800, 0x803, 1, ram.data()));
+    EXPECT_EQ(S_OK, server->WriteMemory(0, 0, 1, nullptr));
+    EXPECT_EQ(std::vector<std::string>{"reset"}, events);
+    EXPECT_EQ(Bytes{0x00}, TargetBytes(0x6, 1));
+    EXPECT_EQ(ram, TargetBytes(0x800, 4));
+    for (const auto& command : Commands())
+        EXPECT_NE(0x6u, command.address) << "a clock setting at the second flush";
     server->NotifyDownload(VARIANT_FALSE);
-    TheMemoryServerNeighbours().runReset = nullptr;
 }
 
 // Memory the device has but the emulator keeps for itself (its firmware area, its work RAM) is

@@ -20,6 +20,7 @@
 #include "platform/win/Module.h"
 #include "platform/win/PathMap.h"
 #include "target/component/EmulatorTarget.h"
+#include "target/link/EmulatorPacket.h"
 #include "target/base/TargetMessage.h"
 #include "target/settings/MemoryAreaMap.h"
 #include "target/settings/DeviceDescription.h"
@@ -113,10 +114,14 @@ protected:
         ide.workspace.project = "Proj";
         ide.workspace.projectDirectory = platform::ToWindowsPath(m_sessionFolder);
         ide.workspace.session = "DefaultSession";
+        // The lines an earlier test posted are not this test's.
+        EndFlashStatusLines(kFlashStatusLineWaitMs);
         TheEmulatorTarget()->CTarget::Connect(&ide.host, VARIANT_TRUE);
     }
     void TearDown() override {
         TheEmulatorTarget()->Exit();
+        // The flash status lines write through this test's host: none outlives it.
+        EndFlashStatusLines(kFlashStatusLineWaitMs);
         TheEmulatorTarget()->CTarget::Disconnect(VARIANT_TRUE);
         AfxSetResourceHandle(m_previousResource);
         SetModuleDirectorySource(nullptr);

@@ -240,6 +240,25 @@ TEST(InstallerVariables, AReadKeepsToTheCallersBuffer) {
     deployix::GetInstallerVariable(table.Record(), "NAME", nullptr, sizeof buffer); // no buffer: no crash
 }
 
+// A name of 29 characters, the longest the functions take, is stored whole between its percent
+// signs and read back; a longer one is the same variable as its first 29 characters.
+TEST(InstallerVariables, ANameOfTheLongestLengthIsKeptWhole) {
+    VariableTable table(4, 40, 32);
+    const std::string longest(29, 'N');
+    deployix::SetInstallerVariable(table.Record(), longest.c_str(), "first");
+    ASSERT_EQ(table.Variables().size(), 1u);
+    EXPECT_EQ(table.Variables()[0].first, "%" + longest + "%");
+    char buffer[32] = "";
+    deployix::GetInstallerVariable(table.Record(), longest.c_str(), buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "first");
+    // One character shorter names another variable.
+    deployix::GetInstallerVariable(table.Record(), longest.substr(1).c_str(), buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "");
+    deployix::SetInstallerVariable(table.Record(), (longest + "X").c_str(), "second");
+    ASSERT_EQ(table.Variables().size(), 1u);
+    EXPECT_EQ(table.Variables()[0].second, "second");
+}
+
 class MergeIni : public Deployix {
 protected:
     void Merge(const char* mode, int32_t expected = 1) {
