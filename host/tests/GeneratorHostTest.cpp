@@ -1548,7 +1548,7 @@ TEST(GeneratorHost, AScriptNamesEachFileTheGeneratorCouldNotWriteAndFails) {
     const std::string out = hosttest::RunScript(
         "project edit " + kalyx + platform::testing::LineWord(made) + "\ndialog check 1107 1\ndialog ok\ndialog ok\ndialog yes\n", status, true);
     EXPECT_EQ(status, 1) << out;
-    EXPECT_EQ(named(out, "edit: the generator could not rewrite the project's files\nedit: " + failure),
+    EXPECT_EQ(named(out, "edit: the generator could not rewrite the project's files; nothing was changed\nedit: " + failure),
               "app\\iodefine.h\"")
         << out;
     EXPECT_EQ(platform::testing::ReadFile(made + "/iodefine.h"), io);
