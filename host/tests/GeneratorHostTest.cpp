@@ -1252,7 +1252,8 @@ void ExpectEachFileTheEditWritesFailsItWhole(host::GeneratorHost& generator, con
 // program), not only the project file. An offer the data cannot make is not offered. The IDE is
 // told of every source, each of its type's kind; an import is made from a makefile and reports the
 // CPU chosen. Each project with a setup file is edited once, and once more for each way its stack
-// can be damaged.
+// can be damaged; for each toolchain and project type, each file the edit writes is failed in turn
+// and the question to replace the I/O file answered No.
 // The walk goes in shards (every n-th offer), each a test of its own, so that they can run side by
 // side and none comes near the time a test is given.
 constexpr size_t kOfferShards = 4;
@@ -1325,7 +1326,11 @@ TEST_P(GeneratorOffer, EveryInstalledOfferIsMadeAlikeByFinishAndByNext) {
         if (finished.files.count("same.pgs") &&
             ExpectAnEditChangesOnlyWhatItNames(*generator, offer, atOnce.path + "/same")) {
             ExpectEachDamagedStackIsSaid(*generator, offer, atOnce.path + "/same");
-            ExpectEachFileTheEditWritesFailsItWhole(*generator, offer, atOnce.path + "/same");
+            // Each file failed in turn for one CPU of each toolchain and project type: the files an
+            // edit writes are the type's, whatever the CPU.
+            static std::set<std::string> failedWhole;
+            if (failedWhole.insert(offer.toolchain + "\n" + offer.type).second)
+                ExpectEachFileTheEditWritesFailsItWhole(*generator, offer, atOnce.path + "/same");
         }
     }
 }
@@ -1548,8 +1553,8 @@ TEST(GeneratorHost, AScriptNamesEachFileTheGeneratorCouldNotWriteAndFails) {
     const std::string out = hosttest::RunScript(
         "project edit " + kalyx + platform::testing::LineWord(made) + "\ndialog check 1107 1\ndialog ok\ndialog ok\ndialog yes\n", status, true);
     EXPECT_EQ(status, 1) << out;
-    EXPECT_EQ(named(out, "edit: the generator could not rewrite the project's files\nedit: " + failure),
-              "app\\iodefine.h\"")
+    EXPECT_EQ(named(out, "edit: the generator could not rewrite the project's files; nothing was changed\nedit: " + failure),
+              "app\\iodefine.h\" It cannot be written (read-only): nothing in the project was changed.")
         << out;
     EXPECT_EQ(platform::testing::ReadFile(made + "/iodefine.h"), io);
 

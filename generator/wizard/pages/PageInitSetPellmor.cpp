@@ -256,6 +256,17 @@ void CPageInitSetPellmor::OnCheckClicked() {
     UpdateControls();
 }
 
+// The calculation library is a file the toolchain profile names ("Generation Files"/"Calculation");
+// a profile without one makes nothing of the choice, so it is not offered.
+bool CPageInitSetPellmor::ProfileMakesCalculationFile() const {
+    CGeneratorApp& app = GetGeneratorApp();
+    const CString before = app.GetProfileName();
+    app.SetProfileName(m_sheet->m_profilePath);
+    const CString id = app.GetProfileString("Generation Files", "Calculation", "-1");
+    app.SetProfileName(before);
+    return !m_sheet->m_profilePath.IsEmpty() && !id.IsEmpty() && id != "-1";
+}
+
 void CPageInitSetPellmor::UpdateControls() {
     const CProjectSettings& settings = m_sheet->Settings();
     bool usable = settings.GetStartupFileType() != "USER" && !settings.IsRtosSelected();
@@ -315,7 +326,7 @@ void CPageInitSetPellmor::UpdateControls() {
     if (m_sheet->m_wizardProjectKind == ProjectAssemblyApplication)
         for (int id : {IDC_USE_HEAP, IDC_STANDARD_IO, IDC_HEAP_SIZE, IDC_HEAP_LABEL})
             Show(id, false);
-    Show(IDC_CALC_LIBRARY, nimbra);
+    Show(IDC_CALC_LIBRARY, nimbra && ProfileMakesCalculationFile());
     bool romSizes = settings.m_fileSetKind == 2;
     Show(IDC_ROM_SIZE_LABEL, romSizes);
     Show(IDC_ROM_SIZE, romSizes);

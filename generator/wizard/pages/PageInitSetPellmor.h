@@ -85,6 +85,7 @@ private:
     void LoadDebuggerSettings(int kind);
     void SetStandardIoCaption(int kind);
     void UpdateControls();
+    bool ProfileMakesCalculationFile() const;
     void ClearSettingItems();
     // "_" and the ROM type when the definition sections carry it, else empty.
     CString SectionSuffix() const;

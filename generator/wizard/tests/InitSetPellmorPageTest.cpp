@@ -34,6 +34,13 @@ protected:
         sheet->m_lastActivePage = 0;
         return *sheet;
     }
+    // A toolchain profile that names a calculation library file, or none.
+    void GiveProfile(CGeneratorSheet& s, bool calculationFile) {
+        std::string path = platform::testing::MakeTempDir("groupprofile") + "/Nimbra.ini";
+        platform::testing::WriteFile(path, calculationFile ? "[Generation Files]\r\nCalculation=9\r\n9=calc\r\n"
+                                                           : "[Generation Files]\r\n9=calc\r\n");
+        s.m_profilePath = platform::ToWindowsPath(path).c_str();
+    }
     // The sheet's page plan has replaced the pages after the first one when it opened.
     void FollowWithStackPage(CGeneratorSheet& s) {
         while (s.GetPageCount() > 1)
@@ -431,16 +438,20 @@ TEST_F(GroupStartupPage, ControlsFollowTheStartupTypeRtosAndFamily) {
         const char* rtos;
         bool usable, calculationShown, wendroShown;
         bool heapBox = usable; // an Ostrel project keeps its heap choice closed
+        bool calculationFile = true; // the toolchain profile names one
     } cases[] = {
         {"Tessel", FamilyTessel, "Default", "none", true, false, true},
         {"own start-up files", FamilyTessel, "USER", "none", false, false, true},
         {"real-time OS", FamilyTessel, "Default", "KernelX", false, false, true},
         {"Nimbra", FamilyNimbra, "Default", "none", true, true, false},
+        // The calculation library box makes a file only where the profile names one.
+        {"Nimbra without a calculation file", FamilyNimbra, "Default", "none", true, false, false, true, false},
         {"Ostrel", FamilyOstrel, "Default", "none", true, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CGeneratorSheet& s = Make(ProjectApplication, "", c.family);
+        GiveProfile(s, c.calculationFile);
         Settings().m_rtosTexts[2] = c.linkage;
         Settings().m_rtosTexts[1] = c.rtos;
         Settings().m_startup.m_heapByDefine = 1;
@@ -477,6 +488,7 @@ TEST_F(GroupStartupPage, TheCalculationLibraryBoxIsShownAndStored) {
     for (int stored : {0, 1}) {
         SCOPED_TRACE(stored);
         CGeneratorSheet& s = Make(ProjectApplication, "", FamilyNimbra);
+        GiveProfile(s, true);
         Settings().m_calculationLibrary = stored;
         ui.OnDialog([&](DialogActor& d) {
             EXPECT_EQ(SendMessageA(d.Find(8041), BM_GETCHECK, 0, 0), stored ? BST_CHECKED : BST_UNCHECKED);
