@@ -1309,6 +1309,54 @@ TEST(GeneratorWalk, TheTargetPageGivesEachConfigurationChosenItsTarget) {
     EXPECT_GT(made, 1);
 }
 
+// The first Application offer of each toolchain, every row of its files page renamed in place without
+// a click on the row first: each file is made under the name the page shows, none under its old one.
+TEST(GeneratorWalk, EveryFileRenamedOnTheFilesPageIsMadeUnderItsNewName) {
+    std::string error;
+    const std::unique_ptr<host::GeneratorHost> generator = host::GeneratorHost::Load(platform::testing::BinDir(), error);
+    ASSERT_NE(generator, nullptr) << error;
+    std::set<std::string> toolchains;
+    int walked = 0;
+    for (const Offer& offer : InstalledOffers()) {
+        if (offer.type != "Application" || !toolchains.insert(offer.toolchain).second) continue;
+        SCOPED_TRACE(offer.toolchain + " / " + offer.cpu);
+        PlainRoot root;
+        const std::string folder = root.path + "/same";
+        std::vector<std::pair<std::string, std::string>> renamed; // old name, new name
+        platform::ScriptedUiDriver ui;
+        ui.OnDialog([&](platform::DialogActor& wizard) {
+            for (int page = 0; page < 20 && !wizard.Visible(1069) && wizard.Enabled(ID_WIZNEXT); ++page)
+                wizard.Click(ID_WIZNEXT);
+            if (auto* list = static_cast<CListCtrl*>(wizard.Control(1069)); list && wizard.Visible(1069)) {
+                for (int row = 0; row < list->GetItemCount(); ++row) {
+                    const std::string old = list->GetItemText(row, 0).GetString();
+                    wizard.EditLabel(1069, row, old + "x");
+                    // A row that keeps its name (the bus controller's) is not renamed.
+                    if (list->GetItemText(row, 0).GetString() != old) renamed.push_back({old, old + "x"});
+                }
+            }
+            wizard.Click(1000);
+        });
+        ui.OnDialog(130, [](platform::DialogActor& summary) { summary.Click(IDOK); });
+        std::ostringstream out;
+        ASSERT_EQ(generator->NewProject({offer.family, offer.toolchain, offer.type, offer.cpu, folder, folder}, out), 0)
+            << out.str();
+        ASSERT_FALSE(renamed.empty()) << "no files page";
+        ++walked;
+        std::set<std::string> stems;
+        for (const auto& entry : fs::directory_iterator(folder))
+            stems.insert(entry.path().stem().string());
+        for (const auto& [old, now] : renamed) {
+            EXPECT_TRUE(stems.count(now)) << now << " not made:\n" << out.str();
+            // The setup file and the summary bear the project's name, which the main file starts with.
+            if (old != "same") {
+                EXPECT_FALSE(stems.count(old)) << old << " made under its old name:\n" << out.str();
+            }
+        }
+    }
+    EXPECT_GT(walked, 1);
+}
+
 // A project of each editable family made over a folder with another family's project whose files the
 // user keeps (No to each question): every source left in the folder is one the IDE is told of or one
 // the command names as left beside the project, and each kept file is named.
