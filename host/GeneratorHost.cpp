@@ -1001,7 +1001,6 @@ int GeneratorHost::AddSession(const ProjectRequest& request, const std::string& 
         if (target == r.name && !core.empty()) cores.push_back(core);
         if (named && !chosen) chosen = &r;
         if (std::find(names.begin(), names.end(), r.name) == names.end()) names.push_back(r.name);
-        if (!core.empty()) names.push_back(std::string(r.name) + " (core " + core + ")");
     }
     if (!chosen) {
         out << "project: no debugger target named \"" << target << "\"; offered: " << Quoted(names) << "\n";

@@ -513,7 +513,11 @@ TEST(GeneratorHost, ProjectSessionRefusals) {
         const char* said;
         bool unreadable; // a folder stands where the project file is
     } cases[] = {
-        {Replaced(args, "KALYX RISC ENGINE", "NO FAMILY"), -1, "RunSessionGenerator: -1\n", false},
+        // A family other than the one the project's setup file names is refused before the wizard.
+        {Replaced(args, "KALYX RISC ENGINE", "NO FAMILY"), 1,
+         "project: the project is built for the family \"KALYX RISC ENGINE\" (its setup file says so), not \"NO "
+         "FAMILY\"",
+         false},
         {Replaced(args, " KX3A ", " KX9Z "), 1, "project: the CPU page offers no CPU named \"KX9Z\"; it offers: ", false},
         {Replaced(args, "SessionKX", "DefaultSession"), 1,
          "project: the project already has a session named \"DefaultSession\"\n", false},
