@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <stdexcept>
@@ -455,6 +457,72 @@ std::vector<std::string> ProjectIn(const std::string& unixFolder) {
     return names;
 }
 
+// Every file of the folder with its text; none when the folder is not there.
+std::map<std::string, std::string> FolderTexts(const std::string& unixFolder) {
+    std::map<std::string, std::string> texts;
+    std::error_code code;
+    std::filesystem::directory_iterator entries(unixFolder, code), end;
+    for (; !code && entries != end; entries.increment(code)) {
+        if (!entries->is_regular_file(code)) continue;
+        std::ifstream in(entries->path(), std::ios::binary);
+        texts[entries->path().filename().string()] =
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return texts;
+}
+
+// A value of an INI text ("key=value" in [section]); empty when there is none.
+std::string IniValue(const std::string& text, const std::string& section, const std::string& key) {
+    size_t at = text.find("[" + section + "]");
+    if (at == std::string::npos) return {};
+    const size_t next = text.find("\n[", at + 1);
+    at = text.find("\n" + key + "=", at);
+    if (at == std::string::npos || at > next) return {};
+    at += key.size() + 2;
+    return text.substr(at, text.find_first_of("\r\n", at) - at);
+}
+
+// What the files the user kept mean for the new project: they hold what the folder had, not what the
+// generator made for this one; a kept stack file that does not hold the stack line the new setup file
+// records keeps the stack from being edited; a file the project neither lists nor wrote is left
+// beside it.
+void ReportKeptFiles(const std::string& folder, const std::string& name, const std::map<std::string, std::string>& held,
+                     const std::vector<std::string>& files, const std::vector<std::string>& kept, std::ostream& out) {
+    if (held.empty()) return;
+    if (!kept.empty())
+        out << "kept, not replaced: " << Quoted(kept)
+            << ": each holds what the folder had, not what the generator made for this project\n";
+    const std::string unixFolder = platform::ToUnixPath(folder.c_str());
+    const std::map<std::string, std::string> now = FolderTexts(unixFolder);
+    const auto setup = now.find(name + ".pgs");
+    if (setup != now.end()) {
+        const std::string stackFile = IniValue(setup->second, "Stack Settings", "Source File Name");
+        const std::string line = IniValue(setup->second, "Stack Settings", "Description");
+        const auto stack = now.find(stackFile);
+        if (!stackFile.empty() && std::find(kept.begin(), kept.end(), stackFile) != kept.end() &&
+            stack != now.end() && stack->second.find(line) == std::string::npos)
+            out << "project: the kept " << stackFile << " does not hold the stack line the new setup file records (\""
+                << line << "\", stack size " << IniValue(setup->second, "Stack Settings", "Stack Size")
+                << "): the project builds with the kept file's stack, and \"project edit\" cannot edit the stack"
+                   " until the file holds that line\n";
+    }
+    std::vector<std::string> listed;
+    for (const std::string& file : files) {
+        const std::string path = file.substr(0, file.find('|'));
+        listed.push_back(Lower(path.substr(path.find_last_of('\\') + 1)));
+    }
+    std::vector<std::string> left;
+    for (const auto& [file, text] : held) {
+        const auto after = now.find(file);
+        if (Lower(file) == "project.ini" || after == now.end() || after->second != text) continue;
+        if (std::find(listed.begin(), listed.end(), Lower(file)) == listed.end() &&
+            std::find(kept.begin(), kept.end(), file) == kept.end())
+            left.push_back(file);
+    }
+    if (!left.empty())
+        out << "left in the folder, not part of the project: " << Quoted(left) << "\n";
+}
+
 // The project's folder and those above it that the command makes; Undo removes what it made, so a
 // command that fails leaves nothing behind.
 class MadeFolder {
@@ -590,6 +658,8 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
             return 1;
         }
     }
+    // What the folder held: a file the new project neither lists nor writes is left beside it.
+    const std::map<std::string, std::string> held = FolderTexts(unixFolder);
     // The IDE makes the project's folder before the generator writes into it.
     MadeFolder made;
     std::string error;
@@ -648,20 +718,15 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
         return items;
     };
     std::vector<std::string> configurationNames = list("configurations", "GetConfigurations");
-    // The generator lists every file of the project; those the user would not have replaced keep what
-    // was there, and the command names them apart.
+    // The generator lists every file of the project, the IDE builds from each; those the user would
+    // not have replaced keep what the folder had, and the command says so.
     int answer = 0;
     std::vector<std::string> files = AskList(reinterpret_cast<TextFn>(Entry("GetFiles")), answer);
-    auto kept = [&ui](const std::string& file) {
-        std::string path = file.substr(0, file.find('|'));
-        std::string base = path.substr(path.find_last_of('\\') + 1);
-        return std::find(ui.KeptFiles().begin(), ui.KeptFiles().end(), base) != ui.KeptFiles().end();
-    };
     out << "files:";
     for (const std::string& file : files)
-        if (!kept(file)) out << " " << file;
+        out << " " << file;
     out << "\n";
-    if (!ui.KeptFiles().empty()) out << "kept, not replaced: " << Quoted(ui.KeptFiles()) << "\n";
+    ReportKeptFiles(folder, name, held, files, ui.KeptFiles(), out);
     project.sessions = list("sessions", "GetSessions");
     std::vector<std::string> gone;
     for (const std::string& session : replacedSessions)
@@ -957,16 +1022,24 @@ int GeneratorHost::AddSession(const ProjectRequest& request, const std::string& 
                               std::ostream& out) {
     const ToolchainRecord* toolchain = FindToolchain(request.toolchain, out);
     if (!toolchain) return 1;
+    // A target of several cores is several records of one name: "<name> (core <core>)", as `project
+    // names` lists them, chooses one; the name alone takes the first, as the session sheet does.
     TargetRecord* chosen = nullptr;
-    std::vector<std::string> names;
+    std::vector<std::string> names, cores;
     for (TargetRecord& r : m_targets) {
-        if (target == r.name) chosen = &r;
+        const std::string core = r.kind == 1 && r.core ? r.core : "";
+        const bool named = target == r.name || (!core.empty() && target == std::string(r.name) + " (core " + core + ")");
+        if (target == r.name && !core.empty()) cores.push_back(core);
+        if (named && !chosen) chosen = &r;
         if (std::find(names.begin(), names.end(), r.name) == names.end()) names.push_back(r.name);
     }
     if (!chosen) {
         out << "project: no debugger target named \"" << target << "\"; offered: " << Quoted(names) << "\n";
         return 1;
     }
+    if (cores.size() > 1)
+        out << "project: \"" << target << "\" has the cores " << Quoted(cores) << "; the session takes core "
+            << chosen->core << " (name another as \"" << target << " (core " << cores.back() << ")\")\n";
     std::string folder = WindowsForm(request.folder);
     std::string name = folder.substr(folder.find_last_of('\\') + 1);
     // A session belongs to a project the IDE keeps: none there, or one that cannot be read, is refused
@@ -982,6 +1055,18 @@ int GeneratorHost::AddSession(const ProjectRequest& request, const std::string& 
     if (std::find(project.sessions.begin(), project.sessions.end(), session) != project.sessions.end()) {
         out << "project: the project already has a session named \"" << session << "\"\n";
         return 1;
+    }
+    // The session's CPU page lists the command's family: a project of another family (its setup file
+    // names the family) would get a session for a CPU it is not built for.
+    if (const size_t dir = project.setupFile.find("$(PROJDIR)\\"); dir == 0) {
+        std::ifstream in(platform::ToUnixPath((folder + "\\" + project.setupFile.substr(11)).c_str()), std::ios::binary);
+        const std::string setup((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string family = IniValue(setup, "CPU", "CPU Family");
+        if (!family.empty() && family != request.family) {
+            out << "project: the project is built for the family \"" << family << "\" (its setup file says so), not \""
+                << request.family << "\": a session takes a CPU of the project's family\n";
+            return 1;
+        }
     }
     std::string help = m_generatorFolder + "\\Scaffex.hlp";
     SourceGeneratorRecord* noGenerators[] = {nullptr};
@@ -1029,13 +1114,25 @@ int GeneratorHost::AddSession(const ProjectRequest& request, const std::string& 
         out << "GetDebuggerTargetOptions: " << answer << " " << text << "\n";
         // A configuration the session brings starts from the project's first one, with the session's
         // target.
+        const std::string core = chosen->kind == 1 && chosen->core ? chosen->core : "";
         for (const std::string& configuration : configurations) {
-            if (project.Find(configuration)) continue;
+            // A configuration the project has is kept as it is: one of the session's target (an earlier
+            // session's on it) is shared, and the user is told when this session's choices differ.
+            if (const ProjectConfiguration* had = project.Find(configuration)) {
+                const std::string options = answer == 0 ? text : "";
+                if (had->target == chosen->name && (had->core != core || had->targetOptions != options))
+                    out << "project: the configuration \"" << configuration
+                        << "\" is the project's already and keeps its target " << had->target
+                        << (had->core.empty() ? "" : " " + had->core) << " with options "
+                        << (had->targetOptions.empty() ? "(none)" : had->targetOptions)
+                        << "; the options chosen for session \"" << session << "\" were not kept\n";
+                continue;
+            }
             ProjectConfiguration added;
             if (!project.configurations.empty()) added.phaseOptions = project.configurations.front().phaseOptions;
             added.name = configuration;
             added.target = chosen->name;
-            added.core = chosen->kind == 1 && chosen->core ? chosen->core : "";
+            added.core = core;
             if (answer == 0) added.targetOptions = text;
             project.configurations.push_back(added);
         }
@@ -1151,6 +1248,14 @@ int RunProjectCommand(const std::string& programFolder, const std::string& argum
     // A session needs a name: an empty one would add its configuration and no session.
     if (words[0] == "session" && words[6].find_first_not_of(" \t") == std::string::npos) {
         out << "project: no session name given: name the session\n";
+        return 1;
+    }
+    // Project.ini keeps no blank at either end of a value: "S3 " would be read back as "S3", a second
+    // session of a name the project has.
+    if (words[0] == "session" && (std::isspace(static_cast<unsigned char>(words[6].front())) ||
+                                  std::isspace(static_cast<unsigned char>(words[6].back())))) {
+        out << "project: the session name \"" << words[6]
+            << "\" begins or ends with a blank, which the project file does not keep: name it without\n";
         return 1;
     }
     if (!folder.empty() && folder[0] != '/' && folder[0] != '\\' && folder.find(':') == std::string::npos) {

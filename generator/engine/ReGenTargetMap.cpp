@@ -76,8 +76,21 @@ bool CReGenTargetMap::SetEntry(const CString& configuration, const CString& targ
     CString text = lower.Find("simulator") >= 0 && m_model ? m_model->BuildTargetOptions(0) : option;
     m_names.Add(configuration);
     m_current.SetAt(configuration, EntryText(target, core, none, text));
-    m_changed = target != "<none>" ? 1 : 0;
     return true;
+}
+
+bool CReGenTargetMap::IsChanged() const {
+    auto plain = [](const CString& target) { return target == "<none>" ? CString() : target; };
+    POSITION at = m_current.GetStartPosition();
+    while (at) {
+        CString name, entry, loaded;
+        m_current.GetNextAssoc(at, name, entry);
+        CString now[4], was[4];
+        SplitEntry(entry, now);
+        if (m_loaded.Lookup(name, loaded)) SplitEntry(loaded, was);
+        if (plain(now[0]) != plain(was[0]) || now[1] != was[1]) return true;
+    }
+    return false;
 }
 
 void CReGenTargetMap::SetLists(const CStringArray& names, const CStringArray& targets, const CStringArray& cores) {

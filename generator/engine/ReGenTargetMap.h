@@ -21,7 +21,9 @@ public:
                   const CString& option);
     void SetLists(const CStringArray& names, const CStringArray& targets, const CStringArray& cores);
     void GetLists(CStringArray& names, CStringArray& targets, CStringArray& cores) const;
-    bool IsChanged() const { return m_changed != 0; }
+    // Whether any configuration's target or core differs from the one it was loaded with ("<none>"
+    // and no target are the same).
+    bool IsChanged() const;
     ConfigurationRecord* const* Records() const { return m_records; }
 
     int m_targetPageValue;
@@ -30,7 +32,6 @@ private:
     CMapStringToString m_current;
     CMapStringToString m_loaded;
     CStringArray m_names;
-    BYTE m_changed = 0;
     CStringArray m_listNames, m_listTargets, m_listCores;
     ConfigurationRecord* const* m_records = nullptr;
     const CTargetSessionModel* m_model;

@@ -250,7 +250,7 @@ CString CRunReGenSheet::BuildSummary() const {
         CStringArray names, targets, cores;
         m_targets->GetLists(names, targets, cores);
         for (INT_PTR i = 0; i < names.GetSize() && i < targets.GetSize(); ++i) {
-            if (targets[i].IsEmpty()) continue;
+            if (targets[i].IsEmpty() || targets[i] == "<none>") continue;
             CString line;
             line.Format("    %s : %s", names[i].GetString(), targets[i].GetString());
             if (i < cores.GetSize() && !cores[i].IsEmpty()) line += " (" + cores[i] + ")";

@@ -120,11 +120,12 @@ void CFileNameListCtrl::OnEndLabelEdit(NMHDR* header, LRESULT* result) {
         }
         SetItemText(info->item.iItem, info->item.iSubItem, text);
     }
-    if (text.IsEmpty()) return;
-    int selected = GetNextItem(-1, LVNI_SELECTED);
-    if (selected < 0) return;
+    // The row edited takes the name, whichever row is selected (none, or another): the name shown is
+    // the name the file is made under.
+    int edited = info->item.iItem;
+    if (text.IsEmpty() || edited < 0 || edited >= GetItemCount()) return;
     CString key;
-    key.Format("%d", static_cast<int>(GetItemData(selected)));
+    key.Format("%d", static_cast<int>(GetItemData(edited)));
     m_names.SetAt(key, text);
 }
 

@@ -513,7 +513,11 @@ TEST(GeneratorHost, ProjectSessionRefusals) {
         const char* said;
         bool unreadable; // a folder stands where the project file is
     } cases[] = {
-        {Replaced(args, "KALYX RISC ENGINE", "NO FAMILY"), -1, "RunSessionGenerator: -1\n", false},
+        // A family other than the one the project's setup file names is refused before the wizard.
+        {Replaced(args, "KALYX RISC ENGINE", "NO FAMILY"), 1,
+         "project: the project is built for the family \"KALYX RISC ENGINE\" (its setup file says so), not \"NO "
+         "FAMILY\"",
+         false},
         {Replaced(args, " KX3A ", " KX9Z "), 1, "project: the CPU page offers no CPU named \"KX9Z\"; it offers: ", false},
         {Replaced(args, "SessionKX", "DefaultSession"), 1,
          "project: the project already has a session named \"DefaultSession\"\n", false},
@@ -1336,6 +1340,169 @@ TEST_P(GeneratorOffer, EveryInstalledOfferIsMadeAlikeByFinishAndByNext) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, GeneratorOffer, ::testing::Range(size_t(0), kOfferShards));
+
+// The section of a project file's configuration named `name` (empty when there is none).
+std::string ConfigurationSection(const std::string& project, const std::string& name) {
+    for (size_t at = project.find("\n[Configuration "); at != std::string::npos;
+         at = project.find("\n[Configuration ", at + 1)) {
+        const std::string section = project.substr(at + 1, project.find("\n[", at + 1) - at - 1);
+        if (section.find("\nName=" + name + "\n") != std::string::npos) return section;
+    }
+    return {};
+}
+
+// The first Application offer of each toolchain whose projects have a setup file: made, given a
+// session on the simulator, then edited once per configuration without a target through the Target
+// page, choosing that configuration in the page's list. Each edit gives the chosen configuration the
+// simulator and changes nothing else of the project; the page then shows the notice for it, with
+// the list of sessions still there.
+TEST(GeneratorWalk, TheTargetPageGivesEachConfigurationChosenItsTarget) {
+    std::string error;
+    const std::unique_ptr<host::GeneratorHost> generator = host::GeneratorHost::Load(platform::testing::BinDir(), error);
+    ASSERT_NE(generator, nullptr) << error;
+    std::set<std::string> toolchains;
+    int made = 0;
+    for (const Offer& offer : InstalledOffers()) {
+        if (offer.type != "Application" || !toolchains.insert(offer.toolchain).second) continue;
+        SCOPED_TRACE(offer.toolchain + " / " + offer.cpu);
+        PlainRoot root{platform::testing::MakePlainTempDir("walktarget") + std::to_string(made++)};
+        const std::string command =
+            "new \"" + offer.family + "\" \"" + offer.toolchain + "\" \"" + offer.type + "\" " + offer.cpu + " ";
+        const Outcome finished = MakeProjectIn(command, root, false, platform::testing::BinDir(), false, generator.get());
+        ASSERT_EQ(finished.status, 0) << finished.said;
+        if (!finished.files.count("same.pgs")) continue;
+        const std::string folder = root.path + "/same";
+        int status = -1;
+        const std::string session = hosttest::RunScript(
+            "project session \"" + offer.family + "\" \"" + offer.toolchain + "\" \"" + offer.type + "\" " + offer.cpu +
+                " " + platform::testing::LineWord(folder) + " S2 \"Tarnex Simulator\"\ndialog next\ndialog finish\n",
+            status);
+        ASSERT_EQ(status, 0) << session;
+        for (const char* configuration : {"Debug", "Release"}) {
+            SCOPED_TRACE(configuration);
+            const auto before = ProjectTexts(folder);
+            bool shown = false;
+            const Outcome edited = EditProjectIn(*generator, offer, folder, [&](platform::DialogActor& sheet) {
+                for (int page = 0; page < 3 && !sheet.Visible(1141); ++page)
+                    SendMessageA(sheet.Window(), PSM_SETCURSEL, page, 0);
+                shown = sheet.Visible(1141);
+                if (!shown) return sheet.Click(IDCANCEL), void();
+                sheet.Pick(1141, configuration);
+                sheet.Pick(1143, "Tarnex Simulator");
+                sheet.Click(IDOK);
+            });
+            ASSERT_TRUE(shown) << "no Target page";
+            EXPECT_EQ(edited.status, 0) << edited.said;
+            const std::string project = edited.files.at("Project.ini"), was = before.at("Project.ini");
+            EXPECT_NE(ConfigurationSection(project, configuration).find("\nTarget=Tarnex Simulator\n"),
+                      std::string::npos)
+                << project;
+            // Every other configuration, the sessions and the build options are as they were.
+            for (const char* other : {"Debug", "Release", "Simulator_Debug"}) {
+                if (std::string(other) != configuration) {
+                    EXPECT_EQ(ConfigurationSection(project, other), ConfigurationSection(was, other)) << other;
+                }
+            }
+            EXPECT_EQ(project.substr(project.find("\n[Options ")), was.substr(was.find("\n[Options ")));
+            for (const auto& [name, text] : before) {
+                if (name != "Project.ini") {
+                    EXPECT_EQ(edited.files.at(name), text) << name;
+                }
+            }
+        }
+        // Both have targets now: the page shows the notice for each, beside the list of sessions.
+        const Outcome looked = EditProjectIn(*generator, offer, folder, [](platform::DialogActor& sheet) {
+            for (int page = 0; page < 3 && !sheet.Visible(1141); ++page)
+                SendMessageA(sheet.Window(), PSM_SETCURSEL, page, 0);
+            for (const char* configuration : {"Debug", "Release"}) {
+                sheet.Pick(1141, configuration);
+                EXPECT_TRUE(sheet.Visible(1000)) << configuration;
+                EXPECT_FALSE(sheet.Visible(1143)) << configuration;
+            }
+            sheet.Click(IDCANCEL);
+        });
+        EXPECT_EQ(looked.files, ProjectTexts(folder));
+    }
+    EXPECT_GT(made, 1);
+}
+
+// The first Application offer of each toolchain, every row of its files page renamed in place without
+// a click on the row first: each file is made under the name the page shows, none under its old one.
+TEST(GeneratorWalk, EveryFileRenamedOnTheFilesPageIsMadeUnderItsNewName) {
+    std::string error;
+    const std::unique_ptr<host::GeneratorHost> generator = host::GeneratorHost::Load(platform::testing::BinDir(), error);
+    ASSERT_NE(generator, nullptr) << error;
+    std::set<std::string> toolchains;
+    int walked = 0;
+    for (const Offer& offer : InstalledOffers()) {
+        if (offer.type != "Application" || !toolchains.insert(offer.toolchain).second) continue;
+        SCOPED_TRACE(offer.toolchain + " / " + offer.cpu);
+        PlainRoot root;
+        const std::string folder = root.path + "/same";
+        std::vector<std::pair<std::string, std::string>> renamed; // old name, new name
+        platform::ScriptedUiDriver ui;
+        ui.OnDialog([&](platform::DialogActor& wizard) {
+            for (int page = 0; page < 20 && !wizard.Visible(1069) && wizard.Enabled(ID_WIZNEXT); ++page)
+                wizard.Click(ID_WIZNEXT);
+            if (auto* list = static_cast<CListCtrl*>(wizard.Control(1069)); list && wizard.Visible(1069)) {
+                for (int row = 0; row < list->GetItemCount(); ++row) {
+                    const std::string old = list->GetItemText(row, 0).GetString();
+                    wizard.EditLabel(1069, row, old + "x");
+                    // A row that keeps its name (the bus controller's) is not renamed.
+                    if (list->GetItemText(row, 0).GetString() != old) renamed.push_back({old, old + "x"});
+                }
+            }
+            wizard.Click(1000);
+        });
+        ui.OnDialog(130, [](platform::DialogActor& summary) { summary.Click(IDOK); });
+        std::ostringstream out;
+        ASSERT_EQ(generator->NewProject({offer.family, offer.toolchain, offer.type, offer.cpu, folder, folder}, out), 0)
+            << out.str();
+        ASSERT_FALSE(renamed.empty()) << "no files page";
+        ++walked;
+        std::set<std::string> stems;
+        for (const auto& entry : fs::directory_iterator(folder))
+            stems.insert(entry.path().stem().string());
+        for (const auto& [old, now] : renamed) {
+            EXPECT_TRUE(stems.count(now)) << now << " not made:\n" << out.str();
+            // The setup file and the summary bear the project's name, which the main file starts with.
+            if (old != "same") {
+                EXPECT_FALSE(stems.count(old)) << old << " made under its old name:\n" << out.str();
+            }
+        }
+    }
+    EXPECT_GT(walked, 1);
+}
+
+// A project of each editable family made over a folder with another family's project whose files the
+// user keeps (No to each question): every source left in the folder is one the IDE is told of or one
+// the command names as left beside the project, and each kept file is named.
+TEST(GeneratorWalk, AnotherFamilyOverAKeptFolderTellsOfEverySource) {
+    const std::string kalyx = "\"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application KX3A ";
+    const std::string vorta = "\"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1-20 ";
+    const std::set<std::string> sources = {"c", "cpp", "src", "asm", "s31", "a30"};
+    for (const auto& [first, second] : {std::pair{vorta, kalyx}, std::pair{kalyx, vorta}}) {
+        SCOPED_TRACE(second);
+        PlainRoot root{platform::testing::MakePlainTempDir("walkkept")};
+        const std::string folder = platform::testing::LineWord(root.path + "/app");
+        std::string script = "project new " + first + folder + "\ndialog finish\ndialog ok\nproject new " + second +
+                             folder + "\ndialog yes\ndialog finish\ndialog ok\n";
+        for (int i = 0; i < 8; ++i) script += "dialog no\n";
+        int status = -1;
+        const std::string out = hosttest::RunScript(script, status);
+        ASSERT_EQ(status, 0) << out;
+        const std::string said = out.substr(out.rfind("> project new"));
+        const std::string told = SaidLine(said, "files:"), left = SaidLine(said, "left in the folder, not part of the project:"),
+                          kept = SaidLine(said, "kept, not replaced:");
+        EXPECT_FALSE(kept.empty()) << said;
+        for (const auto& entry : fs::directory_iterator(root.path + "/app")) {
+            const std::string name = entry.path().filename().string();
+            if (!sources.count(LowerExtension(name))) continue;
+            EXPECT_TRUE(told.find("\\" + name + "|") != std::string::npos || left.find("\"" + name + "\"") != std::string::npos)
+                << name << " is neither told nor said to be left:\n" << said;
+        }
+    }
+}
 
 // A default of the CPU definition that its page would refuse is refused by Finish before the page is
 // shown, as leaving the page refuses it: neither road makes a project with it.

@@ -164,7 +164,7 @@ TEST(ProjectLife, AnEditThatGivesAConfigurationATargetWritesItToTheProject) {
     int status = -1;
     std::string output = RunScript(root, "dual",
                                    "project new " + arguments + "\ndialog finish\ndialog ok\n" +
-                                       "project session " + arguments + " SessionDual \"Tarnex Dual\"\n" +
+                                       "project session " + arguments + " SessionDual \"Tarnex Dual (core CPU1)\"\n" +
                                        "dialog next\ndialog finish\n" +
                                        "project edit " + arguments + "\ndialog page 2\ndialog pick 1143 Tarnex Dual\n" +
                                        "dialog ok\ndialog ok\n",

@@ -786,8 +786,12 @@ TEST_F(ReTargets, QueriesCompareTheNewTargetWithThePreviousOne) {
     index = 99;
     EXPECT_EQ(GetReDebuggerTargetBody(context, "Added", targets, index), 0);
     EXPECT_EQ(index, 0);
-    // "<none>" again clears the changed flag.
-    ASSERT_TRUE(Map().SetEntry("Debug", "<none>", "", 1, ""));
+    // The map is changed while any configuration differs from what it was loaded with, whichever was
+    // set last: Debug back on its own core leaves Release's simulator a change, "<none>" on Release
+    // then none.
+    ASSERT_TRUE(Map().SetEntry("Debug", "Tarnex Emulator", "core1", 1, "-x"));
+    EXPECT_TRUE(Map().IsChanged());
+    ASSERT_TRUE(Map().SetEntry("Release", "<none>", "", 1, ""));
     EXPECT_FALSE(Map().IsChanged());
 }
 

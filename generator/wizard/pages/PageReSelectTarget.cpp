@@ -46,6 +46,7 @@ void CPageReSelectTarget::DoDataExchange(CDataExchange* dx) {
 BEGIN_MESSAGE_MAP(CPageReSelectTarget, CPropertyPage)
 ON_LBN_SELCHANGE(IDC_TARGETS, OnTargetChange)
 ON_CBN_SELCHANGE(IDC_CORES, OnTargetChange)
+ON_CBN_SELCHANGE(IDC_SESSIONS, OnSessionChange)
 ON_CBN_SELCHANGE(IDC_TYPE_FILTER, OnTypeFilterChange)
 ON_CBN_SELCHANGE(IDC_CPU_FILTER, OnCpuFilterChange)
 ON_NOTIFY(LVN_ITEMCHANGED, IDC_OPTIONS, OnOptionsChanged)
@@ -71,6 +72,7 @@ BOOL CPageReSelectTarget::OnInitDialog() {
         m_sessionCores.Add("");
     }
     m_sessions.SetCurSel(0);
+    m_sessionRows.assign(static_cast<size_t>(names.GetSize()), {});
 
     // "<none>", then every distinct target the IDE offers, with its option lines.
     CStringArray targetNames;
@@ -91,6 +93,7 @@ BOOL CPageReSelectTarget::OnInitDialog() {
     always.Add(kNone);
     m_targets.SetFilterTexts(always);
     m_targets.FillFiltered(targetNames, data);
+    m_targetNames.Copy(targetNames);
     m_cores.AddString(kSingleCore);
     m_cores.SetCurSel(0);
 
@@ -155,18 +158,73 @@ BOOL CPageReSelectTarget::OnInitDialog() {
 }
 
 void CPageReSelectTarget::ShowTargetControls(BOOL selectable) {
-    static const int kTargetControls[] = {IDC_SESSIONS,     IDC_SESSION_LABEL, IDC_TARGETS_LABEL, IDC_TARGETS,
-                                          IDC_CORE_LABEL,   IDC_CORES,         IDC_TYPE_LABEL,    IDC_TYPE_FILTER,
-                                          IDC_CPU_LABEL,    IDC_CPU_FILTER,    IDC_DETAIL_GROUP,  IDC_OPTIONS,
-                                          IDC_MODIFY};
-    if (selectable) {
-        if (CWnd* notice = GetDlgItem(IDC_NOTICE)) notice->ShowWindow(SW_HIDE);
-        UpdateModifyButton();
-        return;
-    }
+    // The session list and its label stay: a session that has a target must not hide the others.
+    static const int kTargetControls[] = {IDC_TARGETS_LABEL, IDC_TARGETS,     IDC_CORE_LABEL,   IDC_CORES,
+                                          IDC_TYPE_LABEL,    IDC_TYPE_FILTER, IDC_CPU_LABEL,    IDC_CPU_FILTER,
+                                          IDC_DETAIL_GROUP,  IDC_OPTIONS,     IDC_MODIFY};
     for (int id : kTargetControls)
-        if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_HIDE);
-    if (CWnd* notice = GetDlgItem(IDC_NOTICE)) notice->ShowWindow(SW_SHOW);
+        if (CWnd* control = GetDlgItem(id)) control->ShowWindow(selectable ? SW_SHOW : SW_HIDE);
+    if (CWnd* notice = GetDlgItem(IDC_NOTICE)) notice->ShowWindow(selectable ? SW_HIDE : SW_SHOW);
+    if (selectable) UpdateModifyButton();
+}
+
+CString CPageReSelectTarget::OptionLinesOf(const CString& target) const {
+    for (INT_PTR i = 0; i < m_targetNames.GetSize() && i < m_targetOptionLines.GetSize(); ++i)
+        if (m_targetNames[i] == target) return m_targetOptionLines[i];
+    return CString();
+}
+
+void CPageReSelectTarget::OnSessionChange() {
+    int index = m_sessions.GetCurSel();
+    if (index < 0 || index >= m_sessionNames.GetSize() || m_sessionNames[index] == m_session) return;
+    // The session left keeps an edit still open, and its rows as shown for when it is chosen again.
+    m_options.EndEdit();
+    if (m_ready && RowsChangedSinceStored()) StoreRows();
+    for (INT_PTR i = 0; i < m_sessionNames.GetSize(); ++i)
+        if (m_sessionNames[i] == m_session && static_cast<size_t>(i) < m_sessionRows.size())
+            m_sessionRows[static_cast<size_t>(i)].assign(m_storedValues.GetData(),
+                                                         m_storedValues.GetData() + m_storedValues.GetSize());
+    ShowSession(index);
+}
+
+void CPageReSelectTarget::ShowSession(int index) {
+    m_ready = false;
+    m_cpuDataReported = false;
+    m_session = m_sessionNames[index];
+    CString target, core, option;
+    int selectable = 0;
+    if (!m_map.GetEntry(m_session, target, core, selectable, option)) selectable = 0;
+    // A target chosen on this page in this edit can be changed again; one the project had cannot.
+    bool chosen = selectable && !target.IsEmpty() && target != kNone;
+    m_target = chosen ? target : CString(kNone);
+    m_core = chosen && !core.IsEmpty() ? core : CString(kSingleCore);
+    m_targets.SetCurSel(m_targets.FindStringExact(-1, m_target));
+    FillCores(m_target);
+    int listedCore = m_cores.FindStringExact(-1, m_core);
+    if (listedCore >= 0) m_cores.SetCurSel(listedCore);
+    if (!chosen) {
+        ShowReGenTargetOptions(target.IsEmpty() || target == kNone ? CString() : option, false);
+    } else {
+        ShowReGenTargetOptions(CString(), true);
+        // The rows as the user left them in this session, over the target's own.
+        const std::vector<CString>& left = m_sessionRows[static_cast<size_t>(index)];
+        bool edited = false;
+        if (static_cast<int>(left.size()) == m_options.GetItemCount())
+            for (int row = 0; row < m_options.GetItemCount(); ++row)
+                if (m_options.GetItemText(row, 1) != left[static_cast<size_t>(row)]) {
+                    m_options.SetItemText(row, 1, left[static_cast<size_t>(row)]);
+                    edited = true;
+                }
+        if (edited) {
+            StoreRows();
+        } else if (IsSimulatorTarget(m_target)) {
+            StoreReGenSimulatorRows();
+        } else {
+            StoreShownValues();
+        }
+    }
+    ShowTargetControls(selectable);
+    m_ready = true;
 }
 
 void CPageReSelectTarget::UpdateModifyButton() {
@@ -421,7 +479,7 @@ void CPageReSelectTarget::ShowReGenTargetOptions(const CString& text, bool fromL
     CString shown = eq < 0 ? CString() : text.Mid(eq + 1);
     if (fromList)
         shown = IsSimulatorTarget(m_target) ? FillReGenSimulatorTemplate()
-                                            : FindKeyValueLine(m_target, SelectedOptionLines());
+                                            : FindKeyValueLine(m_target, OptionLinesOf(m_target));
     CParsedOptionList parsed(shown);
     CDWordArray kinds;
     CStringArray keys, values;

@@ -10,6 +10,7 @@
 #include "platform/afx/PropertySheet.h"
 
 #include <optional>
+#include <vector>
 
 class CReGenTargetMap;
 class CTargetSessionModel;
@@ -36,8 +37,8 @@ public:
     };
     explicit CPageReSelectTarget(CReGenTargetMap& targets);
 
-    // Shows the thirteen target controls (the session has no target yet) or only the notice that the
-    // target exists.
+    // Shows the target controls (the session has no target yet) or the notice that the target exists;
+    // the session list stays, so that another session can be chosen.
     void ShowTargetControls(BOOL selectable);
     // Shows the option items of text; fromList: the text is the target list's entry.
     void ShowReGenTargetOptions(const CString& text, bool fromList);
@@ -78,6 +79,7 @@ protected:
     // selection, is stored then.
     BOOL OnKillActive() override;
     afx_msg void OnTargetChange();
+    afx_msg void OnSessionChange();
     afx_msg void OnTypeFilterChange();
     afx_msg void OnCpuFilterChange();
     afx_msg void OnOptionsChanged(NMHDR* header, LRESULT* result);
@@ -87,6 +89,10 @@ protected:
 private:
     // The option lines the IDE gave with the selected target (empty for "<none>" or no selection).
     CString SelectedOptionLines() const;
+    // The option lines the IDE gave with the named target.
+    CString OptionLinesOf(const CString& target) const;
+    // Shows the session at `index` of the session list as the page last left it.
+    void ShowSession(int index);
     CString SelectedTarget() const;
     CString SelectedCore() const;
     void FillCores(const CString& target);
@@ -106,6 +112,9 @@ private:
     CTargetSessionModel* m_model = nullptr;
     // The option lines of each distinct target; the target list's item data is a position here.
     CStringArray m_targetOptionLines;
+    CStringArray m_targetNames;
+    // Per session of the list: the rows' shown values when the page last left it.
+    std::vector<std::vector<CString>> m_sessionRows;
     CStringArray m_storedValues;
 };
 

@@ -88,7 +88,7 @@ TEST_F(NameLists, HandlerNamesMustBeSymbols) {
     EXPECT_EQ(ui.Boxes().size(), boxes);
 }
 
-TEST_F(NameLists, FileNamesAreCheckedAndRememberedForTheSelectedRow) {
+TEST_F(NameLists, FileNamesAreCheckedAndRememberedForTheRowEdited) {
     CFileNameListCtrl list;
     Fill(list, {"", ""});
     list.AddFileItem(0, "resetprg");
@@ -105,13 +105,15 @@ TEST_F(NameLists, FileNamesAreCheckedAndRememberedForTheSelectedRow) {
     EXPECT_EQ(Column(list, 0), (std::vector<std::string>{"resetprg", "sections"}));
     EXPECT_EQ(ui.Boxes().size(), 3u);
 
-    // Without a selected row the text changes but nothing is remembered.
+    // The row edited remembers the name it shows, with no row selected or another one: the file is
+    // made under the name shown.
     d.EditLabel(kList, 1, "layout");
     EXPECT_EQ(Column(list, 0), (std::vector<std::string>{"resetprg", "layout"}));
-    EXPECT_EQ(list.GetFileName(1), "sections");
-    // With the row selected, its number remembers the new name.
-    d.ClickItem(kList, 1).EditLabel(kList, 1, "memory_map");
+    EXPECT_EQ(list.GetFileName(1), "layout");
+    EXPECT_EQ(list.GetFileName(0), "resetprg");
+    d.ClickItem(kList, 0).EditLabel(kList, 1, "memory_map");
     EXPECT_EQ(list.GetFileName(1), "memory_map");
+    EXPECT_EQ(list.GetFileName(0), "resetprg");
     // 251 characters are the most a name may have.
     d.ClickItem(kList, 0).EditLabel(kList, 0, std::string(251, 'f'));
     EXPECT_EQ(std::string(list.GetFileName(0).GetString()), std::string(251, 'f'));

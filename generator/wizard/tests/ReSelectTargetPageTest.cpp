@@ -115,10 +115,103 @@ TEST_F(ReSelectTargetPage, OnlyASessionWithoutTargetShowsTheTargetControls) {
             EXPECT_EQ(rows, c.rows) << c.first->configuration;
             EXPECT_EQ(Visible(d, 1000), !c.controls) << c.first->configuration;
             // The lists, their labels, the detail group with the option rows and Modify.
-            for (int id : {1125, 1141, 1142, 1143, 1144, 1145, 1146, 1147, 1148, 1149, 1150, 1151, 1152})
+            for (int id : {1142, 1143, 1144, 1145, 1146, 1147, 1148, 1149, 1150, 1151, 1152})
                 EXPECT_EQ(Visible(d, id), c.controls) << c.first->configuration << " " << id;
+            // The session list stays, so that another session can be chosen.
+            for (int id : {1125, 1141})
+                EXPECT_TRUE(Visible(d, id)) << c.first->configuration << " " << id;
         });
     }
+}
+
+// The session chosen in the list is the one a target is given: the others keep theirs, one that had
+// a target shows the notice, and one given a target here shows it again as it was left, so that it
+// can still be changed or taken back.
+TEST_F(ReSelectTargetPage, TheChosenSessionIsTheOneGivenATarget) {
+    ConfigurationRecord other{0, "Other", 0, "<none>", nullptr, nullptr};
+    ConfigurationRecord* records[] = {&core0, &withoutTarget, &other, &core1, &single, nullptr};
+    auto entry = [&](const char* session) {
+        CString target, core, option;
+        int selectable = 0;
+        EXPECT_TRUE(Map().GetEntry(session, target, core, selectable, option)) << session;
+        return std::string(target.GetString()) + "|" + core.GetString() + "|" + option.GetString();
+    };
+    std::string summary;
+    Map().LoadTargets(records);
+    std::unique_ptr<CPropertyPage> made(MakeReSelectTargetPage(Map()));
+    auto& page = static_cast<CPageReSelectTarget&>(*made);
+    CReGenerator working;
+    CRunReGenSheet sheet(&working, &Map(), made.get(), "Edit", nullptr, 0);
+    ui.OnDialog([&](DialogActor& d) {
+        // The first session has its target: the notice, yet the list of sessions.
+        EXPECT_TRUE(Visible(d, 1000));
+        d.Pick(1141, "Release");
+        EXPECT_FALSE(Visible(d, 1000));
+        EXPECT_TRUE(Visible(d, 1143));
+        d.Pick(1143, kEmulator);
+        d.Pick(1152, "core1");
+        d.ClickItem(1147, 0).Click(1148);
+        ASSERT_TRUE(ChooseInEditor(page, 1));
+        d.Pick(1141, "Other");
+        EXPECT_EQ(page.m_targets.GetCurSel(), 0);
+        EXPECT_EQ(page.m_options.GetItemCount(), 0);
+        d.Pick(1143, "Orvi Probe");
+        EXPECT_EQ(entry("Debug"), std::string(kEmulator) + "|core0|[C|\"Endian\"|\"Big\",\"Little\":0] "
+                                                          "[X|\"Base\"|0x0] [F|\"Kind\"|E1]");
+        // The edit left open in Release was stored when the session changed.
+        EXPECT_EQ(entry("Release"), std::string(kEmulator) + "|core1|[C|\"Endian\"|\"Big\",\"Little\":1] "
+                                                            "[X|\"Base\"|0x0] [F|\"Kind\"|E1]");
+        EXPECT_EQ(entry("Other"), "Orvi Probe||[I|\"Speed\"|4]");
+        // Release again: its target, core and edited row as left.
+        d.Pick(1141, "Release");
+        EXPECT_FALSE(Visible(d, 1000));
+        CString shown;
+        page.m_targets.GetText(page.m_targets.GetCurSel(), shown);
+        EXPECT_EQ(shown, kEmulator);
+        EXPECT_EQ(d.Text(1152), "core1");
+        ASSERT_EQ(page.m_options.GetItemCount(), 3);
+        EXPECT_EQ(page.m_options.GetItemText(0, 1), "Little");
+        EXPECT_EQ(Model().GetTargetOptionValue(0, 0), "Little");
+        // Other taken back to none; Release keeps its target.
+        d.Pick(1141, "Other");
+        d.Pick(1143, "<none>");
+        d.Pick(1141, "Debug");
+        EXPECT_TRUE(Visible(d, 1000));
+        EXPECT_FALSE(Visible(d, 1143));
+        d.Click(IDOK);
+    });
+    ui.OnDialog(157, [&](DialogActor& d) {
+        summary = d.Text(1137);
+        d.Click(IDOK);
+    });
+    sheet.DoModal();
+    EXPECT_EQ(sheet.Result(), 1);
+    EXPECT_EQ(entry("Other"), "<none>||");
+    EXPECT_TRUE(Map().IsChanged());
+    EXPECT_NE(summary.find("Release : Tarnex Emulator (core1)"), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("Other :"), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("Debug :"), std::string::npos) << summary;
+}
+
+// A target chosen and then taken back changes nothing: OK ends the sheet without a summary.
+TEST_F(ReSelectTargetPage, ATargetTakenBackIsNoChange) {
+    ConfigurationRecord other{0, "Other", 0, "<none>", nullptr, nullptr};
+    ConfigurationRecord* records[] = {&withoutTarget, &other, &core0, &single, nullptr};
+    EXPECT_EQ(RunInSheet(
+                  records,
+                  [](CPageReSelectTarget&, DialogActor& d) {
+                      d.Pick(1141, "Other");
+                      d.Pick(1143, kEmulator);
+                      d.Pick(1141, "Release");
+                      d.Pick(1143, "Orvi Probe");
+                      d.Pick(1143, "<none>");
+                      d.Pick(1141, "Other");
+                      d.Pick(1143, "<none>");
+                      d.Click(IDOK);
+                  },
+                  false),
+              2);
+    EXPECT_FALSE(Map().IsChanged());
 }
 
 // Without any configuration the page has no session to show and offers only "<none>".

@@ -1,0 +1,196 @@
+// What the user chose through zorhost's project commands is what the project gets: the session the
+// edit's Target page names, a session's target and core, the name a file is given on the files
+// page, and, for a project made over another's folder, every file it is built from.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/testing/TempRoot.h"
+
+namespace {
+namespace project_choices_script_test {
+
+namespace fs = std::filesystem;
+using platform::testing::ReadFile;
+
+const std::string kVorta = "\"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application ";
+const std::string kKalyx = "\"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application ";
+
+struct Root {
+    std::string path = platform::testing::MakePlainTempDir("choices");
+    ~Root() {
+        if (!path.empty()) fs::remove_all(path);
+    }
+};
+
+std::string RunScript(const std::string& root, const std::string& script, int& status) {
+    const std::string path = root + "/run.zs";
+    platform::testing::WriteFile(path, script);
+    return platform::testing::RunCommand(platform::testing::ShellWord(platform::testing::BinDir() + "/zorhost") +
+                                             " --script " + platform::testing::ShellWord(path),
+                                         status);
+}
+
+std::string Section(const std::string& text, const std::string& name) {
+    const size_t at = text.find("[" + name + "]");
+    if (at == std::string::npos) return {};
+    return text.substr(at, text.find("\n[", at + 1) - at);
+}
+
+// The section of the configuration named `name`.
+std::string Configuration(const std::string& project, const std::string& name) {
+    for (int n = 1; n < 20; ++n) {
+        const std::string section = Section(project, "Configuration " + std::to_string(n));
+        if (section.find("\nName=" + name + "\n") != std::string::npos) return section;
+    }
+    return {};
+}
+
+// The edit's Target page gives the session chosen in its list the target: not the first one. A
+// session the project gave a target shows the notice, yet the list of sessions stays so that another
+// can be chosen.
+TEST(ProjectChoices, TheTargetPageGivesTheChosenSessionItsTarget) {
+    Root root;
+    ASSERT_FALSE(root.path.empty());
+    const std::string arguments = kVorta + "V1-20 " + platform::testing::LineWord(root.path + "/v");
+    int status = -1;
+    // The session brings the simulator, which the page then offers.
+    std::string out = RunScript(root.path,
+                                "project new " + arguments + "\ndialog finish\ndialog ok\n" + "project session " +
+                                    arguments + " S2 \"Tarnex Simulator\"\ndialog next\ndialog finish\n" +
+                                    "project edit " + arguments + "\ndialog page 1\ndialog pick 1141 Release\n" +
+                                    "dialog pick 1143 Tarnex Simulator\ndialog ok\ndialog ok\n",
+                                status);
+    ASSERT_EQ(status, 0) << out;
+    std::string project = ReadFile(root.path + "/v/Project.ini");
+    EXPECT_NE(Configuration(project, "Release").find("\nTarget=Tarnex Simulator\n"), std::string::npos) << project;
+    EXPECT_EQ(Configuration(project, "Debug").find("\nTarget="), std::string::npos) << project;
+    EXPECT_NE(out.find("\ntarget Release: Tarnex Simulator options "), std::string::npos) << out;
+    EXPECT_EQ(out.find("\ntarget Debug: "), std::string::npos) << out;
+
+    // Edited again: Release has its target now; Debug can still be given one.
+    out = RunScript(root.path,
+                    "project edit " + arguments + "\ndialog page 1\ndialog pick 1141 Release\ndialog show\n" +
+                        "dialog pick 1141 Debug\ndialog pick 1143 Tarnex Simulator\ndialog ok\ndialog ok\n",
+                    status);
+    ASSERT_EQ(status, 0) << out;
+    const size_t notice = out.find("This target has already existed.");
+    ASSERT_NE(notice, std::string::npos) << out;
+    EXPECT_NE(out.find("1141 combobox", out.rfind("dialog show", notice)), std::string::npos) << out;
+    project = ReadFile(root.path + "/v/Project.ini");
+    EXPECT_NE(Configuration(project, "Debug").find("\nTarget=Tarnex Simulator\n"), std::string::npos) << project;
+    EXPECT_NE(Configuration(project, "Release").find("\nTarget=Tarnex Simulator\n"), std::string::npos) << project;
+}
+
+// A session is added with the target, core and name the user gave, or refused without a change:
+// a second session on a target keeps the configuration's options and says that its own were not
+// kept; a name with a blank at its end, which the project file would drop, and a project of another
+// family are refused; a core is named as `project names` lists it.
+TEST(ProjectChoices, ASessionGetsWhatTheUserChoseOrSaysWhatItDidNot) {
+    Root root;
+    ASSERT_FALSE(root.path.empty());
+    const std::string folder = platform::testing::LineWord(root.path + "/k");
+    int status = -1;
+    std::string out = RunScript(root.path,
+                                "project new " + kKalyx + "KX3A " + folder + "\ndialog finish\ndialog ok\n" +
+                                    "project session " + kKalyx + "KX3A " + folder + " A Tarnex\ndialog next\ndialog finish\n",
+                                status);
+    ASSERT_EQ(status, 0) << out;
+    const std::string afterA = ReadFile(root.path + "/k/Project.ini");
+    const std::string tarnexA = Configuration(afterA, "Tarnex_Debug");
+    ASSERT_FALSE(tarnexA.empty()) << afterA;
+
+    out = RunScript(root.path,
+                    "project session " + kKalyx + "KX3F " + folder + " B Tarnex\ndialog next\ndialog finish\n", status);
+    EXPECT_EQ(status, 0) << out;
+    const std::string afterB = ReadFile(root.path + "/k/Project.ini");
+    EXPECT_NE(afterB.find("=B\n"), std::string::npos) << afterB;
+    EXPECT_EQ(Configuration(afterB, "Tarnex_Debug"), tarnexA);
+    const size_t options = tarnexA.find("Target Options=") + 15;
+    EXPECT_NE(out.find("project: the configuration \"Tarnex_Debug\" is the project's already and keeps its target "
+                       "Tarnex with options " +
+                       tarnexA.substr(options, tarnexA.find('\n', options) - options) +
+                       "; the options chosen for session \"B\" were not kept\n"),
+              std::string::npos)
+        << out;
+    // The configurations without the session's target are the project's alone: nothing to say.
+    EXPECT_EQ(out.find("configuration \"Debug\""), std::string::npos) << out;
+
+    const struct {
+        const char* name;
+        std::string script;
+        std::string said;
+    } refused[] = {
+        {"blank", "project session " + kKalyx + "KX3A " + folder + " \"A \" Tarnex\n",
+         "project: the session name \"A \" begins or ends with a blank"},
+        {"family", "project session " + kVorta + "V1-20 " + folder + " V Tarnex\n",
+         "project: the project is built for the family \"KALYX RISC ENGINE\""},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        out = RunScript(root.path, c.script, status);
+        EXPECT_NE(status, 0) << out;
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+        EXPECT_EQ(ReadFile(root.path + "/k/Project.ini"), afterB);
+    }
+
+    out = RunScript(root.path,
+                    "project session " + kKalyx + "KX3A " + folder +
+                        " D \"Tarnex Dual (core CPU1)\"\ndialog next\ndialog finish\n",
+                    status);
+    ASSERT_EQ(status, 0) << out;
+    const std::string dual = ReadFile(root.path + "/k/Project.ini");
+    EXPECT_NE(dual.find("\nTarget=Tarnex Dual\nCore=CPU1\n"), std::string::npos) << dual;
+    EXPECT_EQ(dual.find("\nCore=CPU0\n"), std::string::npos) << dual;
+}
+
+// A project of another family made over a folder whose files the user keeps (No to each): the IDE is
+// told of every file the project lists, kept ones too; the command says what the kept files hold,
+// that the kept stack file is not the one the new setup file describes, and which of the folder's
+// files the new project leaves beside it.
+TEST(ProjectChoices, AProjectOverAKeptFolderSaysWhatTheKeptFilesMean) {
+    Root root;
+    ASSERT_FALSE(root.path.empty());
+    const std::string folder = platform::testing::LineWord(root.path + "/v1");
+    int status = -1;
+    std::string out = RunScript(root.path, "project new " + kVorta + "V1-20 " + folder + "\ndialog finish\ndialog ok\n",
+                                status);
+    ASSERT_EQ(status, 0) << out;
+    std::string script = "project new " + kKalyx + "KX3A " + folder + "\ndialog yes\ndialog finish\ndialog ok\n";
+    for (int i = 0; i < 5; ++i) script += "dialog no\n";
+    out = RunScript(root.path, script, status);
+    ASSERT_EQ(status, 0) << out;
+    const size_t files = out.find("\nfiles:");
+    ASSERT_NE(files, std::string::npos) << out;
+    const std::string told = out.substr(files, out.find('\n', files + 1) - files);
+    for (const char* kept : {"\\v1.c|", "\\sections.src|", "\\vecttbl.src|", "\\resetprg.c|"})
+        EXPECT_NE(told.find(kept), std::string::npos) << kept << " not told:" << told;
+    EXPECT_NE(out.find("kept, not replaced: \"sections.src\" \"vecttbl.src\" \"v1.c\" \"stacksct.h\" \"Readme.txt\": "
+                       "each holds what the folder had, not what the generator made for this project"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("project: the kept stacksct.h does not hold the stack line the new setup file records"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("left in the folder, not part of the project: \"resetprg.src\"\n"), std::string::npos) << out;
+}
+
+// A file renamed on the files page is made under the name the page shows, whether or not its row was
+// clicked first.
+TEST(ProjectChoices, AFileIsMadeUnderTheNameTheFilesPageShows) {
+    Root root;
+    ASSERT_FALSE(root.path.empty());
+    std::string script = "project new " + kKalyx + "KX3A " + platform::testing::LineWord(root.path + "/k") + "\n";
+    for (int page = 0; page < 8; ++page) script += "dialog next\n";
+    script += "dialog label 1069 2 myio\ndialog finish\ndialog ok\n";
+    int status = -1;
+    const std::string out = RunScript(root.path, script, status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("[dialog] New Project-10/10-Changing the File Names to be Created"), std::string::npos) << out;
+    EXPECT_TRUE(fs::exists(root.path + "/k/myio.h")) << out;
+    EXPECT_FALSE(fs::exists(root.path + "/k/iodefine.h")) << out;
+}
+
+} // namespace project_choices_script_test
+} // namespace
