@@ -107,6 +107,7 @@ int CGoOptionCmd::Execute(const char* line, CString* result) {
         values.Write(settings);
     }
     MarkSessionModified();
+    MarkKeptValueSet("T_CONFIG_GOOPTION");
     m_hResult = 0;
     return Finish(result);
 }
@@ -144,6 +145,7 @@ int CStepInterruptCmd::Execute(const char* line, CString* result) {
     }
     if (option != 0) settings->SetStepOption(0);
     MarkSessionModified();
+    MarkKeptValueSet("T_CONFIG_STEPOPTION");
     m_hResult = 0;
     return Finish(result);
 }
@@ -198,6 +200,7 @@ int CBreakConditionModeCmd::Execute(const char* line, CString* result) {
         values.Write(settings);
     }
     MarkSessionModified();
+    MarkKeptValueSet("T_CONFIG_GOOPTION");
     m_hResult = 0;
     return Finish(result);
 }
