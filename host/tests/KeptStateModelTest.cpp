@@ -475,6 +475,8 @@ private:
             if (!sync.empty() && sync != kSyncSettings[0])
                 Fail("the debugging of CPU rewrite mode shows the synchronisation \"" + sync + "\"");
             Do("disconnect");
+            // Its connect erased the flash: the program is downloaded again.
+            relearnAfterDownload = runs;
         }
         KeepFlash();
         Do("connect");
