@@ -139,9 +139,9 @@ int main(int argc, char** argv) {
     // The simulated emulator sits on a board with the demonstration's device (B1X-104 of the group
     // B1X-100), unless the USB stand-in has no simulator (ZOR_USB=none).
     std::unique_ptr<sim::SimulatedBoard> board;
-    // The chip on the board keeps its flash from one run to the next, in the host's folder.
+    // The chip on the board keeps its flash from one run to the next, under the platform root.
     const auto keptFlash = [](const std::string& fileGroup, const std::string& device) {
-        return platform::RootDir() + "/ZOR/Boards/" + fileGroup + "-" + device + ".flash";
+        return platform::RootDir() + "/Boards/" + fileGroup + "-" + device + ".flash";
     };
     if (auto device = sim::DefaultEmulator()) {
         board = std::make_unique<sim::SimulatedBoard>(device, host::ProgramFolder() + "B1X-100.cnf", "B1X-104");
