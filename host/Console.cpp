@@ -1097,7 +1097,8 @@ int Console::Run(ConsoleInput& input) {
     std::string line;
     while (true) {
         ShowPrompt("> ");
-        const bool typed = WaitForTypedLine(line);
+        // A signal that ends the session leaves the lines not yet run.
+        const bool typed = !ConsoleInput::EndSignal() && WaitForTypedLine(line);
         PromptTaken();
         if (!typed) {
             m_out << "\n" << std::flush; // the end of the input (Ctrl-D) leaves the prompt's line open
@@ -1266,7 +1267,7 @@ int Console::Run(std::istream& in, bool script) {
     m_script = script;
     while (true) {
         if (!script) m_out << "> " << std::flush;
-        if (!NextLine(line)) {
+        if (ConsoleInput::EndSignal() || !NextLine(line)) {
             if (!script) m_out << "\n"; // the end of the input (Ctrl-D) leaves the prompt's line open
             break;
         }
@@ -1618,7 +1619,10 @@ Outcome Console::Connect(const Args& args) {
     // The target takes back what its session kept (break conditions, events), as the IDE has it load
     // the session after a connection. A session it could not read whole is said (the target names
     // each value it could not read); the connection stands.
-    if (const HRESULT loaded = m_ide.targetSession.Load(); FAILED(loaded)) Report("LoadSession", loaded);
+    if (const HRESULT loaded = m_ide.targetSession.Load(); FAILED(loaded)) {
+        Report("LoadSession", loaded);
+        m_sessionLoadFailed = true;
+    }
     ReinstateBreakpoints();
     return Outcome::Done;
 }

@@ -89,6 +89,8 @@ public:
     // How many lines the console has read: a question asked twice while it stays the same was
     // asked twice by one command.
     int LinesRead() const { return m_number; }
+    // Whether a connect's target could not read its kept session whole.
+    bool SessionLoadFailed() const { return m_sessionLoadFailed; }
     // A dialog line of the script failed: the command that opened the dialog fails with it, and the
     // script stops at that line.
     void DialogLineFailed() { m_dialogFailed = true; }
@@ -293,6 +295,7 @@ private:
     size_t m_stopsBeforeGo = 0; // the IDE's stop events before the last run started
     bool m_ended = false;
     bool m_keepLoaded = false; // a thread of the component outlived the session
+    bool m_sessionLoadFailed = false;
     static constexpr DWORD kThreadEndLimitMs = 10000;
     // The script being run and a line read ahead of the console.
     std::istream* m_in = nullptr;

@@ -19,24 +19,47 @@ void NoteInterrupt(int) {
     g_interrupted = true;
 }
 
+std::atomic<int> g_endSignal{0};
+
+void NoteEnd(int signal) {
+    if (g_endSignal.exchange(signal) != 0) {
+        // Asked again while the session is ending: end now.
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+}
+
+// No restart: a wait for input returns at once and sees the signal.
+void Catch(int signal, void (*note)(int)) {
+    struct sigaction action{};
+    action.sa_handler = note;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    sigaction(signal, &action, nullptr);
+}
+
 } // namespace
 
 void ConsoleInput::CatchInterrupts() {
-    struct sigaction action{};
-    action.sa_handler = NoteInterrupt;
-    sigemptyset(&action.sa_mask);
-    // No restart: a wait for input returns at once and sees the interrupt.
-    action.sa_flags = 0;
-    sigaction(SIGINT, &action, nullptr);
+    Catch(SIGINT, NoteInterrupt);
 }
 
 bool ConsoleInput::TakeInterrupt() {
     return g_interrupted.exchange(false);
 }
 
+void ConsoleInput::CatchEndSignals() {
+    Catch(SIGHUP, NoteEnd);
+    Catch(SIGTERM, NoteEnd);
+}
+
+int ConsoleInput::EndSignal() {
+    return g_endSignal.load();
+}
+
 ConsoleInput::Wait ConsoleInput::Poll(int milliseconds) {
     if (TakeInterrupt()) return Wait::Interrupt;
-    if (m_ended) return Wait::End;
+    if (m_ended || EndSignal()) return Wait::End;
     pollfd p{m_fd, POLLIN, 0};
     const int ready = poll(&p, 1, milliseconds);
     if (ready < 0) return errno == EINTR && TakeInterrupt() ? Wait::Interrupt : Wait::Nothing;

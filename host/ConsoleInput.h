@@ -36,6 +36,12 @@ public:
     static void CatchInterrupts();
     // Whether Ctrl-C was pressed since the last call.
     static bool TakeInterrupt();
+    // From now on SIGHUP (the terminal was closed) and SIGTERM (the system asks the program to stop)
+    // end the input: the session ends as at its end of input, keeping what it keeps. A second one
+    // ends the program at once.
+    static void CatchEndSignals();
+    // The signal that ended the input; 0 while none did.
+    static int EndSignal();
 
 private:
     int m_fd;

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -136,7 +139,10 @@ SimulatedBoard::SimulatedBoard(std::shared_ptr<EmulatorDevice> device, const std
     unsigned present = 0, first = 0, last = 0, count = 0, size = 0;
     if (std::sscanf(e2, "%u %x %x", &present, &first, &last) == 3 && present == 1 &&
         std::sscanf(e2Blocks, "%u %u", &size, &count) == 2 && count > 0 && size > 0)
-        monitor_ = std::make_unique<Monitor>(emulator, Monitor::DataFlash{first, size, int(count)});
+    {
+        dataFlash_ = Monitor::DataFlash{first, size, int(count)};
+        monitor_ = std::make_unique<Monitor>(emulator, dataFlash_);
+    }
     runner_ = std::make_unique<RunModel>(emulator, *chip_, RunSettingsFromDescription(cnfPath, section));
     const bool swti = GetPrivateProfileIntA("FirmInf", "SWTI", 0, info.c_str()) != 0;
     const bool miniSwti = GetPrivateProfileIntA("FirmInf", "MINI_SWTI", 0, info.c_str()) != 0;
@@ -159,6 +165,66 @@ SimulatedBoard::~SimulatedBoard() {
     registers_.reset();
     relay_.reset();
     chip_.reset();
+}
+
+std::string SimulatedBoard::FlashBytes() {
+    std::string bytes;
+    for (const auto& [first, last] : chip_->Layout().flashBlocks) {
+        if (last < first) continue;
+        std::string block(size_t(last - first) + 1, '\xFF');
+        chip_->Memory().Read(first, reinterpret_cast<uint8_t*>(block.data()), block.size());
+        bytes += block;
+    }
+    if (monitor_) {
+        const Bytes data = monitor_->ReadFlash(dataFlash_.first, size_t(dataFlash_.blockSize) * size_t(dataFlash_.blocks));
+        bytes.append(data.begin(), data.end());
+    }
+    return bytes;
+}
+
+void SimulatedBoard::SetFlashBytes(const std::string& bytes) {
+    size_t at = 0;
+    for (const auto& [first, last] : chip_->Layout().flashBlocks) {
+        if (last < first) continue;
+        const size_t n = size_t(last - first) + 1;
+        chip_->Memory().Write(first, reinterpret_cast<const uint8_t*>(bytes.data() + at), n);
+        at += n;
+    }
+    if (monitor_) monitor_->WriteFlash(dataFlash_.first, Bytes(bytes.begin() + std::ptrdiff_t(at), bytes.end()));
+}
+
+void SimulatedBoard::KeepFlashIn(const std::string& file) {
+    auto hold = device_->Lock();
+    flashFile_ = file;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return;
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A file of another board (another device's flash) is not taken.
+    if (kept.size() == FlashBytes().size()) SetFlashBytes(kept);
+}
+
+bool SimulatedBoard::SaveFlash() {
+    if (flashFile_.empty()) return true;
+    std::string bytes;
+    {
+        auto hold = device_->Lock();
+        bytes = FlashBytes();
+    }
+    // Written beside the file, then put in its place: a write cut short leaves the old file whole.
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(flashFile_).parent_path(), error);
+    const std::string beside = flashFile_ + ".new";
+    {
+        std::ofstream out(beside, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        if (!out.flush()) {
+            std::filesystem::remove(beside, error);
+            return false;
+        }
+    }
+    std::filesystem::rename(beside, flashFile_, error);
+    if (error) std::filesystem::remove(beside, error);
+    return !error;
 }
 
 } // namespace sim

@@ -54,6 +54,14 @@ public:
     // The banks behind the memory-extension ranges of a device that sets MEM AREA EXT, or null.
     MemoryExpansion* Expansion() { return expansion_.get(); }
 
+    // The chip keeps its program flash and its E2 data flash without power, from one run to the
+    // next: the board takes them from `file` now (when it holds as many bytes as the board's flash
+    // has, else the flash stays as it is), and puts them there at SaveFlash. The boards of one
+    // emulator share its target memory: a board is saved before another one replaces it.
+    void KeepFlashIn(const std::string& file);
+    // False when the file cannot be written (it is left as it was).
+    bool SaveFlash();
+
 private:
     std::shared_ptr<EmulatorDevice> device_;
     std::unique_ptr<TargetChip> chip_;
@@ -66,6 +74,12 @@ private:
     std::unique_ptr<RunModel> runner_;
     std::unique_ptr<EventTraceUnit> events_;
     std::unique_ptr<MemoryExpansion> expansion_;
+    std::string flashFile_;
+    Monitor::DataFlash dataFlash_{};
+    // The flash's bytes in the order the kept file holds them: the program flash blocks, then the
+    // data flash.
+    std::string FlashBytes();
+    void SetFlashBytes(const std::string& bytes);
 };
 
 } // namespace sim

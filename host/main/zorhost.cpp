@@ -81,6 +81,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // A closed terminal or the system's stop ends the session as its end of input does: what the
+    // user set is saved first.
+    host::ConsoleInput::CatchEndSignals();
     SessionFile session;
     if (sessionName) {
         // A path the system cannot take (a name too long, a folder it may not enter) is refused with
@@ -136,8 +139,14 @@ int main(int argc, char** argv) {
     // The simulated emulator sits on a board with the demonstration's device (B1X-104 of the group
     // B1X-100), unless the USB stand-in has no simulator (ZOR_USB=none).
     std::unique_ptr<sim::SimulatedBoard> board;
-    if (auto device = sim::DefaultEmulator())
+    // The chip on the board keeps its flash from one run to the next, under the platform root.
+    const auto keptFlash = [](const std::string& fileGroup, const std::string& device) {
+        return platform::RootDir() + "/Boards/" + fileGroup + "-" + device + ".flash";
+    };
+    if (auto device = sim::DefaultEmulator()) {
         board = std::make_unique<sim::SimulatedBoard>(device, host::ProgramFolder() + "B1X-100.cnf", "B1X-104");
+        board->KeepFlashIn(keptFlash("B1X-100", "B1X-104"));
+    }
     int status = 0;
     {
         host::StandIn ide;
@@ -155,7 +164,7 @@ int main(int argc, char** argv) {
         // prompt when the console waits at one.
         ide.host.SetOutputEcho([&console](const std::string& line) { console.PrintAbovePrompt(line); });
         // A script may put the simulated emulator on a board of another installed device.
-        console.SetBoardMaker([&board](const std::string& group, const std::string& device) -> std::string {
+        console.SetBoardMaker([&board, &keptFlash](const std::string& group, const std::string& device) -> std::string {
             if (!board) return "the USB stand-in has no simulator";
             // The group as the Emulator Setting sheet shows it: a "/" of its name is "__" in the file name.
             std::string fileGroup = group;
@@ -175,7 +184,9 @@ int main(int argc, char** argv) {
             GetPrivateProfileStringA(device.c_str(), "CHIP ID", "", chip, sizeof chip, file.c_str());
             if (!chip[0]) return "no device " + device + " in " + fileGroup + ".cnf";
             // The new board takes the emulator's link over from the one it replaces.
+            board->SaveFlash();
             board = std::make_unique<sim::SimulatedBoard>(sim::DefaultEmulator(), file, device);
+            board->KeepFlashIn(keptFlash(fileGroup, device));
             return "";
         });
         // A script's "dialog" lines go to the dialog that is open.
@@ -219,6 +230,10 @@ int main(int argc, char** argv) {
             status = console.Run(typed);
         }
         ide.host.SetOutputEcho(nullptr);
+        if (board && !board->SaveFlash())
+            std::fprintf(stderr, "zorhost: cannot keep the simulated board's flash for the next run\n");
+        // A session the target could not read whole was said at its connect; a caller sees it too.
+        if (status == 0 && console.SessionLoadFailed()) status = 1;
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(breakFile).parent_path(), ignored);
         // A file that could not be read whole is kept as it is, not written over with what this run
@@ -244,5 +259,10 @@ int main(int argc, char** argv) {
     tracker.SetBeforeBox(nullptr);
     ui.SetFailureSink(nullptr);
     platform::SetUiDriver(nullptr);
+    // Ended by a signal: saved as at a quit, and the status says what ended it.
+    if (const int signal = host::ConsoleInput::EndSignal()) {
+        std::fprintf(stderr, "zorhost: ended by signal %d\n", signal);
+        return 128 + signal;
+    }
     return status;
 }

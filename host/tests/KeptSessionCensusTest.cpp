@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -274,6 +275,12 @@ void KeptSessionCensus::WalkEveryKey(size_t k) {
                 put[key] = text;
                 named[key] = name;
             }
+            // A combination is not applied while an event it uses is named (1 A, 2 B).
+            if (put.count("T_EVENT_BREAK") && !named["T_EVENT_BREAK"]) {
+                const int code = std::atoi(put["T_EVENT_BREAK"].c_str());
+                const int uses = code == 4 ? 1 : code >= 5 && code <= 7 ? 3 : 0;
+                named["T_EVENT_BREAK"] = ((uses & 1) && named["T_EVENT_EVA"]) || ((uses & 2) && named["T_EVENT_EVB"]);
+            }
             const std::string where = c == kBareName ? "DefaultSession" : own;
             Put(where, put);
             const Walk walk = Through(kind.lists);
@@ -366,6 +373,82 @@ TEST_F(KeptSessionCensus, AValueIsAppliedWhereTheDevicesKindOffersIt) {
         for (const std::string& said : walk.loads)
             EXPECT_EQ(!row.applied, Has(said, "not applied:") && Has(said, std::string(row.key) + " (")) << said;
         EXPECT_EQ(value, Kept(own)[row.key]);
+        Unplug();
+    }
+}
+
+// Every installed device, in each emulator mode the Emulator Setting sheet offers, after a device
+// of another kind in the same run: its first connect starts from its own kept values or the
+// defaults (nothing the device before it set), a value its sheet or commands do not offer is named
+// and kept as it stands, and the flash synchronisation it cannot carry in the debugging of CPU
+// rewrite mode is named and kept for the next connect.
+TEST_F(KeptSessionCensus, EveryDeviceInEveryModeStartsFromItsOwnValuesAndKeepsWhatItCannotCarry) {
+    platform::ScopedFakeClock clock;
+    const std::string both = "PC to flash memory, Flash memory to PC";
+    for (const Device& d : InstalledDevices()) {
+        SCOPED_TRACE(d.name);
+        const Device before = d.name == "B1X-108E" ? Device{"B1X-100", "B1X-104"} : Device{"B1X-100", "B1X-108E"};
+        // The device before sets the flash synchronisation and a break condition mode of its own.
+        Plug(before.name, "first", 0, before.group);
+        HearTarget();
+        Line("connect");
+        ui.OnDialog([&](platform::DialogActor& dialog) {
+            dialog.Pick(1027, both);
+            dialog.Click(IDOK);
+        });
+        Line("menu System...");
+        Line("disconnect");
+        ASSERT_EQ("3", Kept("DefaultSession:" + before.name)["T_CONFIG_FLASH_MODE"]);
+        // Then this device's board, in the same run.
+        Line("board " + d.group + " " + d.name);
+        device_ = d;
+        own = "DefaultSession:" + d.name;
+        SelectDevice(d.group, d.name);
+        std::string said = Connect();
+        EXPECT_FALSE(Has(said, "kept session")) << said;
+        Line("disconnect");
+        Values kept = Kept(own);
+        EXPECT_EQ("0", kept["T_CONFIG_FLASH_MODE"]) << "the device before's synchronisation carried over";
+        const std::string go = kept["T_CONFIG_GOOPTION"];
+        ASSERT_FALSE(go.empty());
+        const std::string speed = go.substr(2, go.find(' ', 2) - 2);
+        EXPECT_EQ("0 " + speed + " 0 0", go) << "the device before's go option carried over";
+        // Values no sheet or command of the device offers: named at each connect, kept as they were.
+        const std::pair<const char*, std::string> uncarried[] = {
+            {"T_CONFIG_GOOPTION", "2 " + speed + " 0 0"}, {"T_CONFIG_GOOPTION", "0 " + speed + " 2 0"},
+            {"T_CONFIG_GOOPTION", "0 " + speed + " 0 3"}, {"T_CONFIG_STEPOPTION", "2"},
+            {"T_CONFIG_FLASH_MODE", "-1"},                {"T_EVENT_BC1", "2,1,0,4004,1,0,1,0,0,0"},
+            {"T_EVENT_BC2", "1,7,0,4004,1,0"},
+        };
+        for (const auto& [key, value] : uncarried) {
+            SCOPED_TRACE(std::string(key) + " " + value);
+            Values put = kept;
+            put[key] = value;
+            Put(own, put);
+            said = Connect();
+            EXPECT_TRUE(Has(said, "not applied:") && Has(said, std::string(" ") + key + " (")) << said;
+            Line("disconnect");
+            EXPECT_EQ(value, Kept(own)[key]);
+        }
+        // Each emulator mode: the synchronisation is applied where the mode has one, and named and
+        // kept in the debugging of CPU rewrite mode.
+        for (const int mode : {3, 2, 0}) {
+            SCOPED_TRACE(mode);
+            Values put = kept;
+            put["T_CONFIG_FLASH_MODE"] = "3";
+            Put(own, put);
+            selection = mode;
+            SelectDevice(d.group, d.name);
+            said = Connect();
+            const bool named = Has(said, "T_CONFIG_FLASH_MODE (3) in the debugging of CPU rewrite mode");
+            EXPECT_EQ(mode == 3, named) << said;
+            if (mode != 3) {
+                EXPECT_FALSE(Has(said, "kept session")) << said;
+            }
+            Line("disconnect");
+            EXPECT_EQ("3", Kept(own)["T_CONFIG_FLASH_MODE"]);
+        }
+        selection = 0;
         Unplug();
     }
 }

@@ -2,7 +2,9 @@
 // device (PC breakpoints enabled and disabled, break conditions of each kind the device offers
 // enabled and disabled in its channels, on the event-controller devices events A and B, their
 // break combination, the trace condition and the trace-full break, and the options of the
-// Configuration sheet), then a disconnect and a Keep Flash connect, a quit and a new session (now
+// Configuration sheet), then a disconnect and a Keep Flash connect (now and then with a connect in the
+// debugging of CPU rewrite mode between, after which every kept value of the session is compared),
+// a quit and a new session (now
 // and then with the kept value of a free channel damaged or cut in the file: the connect names it
 // and the channel stays free), or another device's board and back, in random order.
 // After each, every list (break list, the breakpoint window's tabs, cmd bcd, cmd evd, cmd eb, the
@@ -18,6 +20,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -452,10 +455,52 @@ private:
         WritePrivateProfileStringA("CPU_SELECT", "EMUSEL", runs ? "1" : "0", (folder + "/DefaultSession.ini").c_str());
     }
 
+    // A disconnect and a Keep Flash connect; now and then a connect in the debugging of CPU rewrite
+    // mode between them, which has no flash synchronisation to show and keeps the user's for the
+    // next connect. After it, every value the session keeps is what it was before.
     void Reconnect() {
         Do("disconnect");
+        const std::map<std::string, std::string> kept = KeptValues();
+        if (Pick(3) == 0) {
+            WritePrivateProfileStringA("CPU_SELECT", "EMUSEL", "3", (folder + "/DefaultSession.ini").c_str());
+            script << "(the Emulator Setting sheet: the debugging of CPU rewrite mode)\n";
+            Do("connect");
+            std::string sync = "?";
+            ui.OnDialog([&](platform::DialogActor& d) {
+                sync = Selected(d, kFlashSyncList);
+                d.Click(IDCANCEL);
+            });
+            Do("menu System...");
+            script << "dialog cancel\n";
+            if (!sync.empty() && sync != kSyncSettings[0])
+                Fail("the debugging of CPU rewrite mode shows the synchronisation \"" + sync + "\"");
+            Do("disconnect");
+            // Its connect erased the flash: the program is downloaded again.
+            relearnAfterDownload = runs;
+        }
         KeepFlash();
         Do("connect");
+        Do("disconnect");
+        const std::map<std::string, std::string> now = KeptValues();
+        for (const auto& [key, value] : kept)
+            if (now.count(key) == 0 || now.at(key) != value)
+                Fail("the session's " + key + " was \"" + value + "\", now \"" + (now.count(key) ? now.at(key) : "") +
+                     "\"");
+        for (const auto& [key, value] : now)
+            if (kept.count(key) == 0) Fail("the session keeps " + key + " \"" + value + "\" it did not keep before");
+        Do("connect");
+    }
+
+    // Every value the session keeps for the device, by key (the store's braced prefix left out).
+    std::map<std::string, std::string> KeptValues() const {
+        std::map<std::string, std::string> kept;
+        for (const auto& [key, value] : session->ide.data.values) {
+            if (std::get<3>(key) != "DefaultSession:" + device_.name) continue;
+            const std::string& name = std::get<4>(key);
+            const size_t brace = name.find('}');
+            kept[brace == std::string::npos ? name : name.substr(brace + 1)] = value;
+        }
+        return kept;
     }
 
     // As zorhost ends a run and starts the next: the breakpoint list and the target's session go

@@ -126,7 +126,7 @@ TEST(TargetSession, KeptFilesThatAreDamagedCutOrNoFileGoThroughAStartAndAQuit) {
              EXPECT_EQ(breaks + mistyped + "\n", nowBreaks);
          },
          0},
-        {"a value the target cannot read", badValue, breaks, std::string(kConnect) + "cmd bcd\nquit\n", 0,
+        {"a value the target cannot read", badValue, breaks, std::string(kConnect) + "cmd bcd\nquit\n", 1,
          {"The kept session's T_EVENT_BC2 cannot be read (\"1,1,0,4010,1,0,1,0,0,0\"): it is not applied, and the "
           "session keeps it as it stands.\n",
           "LoadSession: 0x80040216"},
@@ -285,9 +285,11 @@ TEST(TargetSession, EachKeptValueOfTheEventDeviceIsAppliedOrNamedAndKept) {
                                                                                     "T_EVENT_TRACE\tgarbled\n"}},
         {"an event at an address the device does not have",
          Replaced(session, own, "T_EVENT_EVA", "0,1,2,87f0000,0,0,0,"),
-         {"not applied: T_EVENT_EVA (0,1,2,87f0000,0,0,0,)"}, {0, 2, 3}, {"T_EVENT_EVA\t0,1,2,87f0000,0,0,0,\n"}},
+         {"not applied: T_EVENT_EVA (0,1,2,87f0000,0,0,0,)", "T_EVENT_BREAK (5) (its event A is not applied)"}, {0, 3},
+         {"T_EVENT_EVA\t0,1,2,87f0000,0,0,0,\n", "T_EVENT_BREAK\t5\n"}},
         {"an event with an access the device does not have", Replaced(session, own, "T_EVENT_EVA", "0,1,9,600,0,0,0,"),
-         {"not applied: T_EVENT_EVA (0,1,9,600,0,0,0,)"}, {0, 2, 3}, {"T_EVENT_EVA\t0,1,9,600,0,0,0,\n"}},
+         {"not applied: T_EVENT_EVA (0,1,9,600,0,0,0,)", "T_EVENT_BREAK (5) (its event A is not applied)"}, {0, 3},
+         {"T_EVENT_EVA\t0,1,9,600,0,0,0,\n", "T_EVENT_BREAK\t5\n"}},
         {"damaged options", Replaced(Replaced(session, own, "T_CONFIG_GOOPTION", "x 8 0 0"), own,
                                      "T_CONFIG_STEPOPTION", "garbled"),
          {"T_CONFIG_GOOPTION cannot be read (\"x 8 0 0\")", "T_CONFIG_STEPOPTION cannot be read (\"garbled\")"},

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -87,57 +89,20 @@ std::string ProfilePath(LPCSTR fileName) {
     return name;
 }
 
-// Profile files go through the platform's own file functions, so their rules (read-only files,
-// sharing, names) are the ones every open follows. The last error is CreateFileA's: a missing file
-// reads as empty with ERROR_FILE_NOT_FOUND.
-Ini Load(const std::string& path) {
-    Ini ini;
-    Section prelude;
-    prelude.prelude = true;
-    ini.sections.push_back(prelude);
-    if (path.empty()) return ini;
-    // A device or a pipe is no profile: reading it might never end, and it is never written over.
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DEVICE)) {
-        ini.unreadable = true;
-        ini.error = ERROR_ACCESS_DENIED;
-        return ini;
+// Whether a file's bytes are text a profile holds. A NUL, or control characters (other than a tab
+// and the line ends) in more than one byte of sixteen, say the file is no text (random bytes, say);
+// a single stray control byte (the end-of-file mark 0x1A that old editors leave, say) does not.
+bool IsText(const std::string& text) {
+    size_t controls = 0;
+    for (const char c : text) {
+        if (c == 0) return false;
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\n') ++controls;
     }
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        DWORD error = GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
-            ini.unreadable = true;
-            ini.error = error;
-        }
-        return ini;
-    }
-    ini.existed = true;
-    std::string text;
-    char chunk[4096];
-    DWORD n = 0;
-    BOOL read = TRUE;
-    while ((read = ReadFile(h, chunk, sizeof chunk, &n, nullptr)) && n > 0)
-        text.append(chunk, n);
-    DWORD error = GetLastError();
-    CloseHandle(h);
-    if (!read) {
-        ini.unreadable = true;
-        ini.error = error;
-        SetLastError(error);
-        return ini;
-    }
-    // Bytes no text holds (a NUL, a control character other than a tab or a line end): the file is
-    // no profile, and is read and written as one that could not be read.
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\n') {
-            ini.unreadable = true;
-            ini.error = ERROR_INVALID_DATA;
-            SetLastError(ini.error);
-            return ini;
-        }
-    SetLastError(ERROR_SUCCESS);
+    return controls <= 1 || controls * 16 <= text.size();
+}
+
+// The sections and lines of a file's text.
+void Parse(const std::string& text, Ini& ini) {
     ini.bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
     size_t pos = ini.bom ? 3 : 0;
     while (pos < text.size()) {
@@ -162,6 +127,81 @@ Ini Load(const std::string& path) {
             ini.sections.back().lines.push_back(ParseLine(raw));
         }
     }
+}
+
+// The files read last, as read and parsed: a look-up in a file whose bytes have not changed since
+// takes what was parsed then instead of parsing the whole file again (a device description is
+// looked up key by key). The bytes are compared, not the time of the last change, so that a file
+// rewritten within the clock's tick is never taken for what it held before. Under the profile lock.
+struct Parsed {
+    std::string path, text;
+    std::shared_ptr<const Ini> ini;
+};
+std::deque<Parsed>& ParsedFiles() {
+    static auto* files = new std::deque<Parsed>;
+    return *files;
+}
+constexpr size_t kParsedFiles = 8;
+
+// Profile files go through the platform's own file functions, so their rules (read-only files,
+// sharing, names) are the ones every open follows. The last error is CreateFileA's: a missing file
+// reads as empty with ERROR_FILE_NOT_FOUND.
+std::shared_ptr<const Ini> Load(const std::string& path) {
+    auto ini = std::make_shared<Ini>();
+    Section prelude;
+    prelude.prelude = true;
+    ini->sections.push_back(prelude);
+    if (path.empty()) return ini;
+    // A device or a pipe is no profile: reading it might never end, and it is never written over.
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DEVICE)) {
+        ini->unreadable = true;
+        ini->error = ERROR_ACCESS_DENIED;
+        return ini;
+    }
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+            ini->unreadable = true;
+            ini->error = error;
+        }
+        return ini;
+    }
+    ini->existed = true;
+    std::string text;
+    char chunk[4096];
+    DWORD n = 0;
+    BOOL read = TRUE;
+    while ((read = ReadFile(h, chunk, sizeof chunk, &n, nullptr)) && n > 0)
+        text.append(chunk, n);
+    DWORD error = GetLastError();
+    CloseHandle(h);
+    if (!read) {
+        ini->unreadable = true;
+        ini->error = error;
+        SetLastError(error);
+        return ini;
+    }
+    // A file that is no text is read and written as one that could not be read.
+    if (!IsText(text)) {
+        ini->unreadable = true;
+        ini->error = ERROR_INVALID_DATA;
+        SetLastError(ini->error);
+        return ini;
+    }
+    SetLastError(ERROR_SUCCESS);
+    std::deque<Parsed>& files = ParsedFiles();
+    for (auto it = files.begin(); it != files.end(); ++it)
+        if (it->path == path) {
+            if (it->text == text) return it->ini;
+            files.erase(it);
+            break;
+        }
+    Parse(text, *ini);
+    files.push_front({path, std::move(text), ini});
+    if (files.size() > kParsedFiles) files.pop_back();
     return ini;
 }
 
@@ -221,16 +261,16 @@ bool Save(const std::string& path, const Ini& ini) {
 }
 
 // Names given with surrounding blanks mean the names without them, as in the file.
-Section* FindSection(Ini& ini, const char* name) {
+template <class I> auto FindSection(I& ini, const char* name) -> decltype(&ini.sections.front()) {
     std::string wanted = Trim(name);
-    for (Section& s : ini.sections)
+    for (auto& s : ini.sections)
         if (!s.prelude && platform::SameNameNoCase(s.name.c_str(), wanted.c_str())) return &s;
     return nullptr;
 }
 
-Line* FindKey(Section& s, const char* key) {
+template <class S> auto FindKey(S& s, const char* key) -> decltype(&s.lines.front()) {
     std::string wanted = Trim(key);
-    for (Line& l : s.lines)
+    for (auto& l : s.lines)
         if (l.hasEquals && platform::SameNameNoCase(l.key.c_str(), wanted.c_str())) return &l;
     return nullptr;
 }
@@ -303,9 +343,10 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
                                LPCSTR fileName) {
     if (!buffer || size == 0) return 0;
     std::lock_guard g(ProfileLock());
-    Ini ini = Load(ProfilePath(fileName));
+    const std::shared_ptr<const Ini> loaded = Load(ProfilePath(fileName));
+    const Ini& ini = *loaded;
     if (!section) return FillList(SectionNames(ini), buffer, size);
-    Section* s = FindSection(ini, section);
+    const Section* s = FindSection(ini, section);
     std::string def = defaultValue ? defaultValue : "";
     while (!def.empty() && def.back() == ' ')
         def.pop_back();
@@ -320,7 +361,7 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
         return n;
     }
     if (s)
-        if (Line* l = FindKey(*s, key)) return CopyValue(Unquote(l->value), buffer, size);
+        if (const Line* l = FindKey(*s, key)) return CopyValue(Unquote(l->value), buffer, size);
     return CopyValue(def, buffer, size);
 }
 
@@ -347,9 +388,9 @@ DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR
         return 0;
     }
     std::lock_guard g(ProfileLock());
-    Ini ini = Load(ProfilePath(fileName));
+    const std::shared_ptr<const Ini> ini = Load(ProfilePath(fileName));
     std::vector<std::string> lines;
-    if (Section* s = FindSection(ini, section))
+    if (const Section* s = FindSection(*ini, section))
         for (const Line& l : s->lines)
             if (l.listed) lines.push_back(l.hasEquals ? l.key + "=" + l.value : l.key);
     return FillList(lines, buffer, size);
@@ -358,8 +399,7 @@ DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR
 DWORD GetPrivateProfileSectionNamesA(LPSTR buffer, DWORD size, LPCSTR fileName) {
     if (!buffer) return 0;
     std::lock_guard g(ProfileLock());
-    Ini ini = Load(ProfilePath(fileName));
-    return FillList(SectionNames(ini), buffer, size);
+    return FillList(SectionNames(*Load(ProfilePath(fileName))), buffer, size);
 }
 
 namespace {
@@ -376,7 +416,8 @@ template <class F> BOOL Modify(LPCSTR fileName, F change) {
         return FALSE;
     }
     std::lock_guard g(ProfileLock());
-    Ini ini = Load(path);
+    // The change is made on a copy: what was parsed stays as the file holds it until it is written.
+    Ini ini = *Load(path);
     if (ini.unreadable) {
         SetLastError(ini.error);
         return FALSE;

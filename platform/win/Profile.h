@@ -5,8 +5,10 @@
 // file read as empty (last error ERROR_FILE_NOT_FOUND) and created on the first write. Section and
 // key names given with surrounding blanks are matched, and written, without them. The file is read
 // and written through CreateFileA, so its rules hold here too: writing a read-only file fails with
-// ERROR_ACCESS_DENIED. A file that holds bytes no text holds (a NUL, a control character other
-// than a tab or a line end) reads as empty with ERROR_INVALID_DATA and is never written. CR LF, and
+// ERROR_ACCESS_DENIED. A file that holds bytes no text holds (a NUL, or control characters other
+// than a tab and the line ends in more than one byte of sixteen; one stray byte, such as the
+// end-of-file mark 0x1A, is text) reads as empty with ERROR_INVALID_DATA and is never written. A
+// file whose bytes have not changed since the last look-up is not parsed again. CR LF, and
 // any run of CRs before an LF, ends a line. A file named without a folder lives in the Windows folder of the platform
 // root; a null file name means "win.ini" there.
 #include "platform/win/WinTypes.h"

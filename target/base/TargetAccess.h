@@ -51,6 +51,9 @@ void ResetTargetIdentity();
 
 // The session has changes to save.
 void MarkSessionModified();
+// The user set the value the session keeps under the key: the next save writes it, even where it is
+// what a load left that could not apply the kept value.
+void MarkKeptValueSet(LPCSTR key);
 // The target's busy flag, which the run control holds while a request starts.
 int TargetObjectBusy();
 void SetTargetObjectBusy(int value);

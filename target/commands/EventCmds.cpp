@@ -262,6 +262,7 @@ HRESULT CEventSetCmd::RunCommand(const char* arguments, CString* result, int* co
     if (!controller->SetEvent(number, number, size, direction, unsigned(address.m_nValue), uint16_t(data),
                               addressMask, uint16_t(dataMask), ""))
         return RefuseSetting(result);
+    MarkKeptValueSet(KeptEventKey(number));
     return SettingChanged(result);
 }
 
@@ -322,6 +323,7 @@ HRESULT CEventBreakPointCmd::RunCommand(const char* arguments, CString* result, 
         return S_OK;
     }
     bool fullGiven = first.m_nIndex == 1;
+    const bool modeGiven = !fullGiven;
     if (!fullGiven) {
         const CodedWords modes = ModeWords(kind);
         CArgKeyword mode(1, modes.words, 0);
@@ -341,9 +343,11 @@ HRESULT CEventBreakPointCmd::RunCommand(const char* arguments, CString* result, 
         if (!IsBlank(cursor)) return Misread(result, Text(kTextTooMany));
     }
     if (!controller->SetCombination(combination)) return RefuseSetting(result);
+    if (modeGiven) MarkKeptValueSet(kKeptBreakKey);
     const TraceCondition& trace = controller->StoredTraceCondition();
     if (!controller->SetTraceCondition(trace.type, trace.start, trace.stop, trace.pickUp, traceFull, 1))
         return RefuseSetting(result);
+    if (fullGiven) MarkKeptValueSet(kKeptTraceKey);
     return SettingChanged(result);
 }
 
@@ -412,6 +416,7 @@ HRESULT CEventTracePointCmd::RunCommand(const char* arguments, CString* result, 
     }
     if (!controller->SetTraceCondition(type, start, stop, pickUp, stored.traceFullBreak, 1))
         return RefuseSetting(result);
+    MarkKeptValueSet(kKeptTraceKey);
     return SettingChanged(result);
 }
 

@@ -111,6 +111,7 @@ int CGoOptionCmd::Execute(const char* line, CString* result) {
         values.Write(settings);
     }
     MarkSessionModified();
+    MarkKeptValueSet("T_CONFIG_GOOPTION");
     m_hResult = 0;
     return Finish(result);
 }
@@ -146,6 +147,7 @@ int CStepInterruptCmd::Execute(const char* line, CString* result) {
     }
     if (option != 0) settings->SetStepOption(0);
     MarkSessionModified();
+    MarkKeptValueSet("T_CONFIG_STEPOPTION");
     m_hResult = 0;
     return Finish(result);
 }
@@ -196,6 +198,7 @@ int CBreakConditionModeCmd::Execute(const char* line, CString* result) {
         values.Write(settings);
     }
     MarkSessionModified();
+    MarkKeptValueSet("T_CONFIG_GOOPTION");
     m_hResult = 0;
     return Finish(result);
 }

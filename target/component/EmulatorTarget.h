@@ -94,6 +94,8 @@ public:
     HRESULT Method3() override { return S_OK; }
 
     void SetSessionModified(int value) { m_nSessionModified = value; }
+    // A kept value the last load could not apply that the user has set since: saved as it is now.
+    void KeptValueSet(LPCSTR key) { m_unreadSession.erase(key ? key : ""); }
     int GetSessionModified() const { return m_nSessionModified; }
     void SetBusy(int value) { m_nBusy = value; }
     int IsBusy() const { return m_nBusy; }

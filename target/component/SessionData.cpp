@@ -88,6 +88,16 @@ BOOL CSessionDataRecord::Parse() {
             }
         }
     }
+    if (!m_bValid && m_key == SessionKeyNone) {
+        // Three fields, and a key none of this version's: a record of another version's.
+        const int bar2 = bar1 < 0 ? -1 : text.Find('|', bar1 + 1);
+        const int close = bar2 < 0 ? -1 : text.Find(']', bar2 + 1);
+        CString key, value;
+        m_bForeign = Field(text, typeStart, bar1, field) && Field(text, bar1 + 1, bar2, key) &&
+                     Field(text, bar2 + 1, close, value) && !field.IsEmpty() && !key.IsEmpty() && !value.IsEmpty();
+        for (const KeyEntry& entry : kKeys)
+            if (key == entry.name) m_bForeign = FALSE;
+    }
     if (!m_bValid) {
         m_cType = 0;
         m_key = SessionKeyNone;
@@ -108,15 +118,20 @@ BOOL CSessionDataRecord::Format() {
 }
 
 void CSessionDataRecord::Get(CEmulatorMemoryMapBase* map) {
+    // A memory map without a text of its own for the key (this component keeps none) leaves the text
+    // the session held: another tool's map is not wiped by a save.
+    const auto take = [this](const CString& text) {
+        if (!text.IsEmpty()) m_strValue = text;
+    };
     switch (m_key) {
     case SessionKeyMap:
-        m_strValue = map ? map->GetMapText() : CString();
+        take(map ? map->GetMapText() : CString());
         break;
     case SessionKeyResource:
-        m_strValue = map ? map->GetResourceText() : CString();
+        take(map ? map->GetResourceText() : CString());
         break;
     case SessionKeyRomMode:
-        m_strValue = map ? map->GetVersionText() : CString();
+        take(map ? map->GetVersionText() : CString());
         break;
     case SessionKeySimIoFlag:
         m_strValue = "1";
@@ -213,6 +228,10 @@ CString CSessionDataHandler::Join() {
     CString line;
     for (int i = 0; i < GetRecordCount(); ++i) {
         CSessionDataRecord* record = GetRecord(i);
+        if (record->m_bForeign) {
+            line += record->m_strText + " ";
+            continue;
+        }
         if (record->m_key == SessionKeyNone) continue;
         record->Format();
         line += record->m_strText + " ";

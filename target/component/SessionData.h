@@ -50,6 +50,9 @@ public:
     SessionDataKey m_key = SessionKeyNone;
     CString m_strValue;
     BOOL m_bValid = FALSE;
+    // A whole record whose key this version does not know (one a later version writes): it is kept
+    // as it was read, where it stood.
+    BOOL m_bForeign = FALSE;
 };
 
 // Lives for one load or one save: Initialise, then Load or Save, then Exit.
@@ -72,7 +75,8 @@ public:
 
     // The records of a line: each "[" with the first "]" after it; text between records is skipped.
     void Split(const CString& line);
-    // The line of the records that have a key, separated by single blanks.
+    // The line of the records that have a key, and of those of keys this version does not know as they
+    // were read, separated by single blanks.
     CString Join();
 
 private:

@@ -9,6 +9,10 @@ void MarkSessionModified() {
     TheEmulatorTarget()->SetSessionModified(1);
 }
 
+void MarkKeptValueSet(LPCSTR key) {
+    TheEmulatorTarget()->KeptValueSet(key);
+}
+
 int TargetObjectBusy() {
     return TheEmulatorTarget()->IsBusy();
 }

@@ -46,25 +46,39 @@ HRESULT CEmulatorCfgBase::LoadSession(CHostDataStore* store) {
         else
             service->SetRounding(0, 0);
     }
-    // "ERROR" is what the session holds in place of a value it never had: it changes nothing.
+    // "ERROR" is what the session holds in place of a value it never had: it changes nothing. A value
+    // the Configuration sheet does not offer is not applied: the sheet could not show it, and the
+    // run control would refuse every go under it.
     store->ReadKept("T_CONFIG_GOOPTION", false, [](const CString& text, CString&) {
         if (text == "ERROR") return Kept::Applied;
         CGoOption read = TheGoOption();
         if (!read.Parse(text)) return Kept::Unreadable;
-        if (!*CGoOption::GetModeText(read.mode)) return Kept::NotCarried;
+        if (!read.Offered()) return Kept::NotCarried;
         TheGoOption() = read;
         return Kept::Applied;
     });
     store->ReadKept("T_CONFIG_STEPOPTION", false, [](const CString& text, CString&) {
-        return text == "ERROR" || TheStepOption().Parse(text) ? Kept::Applied : Kept::Unreadable;
+        if (text == "ERROR") return Kept::Applied;
+        CStepOption read;
+        if (!read.Parse(text)) return Kept::Unreadable;
+        if (!read.Offered()) return Kept::NotCarried;
+        TheStepOption() = read;
+        return Kept::Applied;
     });
-    store->ReadKept("T_CONFIG_FLASH_MODE", false, [](const CString& text, CString&) {
+    store->ReadKept("T_CONFIG_FLASH_MODE", false, [](const CString& text, CString& named) {
         if (text == "ERROR") return Kept::Applied;
         int mode = 0;
         char after = 0;
         if (ScanFormatted(text, "%d%c", &mode, &after) != 1) return Kept::Unreadable;
         if (mode < kFlashSyncDisable || mode > kFlashSyncBoth) return Kept::NotCarried;
-        SetFlashSyncMode(GetEmulatorMode() == kModeCpuRewrite ? 0 : mode);
+        if (GetEmulatorMode() == kModeCpuRewrite && mode != kFlashSyncDisable) {
+            // The program rewrites its own flash: no synchronisation in this mode. The user's choice
+            // is not lost to it: the session keeps it for the next connect in another mode.
+            SetFlashSyncMode(kFlashSyncDisable);
+            named += " in the debugging of CPU rewrite mode";
+            return Kept::NotCarried;
+        }
+        SetFlashSyncMode(mode);
         return Kept::Applied;
     });
     return S_OK;

@@ -15,6 +15,7 @@
 #include "target/core/ConfigurationSheet.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/EmulatorSettingDialog.h"
+#include "target/settings/EmulatorSettings.h"
 
 namespace {
 
@@ -71,8 +72,9 @@ CTargetPlatform::CTargetPlatform() {
 CTargetPlatform::~CTargetPlatform() = default;
 
 int CTargetPlatform::Init() {
-    TheGoOption() = CGoOption();
-    TheStepOption() = CStepOption();
+    // A connection starts from the defaults: what the device's session keeps comes next, and nothing
+    // a device connected before it set (its flash synchronisation, say) carries over.
+    ResetRunOptions();
     char text[512] = {};
     int time = 0;
     m_nStatusTime = 500;
@@ -206,6 +208,11 @@ int CTargetPlatform::ShowConfiguration() {
     }
     if (!(step == TheStepOption())) SetStepOption(step.value);
     MarkSessionModified();
+    // OK sets every option the sheet shows, even one that is what a load left; the flash
+    // synchronisation it cannot offer in the debugging of CPU rewrite mode stays as kept.
+    MarkKeptValueSet("T_CONFIG_GOOPTION");
+    MarkKeptValueSet("T_CONFIG_STEPOPTION");
+    if (GetEmulatorMode() != kModeCpuRewrite) MarkKeptValueSet("T_CONFIG_FLASH_MODE");
     if (go.breakMode != before.breakMode && go.breakMode != 0) ClearControlRegisters();
     if (go.mode != before.mode) {
         PostHostEventAndWait(CHostEvent(HostEventBreakpointsChanged));

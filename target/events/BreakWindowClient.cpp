@@ -46,6 +46,11 @@ void HandOverSettings(CEventTraceController& controller, const CEventSettingDlg&
     if (withEventB) HandOver(controller, 1, dlg.m_eventB, dlg.m_strAddressB);
     controller.SetCombination(dlg.m_nCombination);
     controller.SetTraceCondition(dlg.m_nType, dlg.m_nStart, dlg.m_nStop, dlg.m_nPickUp, dlg.m_bTraceFullBreak, 1);
+    // The user set what the window shows, even where it is what a load left.
+    for (int event = 0; event < (withEventB ? 2 : 1); ++event)
+        MarkKeptValueSet(KeptEventKey(event));
+    MarkKeptValueSet(kKeptBreakKey);
+    MarkKeptValueSet(kKeptTraceKey);
 }
 
 } // namespace
@@ -318,16 +323,11 @@ BreakWindowItem& CBreakWindowClientEx::FillEventRow(int row, CEventTraceControll
 
 namespace {
 
-// T_EVENT_EVA and T_EVENT_EVB: "address only, size, access, address, data, mask bits, data mask,"
-// followed by the address as the user typed it.
 const char* EventKey(int event) {
-    return event == 0 ? "T_EVENT_EVA" : "T_EVENT_EVB";
+    return KeptEventKey(event);
 }
-
-// T_EVENT_BREAK: the events' break combination (0 none); T_EVENT_TRACE: the trace condition's type,
-// start, stop, pick-up and whether a full buffer breaks.
-constexpr char kBreakKey[] = "T_EVENT_BREAK";
-constexpr char kTraceKey[] = "T_EVENT_TRACE";
+constexpr const char* kBreakKey = kKeptBreakKey;
+constexpr const char* kTraceKey = kKeptTraceKey;
 
 } // namespace
 
@@ -410,8 +410,11 @@ HRESULT CBreakWindowClient::LoadWorkspace(CHostDataStore* store) {
     m_pConditions->Apply();
     CEventTraceController* controller = TheTargetEventTraceController();
     if (!controller) return result;
+    // An event whose kept value is not applied: a combination that uses it is not applied either,
+    // or it would stand on an event the user never set.
+    bool unapplied[2] = {};
     for (int event = 0; event < 2; ++event) {
-        store->ReadKept(EventKey(event), true, [&](const CString& text, CString&) {
+        const auto take = [&](const CString& text) {
             int addressOnly = 0, size = 0, access = 0, maskBits = 0, used = 0;
             unsigned long address = 0, data = 0, dataMask = 0;
             if (std::sscanf(text, "%d,%d,%d,%lx,%lx,%d,%lx,%n", &addressOnly, &size, &access, &address, &data,
@@ -430,11 +433,22 @@ HRESULT CBreakWindowClient::LoadWorkspace(CHostDataStore* store) {
                                       uint16_t(dataMask), symbol))
                 return Kept::NotCarried;
             return Kept::Applied;
+        };
+        store->ReadKept(EventKey(event), true, [&](const CString& text, CString&) {
+            const Kept kept = take(text);
+            unapplied[event] = kept != Kept::Applied;
+            return kept;
         });
     }
-    store->ReadKept(kBreakKey, true, [&](const CString& text, CString&) {
+    store->ReadKept(kBreakKey, true, [&](const CString& text, CString& named) {
         int combination = 0, used = 0;
         if (std::sscanf(text, "%d%n", &combination, &used) != 1 || used != text.GetLength()) return Kept::Unreadable;
+        // 4 A, 5 A or B, 6 A and B, 7 B -> A.
+        const bool usesA = combination >= 4 && combination <= 7, usesB = combination >= 5 && combination <= 7;
+        if ((usesA && unapplied[0]) || (usesB && unapplied[1])) {
+            named += (usesB && unapplied[1]) ? " (its event B is not applied)" : " (its event A is not applied)";
+            return Kept::NotCarried;
+        }
         return TakesCombination(combination) && controller->SetCombination(combination) ? Kept::Applied
                                                                                          : Kept::NotCarried;
     });

@@ -159,7 +159,9 @@ HRESULT CEventPointStore::ReadConditionKeys(CHostDataStore* store, StoredBreakCo
             read.dataSize = WORD(dataSize);
             // A session holding the key replaces what the channel held, even by nothing.
             *any = true;
-            if (read.set && (i >= count || !CarriesAtLoad(i, read))) {
+            // A channel is set or free, on or off: any other number is no state a command could give it.
+            const auto either = [](int v) { return v == 0 || v == 1; };
+            if (!either(read.set) || !either(read.enabled) || (read.set && (i >= count || !CarriesAtLoad(i, read)))) {
                 named = NotAppliedText(i, read);
                 return Kept::NotCarried;
             }

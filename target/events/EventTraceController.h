@@ -19,6 +19,15 @@
 class CEmulatorSession;
 struct EventComparatorIndexes;
 
+// The session keys of the controller's settings: events A and B ("address only, size, access,
+// address, data, mask bits, data mask," and the address as typed), their break combination (0 none)
+// and the trace condition (type, start, stop, pick-up, whether a full buffer breaks).
+inline const char* KeptEventKey(int event) {
+    return event == 0 ? "T_EVENT_EVA" : "T_EVENT_EVB";
+}
+inline constexpr char kKeptBreakKey[] = "T_EVENT_BREAK";
+inline constexpr char kKeptTraceKey[] = "T_EVENT_TRACE";
+
 // The settings of one event comparator.
 struct EventCondition {
     int32_t event;       // 0 event A, 1 event B

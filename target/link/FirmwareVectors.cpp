@@ -2,6 +2,7 @@
 // that set the processor-mode, PRG2 and IRON registers around an access and put them back after.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "target/link/EmulatorPacket.h"
+#include "target/link/MonitorControl.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/MemoryExtension.h"
 #include "target/settings/RunOptions.h"
@@ -188,6 +190,8 @@ void ForgetKeptUserBytes() {
         if (kept[0]) WriteSessionString("USER_DATA", key, "");
     }
     TheUserResetAddress() = 0;
+    // Nor does a CPU reset start from the vector a Keep Flash connect before took: as in a new run.
+    std::memset(TheResetVectorHolder(), 0, 4);
 }
 
 void ForgetEmulatorBytes() {

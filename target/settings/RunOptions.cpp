@@ -9,7 +9,6 @@ CGoOption g_goOption;
 CStepOption g_stepOption;
 ComponentRunValues g_runValues;
 int g_flashSyncMode = kFlashSyncDisable;
-int g_breakConditionMode = 0;
 
 const char* const kModeTexts[] = {"Normal", "No Break", "Sequential break Condition 2-1",
                                   "Sequential break Condition 3-2-1", "Sequential break Condition 4-3-2-1"};
@@ -37,6 +36,11 @@ bool CGoOption::Parse(LPCSTR text) {
     nmi = read[2];
     breakMode = read[3];
     return true;
+}
+
+bool CGoOption::Offered() const {
+    const auto either = [](int v) { return v == 0 || v == 1; };
+    return either(mode) && either(nmi) && either(breakMode);
 }
 
 LPCSTR CGoOption::GetModeText(int mode) {
@@ -73,15 +77,14 @@ void SetFlashSyncMode(int mode) {
     g_flashSyncMode = mode;
 }
 int GetBreakConditionMode() {
-    return g_breakConditionMode;
+    return g_goOption.breakMode;
 }
 void SetBreakConditionMode(int mode) {
-    g_breakConditionMode = mode;
+    g_goOption.breakMode = mode;
 }
 void ResetRunOptions() {
     g_goOption = CGoOption();
     g_stepOption = CStepOption();
     g_runValues = ComponentRunValues();
     g_flashSyncMode = kFlashSyncDisable;
-    g_breakConditionMode = 0;
 }

@@ -17,6 +17,9 @@ struct CGoOption {
     // Reads the same four numbers and nothing else (the speed and the clock keep their values);
     // false, changing nothing, for any other text.
     bool Parse(LPCSTR text);
+    // Whether the Configuration sheet offers the mode, the NMI and the break condition mode: its two
+    // emulation modes ("Normal", "No break") and two choices of each of the others.
+    bool Offered() const;
     // "Normal", "No Break", "Sequential break Condition 2-1", ...; empty beyond the table.
     static LPCSTR GetModeText(int mode);
 };
@@ -27,6 +30,8 @@ struct CStepOption {
     CString Format() const;
     // One number and nothing else; false, changing nothing, for any other text.
     bool Parse(LPCSTR text);
+    // Whether the sheet offers it: interrupts disabled or enabled during steps.
+    bool Offered() const { return value == 0 || value == 1; }
 };
 
 enum FlashSyncMode : int {
@@ -51,7 +56,10 @@ CStepOption& TheStepOption();
 ComponentRunValues& TheRunValues();
 int GetFlashSyncMode();
 void SetFlashSyncMode(int mode);
-// The break condition mode of the Configuration sheet (0 the emulator's, 1 the user's).
+// The break condition mode of the Configuration sheet (0 the emulator's, 1 the user's): the go
+// option's, which the session keeps.
 int GetBreakConditionMode();
 void SetBreakConditionMode(int mode);
+// Every option back to its default: a connection starts from these, then takes what its device's
+// session keeps, and nothing another device set.
 void ResetRunOptions();

@@ -409,3 +409,64 @@ TEST_F(ProfileTest, FoldersNamedExplicitlyAreUsedAsGiven) {
 }
 
 } // namespace
+
+namespace {
+
+// Text with a stray control byte is a profile; a NUL or a file mostly of control bytes is not.
+TEST_F(ProfileTest, AStrayControlByteIsTextAndBytesNoTextHoldsAreNot) {
+    using namespace std::string_literals;
+    const struct {
+        const char* what;
+        std::string content;
+        const char* key;
+        const char* value; // null: the file is no text
+    } cases[] = {
+        {"the end-of-file mark", "[s]\r\nk=v\r\n\x1A", "k", "v"},
+        {"tabs in values", "[s]\r\nk=a\tb\tc\r\nm=\t1\r\n", "k", "a\tb\tc"},
+        {"a stray byte in a value", "[s]\r\nk=v\x01w\r\nm=2\r\n", "m", "2"},
+        {"a lone CR ends the value", "[s]\r\nk=a\rb=c\r\n", "k", "a"},
+        {"the line after a lone CR", "[s]\r\nk=a\rb=c\r\n", "b", "c"},
+        {"a NUL", "[s]\r\nk=v\r\n\0"s, "k", nullptr},
+        {"mostly control bytes", "[s]\x02\x03\r\nk=v\x04\x05\x06\x07\x08\r\n", "k", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::testing::WriteFile(unix_, c.content);
+        char buf[32] = {};
+        SetLastError(0xDEAD);
+        const DWORD n = GetPrivateProfileStringA("s", c.key, "none", buf, sizeof buf, name_.c_str());
+        if (c.value) {
+            EXPECT_EQ(std::string(c.value), std::string(buf, n));
+            EXPECT_EQ(DWORD(ERROR_SUCCESS), GetLastError());
+            // Written like any profile, the rest of the file kept.
+            EXPECT_TRUE(WritePrivateProfileStringA("t", "x", "1", name_.c_str()));
+            EXPECT_TRUE(Disk().find("[t]\r\nx=1\r\n") != std::string::npos) << Disk();
+        } else {
+            EXPECT_EQ("none", std::string(buf, n));
+            EXPECT_EQ(DWORD(ERROR_INVALID_DATA), GetLastError());
+            EXPECT_FALSE(WritePrivateProfileStringA("t", "x", "1", name_.c_str()));
+            EXPECT_EQ(c.content, Disk());
+        }
+    }
+}
+
+// A look-up in a file that has not changed takes what was parsed before; a file rewritten at once
+// with as many bytes, by a write of this process or by another writer, is read anew.
+TEST_F(ProfileTest, AFileChangedSinceTheLastLookUpIsReadAnew) {
+    char buf[16];
+    platform::testing::WriteFile(unix_, "[s]\r\nk=1\r\n");
+    for (const char* value : {"2", "3", "4"}) {
+        GetPrivateProfileStringA("s", "k", "", buf, sizeof buf, name_.c_str());
+        platform::testing::WriteFile(unix_, std::string("[s]\r\nk=") + value + "\r\n");
+        EXPECT_EQ(1u, GetPrivateProfileStringA("s", "k", "", buf, sizeof buf, name_.c_str()));
+        EXPECT_STREQ(value, buf);
+    }
+    EXPECT_TRUE(WritePrivateProfileStringA("s", "k", "5", name_.c_str()));
+    GetPrivateProfileStringA("s", "k", "", buf, sizeof buf, name_.c_str());
+    EXPECT_STREQ("5", buf);
+    std::remove(unix_.c_str());
+    EXPECT_EQ(1u, GetPrivateProfileStringA("s", "k", "d", buf, sizeof buf, name_.c_str()));
+    EXPECT_STREQ("d", buf);
+}
+
+} // namespace

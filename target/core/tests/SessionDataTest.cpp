@@ -131,6 +131,13 @@ TEST(SessionDataRecord, EachKeyGetsAndSetsItsOwnValue) {
         EXPECT_EQ(std::string(c.got), record.m_strValue.GetString());
         CSessionDataRecord(c.key, "old").Set(nullptr); // no map: nothing to hand it to
     }
+    // A map without a text of its own for a key leaves the record's.
+    map.map = map.resource = map.romMode = "";
+    for (SessionDataKey key : {SessionKeyMap, SessionKeyResource, SessionKeyRomMode}) {
+        CSessionDataRecord record(key, "old");
+        record.Get(&map);
+        EXPECT_EQ(std::string("old"), record.m_strValue.GetString()) << CSessionDataRecord::NameOf(key);
+    }
 }
 
 // A session service that has no third session text.
@@ -190,7 +197,10 @@ TEST_F(SessionDataHandlerTest, SavingWithNothingStoredWritesTheFiveDefaultRecord
     EXPECT_EQ((std::vector<std::string>{"MAP=" + word, "RESOURCE=r"}), map.log);
 }
 
-TEST_F(SessionDataHandlerTest, SavingKeepsStoredRecordsAndDropsUnknownOnes) {
+// A record of a key this version does not know (a later version's) is kept as it was read, where it
+// stood; one that is not a whole record is dropped. A text the memory map has none of its own for
+// stays as stored.
+TEST_F(SessionDataHandlerTest, SavingKeepsStoredRecordsAndThoseOfKeysItDoesNotKnow) {
     RecordingMap map(&ide.host);
     map.map = "new";
     struct Case {
@@ -198,7 +208,10 @@ TEST_F(SessionDataHandlerTest, SavingKeepsStoredRecordsAndDropsUnknownOnes) {
         const char* saved;
     } cases[] = {
         {"[V|VERSION|2] [X|FOO|1]",
-         "[V|VERSION|2] [S|ROM_MODE|\"\"] [S|MAP|\"new\"] [S|RESOURCE|\"\"] [B|SIMIOF|1] [I|SIMIOADR|0x00000000]"},
+         "[V|VERSION|2] [X|FOO|1] [S|ROM_MODE|\"\"] [S|MAP|\"new\"] [S|RESOURCE|\"\"] [B|SIMIOF|1] [I|SIMIOADR|0x00000000]"},
+        {"[S|FUTURE| \"a b\" ] [S|RESOURCE|\"r1 r2\"] [X|FOO|] [|BAR|1] [S|MAP|]",
+         "[S|FUTURE| \"a b\" ] [S|RESOURCE|\"r1 r2\"] [S|ROM_MODE|\"\"] [S|MAP|\"new\"] [B|SIMIOF|1] "
+         "[I|SIMIOADR|0x00000000]"},
         // A record read with another letter is written with its key's; the first valid one is updated.
         {" [B|MAP|old]  [S|MAP|\"second\"] [S|MAP|] ",
          "[S|MAP|\"new\"] [S|MAP|\"second\"] [S|ROM_MODE|\"\"] [S|RESOURCE|\"\"] [B|SIMIOF|1] [I|SIMIOADR|0x00000000]"},

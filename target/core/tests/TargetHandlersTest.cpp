@@ -22,8 +22,8 @@ protected:
 
 TEST_F(TargetHandlersTest, SessionOptionsRoundTrip) {
     CEmulatorCfg cfg("Tarnex Brindle1X", "Brindle1X", &ide.host, 201, 1);
-    TheGoOption().Set(1, 2, 7, 3, 4);
-    TheStepOption().value = 5;
+    TheGoOption().Set(1, 2, 7, 1, 1);
+    TheStepOption().value = 1;
     SetFlashSyncMode(kFlashSyncBoth);
     CHostSettingsStore store = Store();
     ASSERT_EQ(S_OK, cfg.SaveSession(&store));
@@ -31,7 +31,7 @@ TEST_F(TargetHandlersTest, SessionOptionsRoundTrip) {
     store.ReadString("T_CONFIG_ROUND", "", text);
     EXPECT_EQ("RM_ZERO", text);
     store.ReadString("T_CONFIG_GOOPTION", "", text);
-    EXPECT_EQ("1 2 3 4", text);
+    EXPECT_EQ("1 2 1 1", text);
 
     ResetRunOptions();
     CEmulatorCfg other("Tarnex Brindle1X", "Brindle1X", &ide.host, 201, 0);
@@ -39,11 +39,12 @@ TEST_F(TargetHandlersTest, SessionOptionsRoundTrip) {
     EXPECT_EQ(1, other.GetRoundingMode());
     // Mode, NMI and break condition mode come back; the speed and the clock keep their values.
     EXPECT_EQ(1, TheGoOption().mode);
-    EXPECT_EQ(3, TheGoOption().nmi);
-    EXPECT_EQ(4, TheGoOption().breakMode);
+    EXPECT_EQ(1, TheGoOption().nmi);
+    EXPECT_EQ(1, TheGoOption().breakMode);
+    EXPECT_EQ(1, GetBreakConditionMode());
     EXPECT_EQ(1, TheGoOption().speed);
     EXPECT_EQ(2, TheGoOption().clock);
-    EXPECT_EQ(5, TheStepOption().value);
+    EXPECT_EQ(1, TheStepOption().value);
     EXPECT_EQ(kFlashSyncBoth, GetFlashSyncMode());
 }
 
@@ -89,11 +90,17 @@ TEST_F(TargetHandlersTest, SessionOptionsThatCannotBeRead) {
         {"T_CONFIG_GOOPTION", "9 8 0 0", true},  {"T_CONFIG_STEPOPTION", "garbled", false},
         {"T_CONFIG_STEPOPTION", "1x", false},    {"T_CONFIG_STEPOPTION", "", true},
         {"T_CONFIG_FLASH_MODE", "9", true},      {"T_CONFIG_FLASH_MODE", "1 2", false},
+        // What the sheet does not offer: a sequential break mode, an NMI or a break condition mode
+        // other than its two, a step option other than its two, a synchronisation below Disable.
+        {"T_CONFIG_GOOPTION", "2 8 0 0", true},  {"T_CONFIG_GOOPTION", "4 8 0 0", true},
+        {"T_CONFIG_GOOPTION", "-1 8 0 0", true}, {"T_CONFIG_GOOPTION", "1 8 2 0", true},
+        {"T_CONFIG_GOOPTION", "1 8 0 -1", true}, {"T_CONFIG_STEPOPTION", "2", true},
+        {"T_CONFIG_STEPOPTION", "-1", true},     {"T_CONFIG_FLASH_MODE", "-1", true},
     };
     for (const auto& row : damaged) {
         SCOPED_TRACE(std::string(row.key) + " " + row.text);
         CHostSettingsStore fresh(&ide.data, "Work", "Proj", "Dir", "S2", CLSID_EmulatorTarget);
-        TheGoOption().Set(2, 1, 2, 1, 1);
+        TheGoOption().Set(1, 1, 2, 1, 1);
         TheStepOption().value = 1;
         SetFlashSyncMode(kFlashSyncPcToFlash);
         const CGoOption go = TheGoOption();
@@ -110,14 +117,24 @@ TEST_F(TargetHandlersTest, SessionOptionsThatCannotBeRead) {
         const bool step = std::string(row.key) == "T_CONFIG_STEPOPTION";
         const bool flash = std::string(row.key) == "T_CONFIG_FLASH_MODE";
         EXPECT_EQ(go_ ? go.mode : 0, TheGoOption().mode);
+        EXPECT_EQ(go_ ? go.nmi : 0, TheGoOption().nmi);
         EXPECT_EQ(go_ ? go.breakMode : 0, TheGoOption().breakMode);
         EXPECT_EQ(step ? 1 : 0, TheStepOption().value);
         EXPECT_EQ(flash ? kFlashSyncPcToFlash : 2, GetFlashSyncMode());
     }
-    store.WriteString("T_CONFIG_FLASH_MODE", "2");
+    // In the debugging of CPU rewrite mode there is no synchronisation: a kept one is not applied
+    // and is named, so that the session keeps it for a connect in another mode; Disable is applied.
     SetEmulatorMode(kModeCpuRewrite);
-    EXPECT_EQ(S_OK, cfg.LoadSession(&store));
-    EXPECT_EQ(kFlashSyncDisable, GetFlashSyncMode());
+    for (const char* kept : {"2", "0"}) {
+        SCOPED_TRACE(kept);
+        store.WriteString("T_CONFIG_FLASH_MODE", kept);
+        SetFlashSyncMode(kFlashSyncBoth);
+        CHostSettingsStore reading = Store();
+        EXPECT_EQ(S_OK, cfg.LoadSession(&reading));
+        EXPECT_EQ(kFlashSyncDisable, GetFlashSyncMode());
+        EXPECT_EQ(*kept == '0' ? 0u : 1u, reading.NotCarried().size());
+        EXPECT_TRUE(reading.Unreadable().empty());
+    }
 }
 
 // The rounding mode a session brings reaches the IDE's floating-point service: toward zero as its

@@ -422,12 +422,13 @@ TEST_F(TargetObjectTest, TheMemoryMapTravelsWithTheSession) {
     EXPECT_EQ("r2", std::string(target.map->resource.GetString()));
 
     // Opening a session not marked saved applies the line, saves the session and writes the line
-    // again (twice: the empty ROM_MODE of the first write reads as invalid and is appended anew).
+    // again (twice: the empty ROM_MODE of the first write reads as invalid and is appended anew). A
+    // record of a key this version does not know stays where it stood.
     ide.data.values.clear();
     stored = "[V|VERSION|2] [S|MAP|\"m3\"] [X|FOO|1]";
     EXPECT_EQ(S_OK, target.OpenSession(w, p, s, s));
     EXPECT_EQ("m3", std::string(target.map->map.GetString()));
-    EXPECT_EQ("[V|VERSION|2] [S|MAP|\"m3\"] [S|RESOURCE|\"r2\"] [B|SIMIOF|1] [I|SIMIOADR|0x00000000] "
+    EXPECT_EQ("[V|VERSION|2] [S|MAP|\"m3\"] [X|FOO|1] [S|RESOURCE|\"r2\"] [B|SIMIOF|1] [I|SIMIOADR|0x00000000] "
               "[S|ROM_MODE|\"\"]",
               stored);
 

@@ -154,6 +154,28 @@ TEST_F(TargetPlatformTest, NamesLimitsAndOptionsForTheIde) {
     EXPECT_EQ(3, TheRunValues().interfaceClock);
 }
 
+// A connection's platform starts from the defaults, whatever a connection before it set: the
+// device's own session brings its values next. The break condition mode is the go option's.
+TEST_F(TargetPlatformTest, AConnectionStartsFromTheDefaultOptions) {
+    CTargetPlatform& p = MakePlatform("", "");
+    p.SetGoOption(1, 5, 3, 1, 1);
+    EXPECT_EQ(1, GetBreakConditionMode());
+    SetBreakConditionMode(0);
+    EXPECT_EQ(0, TheGoOption().breakMode);
+    SetBreakConditionMode(1);
+    p.SetStepOption(1);
+    SetFlashSyncMode(kFlashSyncBoth);
+    TheRunValues().addressSpaceFlag = 1;
+    delete TheTargetPlatform();
+    TheTargetPlatform() = nullptr;
+    MakePlatform("", "");
+    EXPECT_EQ(CGoOption(), TheGoOption());
+    EXPECT_EQ(0, GetBreakConditionMode());
+    EXPECT_EQ(0, TheStepOption().value);
+    EXPECT_EQ(kFlashSyncDisable, GetFlashSyncMode());
+    EXPECT_EQ(0, TheRunValues().addressSpaceFlag);
+}
+
 // The General page carries a driver group that is never shown: the driver is not chosen there.
 TEST_F(TargetPlatformTest, TheGeneralPagesDriverGroupStaysHidden) {
     CTargetPlatform& p = MakePlatform("", "");

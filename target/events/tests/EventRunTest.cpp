@@ -227,6 +227,62 @@ TEST_F(EventRunTest, ARefusedDebugUnitFailsTheConnection) {
     EXPECT_FALSE(Controller());
 }
 
+// What the first kind's controller applies of the kept events, combination and channel records:
+// each row loads one key over a session that holds event A; what cannot be carried is named and
+// changes nothing.
+TEST_F(EventRunTest, AKeptValueIsAppliedOnlyAsTheControllerCarriesIt) {
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    CBreakWindowClient client(&ide.host);
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> keys;
+        size_t notCarried;
+    } rows[] = {
+        // The data of a byte event is judged against a byte's range, of a word event a word's.
+        {"byte data within a byte", {{"T_EVENT_EVA", "0,1,2,600,ff,0,ff,"}}, 0},
+        {"byte data past a byte", {{"T_EVENT_EVA", "0,1,2,600,100,0,ff,"}}, 1},
+        {"word data past a byte", {{"T_EVENT_EVA", "0,2,2,600,100,0,ffff,"}}, 0},
+        {"word data past a word", {{"T_EVENT_EVA", "0,2,2,600,10000,0,ffff,"}}, 1},
+        // A combination is not applied while an event it uses is not.
+        {"A or B over a damaged B", {{"T_EVENT_EVB", "1,garbled"}, {"T_EVENT_BREAK", "5"}}, 1},
+        {"B -> A over an uncarried B", {{"T_EVENT_EVB", "1,0,9,600,0,0,0,"}, {"T_EVENT_BREAK", "7"}}, 2},
+        {"A alone over a damaged B", {{"T_EVENT_EVB", "1,garbled"}, {"T_EVENT_BREAK", "4"}}, 0},
+        // The controller's channels take program-fetch conditions only; a channel is set or free,
+        // on or off.
+        {"a program fetch condition", {{"T_EVENT_BC1", "1,1,0,4004,1,0,1,0,0,0"}}, 0},
+        {"an access condition", {{"T_EVENT_BC1", "1,1,0,4004,0,0,1,0,0,0"}}, 1},
+        {"set neither 0 nor 1", {{"T_EVENT_BC1", "2,1,0,4004,1,0,1,0,0,0"}}, 1},
+        {"enabled neither 0 nor 1", {{"T_EVENT_BC1", "1,-1,0,4004,1,0,1,0,0,0"}}, 1},
+    };
+    CHostDataStore base(&ide.data, "Work", "Proj", "base", CLSID_EmulatorTarget);
+    ASSERT_EQ(S_OK, base.WriteStringEx("T_EVENT_EVA", "0,1,2,600,0,0,0,"));
+    ASSERT_EQ(S_OK, base.WriteStringEx("T_EVENT_BREAK", "0"));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        // Each row starts from event A without data and no combination.
+        ASSERT_EQ(S_OK, client.LoadWorkspace(&base));
+        CHostDataStore data(&ide.data, "Work", "Proj", row.what, CLSID_EmulatorTarget);
+        ASSERT_EQ(S_OK, data.WriteStringEx("T_EVENT_EVA", "0,1,2,600,0,0,0,"));
+        ASSERT_EQ(S_OK, data.WriteStringEx("T_EVENT_BREAK", "0"));
+        for (const auto& [key, value] : row.keys)
+            ASSERT_EQ(S_OK, data.WriteStringEx(key, value));
+        CHostDataStore reading(&ide.data, "Work", "Proj", row.what, CLSID_EmulatorTarget);
+        EXPECT_EQ(S_OK, client.LoadWorkspace(&reading));
+        EXPECT_EQ(row.notCarried, reading.NotCarried().size());
+        const std::string combination = row.keys.back().first;
+        if (combination == "T_EVENT_BREAK") {
+            const int code = std::atoi(row.keys.back().second);
+            EXPECT_EQ(row.notCarried ? 0 : code, Controller()->StoredCombination());
+        }
+        if (combination == "T_EVENT_EVA") {
+            const EventCondition* a = Controller()->StoredEvent(0);
+            ASSERT_TRUE(a);
+            const bool applied = row.notCarried == 0;
+            EXPECT_EQ(applied, a->data != 0) << a->data;
+        }
+    }
+}
+
 } // namespace event_run_test
 } // namespace
 
