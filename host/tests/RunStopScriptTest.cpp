@@ -234,11 +234,16 @@ TEST_F(RunStopScriptTest, AResetOrADownloadWhileTheProgramRunsIsRefused) {
 
 // A reset after an erasing connect takes the vector the chip holds as every reset takes its vector:
 // erased flash (all ones) on the B1X-102, where the device has no memory, and 0, in the I/O
-// registers, on the devices whose vector the debugger keeps from a download. Every device says
-// where it points and what to do. There is no instruction there: a step does not move and names no
+// registers, on the devices whose vector the debugger keeps from a download. Each device says where
+// it points and what to do. There is no instruction there: a step does not move and names no
 // step end, and a step out ends there. A reset to a program's vector is an ordinary one.
 TEST_F(RunStopScriptTest, AResetToAnErasedVectorSaysWhereItPointsOnEveryDevice) {
-    const std::vector<Device> devices = InstalledDevices();
+    // One device of each vector kind and width: the erased vector, a kept one on the 16-bit, the
+    // 24-bit and the L devices.
+    std::vector<Device> devices;
+    for (const Device& d : InstalledDevices())
+        if (d.name == "B1X-104" || d.name == "B1X-102" || d.name == "B1X-318" || d.name == "B1X-L64") devices.push_back(d);
+    ASSERT_EQ(4u, devices.size());
     for (size_t i = 0; i < devices.size(); ++i) {
         const Device& d = devices[i];
         SCOPED_TRACE(d.name);

@@ -934,7 +934,8 @@ uint16_t CEmulatorExecBase::RestoreGuardedRegisters() {
 // registers), and a go or a step from there runs nothing of the user's. Every device says so after
 // the user's reset (a download's own reset comes before its program is there).
 void CEmulatorExecBase::SayWhereTheResetVectorPoints() {
-    const DWORD pc = TheRegisterCache()[kSlotPc] & TheDevice().maxAddr;
+    // The PC as the processor holds it (a device's MAX ADDR may be below its 20 bits).
+    const DWORD pc = TheRegisterCache()[kSlotPc] & 0xFFFFFF;
     const std::string why = ConditionAddressRefusal(pc);
     if (why.empty()) return;
     CString line;
