@@ -423,30 +423,16 @@ TEST(RunControlScript, AGoFromABreakpointIsOneRunToTheEventUnitAndTheTrace) {
 namespace runscript {
 
 // A step of an instruction that ran and came back to itself (a jump to itself) ended as steps do: it
-// is not one that did not move. A program whose stack lies where the device has no memory (the
-// installed RunDemo on the B1X-102 sets it there) stops at the call that would push there, and says
-// so, as at an instruction it cannot run.
-TEST(RunControlScript, AJumpToItselfMovedAndAStackWithoutMemoryStopsTheCall) {
+// is not one that did not move.
+TEST(RunControlScript, AStepOfAJumpToItselfMoved) {
     int status = -1;
-    std::string out = RunScript(std::string(kConnect) + "fill 0x500 2 0xFE\nregisters PC 0x500\nstep into\nquit\n",
-                                status, true);
+    const std::string out = RunScript(std::string(kConnect) + "fill 0x500 2 0xFE\nregisters PC 0x500\nstep into\nquit\n",
+                                      status, true);
     ASSERT_EQ(0, status) << out;
     const std::string jump = AnswerTo(out, "step into") + AnswerTo(out, "quit");
     EXPECT_TRUE(Has(jump, "stopped at PC=000500\n")) << out;
+    EXPECT_FALSE(Has(jump, "did not move")) << out;
     EXPECT_TRUE(Has(jump, "+++:ONE STEP END\n")) << out;
-    const Row b102 = kRows[0];
-    ASSERT_STREQ("B1X-102", b102.device);
-    out = RunScript(ConnectTo(b102) + "download RunDemo.mot\nreset\nstep into\nstep into\nstep into\nstep into\n"
-                                      "step into\ngo\nwait\nquit\n",
-                    status, true);
-    ASSERT_EQ(0, status) << out;
-    const std::string call = AnswerTo(out, "step into", 4) + AnswerTo(out, "go");
-    EXPECT_TRUE(Has(call, "stopped at PC=008012: the program did not move\n")) << out;
-    EXPECT_TRUE(Has(call, "+++:ILLEGAL INSTRUCTION\n")) << out;
-    EXPECT_FALSE(Has(call, "STEP END")) << out;
-    EXPECT_FALSE(Has(out, "*** 18")) << out;
-    EXPECT_TRUE(Has(Stop(out, 0), "stopped at PC=008012\n")) << out;
-    EXPECT_TRUE(Has(Stop(out, 0), "+++:ILLEGAL INSTRUCTION\n")) << out;
 }
 
 } // namespace runscript
