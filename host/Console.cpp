@@ -1866,6 +1866,7 @@ Outcome Console::StartRun(const char* what, HRESULT (*call)(IZTExec2*), bool wai
     m_stopsBeforeGo = stops;
     m_stopShown = false;
     const std::string pcBefore = PcText();
+    const size_t outputBefore = m_ide.host.Output().size();
     const HRESULT hr = OnceTheWorkerHasEnded(exec, [&] { return call(exec); });
     Report(what, hr);
     if (FAILED(hr)) return Outcome::Failed;
@@ -1887,9 +1888,14 @@ Outcome Console::StartRun(const char* what, HRESULT (*call)(IZTExec2*), bool wai
         return Outcome::Failed;
     }
     SettleRun(exec);
-    // A step that left the PC where it was is not shown as one that went on.
+    // A step that left the PC where it was is not shown as one that went on; an instruction that
+    // ran and came back to itself (a jump to itself) did move, as the target's step end says.
     const std::string pc = PcText();
-    m_out << ("stopped at " + pc + (pc == pcBefore ? ": the program did not move" : "") + "\n");
+    bool stepEnded = false;
+    const std::vector<std::string> output = m_ide.host.Output();
+    for (size_t i = std::min(outputBefore, output.size()); i < output.size(); ++i)
+        stepEnded = stepEnded || output[i].find("STEP END") != std::string::npos;
+    m_out << ("stopped at " + pc + (pc == pcBefore && !stepEnded ? ": the program did not move" : "") + "\n");
     return Outcome::Done;
 }
 
@@ -1975,14 +1981,8 @@ Outcome Console::Reset(const Args&) {
     const HRESULT hr = exec->Reset();
     Report("Reset", hr);
     if (FAILED(hr)) return Outcome::Failed;
-    m_out << "reset: " << PcText();
-    // The PC is the reset vector: an erased one (all ones) sends it where the device has no memory,
-    // and a go or a step from there runs no program of the user's.
-    const DWORD pc = DWORD(m_registers[kPcColumn] & 0xFFFFFF);
-    if (IZTMemoryServer4* memory = AreaTest(); memory && RefusedByTheTarget(memory, pc, pc))
-        m_out << ": the reset vector points where the device has no memory (erased flash reads all ones); "
-                 "set the PC with \"registers PC\" before a go or a step";
-    m_out << "\n";
+    // Where the reset vector points when no program runs there, the target says.
+    m_out << "reset: " << PcText() << "\n";
     return Outcome::Done;
 }
 

@@ -95,6 +95,7 @@ std::optional<Bytes> EventTraceUnit::Handle(const Bytes& packet) {
         return std::nullopt;
     }
     state_.commands.push_back(code);
+    if (code >= 0x52 && code <= 0x54 && status == 0) armed_ = true;
     if (noReply_ > 0) {
         --noReply_;
         return std::nullopt;
@@ -216,8 +217,9 @@ std::optional<Bytes> EventTraceUnit::Execute(uint8_t code, const Bytes& p, uint1
 
 void EventTraceUnit::RunStarting() {
     std::lock_guard hold(mutex_);
-    seenB_ = false;
     stop_ = 0;
+    if (!std::exchange(armed_, false)) return;
+    seenB_ = false;
     const Trace& t = state_.trace;
     recording_ = t.on && t.size > 0 && t.start == 0;
     if (t.on && t.size > 0) {

@@ -100,6 +100,10 @@ private:
     int noReply_ = 0;
     std::map<uint8_t, std::pair<uint16_t, int>> forced_;
     // The run: whether B was seen (for 7), whether the trace records, a stop cause pending.
+    // The sequence and the trace start afresh at the first run after the events, the combination or
+    // the trace condition were written; a run started with nothing written since goes on with them
+    // (the debugger's go that ran its first instruction alone is one run to the user).
+    bool armed_ = true;
     bool seenB_ = false;
     bool recording_ = false;
     uint16_t stop_ = 0;

@@ -3,6 +3,7 @@
 // more, or one alone, by the environment), and a console on a simulated board whose lines are kept
 // so that a failing sequence can be replayed.
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -41,6 +42,9 @@ inline void RunSequences(const char* seedVariable, const char* countVariable, un
     for (unsigned seed : ModelSeeds(seedVariable, countVariable, ci)) {
         platform::ScopedFakeClock clock;
         const std::string failed = sequence(seed);
+        // Said at once as well: a failure stays in the output whatever ends the test after it.
+        if (!failed.empty()) std::fprintf(stderr, "%s\nreplay with %s=%u\n", failed.c_str(), seedVariable, seed);
+        std::fflush(stderr);
         ASSERT_EQ("", failed) << "replay with " << seedVariable << "=" << seed;
     }
 }

@@ -1,18 +1,22 @@
 // A model of run control: seeded random sequences of what a user does at zorhost's console on the
 // simulated board of each installed device, against a program generated for the sequence (a main
-// loop of no-operations and calls, routines that call routines and return, a few hundred bytes in
-// the program flash; past the loop's end, reached only by a PC set there, a call of a routine that
-// holds a break code of the program's own or an instruction the processor does not know) and a
-// reference interpreter of the same instructions. The steps set, enable,
-// disable and remove PC breakpoints; set, enable, disable and clear break conditions on every
-// channel the device offers (program-counter conditions, and the stack-byte access conditions of
-// the device with an address-break unit); on the event-controller devices set events A and B on the
-// stack bytes and choose their combination; go from wherever the program stands, step into, over
-// and out, halt, reset, set the PC, and now and then disconnect and connect with Keep Flash. After
-// each run step the stop's PC, stack pointer and cause are the first stop the reference meets from
-// where the program stood with the stops enabled at that moment, and the lists (break list, cmd
-// bcd, cmd evd, cmd eb) say what the model holds. A failing sequence is printed as the console lines
-// that replay it.
+// loop of no-operations, the instructions the debugger carries out itself at a step or a go's first
+// instruction (flag loads and stores, the interrupt table base's pair), a flag load the processor
+// runs, and calls; routines that call routines and return, a few hundred bytes in the program
+// flash; past the loop's end, reached only by a PC set there, a call of a routine that holds a break
+// code of the program's own or an instruction the processor does not know) and a reference
+// interpreter of the same instructions. The steps set, enable, disable and remove PC breakpoints;
+// set, enable, disable and clear break conditions on every channel the device offers
+// (program-counter conditions, and the stack-byte access conditions of the device with an
+// address-break unit) and ask for those it refuses (an access condition where the break hardware
+// matches program fetches alone, a fourth channel beside the data break point), which change
+// nothing; on the event-controller devices set events A and B on the stack bytes and choose their
+// combination; go from wherever the program stands, now and then without breaks; step into, over
+// and out, halt a step out that runs on; halt, reset, set the
+// PC, and now and then disconnect and connect with Keep Flash. After each run step the stop's PC,
+// stack pointer and cause are the first stop the reference meets from where the program stood with
+// the stops enabled at that moment, and the lists (break list, cmd bcd, cmd evd, cmd eb) say what
+// the model holds. A failing sequence is printed as the console lines that replay it.
 //
 // ZOR_RUN_MODEL_SEQUENCES=N runs N sequences instead of the fixed set; ZOR_RUN_MODEL_SEED=S runs the
 // sequence of seed S alone.
@@ -33,6 +37,8 @@
 #include <thread>
 #include <vector>
 
+#include "host/ComponentHost.h"
+#include "host/RunStateService.h"
 #include "host/tests/InstalledDevices.h"
 #include "host/tests/ModelSupport.h"
 #include "host/tests/TextChecks.h"
@@ -48,6 +54,8 @@ constexpr unsigned kCiSequences = 10;
 constexpr int kSteps = 24;
 // Past the run model's step limit (20000 instructions) a run counts as running until a halt.
 constexpr int kRunLimit = 20000;
+// The routines' place after the main loop's start, beyond the longest loop.
+constexpr unsigned kRoutines = 0x80;
 
 enum Direction { kWrite = 1, kRead = 2, kBoth = 3 };
 
@@ -157,19 +165,31 @@ private:
         if (to < 0x10000 && Pick(2)) return Put(at, {0xF5, to & 0xFF, to >> 8 & 0xFF});
         Put(at, {0xFD, to & 0xFF, to >> 8 & 0xFF, to >> 16 & 0xFF});
     }
-    void Nops(unsigned& at, int n) {
-        for (int i = 0; i < n; ++i)
-            Put(at, {0x04});
+    // n instructions that go on to the next one: a no-operation, or now and then one of the
+    // instructions the debugger carries out itself at a step or a go's first instruction (the flag
+    // register stored to and loaded from R0, the interrupt table's base in two halves; `wide` allows
+    // the eight bytes of the pair) or the flag register loaded with 0, which the processor runs.
+    void Nops(unsigned& at, int n, bool wide = false, bool shortOnes = false) {
+        for (int i = 0; i < n; ++i) {
+            const int pick = Pick(wide ? 10 : 8);
+            switch (shortOnes && pick >= 2 ? 7 : pick) {
+            case 0: Put(at, {0x7B, 0xB0}); break;
+            case 1: Put(at, {0x7A, 0xB0}); break;
+            case 2: Put(at, {0xEB, 0x30, 0x00, 0x00}); break;
+            case 8: Put(at, {0xEB, 0x20, 0x00, 0x00, 0xEB, 0x10, 0x00, 0x00}); break;
+            default: Put(at, {0x04}); break;
+            }
+        }
     }
     // A routine of the level at `at`: no-operations, at the first level perhaps a call of a routine
     // of its own one level deeper, and a return. Each routine has one caller.
     void Routine(unsigned at, int level) {
-        Nops(at, 1 + Pick(2));
+        Nops(at, 1 + Pick(2), false, true);
         if (level == 1 && Pick(2)) {
             Call(at, nextRoutine);
             const unsigned callee = nextRoutine;
             nextRoutine += 0x10;
-            Nops(at, Pick(2));
+            Nops(at, Pick(2), false, true);
             Routine(callee, 2);
         }
         // The 24-bit devices return by their own opcode or by the common one.
@@ -179,16 +199,16 @@ private:
     void Generate() {
         image.clear();
         const unsigned base = facts->base;
-        nextRoutine = base + 0x40;
+        nextRoutine = base + kRoutines;
         unsigned at = base;
         for (int block = 2 + Pick(4); block-- > 0;) {
-            Nops(at, Pick(3));
+            Nops(at, Pick(3), true);
             const unsigned routine = nextRoutine;
             nextRoutine += 0x10;
             Call(at, routine);
             Routine(routine, 1);
         }
-        Nops(at, Pick(2));
+        Nops(at, Pick(2), true);
         JumpBack(at);
         // Past the loop's end, reached only by a PC set there: a call of a routine that holds a break
         // code of the program's own, or an instruction the processor does not know, followed by a
@@ -237,7 +257,7 @@ private:
     // Whether an instruction starts at `a`: the instructions are laid out from each routine's start.
     bool Starts(unsigned a) const {
         std::vector<unsigned> starts = {facts->base, deadCall};
-        for (unsigned routine = facts->base + 0x40; routine < nextRoutine; routine += 0x10)
+        for (unsigned routine = facts->base + kRoutines; routine < nextRoutine; routine += 0x10)
             starts.push_back(routine);
         for (unsigned start : starts) {
             for (unsigned at = start; image.count(at);) {
@@ -249,8 +269,12 @@ private:
         }
         return false;
     }
+    // The interrupt table base's pair is one instruction to the debugger, which carries it out whole.
+    bool IntbPair(unsigned at) const { return Byte(at) == 0xEB && Byte(at + 1) == 0x20; }
     unsigned Length(unsigned at) const {
         switch (Byte(at)) {
+        case 0x7A: case 0x7B: return 2;
+        case 0xEB: return IntbPair(at) ? 8 : 4;
         case 0xFD: case 0xFC: case 0xCD: return 4;
         case 0xF5: case 0xCF: return 3;
         case 0xEF: case 0xFE: case 0xDD: return 2;
@@ -274,6 +298,8 @@ private:
         };
         switch (op) {
         case 0x04: cpu.pc = pc + 1; return true;
+        case 0x7A: case 0x7B: cpu.pc = pc + 2; return true;
+        case 0xEB: cpu.pc = pc + 4; return true; // each half of the pair on its own, as the processor runs it
         case 0xFD: push(pc + 4); cpu.pc = b1 | b2 << 8 | b3 << 16; return true;
         case 0xF5: push(pc + 3); cpu.pc = b1 | b2 << 8; return true;
         case 0xEF: push(pc + 2); cpu.pc = unsigned(int(pc + 2) + int(static_cast<signed char>(b1))); return true;
@@ -335,14 +361,15 @@ private:
     }
 
     // The first stop of a go from the state: the start's own stops let the first instruction go.
-    std::optional<Stop> PredictGo(Cpu cpu) const {
+    std::optional<Stop> PredictGo(Cpu cpu, bool noBreak = false) const {
         bool seenB = false;
         for (int i = 0; i < kRunLimit; ++i) {
-            if (i > 0)
+            if (i > 0 && !noBreak)
                 if (std::string cause = FetchStop(cpu.pc); !cause.empty()) return Stop{cpu, cause};
             if (cpu.pc == trapAt) return Stop{cpu, "ILLEGAL INSTRUCTION"};
             std::vector<Access> accesses;
             if (!Execute(cpu, &accesses)) return Stop{cpu, "?"};
+            if (noBreak) continue;
             if (std::string cause = DataStop(accesses, seenB); !cause.empty()) return Stop{cpu, cause, true};
         }
         return std::nullopt;
@@ -402,7 +429,11 @@ private:
     void SetCondition() {
         if (channels.empty()) return;
         const size_t n = size_t(Pick(int(channels.size())));
-        if (Closed(n)) return;
+        // Beside the data break point the fourth channel is refused, and nothing changes.
+        if (Closed(n)) {
+            Do("cmd bcs channel " + std::to_string(n + 1) + " address " + At(AnyInstruction()), false);
+            return;
+        }
         PutCondition(n, Channel{true, true, AnyInstruction()});
     }
     void ChangeCondition() {
@@ -434,10 +465,23 @@ private:
     // and the combination on an event-controller device.
     void SetDataStop() {
         if (accessChannel >= 0 && size_t(accessChannel) + 1 < channels.size()) {
-            if (channels[size_t(accessChannel) + 1].set) return;
+            // A condition in the fourth channel keeps the data break point out, and nothing changes.
+            if (channels[size_t(accessChannel) + 1].set) {
+                Do("cmd bcs channel " + std::to_string(accessChannel + 1) + " address " + At(StackByte()) + " access",
+                   false);
+                return;
+            }
             return PutCondition(size_t(accessChannel), Channel{true, true, StackByte(), AnyDirection()});
         }
-        if (!eventDevice) return SetCondition();
+        if (!eventDevice) {
+            // The other channel devices' break hardware matches program fetches alone: an access
+            // condition is refused, and nothing changes.
+            if (!channels.empty() && Pick(2))
+                Do("cmd bcs channel " + std::to_string(1 + Pick(int(channels.size()))) + " address " + At(StackByte()) +
+                       " access",
+                   false);
+            return SetCondition();
+        }
         static const char* const kDirections[] = {"", "w", "r", "rw"};
         if (Pick(3)) {
             Event& e = mini || Pick(2) ? eventA : eventB;
@@ -491,28 +535,37 @@ private:
         // Into a routine only with a return address to go back to; now and then onto the call past
         // the loop's end.
         unsigned address = Pick(3) ? AnyInstruction() : deadCall;
-        if (cpu.frames.empty() && address >= facts->base + 0x40) address = facts->base;
+        if (cpu.frames.empty() && address >= facts->base + kRoutines) address = facts->base;
         Do("registers PC " + At(address));
         cpu.pc = address;
     }
 
-    // The causes the target reported since the output held `mark` lines. Its run worker reports
-    // the stop as it ends the run: the report may come a moment after the console saw the stop.
-    std::vector<std::string> CausesSince(size_t mark) {
+    // The stops the target told the IDE, each once every component had handled it (the target
+    // writes a stop's cause as it handles the stop).
+    size_t Stops() const {
+        size_t n = 0;
+        for (const host::EventRecord& e : session->ide.host.Events())
+            n += e.id == host::kRunStoppedEvent && e.delivered ? 1 : 0;
+        return n;
+    }
+    // The causes the target reported since the output held `mark` lines, once the stop they belong
+    // to (the first after `stops` stops) has been handled.
+    std::vector<std::string> CausesSince(size_t mark, size_t stops) {
         std::vector<std::string> causes;
-        for (int wait = 0; wait < 200 && causes.empty(); ++wait) {
-            if (wait) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            const std::vector<std::string> output = session->ide.host.Output();
-            for (size_t i = mark; i < output.size(); ++i) {
-                std::istringstream lines(output[i]);
-                for (std::string line; std::getline(lines, line);) {
-                    const size_t at = line.find("+++:");
-                    if (at == std::string::npos) continue;
-                    std::string cause = line.substr(at + 4);
-                    while (!cause.empty() && (cause.back() == '\r' || cause.back() == ' '))
-                        cause.pop_back();
-                    causes.push_back(cause);
-                }
+        if (Stops() <= stops) {
+            Fail("no stop was told after the console saw one");
+            return causes;
+        }
+        const std::vector<std::string> output = session->ide.host.Output();
+        for (size_t i = mark; i < output.size(); ++i) {
+            std::istringstream lines(output[i]);
+            for (std::string line; std::getline(lines, line);) {
+                const size_t at = line.find("+++:");
+                if (at == std::string::npos) continue;
+                std::string cause = line.substr(at + 4);
+                while (!cause.empty() && (cause.back() == '\r' || cause.back() == ' '))
+                    cause.pop_back();
+                causes.push_back(cause);
             }
         }
         return causes;
@@ -551,33 +604,48 @@ private:
         return text;
     }
 
+    // The program ran on from `cpu` until a halt: it stopped somewhere on its way, for the halt.
+    void ExpectHaltedOnItsWay(const std::string& said, size_t mark, size_t stops, const std::string& what) {
+        unsigned pc = 0, sp = 0;
+        if (!ReadRegisters(pc, sp)) return;
+        const std::vector<std::string> causes = CausesSince(mark, stops);
+        if (causes.empty() || causes.back() != "BREAK KEY")
+            return Fail(what + " halted did not stop for the halt:\n" + said + Joined(causes));
+        // Where a PC and a stack pointer are met more than once with other return addresses below
+        // them (a PC set into a routine leaves its caller's), the stack tells which.
+        const std::vector<unsigned> stack = StackBytes(sp, cpu.frames.size() + 8);
+        Cpu run = cpu;
+        for (int i = 0; i < 3 * kRunLimit; ++i) {
+            if (run.pc == pc && run.sp == sp && OnTheStack(run, stack)) return Expect(run, said, what + " halted");
+            if (IntbPair(run.pc)) Execute(run, nullptr);
+            if (!Execute(run, nullptr)) break;
+        }
+        Fail(what + " halted stopped the program at PC=" + Hex(pc) + " ISP=" + Hex(sp) + ", where it never goes from " +
+             Hex(cpu.pc) + ":\n" + said);
+    }
+
     void Go() {
-        const std::optional<Stop> stop = PredictGo(cpu);
+        // Now and then a go without breaks (the Configuration sheet's "No break"): only what the
+        // program cannot run stops it.
+        const bool noBreak = Pick(6) == 0;
+        const std::optional<Stop> stop = PredictGo(cpu, noBreak);
         if (stop && stop->cause == "?") return Fail("the program went astray at " + Hex(stop->cpu.pc));
+        if (noBreak) Do("cmd go_option eml_mode no_break");
         const size_t mark = session->ide.host.Output().size();
+        const size_t stops = Stops();
         const std::string stackBefore = Do("memory " + At(cpu.sp) + " " + std::to_string(3 * cpu.frames.size() + 3));
         std::string said = Do("go");
         if (!failure.empty()) return;
         if (!stop) {
             said += Do("halt");
+            if (noBreak) Do("cmd go_option eml_mode normal");
             if (!failure.empty()) return;
-            // The program ran on: the halt stops it somewhere on its loop, met from where it started.
-            unsigned pc = 0, sp = 0;
-            if (!ReadRegisters(pc, sp)) return;
-            // Where a PC and a stack pointer are met more than once with other return addresses
-            // below them (a PC set into a routine leaves its caller's), the stack tells which.
-            const std::vector<unsigned> stack = StackBytes(sp, cpu.frames.size() + 8);
-            Cpu run = cpu;
-            for (int i = 0; i < 3 * kRunLimit; ++i) {
-                if (run.pc == pc && run.sp == sp && OnTheStack(run, stack)) return Expect(run, said, "halt");
-                if (!Execute(run, nullptr)) break;
-            }
-            return Fail("the halt stopped the program at PC=" + Hex(pc) + " ISP=" + Hex(sp) +
-                        ", where it never goes from " + Hex(cpu.pc) + ":\n" + said);
+            return ExpectHaltedOnItsWay(said, mark, stops, "the go from " + Hex(cpu.pc));
         }
         said += Do("wait");
+        if (noBreak) Do("cmd go_option eml_mode normal");
         if (!failure.empty()) return;
-        const std::vector<std::string> causes = CausesSince(mark);
+        const std::vector<std::string> causes = CausesSince(mark, stops);
         // A data stop where a program-counter condition is set is one stop of the two, which the target
         // may name by that condition.
         bool named = causes == std::vector<std::string>{stop->cause};
@@ -597,7 +665,7 @@ private:
         Cpu run = cpu;
         std::vector<Cpu> ends;
         const bool out = how == "out";
-        if (out && run.frames.empty()) return; // from the top level it runs on until a halt
+        if (out && run.frames.empty()) return HaltedStepOut(); // from the top level it runs on until a halt
         bool returned = false, held = false, heldInCall = false;
         for (int i = 0; i < 400 && !returned && !held; ++i) {
             const unsigned op = Byte(run.pc);
@@ -612,6 +680,8 @@ private:
                 }
                 std::vector<Access> accesses;
                 const unsigned before = Byte(run.pc);
+                // The pair is carried out whole by the debugger's step; a run takes both halves too.
+                if (IntbPair(run.pc)) Execute(run, &accesses);
                 if (!Execute(run, &accesses)) return Fail("the program went astray at " + Hex(run.pc));
                 if (MayStopStep(accesses)) ends.push_back(run);
                 if (out && !whole && IsReturn(before)) returned = true;
@@ -620,9 +690,10 @@ private:
         }
         // A return address under a PC set back into the main loop is never returned to: that step out
         // runs on until a halt, as one from the top level does (and a halt's place is the clock's).
-        if (out && !returned && !held) return;
+        if (out && !returned && !held) return HaltedStepOut();
         ends.push_back(run);
         const size_t mark = session->ide.host.Output().size();
+        const size_t stops = Stops();
         const std::string said = Do("step " + how);
         if (!failure.empty()) return;
         unsigned pc = 0, sp = 0;
@@ -636,7 +707,7 @@ private:
                 for (const Breakpoint& b : breaks)
                     breakpoint = breakpoint || (b.enabled && b.address == trapAt);
                 const std::string cause = heldInCall && breakpoint ? "BREAK POINT" : "ILLEGAL INSTRUCTION";
-                const std::vector<std::string> causes = CausesSince(mark);
+                const std::vector<std::string> causes = CausesSince(mark, stops);
                 if (causes.empty() || causes.back() != cause)
                     return Fail("step " + how + " from " + Hex(cpu.pc) + " stopped at " + Hex(pc) + " not for " +
                                 cause + ":\n" + said + Joined(causes));
@@ -645,6 +716,26 @@ private:
         }
         Fail("step " + how + " from " + Hex(cpu.pc) + " ended at PC=" + Hex(pc) + " ISP=" + Hex(sp) + ", the model at PC=" +
              Hex(run.pc) + " ISP=" + Hex(run.sp) + ":\n" + said + OutputSince(mark));
+    }
+    // A step out that runs on (from the main loop, where nothing but a halt ends it): the halt stops
+    // it for the halt somewhere on the program's way.
+    void HaltedStepOut() {
+        for (const Channel& c : channels)
+            if (c.set && c.access) return;
+        if (eventA.set || eventB.set) return;
+        Cpu run = cpu;
+        for (int i = 0; i < 4 * kRunLimit / 10; ++i) {
+            if (run.pc == trapAt) return;
+            if (IntbPair(run.pc)) Execute(run, nullptr);
+            if (!Execute(run, nullptr)) return;
+        }
+        const size_t mark = session->ide.host.Output().size();
+        const size_t stops = Stops();
+        std::string said = Do("step out", false);
+        if (!failure.empty()) return;
+        said += Do("halt");
+        if (!failure.empty()) return;
+        ExpectHaltedOnItsWay(said, mark, stops, "the step out from " + Hex(cpu.pc));
     }
     std::string OutputSince(size_t mark) const {
         const std::vector<std::string> output = session->ide.host.Output();

@@ -261,3 +261,178 @@ TEST(RunControlScript, AGoStoppedByItsFirstInstructionLeavesNothingToTheSteps) {
 }
 
 } // namespace runscript
+
+namespace runscript {
+
+// The instructions the debugger carries out itself at a step or a go's first instruction (a flag
+// load or store through a register, the interrupt table's base in two halves) in a loop: at the base
+// a no-operation, the instruction at base + 1, a no-operation after it and a jump back to the base.
+struct Carried {
+    const char* what;
+    std::vector<unsigned char> bytes;
+};
+const Carried kCarried[] = {
+    {"flag store", {0x7B, 0xB0}},
+    {"flag load", {0x7A, 0xB1}},
+    {"interrupt table base", {0xEB, 0x20, 0x00, 0x00, 0xEB, 0x10, 0x00, 0x00}},
+};
+
+// A go from a stop on an instruction carried out here goes on from where it led with every stop in
+// place: a condition on the next instruction stops it there, and the go after that comes round to
+// the stop on the carried instruction again, turn after turn; the same with a condition in place of
+// the breakpoint. On each device kind, each instruction.
+TEST(RunControlScript, AGoFromAnInstructionCarriedOutHereMeetsTheNextStop) {
+    constexpr int kGoes = 4;
+    for (size_t i = 0; i < std::size(kRows); ++i) {
+        const Row& row = kRows[i];
+        const Carried& carried = kCarried[i % std::size(kCarried)];
+        SCOPED_TRACE(std::string(row.device) + ", " + carried.what);
+        const Facts f(Device{row.group, row.device});
+        const unsigned next = 1 + unsigned(carried.bytes.size());
+        std::vector<unsigned char> loop = {0x04};
+        loop.insert(loop.end(), carried.bytes.begin(), carried.bytes.end());
+        loop.push_back(0x04);
+        loop.push_back(0xFE);
+        loop.push_back((unsigned char)(-int(next + 3)));
+        const std::string dir = platform::testing::MakeTempDir("carried");
+        platform::testing::WriteFile(dir + "/carried.mot", S2(f.base, loop) + "S804000000FB\r\n");
+        std::string script = ConnectTo(row) + "download " + dir + "/carried.mot\nreset\nregisters PC " + f.At(0) +
+                             "\nbreak " + f.At(1) + "\ncmd bcs channel 1 address " + f.At(next) + "\n";
+        for (int g = 0; g < kGoes; ++g)
+            script += "go\nwait\n";
+        script += "break remove -1\nregisters PC " + f.At(0) + "\ncmd bcs channel 2 address " + f.At(1) + "\n";
+        for (int g = 0; g < kGoes; ++g)
+            script += "go\nwait\n";
+        int status = -1;
+        const std::string out = RunScript(script + "quit\n", status, true);
+        ASSERT_EQ(0, status) << out;
+        for (int g = 0; g < 2 * kGoes; ++g) {
+            const bool atCarried = g % 2 == 0;
+            const std::string said = Stop(out, g);
+            const std::string cause = !atCarried ? "+++:BREAK CONDITION 1\n"
+                                      : g < kGoes ? "+++:BREAK POINT\n"
+                                                  : "+++:BREAK CONDITION 2\n";
+            EXPECT_TRUE(Has(said, "stopped at " + f.Pc(atCarried ? 1 : next) + "\n")) << "go " << g << ":\n" << out;
+            EXPECT_TRUE(Has(said, cause)) << "go " << g << ":\n" << said;
+        }
+    }
+}
+
+} // namespace runscript
+
+namespace runscript {
+
+// What a device's break hardware cannot stop the program for is refused with the reason, and
+// nothing is listed for it: an access condition on the B1X-104 (its break registers match program
+// fetches alone), and on the B1X-304 a program-fetch condition in the fourth channel beside the
+// data break point of the third, in either order (the unit serves one of the two).
+TEST(RunControlScript, ConditionsTheBreakHardwareCannotServeAreRefusedWithTheReason) {
+    const Row b104{"B1X-100", "B1X-100", "B1X-104", 2};
+    const Row& b304 = kRows[2];
+    ASSERT_STREQ("B1X-304", b304.device);
+    const Facts f(Device{b304.group, b304.device});
+    int status = -1;
+    std::string out = RunScript(ConnectTo(b104) + "fails cmd bcs channel 1 address 0x47F access\ncmd bcd\nquit\n",
+                                status, true);
+    ASSERT_EQ(0, status) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "fails cmd bcs channel 1 address 0x47F access"),
+                    "This device's break conditions stop only before an instruction (pcbefore).\n"))
+        << out;
+    EXPECT_FALSE(Has(AnswerTo(out, "cmd bcd"), "Enable")) << out;
+    const std::string fourth = "cmd bcs channel 4 address " + f.At(kAfterCall);
+    const std::string third = "cmd bcs channel 3 address 0x5FF access";
+    out = RunScript(ConnectTo(b304) + third + "\nfails " + fourth + "\ncmd bcd\ncmd bcc channel 3\n" + fourth +
+                        "\nfails " + third + "\ncmd bcd\nquit\n",
+                    status, true);
+    ASSERT_EQ(0, status) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "fails " + fourth), "Too many event points.\nThe data break point is already set up.\n"))
+        << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "fails " + third), "Too many event points.\nThe fourth channel holds a condition.\n"))
+        << out;
+    for (int n = 0; n < 2; ++n) {
+        const std::string bcd = AnswerTo(out, "cmd bcd", n);
+        EXPECT_FALSE(Has(bcd, "Impossible setup: Enable")) << out;
+        size_t enabled = 0;
+        for (size_t at = bcd.find(": Enable"); at != std::string::npos; at = bcd.find(": Enable", at + 1))
+            ++enabled;
+        EXPECT_EQ(1u, enabled) << out;
+    }
+}
+
+// A go without breaks runs past the breakpoints an earlier go left in the program (until a halt,
+// which it names), and a normal go after it stops at them again.
+TEST(RunControlScript, AGoWithoutBreaksPassesTheCodesAnEarlierGoLeft) {
+    int status = -1;
+    const std::string out = RunScript(std::string(kConnect) + kProgram +
+                                          "break 0x4004\ngo\nwait\ncmd go_option eml_mode no_break\n"
+                                          "registers PC 0x4000\ngo\nhalt\ncmd go_option eml_mode normal\n"
+                                          "registers PC 0x4000\ngo\nwait\nquit\n",
+                                      status, true);
+    ASSERT_EQ(0, status) << out;
+    EXPECT_TRUE(Has(Stop(out, 0), "stopped at PC=004004\n")) << out;
+    const std::string halted = AnswerTo(out, "go", 1) + AnswerTo(out, "halt");
+    EXPECT_TRUE(Has(halted, "+++:BREAK KEY\n")) << out;
+    EXPECT_FALSE(Has(halted, "ILLEGAL INSTRUCTION")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "go", 2) + AnswerTo(out, "wait", 1), "stopped at PC=004004\n")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "go", 2) + AnswerTo(out, "wait", 1), "+++:BREAK POINT\n")) << out;
+}
+
+// A step out that runs on shows the program running in the status bar; halted, it stops for the
+// halt and says so, as a go does, not as the step under way would have ended.
+TEST(RunControlScript, AHaltedStepOutStopsForTheHalt) {
+    int status = -1;
+    const std::string out = RunScript(std::string(kConnect) + kProgram +
+                                          "fails step out\nstatusbar\nhalt\nstatusbar\nquit\n",
+                                      status, true, "ZOR_STOP_WAIT_MS=1500 ");
+    ASSERT_EQ(0, status) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "statusbar", 0), "RUNNING")) << out;
+    const std::string halted = AnswerTo(out, "statusbar", 0) + AnswerTo(out, "halt");
+    EXPECT_TRUE(Has(halted, "+++:BREAK KEY\n")) << out;
+    EXPECT_FALSE(Has(halted, "STEP END")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "statusbar", 1), "+++:BREAK KEY")) << out;
+}
+
+// On the B1X-108E, "B then A" met partly by the first instruction of a go from a breakpoint: the
+// call there writes the stack byte event B watches, the routine's return reads it (event A), and the
+// go stops for the event, as it does from a start without a breakpoint. The branch trace of such a
+// go holds its first branch.
+TEST(RunControlScript, AGoFromABreakpointIsOneRunToTheEventUnitAndTheTrace) {
+    const Row& row = kRows[1];
+    ASSERT_STREQ("B1X-108E", row.device);
+    const Facts f(Device{row.group, row.device});
+    int status = -1;
+    const std::string out = RunScript(LoopAtItsStart(row, f) + "registers ISP 0x600\nbreak " + f.At(kCall) +
+                                          "\ncmd evs evb address 0x5FF access byte w\n"
+                                          "cmd evs eva address 0x5FF access byte r\ncmd eb mode seq\n"
+                                          "go\nwait\ngo\nwait\ncmd eb mode none\nbreak remove -1\nbreak " +
+                                          f.At(kAfterCall + 1) + "\ncmd et type br\ngo\nwait\ngo\nwait\ntrace\nquit\n",
+                                      status, true);
+    ASSERT_EQ(0, status) << out;
+    EXPECT_TRUE(Has(Stop(out, 0), "stopped at " + f.Pc(kCall) + "\n")) << out;
+    EXPECT_TRUE(Has(Stop(out, 1), "stopped at " + f.Pc(kAfterCall) + "\n")) << out;
+    EXPECT_TRUE(Has(Stop(out, 1), "+++:EVENT BREAK\n")) << out;
+    // From the jump back: the jump is the trace's first branch, then the call.
+    const std::string trace = AnswerTo(out, "trace");
+    const size_t jump = trace.find("JMP " + Hex(f.base, 5));
+    EXPECT_NE(std::string::npos, jump) << out;
+    EXPECT_LT(jump, trace.find("CALL " + Hex(f.base + kRoutine, 5))) << out;
+}
+
+} // namespace runscript
+
+namespace runscript {
+
+// A step of an instruction that ran and came back to itself (a jump to itself) ended as steps do: it
+// is not one that did not move.
+TEST(RunControlScript, AStepOfAJumpToItselfMoved) {
+    int status = -1;
+    const std::string out = RunScript(std::string(kConnect) + "fill 0x500 2 0xFE\nregisters PC 0x500\nstep into\nquit\n",
+                                      status, true);
+    ASSERT_EQ(0, status) << out;
+    const std::string jump = AnswerTo(out, "step into") + AnswerTo(out, "quit");
+    EXPECT_TRUE(Has(jump, "stopped at PC=000500\n")) << out;
+    EXPECT_FALSE(Has(jump, "did not move")) << out;
+    EXPECT_TRUE(Has(jump, "+++:ONE STEP END\n")) << out;
+}
+
+} // namespace runscript

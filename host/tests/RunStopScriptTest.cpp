@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/tests/InstalledDevices.h"
 #include "host/tests/ScriptRoadSupport.h"
 #include "host/tests/TextChecks.h"
 #include "platform/testing/TempRoot.h"
@@ -231,30 +232,49 @@ TEST_F(RunStopScriptTest, AResetOrADownloadWhileTheProgramRunsIsRefused) {
     }
 }
 
-// A reset with erased flash takes the erased reset vector (all ones) as every reset takes its vector:
-// on the B1X-102 (addresses up to 0xFFFF) the PC lands where the device has no memory, and the
-// console says so beside it, and what to do. There is no instruction there: a step does not move
-// and names no step end, and a step out ends there. A reset to a program's vector is an ordinary one.
-TEST_F(RunStopScriptTest, AResetToAnErasedVectorSaysThePcLiesWhereTheDeviceHasNoMemory) {
-    int status = -1;
-    const std::string out = RunScript("board B1X-100 B1X-102\nconnect\ndialog pick 1003 B1X-100\ndialog pick 1222 "
-                                      "B1X-102\ndialog next\ndialog next\ndialog next\ndialog finish\n"
-                                      "reset\nstep into\nstep out\ndownload RunDemo.mot\nreset\nquit\n",
-                                      status, true);
-    ASSERT_EQ(0, status) << out;
-    EXPECT_TRUE(Has(AnswerTo(out, "reset", 0),
-                    "reset: PC=0FFFFF: the reset vector points where the device has no memory (erased flash reads all "
-                    "ones); set the PC with \"registers PC\" before a go or a step\n"))
-        << out;
-    // The target's report comes from its run worker: it may land after the stop line.
-    const std::string steps[] = {AnswerTo(out, "step into") + AnswerTo(out, "step out"),
-                                 AnswerTo(out, "step out") + AnswerTo(out, "download RunDemo.mot")};
-    for (const std::string& said : steps) {
-        EXPECT_TRUE(Has(said, "stopped at PC=0FFFFF: the program did not move\n")) << out;
-        EXPECT_TRUE(Has(said, "+++:ILLEGAL INSTRUCTION\n")) << out;
-        EXPECT_FALSE(Has(said, "STEP END")) << out;
+// A reset after an erasing connect takes the vector the chip holds as every reset takes its vector:
+// erased flash (all ones) on the B1X-102, where the device has no memory, and 0, in the I/O
+// registers, on the devices whose vector the debugger keeps from a download. Each device says where
+// it points and what to do. There is no instruction there: a step does not move and names no
+// step end, and a step out ends there. A reset to a program's vector is an ordinary one.
+TEST_F(RunStopScriptTest, AResetToAnErasedVectorSaysWhereItPointsOnEveryDevice) {
+    // One device of each vector kind and width: the erased vector, a kept one on the 16-bit, the
+    // 24-bit and the L devices.
+    std::vector<Device> devices;
+    for (const Device& d : InstalledDevices())
+        if (d.name == "B1X-104" || d.name == "B1X-102" || d.name == "B1X-318" || d.name == "B1X-L64") devices.push_back(d);
+    ASSERT_EQ(4u, devices.size());
+    for (size_t i = 0; i < devices.size(); ++i) {
+        const Device& d = devices[i];
+        SCOPED_TRACE(d.name);
+        std::string shown = d.group;
+        if (const size_t at = shown.find("__"); at != std::string::npos) shown.replace(at, 2, "/");
+        // The first device also steps from there, then takes a program and resets to its vector.
+        const bool first = i == 0;
+        int status = -1;
+        const std::string out =
+            RunScript("board " + d.group + " " + d.name + "\nconnect\ndialog pick 1003 " + shown + "\ndialog pick 1222 " +
+                          d.name + "\ndialog next\ndialog next\ndialog next\ndialog finish\nreset\n" +
+                          (first ? "step into\nstep out\ndownload RunDemo.mot\nreset\n" : "") + "quit\n",
+                      status, true);
+        ASSERT_EQ(0, status) << out;
+        const std::string pc = d.name == "B1X-102" ? "0x0FFFFF" : "0x000000";
+        const std::string said = AnswerTo(out, "reset");
+        EXPECT_TRUE(Has(said, "The reset vector points to " + pc + ", where no program runs: ")) << out;
+        EXPECT_TRUE(Has(said, "; set the PC with \"registers PC\" before a go or a step\n")) << out;
+        if (!first) continue;
+        // The target's report comes from its run worker: it may land after the stop line.
+        const std::string steps[] = {AnswerTo(out, "step into") + AnswerTo(out, "step out"),
+                                     AnswerTo(out, "step out") + AnswerTo(out, "download RunDemo.mot")};
+        for (const std::string& stepped : steps) {
+            EXPECT_TRUE(Has(stepped, ": the program did not move\n")) << out;
+            EXPECT_TRUE(Has(stepped, "+++:ILLEGAL INSTRUCTION\n")) << out;
+            EXPECT_FALSE(Has(stepped, "STEP END")) << out;
+        }
+        const std::string programmed = AnswerTo(out, "reset", 1);
+        EXPECT_TRUE(Has(programmed, "reset: PC=")) << out;
+        EXPECT_FALSE(Has(programmed, "where no program runs")) << out;
     }
-    EXPECT_TRUE(Has(AnswerTo(out, "reset", 1), "reset: PC=008000\n")) << out;
 }
 
 // The devices whose boards failed to connect: the group named as the sheet shows it, the E2 data

@@ -18,15 +18,22 @@ namespace {
 constexpr UINT kSyntaxClear = 1543, kSyntaxClearType1 = 1557;
 constexpr UINT kSyntaxDisplay = 1544;
 constexpr UINT kSyntaxEnable = 1545, kSyntaxEnableType1 = 1559;
-// Protocol type 1 shows the options breakcondition_set takes there, in the order it takes them; data
-// and a direction only on a four-channel device.
-constexpr UINT kSyntaxSet = 1546, kSyntaxSetType1Four = 1564, kSyntaxSetType1 = 1565;
+// A four-channel device of protocol type 1 shows the options breakcondition_set takes there, in the
+// order it takes them (access, data and a direction in its third channel); the others take program
+// fetches alone.
+constexpr UINT kSyntaxSet = 1546, kSyntaxSetType1Four = 1564;
 
 constexpr const char* kNoBreakcondition = "No Breakcondition\n";
 constexpr const char* kInvalidAddress = "Invalid address\n";
 constexpr const char* kInvalidCondition = "Invalid condition\n";
 constexpr const char* kInvalidData = "Invalid data\n";
 constexpr const char* kTooManyPoints = "Too many points\n";
+// The data break point of a four-channel device takes the address-break unit that the fourth
+// channel's program-fetch match shares: one of the two stands at a time, as on the sheet.
+constexpr const char* kDataBreakSetUp = "Too many event points.\nThe data break point is already set up.\n";
+constexpr const char* kFourthChannelSetUp = "Too many event points.\nThe fourth channel holds a condition.\n";
+constexpr const char* kFetchOnly =
+    "Invalid condition\nThis device's break conditions stop only before an instruction (pcbefore).\n";
 
 bool FourChannelDevice() {
     return IsFourChannelDevice();
@@ -352,7 +359,7 @@ int CBreakConditionEnableCmd::Execute(const char* line, CString* result) {
 
 CBreakConditionSetCmd::CBreakConditionSetCmd(CEmulatorTargetCmds* owner, IZComponentHost* host)
     : CBreakConditionCmd(owner, 16, host, "breakcondition_set", "bcs") {
-    RegisterSyntaxText(SyntaxFor(FourChannelDevice() ? kSyntaxSetType1Four : kSyntaxSetType1, kSyntaxSet));
+    RegisterSyntaxText(FourChannelDevice() ? kSyntaxSetType1Four : kSyntaxSet);
 }
 
 CBreakConditionSetCmd::~CBreakConditionSetCmd() {
@@ -440,18 +447,23 @@ int CBreakConditionSetCmd::Execute(const char* line, CString* result) {
     const int usable = UsableChannels();
     if (FourChannelDevice()) {
         work = ReadChannels();
+        const bool dataBreak = work[2].set && work[2].addressKind == 0;
         if (hasData || c.direction != 0 || access) {
             // Only BC3 watches accesses: a condition named for another channel would land elsewhere.
             if (given >= 0 && given != 2) return Refuse(kInvalidCondition, result);
+            if (work[3].set) return Refuse(kFourthChannelSetUp, result);
             channel = 2;
         } else if (given >= 0) {
+            if (given == 3 && dataBreak) return Refuse(kDataBreakSetUp, result);
             channel = given;
         } else {
             for (int i = 0; i < 4 && channel < 0; ++i)
-                if (!work[i].set) channel = i;
-            if (channel < 0) return Refuse(kTooManyPoints, result);
+                if (!work[i].set && !(i == 3 && dataBreak)) channel = i;
+            if (channel < 0) return Refuse(dataBreak && !work[3].set ? kDataBreakSetUp : kTooManyPoints, result);
         }
     } else {
+        // The break registers of these devices match program fetches alone.
+        if (access) return Refuse(kFetchOnly, result);
         if (hasData || c.direction != 0) return Refuse(kInvalidCondition, result);
         work = ReadChannels();
         if (d.protocolType != 1) {

@@ -378,13 +378,7 @@ int CBreakProcessor::ContinueGo() {
         std::memcpy(EmulatorEventTable::transfer[c].field, EmulatorEventTable::edit[c].field,
                     sizeof EmulatorEventTable::edit[c].field);
     if (go.mode > 2) EmulatorEventTable::transfer[0].field[kChannelSequenceMode] = DWORD(go.mode);
-    // The first instruction led where a condition stands: a run started there would pass it (the
-    // break hardware lets a run's first instruction go), so the go stops there as a run arriving does.
-    if (go.mode == 2 && ChannelCause(EmulatorEventTable::edit, true) != 0) {
-        m_report = {};
-        ConditionReport();
-        return 0;
-    }
+    if (StopsOnLanding()) return 0;
     CEmulatorPacket packet;
     const LinkStatusWord status = packet.StartRun(kRunGo);
     if (status == 0) return 1;
@@ -394,6 +388,13 @@ int CBreakProcessor::ContinueGo() {
     m_report.first = kCauseError;
     AppendReport();
     return 0;
+}
+
+bool CBreakProcessor::StopsOnLanding() {
+    if (TheGoRequest().mode != 2 || ChannelCause(EmulatorEventTable::edit, true) == 0) return false;
+    m_report = {};
+    ConditionReport();
+    return true;
 }
 
 void CBreakProcessor::RestoreFlashAfterRun(CEmulatorPacket& packet) {

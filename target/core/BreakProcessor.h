@@ -102,6 +102,11 @@ public:
     const BreakReport& Report() const { return m_report; }
     CBreakpointWriter& Writer() { return m_writer; }
 
+    // The first instruction of a go led where a condition stands: a run started there would pass
+    // it (the break hardware lets a run's first instruction go), so the go stops there as a run
+    // arriving does. True when it stopped, its report in the response buffer.
+    bool StopsOnLanding();
+
 private:
     void ProcessStopRecord();
     // The stop only served the engine (the first instruction of a go from a breakpoint): the go

@@ -79,6 +79,7 @@ public:
 
 private:
     LinkStatusWord PrepareGo();
+    bool StopsWhereTheFirstInstructionLed();
     // Writes a saved return frame's flag bytes back and empties the record, whatever the answer.
     LinkStatusWord RestoreReturnFrame();
 

@@ -46,6 +46,9 @@ namespace {
 constexpr UINT kTextReady = 51215;
 const UINT kStateTexts[] = {kTextReady};
 constexpr char kResetRunTime[] = "0000h000min000s000ms";
+// The run status a go's monitor says while it runs, and the cause of a stop for a halt.
+constexpr char kRunningText[] = "** RUNNING ";
+constexpr char kBreakKeyText[] = "+++:BREAK KEY";
 constexpr UINT kIdleUpdateCmdUi = 0x0363;
 
 // The poll intervals (ms) of runs and steps where neither the session nor the module's file names them.
@@ -520,6 +523,7 @@ HRESULT CEmulatorExecBase::Reset() {
     if (LinkDown()) return recover();
     const HRESULT hr = RunReset();
     if (LinkDown()) return recover();
+    if (SUCCEEDED(hr)) SayWhereTheResetVectorPoints();
     return hr;
 }
 
@@ -537,7 +541,10 @@ HRESULT CEmulatorExecBase::RequestBreak() {
 HRESULT CEmulatorExecBase::BreakRun() {
     if (!IsRunning2()) return 0;
     // Every step, of a range or of step out too, begins its run as a step in.
-    if (GetRunRequest2() == kRunRequestStepIn) m_stopStepping = true;
+    if (GetRunRequest2() == kRunRequestStepIn) {
+        m_stepHalted = true;
+        m_stopStepping = true;
+    }
     if (m_waiting) {
         if (m_firstBreak) {
             if (CCommandEngine* engine = TheCommandEngine()) engine->RequestBreak();
@@ -728,7 +735,7 @@ int CEmulatorExecBase::WaitWhileRunning(DWORD interval) {
     CMonitorResponseReader* reader = TheResponseReader();
     if (!reader) return 0;
     const DWORD statusTime = TheTargetPlatform() ? DWORD(TheTargetPlatform()->GetStatusTime()) : 0;
-    DWORD last = GetTickCount();
+    DWORD& last = m_lastStatusTick;
     for (;;) {
         if (reader->m_promptState == CMonitorResponseReader::kPromptStopped) return 1;
         // A halt past its deadline ends the wait: the run ends without a stop.
@@ -866,6 +873,8 @@ void CEmulatorExecBase::ProcessStepOutOutput(MonitorResponse* response) {
     if (text.size() <= 2) return;
     if (ContainsBreakMark(text.c_str())) m_pRunRequest->kind = kRunRequestBreak;
     if (m_stopStepping) {
+        // A halt came first; a step that ended the step out all the same still counts as its end.
+        if (SteppedAReturn(text) || EndedByOtherCause(text)) m_stepOutEnded = true;
         StoreRegisters();
         ParseBreakMessage(text.c_str());
         return;
@@ -874,6 +883,7 @@ void CEmulatorExecBase::ProcessStepOutOutput(MonitorResponse* response) {
     // steps ended for another cause than a normal step end (a breakpoint in a routine stepped over,
     // the break key, a reset).
     if (SteppedAReturn(text) || EndedByOtherCause(text)) {
+        m_stepOutEnded = true;
         m_stopStepping = true;
         ParseBreakMessage(text.c_str());
         CommitStopRegisters();
@@ -920,8 +930,24 @@ uint16_t CEmulatorExecBase::RestoreGuardedRegisters() {
     return restored;
 }
 
+// The PC is the reset vector: an erased one sends it where no program runs (no memory, the I/O
+// registers), and a go or a step from there runs nothing of the user's. Every device says so after
+// the user's reset (a download's own reset comes before its program is there).
+void CEmulatorExecBase::SayWhereTheResetVectorPoints() {
+    // The PC as the processor holds it (a device's MAX ADDR may be below its 20 bits).
+    const DWORD pc = TheRegisterCache()[kSlotPc] & 0xFFFFFF;
+    const std::string why = ConditionAddressRefusal(pc);
+    if (why.empty()) return;
+    CString line;
+    line.Format("The reset vector points to 0x%06X, where no program runs: %s; set the PC with \"registers PC\" before "
+                "a go or a step",
+                unsigned(pc), why.c_str());
+    WriteTargetOutput(line);
+}
+
 HRESULT CEmulatorExecBase::RunResetGo() {
     const HRESULT hr = RunReset();
+    if (SUCCEEDED(hr)) SayWhereTheResetVectorPoints();
     return FAILED(hr) ? hr : RunGo();
 }
 
@@ -966,8 +992,13 @@ HRESULT CEmulatorExecBase::RunGo() {
         EndRun(kTargetErrNotNow);
         return kTargetErrNotNow;
     }
-    if (goTo) m_waiting = true;
-    if (WaitRunStarted() != 1) {
+    if (go.stoppedAtStart) {
+        // The go stopped where its first instruction led, without a run: its report is the stop.
+        FetchAndHandleResponse();
+    } else if (goTo) {
+        m_waiting = true;
+    }
+    if (!go.stoppedAtStart && WaitRunStarted() != 1) {
         m_waiting = false;
         scope.Hold(false);
         EndRun(kTargetErrNotNow);
@@ -977,6 +1008,7 @@ HRESULT CEmulatorExecBase::RunGo() {
     m_waiting = true;
     scope.Hold(false);
     RefreshCommandUi();
+    m_lastStatusTick = GetTickCount();
     if (WaitWhileRunning(g_runningCheckInterval) != 1) {
         m_waiting = false;
         EndRun(kTargetErrNotNow);
@@ -1123,6 +1155,7 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
     m_waiting = true;
     scope.Hold(false);
     RefreshCommandUi();
+    if (!inLoop) m_lastStatusTick = GetTickCount();
     if (WaitWhileRunning(g_steppingCheckInterval) != 1) return fail(false);
 
     scope.Hold(true);
@@ -1161,10 +1194,22 @@ HRESULT CEmulatorExecBase::RunStepOut() {
     const HRESULT begin = BeginRun2(kRunRequestStepIn);
     if (FAILED(begin)) return begin;
     m_stopStepping = false;
+    m_stepHalted = false;
+    m_stepOutEnded = false;
+    // The step out runs until its routine returns: the IDE hears that it runs, as for a go.
+    const std::string before = GetLastBreakMessage();
+    SetLastBreakMessage(kRunningText, kRunningText + std::strlen(kRunningText));
+    m_lastStatusTick = GetTickCount();
     while (begin == 0 && !m_stopStepping) {
-        // A step that failed has ended the run already.
-        if (StepOnce(kRunRequestStepOver, true, begin) != 0) return kTargetErrNotNow;
+        // A step that failed has ended the run already; it stopped nowhere new.
+        if (StepOnce(kRunRequestStepOver, true, begin) != 0) {
+            SetLastBreakMessage(before.data(), before.data() + before.size());
+            return kTargetErrNotNow;
+        }
     }
+    // A halt ended it before its routine returned: it stopped for the halt, as a go does, whatever
+    // the step that was under way said.
+    if (m_stepHalted && !m_stepOutEnded) SetLastBreakMessage(kBreakKeyText, kBreakKeyText + std::strlen(kBreakKeyText));
     LinkStatusWord guarded = 0;
     {
         MemoryLockScope scope;

@@ -140,6 +140,7 @@ protected:
     HRESULT CheckStepAllowed(LPCSTR refusal);
     int WaitRunStarted();
     int WaitWhileRunning(DWORD interval);
+    void SayWhereTheResetVectorPoints();
     // Fetches a waiting response of the engine, hands it to the monitor-output handling and frees it.
     void FetchAndHandleResponse();
     void ProcessMonitorOutput(MonitorResponse* response);
@@ -170,6 +171,12 @@ protected:
     std::atomic<bool> m_stopStepping{false};
     std::atomic<bool> m_waiting{false};
     std::atomic<bool> m_waitAbandoned{false};
+    // A halt reached a step out (or a range of steps), and whether the step out ended by its own
+    // cause (a return stepped, another stop) before it.
+    std::atomic<bool> m_stepHalted{false};
+    bool m_stepOutEnded = false;
+    // When the run status was last told to the IDE: a step out's steps share one clock.
+    DWORD m_lastStatusTick = 0;
     std::atomic<bool> m_goToBreaks{false};
     CString m_runTimeText;
     mutable std::mutex m_messageLock;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "target/core/BreakProcessor.h"
 #include "target/core/BreakpointTable.h"
 #include "target/core/CommandEngine.h"
 #include "target/core/EngineMemory.h"
@@ -44,8 +45,14 @@ void ResetGoState() {
 LinkStatusWord CCommandEngine::PrepareGo() {
     GoRequest& go = TheGoRequest();
     CBreakpointWriter& writer = *BreakpointWriter();
+    LinkStatusWord status = 0;
+    if (go.mode == 1) {
+        // A go without breaks meets none: the codes an earlier go left in the program come out.
+        writer.MarkBreaks(1);
+        status = writer.RemoveInsertedBreaks();
+    }
     writer.MarkBreaks(go.mode != 1);
-    LinkStatusWord status = writer.InsertBreaks();
+    if (status == 0) status = writer.InsertBreaks();
     if (status == 0 && !LinkStopMark) {
         std::memset(EmulatorEventTable::transfer, 0, sizeof EmulatorEventTable::transfer);
         // The first instruction is the program's own: its byte goes back under the break.
@@ -96,6 +103,20 @@ LinkStatusWord CCommandEngine::PrepareGo() {
     return status;
 }
 
+// A run started where the first instruction led would pass a condition there: the go stops there
+// instead, reported as a run's stop is.
+bool CCommandEngine::StopsWhereTheFirstInstructionLed() {
+    CBreakProcessor* processor = TheBreakProcessor();
+    if (!processor) return false;
+    TheRunStartState().runState = kRunGo;
+    TheRunStartState().startPc = CachedPc();
+    ReportPendingFlag = true;
+    if (!processor->StopsOnLanding()) return false;
+    TheGoRequest().stoppedAtStart = true;
+    if (TheResponseReader()) TheResponseReader()->m_promptState = CMonitorResponseReader::kPromptStopped;
+    return true;
+}
+
 uint16_t CCommandEngine::GoCommand() {
     CEmulatorPacket packet;
     ResetAppendPosition();
@@ -119,6 +140,9 @@ uint16_t CCommandEngine::GoCommand() {
             const int emulated = EmulateFlagInstruction(CachedPc());
             if (emulated != 1) std::memcpy(EmulatorEventTable::transfer, prepared, sizeof prepared);
             if (emulated == 1) {
+                // The first instruction was the go's lone one, carried out here: the go goes on from
+                // where it led with every breakpoint and condition in place, as the break processing
+                // goes on after a first instruction the target ran.
                 go.flags = 0;
                 const DWORD pc = CachedPc();
                 go.startAddress = 0;
@@ -127,6 +151,10 @@ uint16_t CCommandEngine::GoCommand() {
                 go.startAddress = pc;
                 CachedPc() = pc;
                 if (status == 0) status = packet.FlushFlashImage();
+                if (status == 0 && StopsWhereTheFirstInstructionLed()) {
+                    EngineCommandState = kEngineDone;
+                    return 0;
+                }
             } else if (emulated != 0) {
                 status = LinkStatusWord(emulated);
             }

@@ -12,6 +12,9 @@ struct GoRequest {
     int stopOption;     // 0 none, 1 a stop address, 2 a stop at any address
     DWORD stopAddress;
     DWORD stopVariant, stopDetail;
+    // The go ended where its first instruction, carried out here, led: no run was started and the
+    // stop's report is in the response buffer.
+    bool stoppedAtStart = false;
 };
 inline constexpr DWORD kGoBreakAtStart = 1;
 inline constexpr DWORD kGoConditionAtStart = 2;

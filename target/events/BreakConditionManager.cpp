@@ -21,6 +21,7 @@
 #include "frame/HostCommandRecorder.h"
 #include "frame/TargetExec.h"
 #include "target/link/EmulatorPacket.h"
+#include "target/link/RunCommands.h"
 #include "target/link/MonitorResponseReader.h"
 #include "target/link/UleDriverDll.h"
 #include "target/settings/DeviceDescription.h"
@@ -544,7 +545,8 @@ int ApplyBreakConditions() {
     if (ReadGoModes().execution != 0) return 1;
     MemoryLockScope lock;
     lock.Hold(1);
-    if (TargetRunning()) {
+    // A step's run holds the step's own record: the conditions go to the hardware at the next go.
+    if (TargetRunning() && RunTakesBreakConditions()) {
         const DWORD type = TheDevice().protocolType;
         if (type != 4) {
             CRunPause* pause = TheRunPause();

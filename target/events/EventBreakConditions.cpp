@@ -16,6 +16,7 @@
 #include "frame/HostEvent.h"
 #include "frame/Target.h"
 #include "target/link/EmulatorPacket.h"
+#include "target/link/RunCommands.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/core/TargetPlatform.h"
 
@@ -162,6 +163,8 @@ void CEventBreakConditions::Apply() {
     // The lock spans the halt, the copy and the restart: no memory request or response fetch between.
     MemoryLockScope lock;
     lock.Hold(1);
+    // A step's run holds the step's own record: the conditions go to the hardware at the next go.
+    if (!RunTakesBreakConditions()) return;
     CRunPause* pause = TheRunPause();
     RunPauseFlag = 1;
     if (pause) pause->Suspend();

@@ -177,8 +177,9 @@ bool CEventPointStore::CarriesAtLoad(int channel, const StoredBreakCondition& r)
 }
 
 // What the device's own channel can hold: an address the device has (the test every command
-// makes, for a program fetch memory an instruction is fetched from), and only the kinds of condition the device offers (an access condition on protocol type 1
-// only, with data or a direction only in the third channel of a four-channel device).
+// makes, for a program fetch memory an instruction is fetched from), and only the kinds of condition
+// the device's break hardware serves (an access condition, with or without data or a direction, only
+// in the third channel of a four-channel device: the other channels match program fetches alone).
 bool CEventPointStore::DeviceCarries(int channel, const StoredBreakCondition& r) const {
     if (r.addressKind != 0 && r.addressKind != 1) return false;
     const bool access = r.addressKind == 0;
@@ -188,7 +189,7 @@ bool CEventPointStore::DeviceCarries(int channel, const StoredBreakCondition& r)
     const bool dataOrDirection = (channel != 1 && (!r.dataDontCare || r.access != 0));
     if (access && TheDevice().protocolType != 1) return false;
     if (IsFourChannelDevice()) return (!access && !dataOrDirection) || channel == 2;
-    return !dataOrDirection;
+    return !access && !dataOrDirection;
 }
 
 CString CEventPointStore::NotAppliedText(int channel, const StoredBreakCondition& r) {

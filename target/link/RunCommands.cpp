@@ -65,6 +65,12 @@ RunStartState& TheRunStartState() {
     return g_run;
 }
 
+bool RunTakesBreakConditions() {
+    const PacketNeighbours& n = ThePacketNeighbours();
+    if (n.isUserProgramRunning && !n.isUserProgramRunning()) return false;
+    return g_run.runState != kRunStepInto && g_run.runState != kRunStepOver && g_run.pendingByteFlag != 1;
+}
+
 void ResetRunStartState() {
     g_run = RunStartState{};
     EngineSteppingWord = 0;

@@ -155,8 +155,10 @@ TEST_F(BreakConditionCmdsTest, LinesAreRefusedByDeviceKind) {
         {kTwoChannelType0, "bcs channel 3 address zz",
          "Invalid address\nParameter value [address] \"zz\" must be in range H'0 (D'0 ) to H'ffffffff (D'4294967295 ).",
          kCmdLineNotAsWritten},
-        {kType1, "bcs address 1000 access data 5", "Invalid condition\n"},
-        {kType1, "bcs address 1000 access direction read", "Invalid condition\n"},
+        // The two-channel devices' break registers match program fetches alone.
+        {kType1, "bcs address 1000 access", "Invalid condition\nThis device's break conditions stop only before an instruction (pcbefore).\n"},
+        {kType1, "bcs address 1000 access data 5", "Invalid condition\nThis device's break conditions stop only before an instruction (pcbefore).\n"},
+        {kType1, "bcs address 1000 access direction read", "Invalid condition\nThis device's break conditions stop only before an instruction (pcbefore).\n"},
         // Past the device's last address: a condition there could never fire.
         {kTwoChannelType0, "bcs address 100000",
          "Invalid address\n0x00100000 is outside the device's memory (its addresses end at 0x000FFFFF)\n"},
@@ -193,7 +195,7 @@ TEST_F(BreakConditionCmdsTest, SetChoosesTheChannelByDeviceKind) {
         {kTwoChannelType0, {"bcs address 1000"}, "bcs channel 1 address 2000", "", "2000 -"},
         {kType2, {}, "bcs channel 3 address 1000", "", "- - 1000 -"},
         // Protocol type 1 without four channels takes the channel named, else the first free of two.
-        {kType1, {}, "bcs channel 2 address 1000 access m3", "", "- 1000"},
+        {kType1, {}, "bcs channel 2 address 1000", "", "- 1000"},
         {kType1, {"bcs channel 2 address 2000"}, "bcs address 1000", "", "1000 2000"},
         {kType1, {"bcs address 1000", "bcs address 2000"}, "bcs address 3000", "Too many points\n", "1000 2000"},
         {kType1, {"bcs address 1000", "bcs address 2000"}, "bcs channel 1 address 3000", "", "3000 2000"},
@@ -208,6 +210,14 @@ TEST_F(BreakConditionCmdsTest, SetChoosesTheChannelByDeviceKind) {
         {kFourChannelType1, {"bcs address 1000"}, "bcs address 1000 access", kHeldBy1, "1000 - - -"},
         {kFourChannelType1, {"bcs channel 4 address 4000"}, "bcs address 4000",
          "Invalid address\nchannel 4 already holds a condition at this address\n", "- - - 4000"},
+        // The data break point and a condition in the fourth channel share the address-break unit: the
+        // second of them is refused, whichever came first, and a free channel is never the fourth then.
+        {kFourChannelType1, {"bcs channel 3 address 800 access"}, "bcs channel 4 address 1000",
+         "Too many event points.\nThe data break point is already set up.\n", "- - 800 -"},
+        {kFourChannelType1, {"bcs address 1000", "bcs address 2000", "bcs address 800 access"}, "bcs address 3000",
+         "Too many event points.\nThe data break point is already set up.\n", "1000 2000 800 -"},
+        {kFourChannelType1, {"bcs channel 4 address 1000"}, "bcs address 800 access direction read",
+         "Too many event points.\nThe fourth channel holds a condition.\n", "- - - 1000"},
         // The device's last address takes a condition.
         {kTwoChannelType0, {}, "bcs address FFFFF", "", "FFFFF -"},
         {kFourChannelType1, {}, "bcs address FFFFF access", "", "- - FFFFF -"},
@@ -489,10 +499,10 @@ TEST_F(BreakConditionCmdsTest, TheSyntaxFollowsTheProtocolTypeAndLeavesWithTheCh
     ASSERT_TRUE(ide.commands.Syntax("bcs", text));
     EXPECT_EQ(text, "[<\"channel\"> <channel_number>] <\"address\"> <address> [<\"pcbefore\"> | <\"access\"> "
                     "[<addrcycle>] [<\"data\"> <data>] [<\"direction\"> <r/w>]]");
+    // The two-channel devices of protocol type 1 take program fetches alone.
     Use(kType1);
     ASSERT_TRUE(ide.commands.Syntax("bcs", text));
-    EXPECT_EQ(text, "[<\"channel\"> <channel_number>] <\"address\"> <address> [<\"pcbefore\"> | <\"access\"> "
-                    "[<addrcycle>]]");
+    EXPECT_EQ(text, "[<\"channel\"> <channel_number>] <\"address\"> <address> [<\"pcbefore\">]");
     ASSERT_TRUE(ide.commands.Syntax("breakcondition_display", text));
     EXPECT_EQ(text, "");
     Use(kTwoChannelType0);

@@ -102,12 +102,11 @@ TEST_F(CommandRegistrationTest, AChannelDeviceRegistersNineteenCommands) {
     EXPECT_EQ(expected, commands);
     EXPECT_EQ(19u, commands.size());
     std::vector<std::pair<const char*, std::string>> syntax = kCommonSyntax;
-    // PROTOCOL TYPE 1 on two channels: the set command's options as it takes them, without data.
+    // PROTOCOL TYPE 1 on two channels: program fetches alone, as its break registers match them.
     syntax.insert(syntax.end(), {{"bcc", kChannelOrAddress},
                                  {"bcd", ""},
                                  {"bce", kModeChannelOrAddress},
-                                 {"bcs", "[<\"channel\"> <channel_number>] <\"address\"> <address> [<\"pcbefore\"> | "
-                                         "<\"access\"> [<addrcycle>]]"}});
+                                 {"bcs", "[<\"channel\"> <channel_number>] <\"address\"> <address> [<\"pcbefore\">]"}});
     ExpectSyntax(commands, syntax);
     ExpectNoneAfterExit();
 }
@@ -164,7 +163,7 @@ TEST_F(CommandRegistrationTest, EveryCommandTakesTheFormsItsHelpShows) {
         const char* settings;
         std::vector<const char*> lines;
     } devices[] = {
-        {"B1X-100", "B1X-104", "", {"bcs channel 2 address 4010 access m1", "bcs address 4000 access", "bcc"}},
+        {"B1X-100", "B1X-104", "", {"bcs channel 2 address 4010", "bcs address 4000 pcbefore", "bcc"}},
         {"B1X-300", "B1X-304", "", {"bcs channel 3 address 800 access m2 data 5 direction write", "bcc"}},
         {"B1X__L", "B1X-L64", "[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nMEM_SPACE_EXP_MODE=1\r\nPM13=1\r\n",
          {"mfe 2 0 40000 4000F 22", "mfe 2 0 40010 4001F 1234 word", "mfe 2 0 40010 4001F 12 byte noverify",

@@ -13,6 +13,7 @@
 #include "target/events/BreakConditionManager.h"
 #include "target/events/BreakConditionSheet.h"
 #include "target/link/EmulatorPacket.h"
+#include "target/link/RunCommands.h"
 #include "target/settings/MemoryExtension.h"
 #include "target/core/TargetPlatform.h"
 
@@ -44,6 +45,7 @@ protected:
         EmulatorEventTable::Reset();
         ResetMemoryExtensionTables();
         ThePacketNeighbours() = PacketNeighbours{};
+        ResetRunStartState();
         TargetTest::TearDown();
     }
     static void Use(Kind kind) {
@@ -376,6 +378,13 @@ TEST_F(BreakConditionManagerTest, AnAddressInAMemoryExtensionRangeIsDroppedSilen
 // mode only.
 TEST_F(BreakConditionManagerTest, ARunningTargetGetsTheEditTableAtOnce) {
     ThePacketNeighbours().isTargetRunning = [] { return true; };
+    ThePacketNeighbours().isUserProgramRunning = [] { return true; };
+    // A step's run holds the step's own record: the change waits for the next go.
+    TheRunStartState().runState = kRunStepInto;
+    ASSERT_EQ(0, manager->SetAtAddress(-1, 0x3000, 0));
+    EXPECT_EQ(0u, EmulatorEventTable::transfer[0].field[kChannelEnabled]) << "not into a step";
+    manager->ClearChannel(0, 1);
+    TheRunStartState().runState = kRunGo;
     ASSERT_EQ(0, manager->SetAtAddress(-1, 0x1000, 0));
     EXPECT_EQ(0x1000u, EmulatorEventTable::transfer[0].field[kChannelAddress]);
     EXPECT_EQ(1u, EmulatorEventTable::transfer[0].field[kChannelEnabled]);

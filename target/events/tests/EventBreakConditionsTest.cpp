@@ -12,6 +12,7 @@
 #include "target/core/MemoryLockScope.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/events/EventBreakConditions.h"
+#include "target/link/RunCommands.h"
 #include "target/events/tests/FixedMemoryRange.h"
 #include "frame/HostEvent.h"
 #include "target/settings/MemoryExtension.h"
@@ -261,15 +262,23 @@ TEST_F(EventBreakConditionsTest, ApplyingCopiesTheChannelsOfARunningTargetInNorm
         int mode;
         int service; // 0 missing, 1 running, 2 stopped
         bool copied;
+        BYTE run = kRunGo;       // what the target runs
+        uint16_t pending = 0;    // 1: the run of a call stepped over
     };
     const Case cases[] = {
         {"running", 0, 1, true},
         {"no run-state service", 0, 0, true},
         {"stopped", 0, 2, false},
         {"another execution mode", 1, 1, false},
+        // A step's run holds the step's own record: the conditions wait for the next go.
+        {"a step", 0, 1, false, kRunStepInto},
+        {"a call stepped over", 0, 1, false, kRunGo, 1},
     };
+    ThePacketNeighbours().isUserProgramRunning = [] { return true; };
     for (const Case& c : cases) {
         EmulatorEventTable::Reset();
+        TheRunStartState().runState = c.run;
+        TheRunStartState().pendingByteFlag = c.pending;
         platform.SetGoOption(c.mode, 0, 0, 0, 0);
         if (c.service) {
             runState.running = c.service == 1;
@@ -292,6 +301,8 @@ TEST_F(EventBreakConditionsTest, ApplyingCopiesTheChannelsOfARunningTargetInNorm
         EXPECT_EQ(0, RunPauseFlag) << c.name;
         EXPECT_EQ(0, HeldMemoryLockCount()) << c.name;
     }
+    ThePacketNeighbours().isUserProgramRunning = nullptr;
+    ResetRunStartState();
     TheTargetPlatform() = nullptr;
 }
 
