@@ -410,10 +410,14 @@ HRESULT CBreakWindowClient::LoadWorkspace(CHostDataStore* store) {
     m_pConditions->Apply();
     CEventTraceController* controller = TheTargetEventTraceController();
     if (!controller) return result;
+    // An event the session holds that is not applied leaves the controller's record where it was
+    // reset (address 0, an I/O register): nothing kept that acts on that event is applied either.
+    bool notApplied[2] = {false, false};
     for (int event = 0; event < 2; ++event) {
         store->ReadKept(EventKey(event), true, [&](const CString& text, CString&) {
             int addressOnly = 0, size = 0, access = 0, maskBits = 0, used = 0;
             unsigned long address = 0, data = 0, dataMask = 0;
+            notApplied[event] = true;
             if (std::sscanf(text, "%d,%d,%d,%lx,%lx,%d,%lx,%n", &addressOnly, &size, &access, &address, &data,
                             &maskBits, &dataMask, &used) != 7 ||
                 used == 0 || address > 0xFFFFFFFFul)
@@ -423,20 +427,27 @@ HRESULT CBreakWindowClient::LoadWorkspace(CHostDataStore* store) {
             const unsigned long limit = size == 1 ? 0xFF : 0xFFFF;
             if (!TakesEvent(event) || (addressOnly != 0 && addressOnly != 1) || size < 0 || size > 2 ||
                 access < 0 || access > 2 || maskBits < 0 || maskBits > 15 || data > limit || dataMask > limit ||
-                !DeviceHasMemory(DWORD(address), DWORD(address)))
+                !EventAddressRefusal(DWORD(address)).empty())
                 return Kept::NotCarried;
             const CString symbol = CString(text).Mid(used);
             if (!controller->SetEvent(event, addressOnly, size, access, unsigned(address), uint16_t(data), maskBits,
                                       uint16_t(dataMask), symbol))
                 return Kept::NotCarried;
+            notApplied[event] = false;
             return Kept::Applied;
         });
     }
+    // Combination 4 acts on event A; 5 to 7 on both events.
+    const auto actsOnRefused = [&](int combination) {
+        return (combination >= 4 && combination <= 7 && notApplied[0]) ||
+               (combination >= 5 && combination <= 7 && notApplied[1]);
+    };
     store->ReadKept(kBreakKey, true, [&](const CString& text, CString&) {
         int combination = 0, used = 0;
         if (std::sscanf(text, "%d%n", &combination, &used) != 1 || used != text.GetLength()) return Kept::Unreadable;
-        return TakesCombination(combination) && controller->SetCombination(combination) ? Kept::Applied
-                                                                                         : Kept::NotCarried;
+        return TakesCombination(combination) && !actsOnRefused(combination) && controller->SetCombination(combination)
+                   ? Kept::Applied
+                   : Kept::NotCarried;
     });
     store->ReadKept(kTraceKey, true, [&](const CString& text, CString&) {
         TraceCondition t{};
@@ -445,7 +456,8 @@ HRESULT CBreakWindowClient::LoadWorkspace(CHostDataStore* store) {
                 5 ||
             used != text.GetLength())
             return Kept::Unreadable;
-        return TakesTrace(t) && controller->SetTraceCondition(t.type, t.start, t.stop, t.pickUp, t.traceFullBreak, 1)
+        return TakesTrace(t) && !actsOnRefused(t.start) && !actsOnRefused(t.stop) &&
+                       controller->SetTraceCondition(t.type, t.start, t.stop, t.pickUp, t.traceFullBreak, 1)
                    ? Kept::Applied
                    : Kept::NotCarried;
     });
