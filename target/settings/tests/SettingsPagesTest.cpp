@@ -1,14 +1,28 @@
 // The pages of the Emulator Setting sheet one by one: the baud rates a device offers, the firmware
 // page's fixed and typed cases, and the MCU settings that reach the session.
+#include <functional>
+#include <string>
 #include <tuple>
 
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/settings/tests/SettingsTestSupport.h"
 #include "target/settings/EmulatorSettingDialog.h"
+#include "target/settings/FirmwareLocationPage.h"
 #include "target/settings/MemoryExtension.h"
 #include "target/settings/SessionSettings.h"
 
 namespace {
+
+// The fixture devices' made-up areas are no firmware places the judge of the device's memory knows:
+// a test of the page's own fields goes without it.
+class NoPlaceJudge {
+public:
+    NoPlaceJudge() : m_saved(FirmwarePlaceJudge()) { FirmwarePlaceJudge() = nullptr; }
+    ~NoPlaceJudge() { FirmwarePlaceJudge() = m_saved; }
+
+private:
+    std::function<std::string(DWORD, DWORD)> m_saved;
+};
 
 class SettingsPagesTest : public targettest::TargetTest {
 protected:
@@ -219,6 +233,7 @@ TEST_F(SettingsPagesTest, TypedFirmwarePlacesAtTheEdgesOfTheirRanges) {
 // The firmware fields the device lets the user place are offered, also after Program Flash took
 // them away and a debug mode gave them back; a fixed program place shows the device's own top.
 TEST_F(SettingsPagesTest, TheFirmwareFieldsOfferWhatTheDeviceLetsBePlaced) {
+    const NoPlaceJudge unjudged;
     UseFixtureFolder("fixture");
     const struct {
         const char* device;
@@ -290,6 +305,7 @@ TEST_F(SettingsPagesTest, EmptyOrNonDigitFirmwareTextsAreRefused) {
 // A firmware without the watchdog choice (protocol type 1, no firmware information) hides the box,
 // and OK writes the firmware's place but no watchdog choice.
 TEST_F(SettingsPagesTest, AFirmwareWithoutTheWatchdogChoiceWritesNone) {
+    const NoPlaceJudge unjudged;
     UseFixtureFolder("fixture");
     WriteSession(Session("EDGE", "NOWDT"));
     bool shown = true;
@@ -579,6 +595,7 @@ TEST_F(SettingsPagesTest, ADeviceChosenAgainStartsTheMcuBitsFromTheDefaults) {
 // A firmware fixed in the PRG2 area, were it by its first or its last byte only, leaves the PRG2 bit
 // as it is; a firmware the user can move does not.
 TEST_F(SettingsPagesTest, AFixedFirmwareInThePrg2AreaKeepsThePrg2Bit) {
+    const NoPlaceJudge unjudged;
     UseFixtureFolder("fixture");
     for (const auto& [device, offered] : {std::pair{"FIXIN", false}, std::pair{"FIXEND", false},
                                           std::pair{"FIXOUT", true}, std::pair{"MOVIN", true}}) {
