@@ -285,9 +285,13 @@ TEST(TargetSession, EachKeptValueOfTheEventDeviceIsAppliedOrNamedAndKept) {
                                                                                     "T_EVENT_TRACE\tgarbled\n"}},
         {"an event at an address the device does not have",
          Replaced(session, own, "T_EVENT_EVA", "0,1,2,87f0000,0,0,0,"),
-         {"not applied: T_EVENT_EVA (0,1,2,87f0000,0,0,0,)"}, {0, 2, 3}, {"T_EVENT_EVA\t0,1,2,87f0000,0,0,0,\n"}},
+         // The combination acts on event A: it is not applied either (it would watch the event's
+         // reset record, an I/O register), and is kept as it stands.
+         {"not applied: T_EVENT_EVA (0,1,2,87f0000,0,0,0,)", "T_EVENT_BREAK (5)"}, {0, 3},
+         {"T_EVENT_EVA\t0,1,2,87f0000,0,0,0,\n", "T_EVENT_BREAK\t5\n"}},
         {"an event with an access the device does not have", Replaced(session, own, "T_EVENT_EVA", "0,1,9,600,0,0,0,"),
-         {"not applied: T_EVENT_EVA (0,1,9,600,0,0,0,)"}, {0, 2, 3}, {"T_EVENT_EVA\t0,1,9,600,0,0,0,\n"}},
+         {"not applied: T_EVENT_EVA (0,1,9,600,0,0,0,)", "T_EVENT_BREAK (5)"}, {0, 3},
+         {"T_EVENT_EVA\t0,1,9,600,0,0,0,\n", "T_EVENT_BREAK\t5\n"}},
         {"damaged options", Replaced(Replaced(session, own, "T_CONFIG_GOOPTION", "x 8 0 0"), own,
                                      "T_CONFIG_STEPOPTION", "garbled"),
          {"T_CONFIG_GOOPTION cannot be read (\"x 8 0 0\")", "T_CONFIG_STEPOPTION cannot be read (\"garbled\")"},
