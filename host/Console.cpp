@@ -496,124 +496,25 @@ IZTMemoryServer2* Console::MemoryServer() {
     return static_cast<IZTMemoryServer2*>(face);
 }
 
-namespace {
-
-// The target's own area test, which every write and a download's gathered runs pass: its extended
-// search refuses a range that fails it with 0x80042010 before it reads anything.
-bool RefusedByTheTarget(IZTMemoryServer4* memory, DWORD s, DWORD e) {
-    const BYTE pattern = 0, mask = 0xFF;
-    DWORD at = 0;
-    return memory->SearchMemoryEx(s, e, -1, -1, 1, 1, &pattern, &mask, &at) == kInvalidAddress;
-}
-
-} // namespace
-
-IZTMemoryServer4* Console::AreaTest() {
-    IUnknown* server = m_targetExited ? nullptr : m_ide.host.FindServer(IID_IZTMemoryServer4);
+std::string Console::TargetRangeRefusal(DWORD first, DWORD last) {
+    // The target's memory-read server tests a range as every host asks it: where the device has no
+    // memory it answers a refusal whose text says which stretches are outside and why.
+    IUnknown* server = m_targetExited ? nullptr : m_ide.host.FindServer(IID_IZTMemoryRead);
     void* face = nullptr;
-    if (!server || FAILED(server->QueryInterface(IID_IZTMemoryServer4, &face)) || !face) return nullptr;
-    return static_cast<IZTMemoryServer4*>(face);
-}
-
-DWORD Console::DeviceLastByte(DWORD high) {
-    IZTMemoryServer4* memory = AreaTest();
-    if (!memory) return high;
-    // A device's memory areas end at the end of a 256-byte page: the highest 64 KiB block end with
-    // memory, then the highest page end up to the next block end, then the byte, each from the top
-    // down (a few hundred asks at most, none of which reads where there is no memory).
-    DWORD from = 0, top = high;
-    for (const DWORD step : {0x10000u, 0x100u, 1u}) {
-        bool found = false;
-        // The highest end of a step at or below `top` (none when `top` is below the first end).
-        for (DWORD end = top - (top + 1) % step; end >= from && end <= top; end -= step) {
-            if (!RefusedByTheTarget(memory, end, end)) {
-                found = true;
-                from = end;
-                top = DWORD(std::min<uint64_t>(high, uint64_t(end) + step - 1));
-                break;
-            }
-            if (end < step) break;
-        }
-        if (!found) return high;
-    }
-    return from;
-}
-
-std::vector<std::pair<DWORD, DWORD>> Console::OutsideDevice(DWORD first, DWORD last) {
-    std::vector<std::pair<DWORD, DWORD>> parts;
-    IZTMemoryServer4* memory = AreaTest();
-    if (!memory) return parts;
-    auto refused = [memory](DWORD s, DWORD e) { return RefusedByTheTarget(memory, s, e); };
-    // Halved until each refused part is found: a part that passes is not looked into further. A long
-    // range wholly outside would take two asks a byte: past a budget, a refused part is taken whole.
-    int budget = 1024;
-    std::function<void(DWORD, DWORD)> split = [&](DWORD s, DWORD e) {
-        --budget;
-        if (!refused(s, e)) return;
-        if (s == e || budget <= 0) {
-            if (!parts.empty() && parts.back().second + 1 == s)
-                parts.back().second = e;
-            else
-                parts.emplace_back(s, e);
-            return;
-        }
-        const DWORD middle = s + (e - s) / 2;
-        split(s, middle);
-        split(middle + 1, e);
-    };
-    split(first, last);
-    return parts;
-}
-
-std::string Console::OutsideText(const std::string& what, DWORD first, DWORD last,
-                                 const std::vector<std::pair<DWORD, DWORD>>& found) {
-    auto range = [](DWORD a, DWORD b) {
-        return a == b ? Formatted("0x%08X", static_cast<unsigned>(a))
-                      : Formatted("0x%08X-0x%08X", static_cast<unsigned>(a), static_cast<unsigned>(b));
-    };
-    // Past the device's last address, or in a gap between its memory areas: each part with its own
-    // reason, said once when every part has the same.
-    const std::optional<DWORD> end = DeviceEnd();
-    // A part that runs from a gap on past the end is two parts, each with its reason.
-    std::vector<std::pair<DWORD, DWORD>> parts;
-    for (const auto& [from, to] : found) {
-        if (end && from <= *end && to > *end) {
-            parts.emplace_back(from, *end);
-            parts.emplace_back(*end + 1, to);
-        } else {
-            parts.emplace_back(from, to);
-        }
-    }
-    auto reason = [&](const std::pair<DWORD, DWORD>& part) {
-        return end && part.second > *end ? Formatted(" (its addresses end at 0x%08X)", static_cast<unsigned>(*end))
-                                         : std::string(" (none of its memory areas holds it)");
-    };
-    std::string text = what + range(first, last);
-    if (parts.size() == 1 && parts[0] == std::make_pair(first, last)) return text + " is outside the device's memory" + reason(parts[0]);
-    text += " runs outside the device's memory at";
-    const bool oneReason = reason(parts.front()) == reason(parts.back());
-    for (size_t i = 0; i < parts.size(); ++i) {
-        text += (i ? ", " : " ") + range(parts[i].first, parts[i].second);
-        if (!oneReason && (i + 1 == parts.size() || reason(parts[i]) != reason(parts[i + 1]))) text += reason(parts[i]);
-    }
-    return oneReason ? text + reason(parts.back()) : text;
-}
-
-std::optional<DWORD> Console::DeviceEnd() {
-    IUnknown* server = m_ide.host.FindServer(IID_IZTMemoryRange);
-    void* face = nullptr;
-    DWORD low = 0, high = 0;
-    if (!AreaTest() || !server || FAILED(server->QueryInterface(IID_IZTMemoryRange, &face)) || !face ||
-        FAILED(static_cast<IZTMemoryRange*>(face)->GetRange(&low, &high)))
-        return std::nullopt;
-    // The range the target tells may reach beyond the device's real last byte.
-    return DeviceLastByte(high);
+    if (last < first || !server || FAILED(server->QueryInterface(IID_IZTMemoryRead, &face)) || !face) return {};
+    BOOL valid = 1;
+    const HRESULT hr = static_cast<IZTMemoryRead*>(face)->CheckRange(first, last - first + 1, &valid);
+    if (valid) return {};
+    BSTR text = nullptr;
+    const std::string said = SUCCEEDED(m_ide.errors.GetErrorText(hr, &text)) ? platform::BstrToAnsi(text) : "";
+    SysFreeString(text);
+    return said.empty() ? ResultText(hr) : said;
 }
 
 bool Console::SayOutside(const std::string& command, DWORD first, DWORD last) {
-    const std::vector<std::pair<DWORD, DWORD>> parts = OutsideDevice(first, last);
-    if (!parts.empty()) m_out << OutsideText(command + ": ", first, last, parts) << "\n";
-    return !parts.empty();
+    const std::string refused = TargetRangeRefusal(first, last);
+    if (!refused.empty()) m_out << command << ": " << refused << "\n";
+    return !refused.empty();
 }
 
 void Console::SayRefusedRange(const std::string& command, HRESULT hr, DWORD first, DWORD last) {
@@ -673,15 +574,8 @@ bool Console::InsideAddressSpace(const char* command, const std::string& shown, 
     // answer bytes it does not have as FF.
     DWORD low = 0, high = 0;
     if (FAILED(m_ide.memory.GetAddressLimits(-1, &low, &high)) || (first >= low && last <= high)) return true;
-    // With a device, said with the device's one end, as every refusal past it is.
-    if (const std::optional<DWORD> end = DeviceEnd(); end && first >= low) {
-        auto at = [](uint64_t a) { return Formatted("0x%08llX", static_cast<unsigned long long>(a)); };
-        m_out << command << ": " << at(first) << "-" << at(last)
-              << (first > *end ? " is outside the device's memory"
-                               : " runs outside the device's memory at " + at(uint64_t(*end) + 1) + "-" + at(last))
-              << Formatted(" (its addresses end at 0x%08X)", static_cast<unsigned>(*end)) << "\n";
-        return false;
-    }
+    // With a device, said as the target says every refusal where it has no memory.
+    if (first >= low && last <= 0xFFFFFFFFu && SayOutside(command, DWORD(first), DWORD(last))) return false;
     m_out << command << ": " << shown << " is outside the address space "
           << Formatted("0x%08X-0x%08X", static_cast<unsigned>(low), static_cast<unsigned>(high)) << "\n";
     return false;
@@ -1019,17 +913,14 @@ void Console::SayRecordsOutside(const std::vector<ProgramBlock>& blocks, size_t 
     for (size_t i = 0; i < blocks.size(); ++i) {
         const ProgramBlock& block = blocks[i];
         const bool refusedRun = i >= first && i < answered;
-        const std::vector<std::pair<DWORD, DWORD>> outside = OutsideDevice(block.address, block.Last());
         for (const DataRecord& r : records) {
             if (r.last < block.address || r.first > block.Last()) continue;
-            std::vector<std::pair<DWORD, DWORD>> parts;
-            for (const auto& [from, to] : outside)
-                if (from <= r.last && to >= r.first) parts.emplace_back(std::max(from, r.first), std::min(to, r.last));
-            if (parts.empty() && !refusedRun) continue;
+            const std::string outside = TargetRangeRefusal(r.first, r.last);
+            if (outside.empty() && !refusedRun) continue;
             if (++said > kMostSaid) continue;
             const std::string what = "download: line " + std::to_string(r.line) + ": the record ";
-            if (!parts.empty())
-                m_out << OutsideText(what, r.first, r.last, parts) << "\n";
+            if (!outside.empty())
+                m_out << what << outside << "\n";
             else
                 m_out << what
                       << Formatted("0x%08X-0x%08X", static_cast<unsigned>(r.first), static_cast<unsigned>(r.last))
@@ -2024,17 +1915,16 @@ Outcome Console::Registers(const Args& args) {
         }
         const unsigned long long most = column->bytes == 3 ? 0xFFFFFFull : 0xFFFFull;
         DWORD value = 0;
-        // A program counter where the device has no memory is refused by the test every address the
-        // user gives passes, with the same text, whatever the register's width.
-        const bool pc = column->name == std::string("PC");
-        if (pc && ParseNumber(args[1], 0xFFFFFFFFull, value) && !m_ide.runState.Running()) {
-            IZTMemoryServer4* memory = AreaTest();
-            if (memory && RefusedByTheTarget(memory, value, value)) {
-                m_out << OutsideText("registers: PC ", value, value, {{value, value}}) << "\n";
-                return Outcome::Failed;
-            }
-        }
         if (!ParseNumber(args[1], most, value)) {
+            // A program counter past the register's width where the device has no memory either:
+            // the target's word on the address, as every other PC where no program runs gets.
+            const bool pc = column->name == std::string("PC");
+            if (pc && ParseNumber(args[1], 0xFFFFFFFFull, value)) {
+                if (const std::string outside = TargetRangeRefusal(value, value); !outside.empty()) {
+                    m_out << "registers: PC " << outside << "\n";
+                    return Outcome::Failed;
+                }
+            }
             const std::string said = Formatted("registers: %s takes 0 to 0x%llX, not ", column->name, most) + args[1];
             if (!IsNumberText(args[1])) return Misused(said);
             m_out << said << "\n";
@@ -2047,11 +1937,15 @@ Outcome Console::Registers(const Args& args) {
         const size_t index = size_t(column - std::begin(kRegisterColumns));
         const ULONGLONG before = m_registers[index];
         const size_t boxes = m_tracker ? m_tracker->Boxes() : 0;
-        m_registers[index] = (before & ~ULONGLONG(most)) | value;
+        const ULONGLONG wanted = (before & ~ULONGLONG(most)) | value;
+        m_registers[index] = wanted;
         m_ide.host.Deliver(kRegistersChangedEvent);
-        if (m_tracker && m_tracker->Boxes() > boxes) {
+        // A target that refuses may also put the value it holds back into the array itself.
+        const bool boxed = m_tracker && m_tracker->Boxes() > boxes;
+        if (boxed || m_registers[index] != wanted) {
             m_registers[index] = before;
-            m_out << "registers: the target did not write " << column->name << ": " << m_tracker->LastBoxText() << "\n";
+            m_out << "registers: the target did not write " << column->name
+                  << (boxed ? ": " + m_tracker->LastBoxText() : std::string()) << "\n";
             return Outcome::Failed;
         }
     }

@@ -171,22 +171,12 @@ private:
     bool ParseBytes(const char* command, const Args& args, size_t first, size_t most,
                     std::vector<BYTE>& bytes);
     Outcome Download(const Args& args);
-    // The parts of [first, last] that the target's area test refuses (none when the target cannot
-    // be asked), and what is said of them: `what`, the range, "is outside the device's memory" (or
-    // where it runs outside it) and why, past the device's last address or in none of its areas.
-    std::vector<std::pair<DWORD, DWORD>> OutsideDevice(DWORD first, DWORD last);
     // After a refused write, fill or copy: where the range has no memory, or that it reaches memory
     // the emulator keeps for itself.
     void SayRefusedRange(const std::string& command, HRESULT hr, DWORD first, DWORD last);
-    // The connected device's last address; none without a target.
-    std::optional<DWORD> DeviceEnd();
-    std::string OutsideText(const std::string& what, DWORD first, DWORD last,
-                            const std::vector<std::pair<DWORD, DWORD>>& parts);
-    // The target's memory server, which answers the target's area test; null without a target.
-    IZTMemoryServer4* AreaTest();
-    // The device's last byte at or below `high` (the top of the target's address range), by the
-    // target's own area test; `high` when the target cannot be asked.
-    DWORD DeviceLastByte(DWORD high);
+    // The target's word on [first, last]: empty where the device has memory at every byte (or no
+    // target answers), else the target's line of which stretches are outside and why.
+    std::string TargetRangeRefusal(DWORD first, DWORD last);
     // Says it under the command's name when a part of [first, last] is outside the device; answers
     // whether it did.
     bool SayOutside(const std::string& command, DWORD first, DWORD last);

@@ -15,11 +15,16 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "common/ComUtils.h"
 #include "host/tests/ConsoleBoardSupport.h"
 #include "host/tests/InstalledDevices.h"
 #include "platform/afx/PropertySheet.h"
+#include "platform/com/BStr.h"
+#include "platform/ide/Target.h"
+#include "platform/ide/TargetServers.h"
 #include "platform/testing/TempRoot.h"
 
 namespace {
@@ -58,7 +63,7 @@ std::string ProgramAt(unsigned address) {
 
 // Which devices a road is offered on: every device, the event-controller devices, or a device in its
 // memory-space expansion (the memory-extension commands, which name a bank).
-enum class Offered { Always, EventDevices, Expansion };
+enum class Offered { Always, EventDevices, Expansion, StartStop };
 
 // A road: the console line that gives it the address, the cases it refuses (the others it takes: the
 // device has memory there), and where it is offered. A road through a sheet has the sheet's script,
@@ -89,6 +94,20 @@ void ConditionSheet(platform::DialogActor& sheet, unsigned address) {
 }
 
 const std::set<Case> kNoCondition = {Case::Gap, Case::PastEnd, Case::IoRegisters};
+// Where no program runs: no memory, the I/O registers and the emulator's own firmware and work RAM.
+const std::set<Case> kNoProgram = {Case::Gap, Case::PastEnd, Case::EmulatorArea, Case::IoRegisters};
+
+// The Event Setting window of the event devices: event A's address typed, OK pressed.
+void EventWindow(platform::DialogActor& window, unsigned address) {
+    constexpr int kAddressA = 1256;
+    window.Type(kAddressA, Hex(address)).Click(IDOK);
+}
+
+// The Start/Stop Function Setting window: the start function on, at the address, OK pressed.
+void StartStopWindow(platform::DialogActor& window, unsigned address) {
+    constexpr int kStartEnable = 1227, kStartSymbol = 1001;
+    window.Check(kStartEnable, 1).Type(kStartSymbol, Hex(address)).Click(IDOK);
+}
 
 const std::vector<Road>& Roads() {
     static const std::vector<Road> roads = {
@@ -111,7 +130,12 @@ const std::vector<Road>& Roads() {
          Offered::Always, ConditionSheet},
         {"cmd evs", [](unsigned a, const std::string&) { return "cmd evs eva address " + At(a) + " access byte w"; },
          {Case::Gap, Case::PastEnd}, Offered::EventDevices},
-        {"registers PC", [](unsigned a, const std::string&) { return "registers PC " + At(a); }, kNoMemory},
+        {"breakitem (events)", [](unsigned, const std::string&) { return "breakitem edit 2 0"; },
+         {Case::Gap, Case::PastEnd}, Offered::EventDevices, EventWindow},
+        {"registers PC", [](unsigned a, const std::string&) { return "registers PC " + At(a); },
+         {Case::Gap, Case::PastEnd, Case::EmulatorArea, Case::IoRegisters, Case::E2Running}},
+        {"startstop", [](unsigned, const std::string&) { return "startstop"; }, kNoProgram, Offered::StartStop,
+         StartStopWindow},
         {"cmd mde", [](unsigned a, const std::string&) { return Extension("mde", At(a) + " 4"); },
          {Case::Gap, Case::PastEnd}, Offered::Expansion},
         {"cmd mie", [](unsigned a, const std::string&) { return Extension("mie", At(a) + " " + At(a + 3) + " 5A"); },
@@ -134,7 +158,7 @@ const std::vector<Road>& Roads() {
 // among the conditions set (clear, enable) or show what is set: none of them writes at an address.
 const std::set<std::string> kNoAddress = {
     "echo", "help", "log", "board", "connect", "disconnect", "quit", "exit", "go", "step", "halt", "wait",
-    "reset", "startstop", "statusbar", "breakwindow", "trace", "status", "menu", "project",
+    "reset", "statusbar", "breakwindow", "trace", "status", "menu", "project",
     "dialog", "cmd", "macro", "fails",
 };
 
@@ -268,8 +292,10 @@ TEST_P(AddressCensus, EveryRoadRefusesWithTheOneTextOfItsCaseAndChangesNothing) 
     Plug(device.name, "census", 0, device.group);
     Line("connect");
     Line("write 0x600 1 2 3 4 5 6 7 8");
+    const bool startStop = HexKey(facts.file, device.name, "SUPPORT START STOP FUNC") == 1;
     const auto here = [&](const Road& road) {
-        return road.offered == Offered::Always || (road.offered == Offered::EventDevices && facts.eventController);
+        return road.offered == Offered::Always || (road.offered == Offered::EventDevices && facts.eventController) ||
+               (road.offered == Offered::StartStop && startStop);
     };
     Walk({{Case::Gap, layout.gap},
           {Case::PastEnd, layout.end + 1},
@@ -335,6 +361,158 @@ TEST_F(CensusOnBoard, TheNextDeviceOfTheSessionHasNoneOfTheExpansionsAddresses) 
     EXPECT_NE(std::string::npos, Line("break list").find("(empty)"));
 }
 
+// The IDE's calls that the console does not make: the memory-read server's range test and run to
+// cursor. Each refuses the cases it cannot serve with the case's text, which the target's refusal
+// carries itself (through the IDE's error texts), changes nothing, and takes an address with memory.
+class IdeCallCensus : public CensusOnBoard, public ::testing::WithParamInterface<Device> {
+protected:
+    template <class Face> Face* Server(REFIID id) {
+        IUnknown* server = session->ide.host.FindServer(id);
+        void* face = nullptr;
+        if (!server || FAILED(server->QueryInterface(id, &face))) return nullptr;
+        return static_cast<Face*>(face);
+    }
+    std::string TextOf(HRESULT hr) {
+        BSTR text = nullptr;
+        session->ide.errors.GetErrorText(hr, &text);
+        const std::string said = platform::BstrToAnsi(text);
+        SysFreeString(text);
+        return said;
+    }
+    HRESULT GoTo(unsigned address) {
+        auto* exec = Server<IZTExec2>(IID_IZTExec2);
+        if (!exec) return E_FAIL;
+        CDWordArray addresses;
+        addresses.Add(address);
+        VARIANT list;
+        VariantInit(&list);
+        CComUtils::DWordArrayToVariant(&addresses, &list);
+        const HRESULT hr = exec->GoToAddresses(0, &list, 1, 0);
+        VariantClear(&list);
+        return hr;
+    }
+};
+
+TEST_P(IdeCallCensus, TheRangeTestAndRunToCursorRefuseWithTheTargetsTextAndTakeMemory) {
+    const Device& device = GetParam();
+    const Facts facts(device);
+    const Layout layout = LayoutOf(device);
+    Plug(device.name, "census-ide", 0, device.group);
+    Line("connect");
+    platform::testing::WriteFile(folder + "/loop.mot", Program(facts));
+    Line("download " + folder + "/loop.mot");
+    Line("reset");
+    const Texts texts = TextsOf(layout.end);
+    auto names = [&](const std::string& said, Case c) {
+        for (const std::string& text : texts.at(c))
+            if (said.find(text) != std::string::npos) return true;
+        return false;
+    };
+    auto* read = Server<IZTMemoryRead>(IID_IZTMemoryRead);
+    ASSERT_NE(nullptr, read);
+    const std::string before = Snapshot();
+    for (const auto& [c, address] : std::map<Case, unsigned>{{Case::Gap, layout.gap},
+                                                               {Case::PastEnd, layout.end + 1},
+                                                               {Case::EmulatorArea, layout.emulator},
+                                                               {Case::IoRegisters, layout.io}}) {
+        SCOPED_TRACE(std::string(Name(c)) + " at 0x" + Hex(address));
+        // The range test is of memory: the I/O registers and the emulator's area have it.
+        BOOL valid = 7;
+        const HRESULT range = read->CheckRange(address, 4, &valid);
+        const bool noMemory = c == Case::Gap || c == Case::PastEnd;
+        EXPECT_EQ(noMemory ? 0 : 1, valid);
+        if (noMemory) {
+            EXPECT_TRUE(names(TextOf(range), c)) << TextOf(range);
+        }
+        // No program runs at any of them: run to cursor there would be a plain go.
+        const HRESULT go = GoTo(address);
+        EXPECT_TRUE(FAILED(go));
+        EXPECT_TRUE(names(TextOf(go), c)) << TextOf(go);
+        EXPECT_EQ(before, Snapshot());
+    }
+    BOOL valid = 0;
+    EXPECT_EQ(S_OK, read->CheckRange(0x600, 16, &valid));
+    EXPECT_EQ(1, valid);
+    EXPECT_EQ(S_OK, GoTo(facts.base + kAfterCall));
+    EXPECT_NE(std::string::npos, Line("wait").find("stopped at " + facts.Pc(kAfterCall)));
+    // The windows that take a program's address take one where it runs.
+    EXPECT_EQ(std::string::npos, Line("registers PC " + facts.At(kRoutine)).find("did not write"));
+    EXPECT_NE(std::string::npos, Line("registers").find("PC   " + Hex(facts.base + kRoutine, 6)));
+    const size_t boxes = ui.Boxes().size();
+    if (HexKey(facts.file, device.name, "SUPPORT START STOP FUNC") == 1) {
+        ui.OnDialog([&](platform::DialogActor& window) { StartStopWindow(window, facts.base + kRoutine); });
+        Line("startstop");
+    }
+    if (facts.eventController) {
+        ui.OnDialog([](platform::DialogActor& window) { EventWindow(window, 0x600); });
+        Line("breakitem edit 2 0");
+        EXPECT_NE(std::string::npos, Line("breakwindow 2").find("000600")) << "event A is not at 0x600";
+    }
+    EXPECT_EQ(boxes, ui.Boxes().size()) << ui.Boxes().back().text;
+}
+
+// The Firmware Location page takes a place inside its own limits only where the device has memory
+// for the whole firmware: past the B1X-104's flash, or in the B1X-108E's gap below its last block,
+// it says why and the page stays. A place a session kept there is not offered again.
+TEST_F(CensusOnBoard, TheFirmwareLocationPageTakesOnlyAPlaceWithMemory) {
+    constexpr int kProgram = 1001;
+    for (const auto& [name, refused, said] :
+         {std::tuple<const char*, const char*, const char*>{"B1X-104", "100", "(its addresses end at 0x0000FFFF)"},
+          {"B1X-108E", "200", "(none of its memory areas holds it)"}}) {
+        SCOPED_TRACE(name);
+        CloseSession();
+        Plug(name, std::string("census-firmware-") + name, 0);
+        platform::testing::WriteFile(folder + "/DefaultSession.ini",
+                                     std::string("[EMULATOR_SETTING]\r\nHIDE_DIALOG=0\r\n[FW_LOCATE]\r\nFWADDRESS=") +
+                                         refused + "\r\n");
+        std::string offered, stayed;
+        ui.OnDialog([&](platform::DialogActor& sheet) {
+            sheet.Pick(1003, "B1X-100").Pick(1222, name);
+            ::SendMessageA(sheet.Window(), PSM_SETCURSEL, 1, 0);
+            offered = sheet.Text(kProgram);
+            sheet.Type(kProgram, refused).Click(IDOK);
+            stayed = sheet.Text(kProgram);
+            sheet.Type(kProgram, offered).Click(IDOK);
+        });
+        const size_t boxes = ui.Boxes().size();
+        Line("connect");
+        EXPECT_NE(refused, offered) << "the kept place is offered again";
+        EXPECT_EQ(refused, stayed) << "the page did not stay";
+        ASSERT_LT(boxes, ui.Boxes().size());
+        EXPECT_NE(std::string::npos, ui.Boxes()[boxes].text.find(said)) << ui.Boxes()[boxes].text;
+        EXPECT_NE(std::string::npos, Line("memory 0x600 4").find("00000600"));
+    }
+}
+
+// A kept event the device cannot carry is named and not applied, and nothing kept that acts on it
+// is applied either: no break combination armed on the event's reset record (address 0, an I/O
+// register) that the user never chose.
+TEST_F(CensusOnBoard, AKeptEventInAGapArmsNoCombination) {
+    Plug("B1X-108E", "census-kept-event", 0);
+    Line("connect");
+    ui.OnDialog([](platform::DialogActor& window) {
+        constexpr int kBreak = 1267;
+        window.Pick(kBreak, "Event A");
+        EventWindow(window, 0x600);
+    });
+    Line("breakitem edit 2 0");
+    ASSERT_NE(std::string::npos, Line("breakwindow 2").find("Event [A]")) << "not armed";
+    Line("disconnect");
+    // The session's event A moved into the gap, as an older session or another device left it:
+    // "address only, size, access, address, …".
+    bool moved = false;
+    for (auto& [key, value] : session->ide.data.values) {
+        const std::string& name = std::get<4>(key);
+        if (name.size() < 11 || name.compare(name.size() - 11, 11, "T_EVENT_EVA") != 0) continue;
+        const size_t address = value.find(',', value.find(',', value.find(',') + 1) + 1) + 1;
+        value.replace(address, value.find(',', address) - address, "3000");
+        moved = true;
+    }
+    ASSERT_TRUE(moved);
+    Line("connect");
+    EXPECT_EQ(std::string::npos, Line("breakwindow 2").find("Event [A]"));
+}
+
 class AddressCensusWalk : public ConsoleOnBoard {};
 
 // The table names every road: a console command is a road of the table or is known to take no
@@ -375,12 +553,14 @@ TEST_F(AddressCensusWalk, EveryCommandThatTakesAnAddressIsARoadOfTheTable) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(InstalledDevices, AddressCensus, ::testing::ValuesIn(InstalledDevices()),
-                         [](const ::testing::TestParamInfo<Device>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+std::string DeviceTestName(const ::testing::TestParamInfo<Device>& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(InstalledDevices, AddressCensus, ::testing::ValuesIn(InstalledDevices()), DeviceTestName);
+INSTANTIATE_TEST_SUITE_P(InstalledDevices, IdeCallCensus, ::testing::ValuesIn(InstalledDevices()), DeviceTestName);
 
 } // namespace

@@ -8,6 +8,8 @@
 // key it comes to keep joins the walk, and the table below must say how to damage it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cctype>
 #include <cstdlib>
 #include <functional>
@@ -275,12 +277,20 @@ void KeptSessionCensus::WalkEveryKey(size_t k) {
                 put[key] = text;
                 named[key] = name;
             }
-            // A combination is not applied while an event it uses is named (1 A, 2 B).
-            if (put.count("T_EVENT_BREAK") && !named["T_EVENT_BREAK"]) {
-                const int code = std::atoi(put["T_EVENT_BREAK"].c_str());
-                const int uses = code == 4 ? 1 : code >= 5 && code <= 7 ? 3 : 0;
-                named["T_EVENT_BREAK"] = ((uses & 1) && named["T_EVENT_EVA"]) || ((uses & 2) && named["T_EVENT_EVB"]);
-            }
+            // A break combination or a trace that acts on an event the load names is not applied
+            // either, and is named with it (4 acts on event A, 5 to 7 on both).
+            const auto eventNamed = [&](int code) {
+                const auto was = [&](const char* key) { return named.count(key) && named.at(key); };
+                return (code >= 4 && code <= 7 && was("T_EVENT_EVA")) || (code >= 5 && code <= 7 && was("T_EVENT_EVB"));
+            };
+            int code = 0, type = 0, start = 0, stop = 0;
+            if (put.count("T_EVENT_BREAK") && std::sscanf(put["T_EVENT_BREAK"].c_str(), "%d", &code) == 1 &&
+                eventNamed(code))
+                named["T_EVENT_BREAK"] = true;
+            if (put.count("T_EVENT_TRACE") &&
+                std::sscanf(put["T_EVENT_TRACE"].c_str(), "%d,%d,%d", &type, &start, &stop) == 3 &&
+                (eventNamed(start) || eventNamed(stop)))
+                named["T_EVENT_TRACE"] = true;
             const std::string where = c == kBareName ? "DefaultSession" : own;
             Put(where, put);
             const Walk walk = Through(kind.lists);

@@ -112,6 +112,44 @@ TEST(OneAddressOwnerScript, TheColumnsAndTheConditionSheetsSayWhy) {
     EXPECT_FALSE(Has(AnswerTo(out, "cmd bcd", 1), "Enable")) << out;
 }
 
+// The windows that take an address beside the commands, and the register line, judge it as the
+// commands do and say why: the start function where no program runs (a gap, an I/O register, the
+// emulator's own memory) on the B1X-104, the program counter there, and on the B1X-108E event A in a
+// gap and past the window's range. Nothing is set, and each window stays until the user gives up.
+TEST(OneAddressOwnerScript, TheWindowsAndTheProgramCounterSayWhy) {
+    const std::string startStop = "startstop\ndialog check 1227 1\ndialog type 1001 ";
+    const std::string eventWindow = "breakitem edit 2 0\ndialog type 1256 ";
+    int status = -1;
+    const std::string out = RunScript(std::string(kConnect) + "registers\n" + startStop +
+                                          "3000\ndialog ok\ndialog type 1001 300\ndialog ok\n"
+                                          "dialog type 1001 F000\ndialog ok\ndialog cancel\n"
+                                          "fails registers PC 0x300\n"
+                                          "fails registers PC 0xF000\n"
+                                          "fails registers PC 0x400\n"
+                                          "registers\n"
+                                          "disconnect\n"
+                                          "board B1X-100 B1X-108E\n"
+                                          "connect\ndialog pick 1222 B1X-108E\ndialog ok\n" +
+                                          eventWindow + "3000\ndialog ok\ndialog type 1256 100000\ndialog ok\n"
+                                          "dialog cancel\n"
+                                          "breakwindow 2\n"
+                                          "quit\n",
+                                      status, true);
+    EXPECT_EQ(0, status) << out;
+    const std::string gap = "0x00003000 is outside the device's memory (none of its memory areas holds it)";
+    EXPECT_TRUE(Has(AnswerTo(out, "dialog ok"), gap)) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "dialog ok", 1), "0x00000300 is in the device's I/O registers")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "dialog ok", 2), "0x0000F000 is in memory the emulator keeps for itself")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "fails registers PC 0x300"), "I/O registers, where no program runs")) << out;
+    for (const char* line : {"fails registers PC 0xF000", "fails registers PC 0x400"})
+        EXPECT_TRUE(Has(AnswerTo(out, line), "memory the emulator keeps for itself")) << line << "\n" << out;
+    EXPECT_EQ(AnswerTo(out, "registers"), AnswerTo(out, "registers", 1)) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "dialog ok", 4), gap)) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "dialog ok", 5), "0x00100000 is outside the device's memory (its addresses end at"))
+        << out;
+    EXPECT_FALSE(Has(AnswerTo(out, "breakwindow 2"), "003000")) << out;
+}
+
 // One end and one reason on every command: past the end the device's last address, in a gap the
 // gap's own text (also for a range that runs on past the end), and the emulator's areas by name.
 TEST(OneAddressOwnerScript, EveryCommandNamesTheOneEndAndTheOneReason) {

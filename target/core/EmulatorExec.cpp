@@ -12,6 +12,7 @@
 #include "platform/win/Clock.h"
 #include "platform/win/Mbstring.h"
 #include "platform/win/Thread.h"
+#include "target/core/AddressRefusals.h"
 #include "target/core/BreakProcessor.h"
 #include "target/core/BreakpointTable.h"
 #include "target/core/CommandEngine.h"
@@ -302,6 +303,15 @@ void CEmulatorExecBase::WriteChangedRegister() {
         const RegisterDescriptor* descriptor = GetRegisterDescriptor(i);
         const DWORD size = descriptor ? descriptor->size : 4;
         const DWORD masked = size >= 4 ? value : value & ((1u << (8 * size)) - 1);
+        // A program counter where no program runs is refused with why; the IDE's array takes the
+        // value the CPU holds back.
+        if (descriptor && std::strcmp(descriptor->name, "PC") == 0) {
+            if (const std::string why = ProgramCounterRefusal(masked); !why.empty()) {
+                regs[i] = cache[i];
+                ShowTargetMessage(why.c_str(), MB_OK | MB_ICONWARNING);
+                return;
+            }
+        }
         const BYTE bytes[4] = {BYTE(masked >> 24), BYTE(masked >> 16), BYTE(masked >> 8), BYTE(masked)};
         MemoryLockScope scope;
         scope.Hold(true);
@@ -379,13 +389,18 @@ HRESULT CEmulatorExecBase::GoToAddresses(LONG, VARIANT* addresses, LONG, LONG) {
     if (HRESULT hr = CheckGoAllowed(); FAILED(hr)) return hr;
     // The addresses belong to the worker while a run goes on.
     if (IsRunning2() || TargetObjectBusy()) return kTargetErrNotNow;
-    m_goToAddresses.clear();
+    std::vector<DWORD> goTo;
     if (addresses) {
         CDWordArray values;
         CComUtils::VariantToDWordArray(addresses, &values);
-        for (INT_PTR i = 0; i < values.GetSize(); ++i)
-            m_goToAddresses.push_back(values[i]);
+        for (INT_PTR i = 0; i < values.GetSize(); ++i) {
+            // An address where no program runs is never reached: the run would be a plain go. It is
+            // refused with why, before anything is set.
+            if (const std::string why = ProgramCounterRefusal(values[i]); !why.empty()) return FailureSaying(why, E_FAIL);
+            goTo.push_back(values[i]);
+        }
     }
+    m_goToAddresses = std::move(goTo);
     return AwaitStart(Submit(kRunRequestGoToAddresses));
 }
 

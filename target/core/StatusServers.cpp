@@ -1,5 +1,6 @@
 #include "target/core/StatusServers.h"
 
+#include "target/core/AddressRefusals.h"
 #include "target/core/BreakProcessor.h"
 #include "target/core/EmulatorMemory.h"
 #include "frame/Target.h"
@@ -59,6 +60,11 @@ HRESULT CMemoryReadServer::CheckRange(DWORD start, DWORD length, BOOL* valid) {
     if (start > end) {
         *valid = 0;
         return kStatusErrRange;
+    }
+    // Where the device has no memory there is nothing to read: refused with why.
+    if (const std::string why = OutsideDeviceRangeText(start, end); !why.empty()) {
+        *valid = 0;
+        return FailureSaying(why, kStatusErrRange);
     }
     *valid = 1;
     return S_OK;

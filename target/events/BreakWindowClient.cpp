@@ -426,7 +426,7 @@ HRESULT CBreakWindowClient::LoadWorkspace(CHostDataStore* store) {
             const unsigned long limit = size == 1 ? 0xFF : 0xFFFF;
             if (!TakesEvent(event) || (addressOnly != 0 && addressOnly != 1) || size < 0 || size > 2 ||
                 access < 0 || access > 2 || maskBits < 0 || maskBits > 15 || data > limit || dataMask > limit ||
-                !DeviceHasMemory(DWORD(address), DWORD(address)))
+                !EventAddressRefusal(DWORD(address)).empty())
                 return Kept::NotCarried;
             const CString symbol = CString(text).Mid(used);
             if (!controller->SetEvent(event, addressOnly, size, access, unsigned(address), uint16_t(data), maskBits,
@@ -440,13 +440,16 @@ HRESULT CBreakWindowClient::LoadWorkspace(CHostDataStore* store) {
             return kept;
         });
     }
+    // Combination 4 acts on event A; 5 to 7 on both events.
+    const auto actsOnRefused = [&](int combination) {
+        return (combination >= 4 && combination <= 7 && unapplied[0]) ||
+               (combination >= 5 && combination <= 7 && unapplied[1]);
+    };
     store->ReadKept(kBreakKey, true, [&](const CString& text, CString& named) {
         int combination = 0, used = 0;
         if (std::sscanf(text, "%d%n", &combination, &used) != 1 || used != text.GetLength()) return Kept::Unreadable;
-        // 4 A, 5 A or B, 6 A and B, 7 B -> A.
-        const bool usesA = combination >= 4 && combination <= 7, usesB = combination >= 5 && combination <= 7;
-        if ((usesA && unapplied[0]) || (usesB && unapplied[1])) {
-            named += (usesB && unapplied[1]) ? " (its event B is not applied)" : " (its event A is not applied)";
+        if (actsOnRefused(combination)) {
+            named += (combination >= 5 && unapplied[1]) ? " (its event B is not applied)" : " (its event A is not applied)";
             return Kept::NotCarried;
         }
         return TakesCombination(combination) && controller->SetCombination(combination) ? Kept::Applied
@@ -459,7 +462,8 @@ HRESULT CBreakWindowClient::LoadWorkspace(CHostDataStore* store) {
                 5 ||
             used != text.GetLength())
             return Kept::Unreadable;
-        return TakesTrace(t) && controller->SetTraceCondition(t.type, t.start, t.stop, t.pickUp, t.traceFullBreak, 1)
+        return TakesTrace(t) && !actsOnRefused(t.start) && !actsOnRefused(t.stop) &&
+                       controller->SetTraceCondition(t.type, t.start, t.stop, t.pickUp, t.traceFullBreak, 1)
                    ? Kept::Applied
                    : Kept::NotCarried;
     });

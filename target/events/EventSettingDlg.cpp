@@ -7,6 +7,7 @@
 #include "platform/afx/Controls.h"
 #include "platform/com/BStr.h"
 #include "platform/ide/Services.h"
+#include "target/core/EmulatorMemory.h"
 #include "target/events/EventConditionPage.h"
 
 namespace {
@@ -181,16 +182,31 @@ void CEventSettingDlg::OnAddressBChanged() {
     UpdateRange(1);
 }
 
-bool CEventSettingDlg::EvaluateAddress(const CString& text, unsigned& address) const {
+bool CEventSettingDlg::EvaluateAddress(const CString& text, unsigned& address, std::string* refusal) const {
     IZExpressionService* service = ExpressionService(m_pHost);
     if (!service) return false;
     BSTR expression = platform::AnsiToBstr(text);
     DWORD value = 0;
     const HRESULT hr = service->EvaluateAddress(expression, &value);
     SysFreeString(expression);
-    if (FAILED(hr) || value < m_low || value > m_high) return false;
+    if (FAILED(hr)) return false;
+    // An address the window's range or the device's memory does not hold: the one text of the
+    // event commands, which refuse it the same way.
+    const std::string why = value < m_low || value > m_high ? OutsideDeviceText(value, value) : EventAddressRefusal(value);
+    if (!why.empty()) {
+        if (refusal) *refusal = why;
+        return false;
+    }
     address = value;
     return true;
+}
+
+bool CEventSettingDlg::TakeAddress(const CString& text, UINT id, unsigned& address) {
+    std::string why;
+    if (EvaluateAddress(text, address, &why)) return true;
+    if (!why.empty()) AfxMessageBox(why.c_str(), MB_ICONWARNING);
+    Refuse(id);
+    return false;
 }
 
 void CEventSettingDlg::UpdateRange(int event) {
@@ -254,10 +270,10 @@ void CEventSettingDlg::OnOK() {
 
     if (IZExpressionService* service = ExpressionService(m_pHost)) {
         unsigned address = 0;
-        if (!EvaluateAddress(m_strAddressA, address)) return Refuse(IDC_ADDRESS_A);
+        if (!TakeAddress(m_strAddressA, IDC_ADDRESS_A, address)) return;
         m_eventA.address = address & ~((1u << m_eventA.maskBits) - 1);
         if (HasEventB()) {
-            if (!EvaluateAddress(m_strAddressB, address)) return Refuse(IDC_ADDRESS_B);
+            if (!TakeAddress(m_strAddressB, IDC_ADDRESS_B, address)) return;
             m_eventB.address = address & ~((1u << m_eventB.maskBits) - 1);
         }
         m_eventA.addressOnly = 0;

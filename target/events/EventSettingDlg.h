@@ -3,6 +3,8 @@
 // the break combination and the trace condition on the first event-controller kind; event A, the
 // break and a branch or data trace on the second. They write nothing themselves: the caller reads
 // the values after OK. A refused field gets the focus with its text selected; the window stays open.
+#include <string>
+
 #include "common/UiSelComboBox.h"
 #include "common/UiSelectLabelButton.h"
 #include "platform/afx/Dialog.h"
@@ -80,7 +82,11 @@ protected:
     // Focuses a refused field and selects its text.
     void Refuse(UINT id);
     // 1 with the address of the text within the valid range.
-    bool EvaluateAddress(const CString& text, unsigned& address) const;
+    // The address the text evaluates to, where the window's range and the device's memory hold it;
+    // else false, with why in `refusal` when it evaluated.
+    bool EvaluateAddress(const CString& text, unsigned& address, std::string* refusal = nullptr) const;
+    // The same on OK: a refused address is said in a box, and the field takes the focus.
+    bool TakeAddress(const CString& text, UINT id, unsigned& address);
 
     afx_msg void OnAddressAChanged();
     afx_msg void OnAddressBChanged();

@@ -6,6 +6,7 @@
 #include "platform/afx/Resource.h"
 #include "platform/afx/UiDriver.h"
 #include "target/base/TargetAccess.h"
+#include "target/core/AddressRefusals.h"
 #include "target/core/TargetPlatform.h"
 #include "target/events/StartStopFunctions.h"
 #include "frame/Target.h"
@@ -78,19 +79,24 @@ void CStartStopFunctionDlg::ShowInvalidSymbol(const CString& text) {
     AfxMessageBox(message + text, MB_OK | MB_ICONWARNING);
 }
 
+bool CStartStopFunctionDlg::Takes(const CString& symbol, CWnd& combo) {
+    DWORD address = 0;
+    if (!TryEvaluateValue(symbol, address, 16)) {
+        ShowInvalidSymbol(symbol);
+    } else if (const std::string why = ProgramCounterRefusal(address); !why.empty()) {
+        // Where no program runs the firmware's call would go nowhere of the user's.
+        AfxMessageBox(why.c_str(), MB_OK | MB_ICONWARNING);
+    } else {
+        return true;
+    }
+    combo.SetFocus();
+    return false;
+}
+
 void CStartStopFunctionDlg::OnOK() {
     if (!UpdateData(TRUE)) return;
-    DWORD address = 0;
-    if (m_nStartEnable && !TryEvaluateValue(m_strStartSymbol, address, 16)) {
-        ShowInvalidSymbol(m_strStartSymbol);
-        m_startCombo.SetFocus();
-        return;
-    }
-    if (m_nStopEnable && !TryEvaluateValue(m_strStopSymbol, address, 16)) {
-        ShowInvalidSymbol(m_strStopSymbol);
-        m_stopCombo.SetFocus();
-        return;
-    }
+    if (m_nStartEnable && !Takes(m_strStartSymbol, m_startCombo)) return;
+    if (m_nStopEnable && !Takes(m_strStopSymbol, m_stopCombo)) return;
     WriteStartFunctionEnable(m_nStartEnable);
     WriteStartFunctionSymbol(m_strStartSymbol);
     m_startCombo.SetWindowText(m_strStartSymbol);

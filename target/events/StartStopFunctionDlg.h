@@ -32,6 +32,9 @@ protected:
     afx_msg void OnStopCheck();
     // The warning of a symbol that does not evaluate.
     void ShowInvalidSymbol(const CString& text);
+    // Whether the symbol evaluates to an address a program runs at; else a box says why, and the
+    // combo takes the focus.
+    bool Takes(const CString& symbol, CWnd& combo);
     DECLARE_MESSAGE_MAP()
 
 private:

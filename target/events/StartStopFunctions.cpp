@@ -6,6 +6,7 @@
 #include "platform/afx/App.h"
 #include "platform/afx/Resource.h"
 #include "platform/afx/UiDriver.h"
+#include "target/core/AddressRefusals.h"
 #include "target/core/MemoryLockScope.h"
 #include "target/base/TargetMessage.h"
 #include "target/events/StartStopFunctionDlg.h"
@@ -51,6 +52,9 @@ int Evaluate(const Routine& r, DWORD* address) {
     if (symbol.IsEmpty()) return 0;
     DWORD value = 0;
     if (!TryEvaluateValue(symbol, value, 16)) return 0;
+    // The firmware calls the routine before or after every run: a call where no program runs would
+    // be written into the firmware's flash and made each time.
+    if (!ProgramCounterRefusal(value).empty()) return 0;
     *address = value;
     return 1;
 }

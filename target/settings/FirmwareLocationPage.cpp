@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 
@@ -71,7 +72,23 @@ int ApplyFirmwareLocation(int program, int workRam, int wdt, DWORD ramUnit, DWOR
     return 1;
 }
 
+// Why the firmware cannot be placed at `program` x 0x100, where its area would reach memory the
+// device does not have; empty where it can.
+std::string FirmwarePlaceRefusal(unsigned program) {
+    const DeviceDescription& d = TheDevice();
+    const auto& judge = FirmwarePlaceJudge();
+    if (!judge) return {};
+    const uint64_t start = uint64_t(program) * 0x100, end = start + (d.ase1.end - d.ase1.start);
+    return end > 0xFFFFFFFFu ? std::string("the firmware would reach past the address space")
+                             : judge(DWORD(start), DWORD(end));
+}
+
 } // namespace
+
+std::function<std::string(DWORD start, DWORD end)>& FirmwarePlaceJudge() {
+    static std::function<std::string(DWORD, DWORD)> judge;
+    return judge;
+}
 
 int ApplyFirmwareLocationShort(int program, int workRam, int wdt) {
     return ApplyFirmwareLocation(program, workRam, wdt, 0x10, 0x80);
@@ -161,6 +178,8 @@ void CFirmwareLocationPage::Load() {
         ScanFormatted(ReadSessionText("FW_LOCATE", "FWADDRESS"), longForm ? "%4x" : "%3x", &value);
         program = static_cast<int>(
             PlaceOrLowest(value & 0xFFFF, d.ase1.start / 0x100, longForm ? 0xFFF8u : 0xFF8u));
+        // A kept place where the device has no memory would fail every connect: the lowest instead.
+        if (!FirmwarePlaceRefusal(unsigned(program)).empty()) program = static_cast<int>(d.ase1.start / 0x100);
     } else {
         d.ase1.start = d.defaultFirmwareTop;
         program = static_cast<int>(d.defaultFirmwareTop / 0x100);
@@ -255,8 +274,8 @@ void CFirmwareLocationPage::OnShowWindow(BOOL, UINT) {
     }
 }
 
-bool CFirmwareLocationPage::Refuse(UINT id, bool restore, CString& text, const CString& restoreText) {
-    AfxMessageBox(kValueWrong, MB_OK);
+bool CFirmwareLocationPage::Refuse(UINT id, bool restore, CString& text, const CString& restoreText, bool told) {
+    if (!told) AfxMessageBox(kValueWrong, MB_OK);
     if (restore) {
         text = restoreText;
         UpdateData(FALSE);
@@ -277,6 +296,13 @@ BOOL CFirmwareLocationPage::OnKillActive() {
         if (!AllHexDigits(m_strProgram)) return Refuse(IDC_PROGRAM, false, m_strProgram, m_strProgramRestore);
         if (!Within(PadLeft(m_strProgram, longForm ? 4 : 3), ProgramLimit(false), ProgramLimit(true)))
             return Refuse(IDC_PROGRAM, false, m_strProgram, m_strProgramRestore);
+        // Within the page's limits the device may still have no memory there (a gap, or past its end).
+        unsigned program = 0;
+        ScanFormatted(m_strProgram, longForm ? "%4x" : "%3x", &program);
+        if (const std::string why = FirmwarePlaceRefusal(program); !why.empty()) {
+            AfxMessageBox(("The value is wrong: the firmware's area " + why + ".\nSet it again.").c_str(), MB_OK);
+            return Refuse(IDC_PROGRAM, false, m_strProgram, m_strProgramRestore, true);
+        }
         if (m_strWorkRam.IsEmpty()) return Refuse(IDC_WORK_RAM, true, m_strWorkRam, m_strWorkRamRestore);
         if (!AllHexDigits(m_strWorkRam)) return Refuse(IDC_WORK_RAM, false, m_strWorkRam, m_strWorkRamRestore);
         if (!Within(PadLeft(m_strWorkRam, longForm ? 2 : 3), WorkRamLimit(false), WorkRamLimit(true)))

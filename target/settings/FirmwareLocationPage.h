@@ -1,11 +1,18 @@
 #pragma once
 // Second page of the Emulator Setting sheet: where the emulator's monitor firmware and its work RAM
 // lie in the MCU, and whether the user program uses the watchdog timer.
+#include <functional>
+#include <string>
+
 #include "platform/afx/PropertySheet.h"
 
 // Moves the firmware's addresses in the device description; 1.
 int ApplyFirmwareLocationShort(int program, int workRam, int wdt);
 int ApplyFirmwareLocationLong(int program, int workRam, int wdt);
+
+// The judge of where the device has memory, which stands above this page: empty where the device has
+// memory at every byte of [start, end], else the line that says why not. Unset, every place passes.
+std::function<std::string(DWORD start, DWORD end)>& FirmwarePlaceJudge();
 
 class CFirmwareLocationPage : public CPropertyPage {
 public:
@@ -52,7 +59,9 @@ protected:
     CString ProgramLimit(bool highest) const;
     CString WorkRamLimit(bool highest) const;
     void Save();
-    bool Refuse(UINT id, bool restore, CString& text, const CString& restoreText);
+    // Says the value is wrong (unless a box said why already), puts the restore text back when asked
+    // and selects the field; false.
+    bool Refuse(UINT id, bool restore, CString& text, const CString& restoreText, bool told = false);
     void CheckTyping(UINT id, CString& text);
     afx_msg void OnProgramUpdate();
     afx_msg void OnWorkRamUpdate();

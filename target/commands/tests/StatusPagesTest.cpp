@@ -11,6 +11,7 @@
 #include "target/commands/StatusPages.h"
 #include "target/core/StatusServers.h"
 #include "frame/HostEvent.h"
+#include "target/settings/DeviceDescription.h"
 #include "target/settings/RunOptions.h"
 #include "target/core/TargetPlatform.h"
 
@@ -229,21 +230,43 @@ TEST_F(StatusPagesTest, MemoryReadServerChecksRangesAndReadsOnlyWhileRunning) {
     CMemoryReadServer server(&ide.host);
     auto* face = static_cast<IZTMemoryRead*>(ide.host.FindServer(IID_IZTMemoryRead));
     ASSERT_EQ(static_cast<IZTMemoryRead*>(&server), face);
+    // RAM up to 0xBFF and flash from 0x2000 to the device's last address 0xFFFF: a range where the
+    // device has no memory is refused with the judge's text, which the IDE's error texts give.
+    DeviceDescription& d = TheDevice();
+    d.fir2 = {1, 0x400, 0xBFF};
+    d.flas = {1, 0x2000, 0xFFFF};
     struct Case {
         DWORD start, length;
-        HRESULT result;
-        BOOL valid;
+        const char* refusal; // null: taken; empty: refused with the code of a wrapping range
     } cases[] = {
-        {0, 0, S_OK, 1},                   // the whole address space
-        {0x100, 0, kStatusErrRange, 0},    // wraps
-        {0x100, 0x10, S_OK, 1},
-        {0xFFFFFFFF, 1, S_OK, 1},
-        {0xFFFFFFFF, 2, kStatusErrRange, 0},
+        {0x400, 0x800, nullptr},
+        {0x2000, 0xE000, nullptr},
+        {0x100, 0, ""}, // wraps
+        {0xFFFFFFFF, 2, ""},
+        {0xBFF, 2, "0x00000BFF-0x00000C00 runs outside the device's memory at 0x00000C00 (none of its memory areas "
+                   "holds it)"},
+        {0xFFFF, 2, "0x0000FFFF-0x00010000 runs outside the device's memory at 0x00010000 (its addresses end at "
+                    "0x0000FFFF)"},
+        {0, 0, "0x00000000-0xFFFFFFFF runs outside the device's memory at 0x00000000-0x000003FF, "
+               "0x00000C00-0x00001FFF (none of its memory areas holds it), 0x00010000-0xFFFFFFFF (its addresses "
+               "end at 0x0000FFFF)"},
+    };
+    const auto text = [this](HRESULT hr) {
+        BSTR said = nullptr;
+        ide.errors.GetErrorText(hr, &said);
+        return Take(said);
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.start << " " << c.length);
         BOOL valid = 7;
-        EXPECT_EQ(c.result, face->CheckRange(c.start, c.length, &valid)) << c.start << " " << c.length;
-        EXPECT_EQ(c.valid, valid);
+        const HRESULT hr = face->CheckRange(c.start, c.length, &valid);
+        EXPECT_EQ(c.refusal ? 0 : 1, valid);
+        if (!c.refusal)
+            EXPECT_EQ(S_OK, hr);
+        else if (!*c.refusal)
+            EXPECT_EQ(kStatusErrRange, hr);
+        else
+            EXPECT_EQ(c.refusal, text(hr));
     }
     // Stopped (and no memory server): nothing read, S_OK.
     BYTE buffer[4] = {0xAA, 0xAA, 0xAA, 0xAA};

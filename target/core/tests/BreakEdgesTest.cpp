@@ -17,9 +17,9 @@ protected:
     }
 };
 
-// The addresses past the device's break-condition channels go in as breakpoints. One the engine
-// refuses (here an internal I/O register) would let the run pass it: the go fails before anything
-// runs, and the user's breaks are as they were.
+// The addresses past the device's break-condition channels go in as breakpoints. One where no
+// program runs (here an internal I/O register) would let the run pass it: the go is refused before
+// anything is set or runs, and the user's breaks are as they were.
 TEST_F(BreakEdgesTest, AGoToAnAddressTheEngineRefusesFails) {
     SetBreakpoint(kLoop);
     const size_t runs = Runner().runs.size();
@@ -34,7 +34,7 @@ TEST_F(BreakEdgesTest, AGoToAnAddressTheEngineRefusesFails) {
     const HRESULT hr = exec->GoToAddresses(0, &list, addresses.GetSize(), 0);
     VariantClear(&list);
     EXPECT_TRUE(FAILED(hr));
-    EXPECT_TRUE(WaitForStops(stops + 1));
+    EXPECT_EQ(stops, Count(HostEventRunStopped)) << "no run started";
     EXPECT_EQ(runs, Runner().runs.size()) << "nothing ran";
     EXPECT_EQ(kStart, Pc());
     ASSERT_EQ(1, ThePcBreakTable().count);

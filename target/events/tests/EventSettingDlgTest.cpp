@@ -26,6 +26,15 @@ EventCondition Event(unsigned address, int size, uint16_t data, uint16_t mask, i
 
 class EventSettingDlgTest : public targettest::TargetTest {
 protected:
+    // RAM up to 0x2FFF and flash from 0x4000 to the top: a gap between them.
+    void SetUp() override {
+        TargetTest::SetUp();
+        DeviceDescription& d = TheDevice();
+        d.maxAddr = 0xFFFFFF;
+        targettest::GiveMemoryEverywhere(d);
+        d.fir2 = {1, 0, 0x2FFF};
+        d.flas = {1, 0x4000, d.maxAddr};
+    }
     // Runs the window with the script; a window the script leaves open is cancelled.
     INT_PTR Run(CDialog& dlg, const std::function<void(Actor&)>& script) {
         ui.OnDialog([script](Actor& d) {
@@ -39,6 +48,26 @@ protected:
     static bool Open(Actor& d) { return d.IsOpen() && IsWindowVisible(d.Window()); }
     static bool Checked(Actor& d, UINT id) { return SendMessageA(d.Find(int(id)), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 };
+
+// An address the device has no memory at, or past the window's range, is refused in a box that
+// says why (the event commands' one text), the window stays and nothing is handed back.
+TEST_F(EventSettingDlgTest, AnAddressWithoutMemoryIsRefusedWithWhy) {
+    CEventSettingDlg dlg(nullptr, &ide.host, Event(0x1234, 1, 0, 0), Event(0x2000, 1, 0, 0), 4, 0, 0, 0, 0, 0);
+    bool stayed = true;
+    EXPECT_EQ(IDOK, Run(dlg, [&](Actor& d) {
+                  d.Type(Dlg::IDC_ADDRESS_A, "3000").Click(IDOK);
+                  stayed = stayed && Open(d);
+                  d.Type(Dlg::IDC_ADDRESS_A, "1000").Type(Dlg::IDC_ADDRESS_B, "1000000").Click(IDOK);
+                  stayed = stayed && Open(d);
+                  d.Type(Dlg::IDC_ADDRESS_B, "4000").Click(IDOK);
+              }));
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(2u, ui.Boxes().size());
+    EXPECT_EQ("0x00003000 is outside the device's memory (none of its memory areas holds it)", ui.Boxes()[0].text);
+    EXPECT_EQ("0x01000000 is outside the device's memory (its addresses end at 0x00FFFFFF)", ui.Boxes()[1].text);
+    EXPECT_EQ(0x1000u, dlg.m_eventA.address);
+    EXPECT_EQ(0x4000u, dlg.m_eventB.address);
+}
 
 TEST_F(EventSettingDlgTest, OpeningShowsTheSettingsHandedIn) {
     struct Case {

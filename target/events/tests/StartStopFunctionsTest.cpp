@@ -26,7 +26,11 @@ protected:
         DeviceDescription& d = TheDevice();
         d.protocolType = 1;
         d.supportStartStopFunc = 1;
-        d.ase1.start = kFirmware;
+        // RAM below the flash, the flash up to the top and the firmware in it.
+        d.maxAddr = 0xFFFFFF;
+        d.fir2 = {1, 0x400, 0x7FFF};
+        d.flas = {1, 0x8000, d.maxAddr};
+        d.ase1 = {1, kFirmware, kFirmware + 0x7FF};
         d.startFuncVect = kStartSlot - kFirmware;
         d.stopFuncVect = kStopSlot - kFirmware;
         // Blocks 0 to 2 of a table of 22; the firmware lies in block 0.
@@ -38,7 +42,7 @@ protected:
         d.flashBlock = 3;
         d.firmBlockNo = 0;
         CEmulatorPacket::ResetFlashImage();
-        ide.evaluator.symbols["start_func"] = 0x12345678;
+        ide.evaluator.symbols["start_func"] = 0x345678;
         ide.evaluator.symbols["stop_func"] = 0x8060;
     }
     void TearDown() override {
@@ -74,7 +78,7 @@ protected:
 TEST_F(StartStopFunctionsTest, EnabledRoutinesBecomeCallsAndDisabledOnesNoOperations) {
     Choose(1, "start_func", 0, "stop_func");
     EXPECT_EQ(1, PrepareStartStopFunctions());
-    // The top byte of the address is not written.
+    // The address's three bytes, least significant first.
     EXPECT_EQ((std::vector<BYTE>{0xFD, 0x78, 0x56, 0x34}), Image(kStartSlot));
     EXPECT_EQ(kNoOperations, Image(kStopSlot));
     EXPECT_EQ(DirtyOnly({0}), Dirty());
@@ -208,6 +212,11 @@ TEST_F(StartStopFunctionsTest, TheDialogShowsTheSessionAndRefusesASymbolThatDoes
         dialog.Type(D::IDC_STOP_SYMBOL, "stop_func");
         dialog.Type(D::IDC_START_SYMBOL, "nothing").Click(IDOK);
         EXPECT_TRUE(dialog.IsOpen());
+        // Where no program runs (the firmware, memory the device does not have) the call is refused.
+        dialog.Type(D::IDC_START_SYMBOL, "F000").Click(IDOK);
+        EXPECT_TRUE(dialog.IsOpen());
+        dialog.Type(D::IDC_START_SYMBOL, "1000000").Click(IDOK);
+        EXPECT_TRUE(dialog.IsOpen());
         EXPECT_EQ(0, ReadStartFunctionEnable());
         dialog.Type(D::IDC_START_SYMBOL, "start_func").Click(IDOK);
         checked = true;
@@ -218,7 +227,11 @@ TEST_F(StartStopFunctionsTest, TheDialogShowsTheSessionAndRefusesASymbolThatDoes
     std::vector<std::string> texts;
     for (const platform::BoxRecord& box : ui.Boxes())
         texts.push_back(box.text);
-    EXPECT_EQ((std::vector<std::string>{"Invalid value or symbol: bogus", "Invalid value or symbol: nothing"}), texts);
+    EXPECT_EQ((std::vector<std::string>{
+                  "Invalid value or symbol: bogus", "Invalid value or symbol: nothing",
+                  "0x0000F000 is in memory the emulator keeps for itself, where no program of the user's runs",
+                  "0x01000000 is outside the device's memory (its addresses end at 0x00FFFFFF)"}),
+              texts);
     EXPECT_EQ(1, ReadStartFunctionEnable());
     EXPECT_EQ(1, ReadStopFunctionEnable());
     // The OK prepared the hooks at once.

@@ -13,6 +13,7 @@
 #include "host/Console.h"
 #include "platform/win/Clock.h"
 #include "sim/FlashWriteProgram.h"
+#include "target/core/StatusServers.h"
 #include "target/link/tests/MemoryTestSupport.h"
 
 namespace {
@@ -480,6 +481,8 @@ TEST_F(MemoryServerTest, CompareAndCopyKeepTheCallersDataBankForEveryAccess) {
 TEST_F(MemoryServerTest, TheConsolesMemoryCommandsReachTheServer) {
     std::ostringstream out;
     host::Console console{ide, out};
+    // The target's range test, whose word the console shows where the device has no memory.
+    CMemoryReadServer reader(&ide.host);
     auto run = [&](const std::string& line, host::Outcome expected) {
         out.str("");
         EXPECT_EQ(expected, console.RunLine(line)) << line;

@@ -576,13 +576,14 @@ TEST_F(EmulatorSettingSheetTest, ANewSessionIsSeededFromTheProjectAndOpensAsWiza
 }
 
 // The project's firmware location stays when the device is picked again in the wizard, up to the
-// highest places of the device's ranges.
+// highest place where the device has memory for the firmware; a place past its flash gives way to
+// the device's own.
 TEST_F(EmulatorSettingSheetTest, TheProjectsFirmwareLocationStaysWithinTheRanges) {
     const struct {
         const char *firmware, *workRam, *program, *shownWorkRam;
     } cases[] = {
         {"F800", "440", "0F8", "044"},
-        {"FF700", "B80", "FF7", "0B8"}, // the highest places
+        {"FF700", "B80", "0F0", "0B8"}, // the highest places of the page's ranges: past the flash
     };
     for (const auto& c : cases) {
         std::filesystem::remove(SessionFile());

@@ -1,14 +1,28 @@
 // The pages of the Emulator Setting sheet one by one: the baud rates a device offers, the firmware
 // page's fixed and typed cases, and the MCU settings that reach the session.
+#include <functional>
+#include <string>
 #include <tuple>
 
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/settings/tests/SettingsTestSupport.h"
 #include "target/settings/EmulatorSettingDialog.h"
+#include "target/settings/FirmwareLocationPage.h"
 #include "target/settings/MemoryExtension.h"
 #include "target/settings/SessionSettings.h"
 
 namespace {
+
+// The fixture devices' made-up areas are no firmware places the judge of the device's memory knows:
+// a test of the page's own fields goes without it.
+class NoPlaceJudge {
+public:
+    NoPlaceJudge() : m_saved(FirmwarePlaceJudge()) { FirmwarePlaceJudge() = nullptr; }
+    ~NoPlaceJudge() { FirmwarePlaceJudge() = m_saved; }
+
+private:
+    std::function<std::string(DWORD, DWORD)> m_saved;
+};
 
 class SettingsPagesTest : public targettest::TargetTest {
 protected:
@@ -126,16 +140,19 @@ TEST_F(SettingsPagesTest, PlacingTheFirmwareMovesItsAreaWorkRamAndVectors) {
     EXPECT_EQ(0, GetWdtSetting());
 }
 
-// The saved firmware addresses the page shows: the highest program address (FF8, in the long form
-// FFF8) is taken as it is, a work-RAM address above its range (B8 on the B1X-104, 2F on the
-// B1X-316) gives way to the device's own.
+// The saved firmware addresses the page shows: a program address inside the page's range is taken as
+// it is where the device has memory for the whole firmware (F8 on the B1X-104, FFF0 on the B1X-316),
+// and gives way to the device's own where it has not (FF8, FFF8: past the device's end), as one
+// outside the range does; a work-RAM address above its range (B8 on the B1X-104, 2F on the
+// B1X-316) is taken.
 TEST_F(SettingsPagesTest, SavedFirmwareAddressesAtTheEdgesOfTheirRanges) {
     struct Case {
         const char *group, *device, *program, *workRam;
         const char *shownProgram, *shownWorkRam;
     } cases[] = {
-        {"B1X-100", "B1X-104", "FF8", "B8", "FF8", "0B8"},  {"B1X-100", "B1X-104", "FF9", "B9", "0F0", "040"},
-        {"B1X-100", "B1X-104", "EF", "3F", "0F0", "040"},   {"B1X-300", "B1X-316", "FFF8", "2F", "FFF8", "2F"},
+        {"B1X-100", "B1X-104", "F8", "B8", "0F8", "0B8"},   {"B1X-100", "B1X-104", "FF8", "B8", "0F0", "0B8"},
+        {"B1X-100", "B1X-104", "FF9", "B9", "0F0", "040"},  {"B1X-100", "B1X-104", "EF", "3F", "0F0", "040"},
+        {"B1X-300", "B1X-316", "FFF0", "2F", "FFF0", "2F"}, {"B1X-300", "B1X-316", "FFF8", "2F", "FF00", "2F"},
         {"B1X-300", "B1X-316", "FFF9", "30", "FF00", "04"}, {"B1X-300", "B1X-316", "FEFF", "3", "FF00", "04"},
     };
     for (const Case& c : cases) {
@@ -155,13 +172,13 @@ TEST_F(SettingsPagesTest, SavedFirmwareAddressesAtTheEdgesOfTheirRanges) {
     }
 }
 
-// OK finds the flash block that holds the firmware where the page placed it; none holds it beyond
-// the device's flash.
+// OK finds the flash block that holds the firmware where the page placed it (beyond the device's
+// flash, where no block would, the page takes no place).
 TEST_F(SettingsPagesTest, TheFirmwareBlockFollowsTheFirmwareLocation) {
     const struct {
         const char* program;
         DWORD block;
-    } cases[] = {{"0F8", 0}, {"100", 15}};
+    } cases[] = {{"0F8", 0}, {"0F0", 0}};
     for (const auto& c : cases) {
         WriteSession(Session("B1X-100", "B1X-104"));
         ui.OnDialog([&](platform::DialogActor& d) {
@@ -181,8 +198,10 @@ TEST_F(SettingsPagesTest, TypedFirmwarePlacesAtTheEdgesOfTheirRanges) {
         const char *program, *workRam;
         int refused; // the field that takes the focus with its text selected; 0 when taken
     } cases[] = {
-        {"0F0", "040", 0},        {"FF7", "0B8", 0},        {"0EF", "040", kProgram},
+        {"0F0", "040", 0},        {"0F8", "0B8", 0},        {"0EF", "040", kProgram},
         {"FF8", "040", kProgram}, {"0F0", "03F", kWorkRam}, {"0F0", "0B9", kWorkRam},
+        // Inside the page's limits, but the firmware would lie past the device's flash (0xFFFF).
+        {"FF7", "0B8", kProgram}, {"100", "040", kProgram},
     };
     for (const auto& c : cases) {
         WriteSession(Session("B1X-100", "B1X-104"));
@@ -214,6 +233,7 @@ TEST_F(SettingsPagesTest, TypedFirmwarePlacesAtTheEdgesOfTheirRanges) {
 // The firmware fields the device lets the user place are offered, also after Program Flash took
 // them away and a debug mode gave them back; a fixed program place shows the device's own top.
 TEST_F(SettingsPagesTest, TheFirmwareFieldsOfferWhatTheDeviceLetsBePlaced) {
+    const NoPlaceJudge unjudged;
     UseFixtureFolder("fixture");
     const struct {
         const char* device;
@@ -285,6 +305,7 @@ TEST_F(SettingsPagesTest, EmptyOrNonDigitFirmwareTextsAreRefused) {
 // A firmware without the watchdog choice (protocol type 1, no firmware information) hides the box,
 // and OK writes the firmware's place but no watchdog choice.
 TEST_F(SettingsPagesTest, AFirmwareWithoutTheWatchdogChoiceWritesNone) {
+    const NoPlaceJudge unjudged;
     UseFixtureFolder("fixture");
     WriteSession(Session("EDGE", "NOWDT"));
     bool shown = true;
@@ -574,6 +595,7 @@ TEST_F(SettingsPagesTest, ADeviceChosenAgainStartsTheMcuBitsFromTheDefaults) {
 // A firmware fixed in the PRG2 area, were it by its first or its last byte only, leaves the PRG2 bit
 // as it is; a firmware the user can move does not.
 TEST_F(SettingsPagesTest, AFixedFirmwareInThePrg2AreaKeepsThePrg2Bit) {
+    const NoPlaceJudge unjudged;
     UseFixtureFolder("fixture");
     for (const auto& [device, offered] : {std::pair{"FIXIN", false}, std::pair{"FIXEND", false},
                                           std::pair{"FIXOUT", true}, std::pair{"MOVIN", true}}) {
