@@ -375,7 +375,6 @@ int CBreakConditionSetCmd::Execute(const char* line, CString* result) {
     int given = -1;
     if (CurrentParameter()[0] != 'a' && !ParseChannel(given)) return Finish(result);
     if (!ParseAddress(c.address)) return Finish(result);
-    if (d.protocolType == 2 && IsInMemExtArea(c.address, c.address)) return Finish(result);
 
     const bool access = ParseParameter(CurrentParameter(), m_pAddressOption.get()) == 0 &&
                         m_pAddressOption->m_nIndex == 0;
