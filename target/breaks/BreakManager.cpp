@@ -72,8 +72,11 @@ HRESULT AreaRefusal(DWORD a) {
 // The judge's reason for an address that takes no breakpoint, carried by the refusal; `otherwise`
 // where the judge finds none.
 HRESULT JudgedRefusal(DWORD a, HRESULT otherwise) {
+    // Where the device has no memory the area code stands: its text is the one of every road.
+    if (!DeviceHasMemory(a, a)) return otherwise;
     const std::string why = BreakpointAddressRefusal(a);
-    return why.empty() ? otherwise : RefusalWithText(why.c_str());
+    const HRESULT said = why.empty() ? E_FAIL : RefusalWithText(why.c_str());
+    return said == E_FAIL ? otherwise : said;
 }
 
 bool InRange(long long first, long long last, DWORD a) {
@@ -405,7 +408,9 @@ HRESULT CTBreakManager::AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG
         if (d.memExtMode == 1 && TheMcuModeRecord().word[1] == 1) {
             // A memory-extension range that runs over the chip's own areas leaves them the chip's: the
             // firmware's area under it takes no breakpoint.
-            if (!CEmulatorMemoryBase::IsInMemExtArea(address, address) || !BreakpointAddressRefusal(address).empty()) {
+            const bool chipsOwn = InTriple(d.iio1, address) || InTriple(d.iio2, address) ||
+                                  InTriple(d.firm, address) || InTriple(d.ase1, address);
+            if (!CEmulatorMemoryBase::IsInMemExtArea(address, address) || chipsOwn) {
                 ShowAddressMessage("Invalid address value.\n", address);
                 return JudgedRefusal(address, kMemErrArea);
             }

@@ -393,10 +393,7 @@ bool InAreaWithoutBreakCode(DWORD address) {
     const auto in = [address](const AddressTriple& area) {
         return area.flag && Inside(address, address, area.start, area.end);
     };
-    // Between the RAM and the flash the emulator keeps its own memory, unless the open expansion
-    // puts the board's there.
-    const bool belowFlash = uint64_t(d.fir2.end) + 1 <= address && address < d.flas.start &&
-                            !InExpansionMemory(address, address);
+    const bool belowFlash = uint64_t(d.fir2.end) + 1 <= address && address < d.flas.start;
     return in(d.iio1) || in(d.iio2) || in(d.firm) || in(d.datf) || in(d.ase1) || belowFlash ||
            (d.e2Present == 1 && Inside(address, address, e2.start, e2.end));
 }
@@ -406,7 +403,9 @@ std::string BreakpointAddressRefusal(DWORD address) {
     if (std::string refused = IoRegisterRefusal(address); !refused.empty()) return refused;
     // Memory that takes no write takes no break code either.
     if (std::string refused = MemoryWriteRefusal(address, address); !refused.empty()) return refused;
-    if (!InAreaWithoutBreakCode(address)) return {};
+    // Where the open expansion puts the board's memory, none of the chip's areas is there (the break
+    // code is tested there when it is written).
+    if (!InAreaWithoutBreakCode(address) || InExpansionMemory(address, address)) return {};
     return AddressLine("0x%08X takes no breakpoint: it is in the data flash or memory the emulator keeps for "
                        "itself; breakpoints go into the program flash and the user's RAM",
                        address);

@@ -570,6 +570,10 @@ LinkStatusWord CEmulatorPacket::WriteMemory(WORD code, DWORD first, DWORD total,
         } else if (a <= d.flas.end) {
             if (d.fir3.flag == 1 && Inside(a, d.fir3) && Inside(e, d.fir3)) {
                 target = true;
+            } else if (DWORD pieceEnd = 0; MemExtActive() && ExpansionPieceAt(a, pieceEnd)) {
+                // The open expansion's memory where the chip has no flash block.
+                end = std::min(e, pieceEnd);
+                target = true;
             } else if (IsInE2Area(a)) {
                 end = std::min(e, TheDataFlashBlockTable().end);
             } else {
@@ -685,11 +689,12 @@ LinkStatusWord CEmulatorPacket::FillMemory(WORD code, DWORD verify, DWORD patter
         } else if (d.datf.flag == 1 && fir3Holds) {
             if (!Inside(e, d.fir3)) return RejectArea(false);
             target = true;
+        } else if (MemExtActive() && InExpansionMemory(a, e)) {
+            // The open expansion's memory where the chip has no flash block, in the flash's range
+            // or past it.
+            target = true;
         } else if (a <= d.flas.end) {
             if (e > d.flas.end) return RejectArea(false);
-        } else if (MemExtActive() && InExpansionMemory(a, e)) {
-            // Past the flash, the open expansion's memory on the board.
-            target = true;
         } else {
             return RejectArea(false);
         }

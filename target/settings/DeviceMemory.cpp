@@ -39,7 +39,17 @@ Ranges ChipFlash() {
     return flash;
 }
 
-// The ranges merged where they overlap or adjoin, less the chip's flash blocks.
+// The chip's flash blocks a memory-extension range leaves the chip's: those of its program flash.
+// A data-flash block under a range gives way to the board's memory there.
+Ranges ProgramFlashBlocks() {
+    const DeviceDescription& d = TheDevice();
+    Ranges blocks;
+    for (const auto& [first, last] : ChipFlash())
+        if (!(d.datf.flag && d.datf.start <= first && last <= d.datf.end)) blocks.emplace_back(first, last);
+    return blocks;
+}
+
+// The ranges merged where they overlap or adjoin, less the chip's program-flash blocks.
 Ranges OffChip(Ranges ranges) {
     std::sort(ranges.begin(), ranges.end());
     Ranges merged;
@@ -49,7 +59,7 @@ Ranges OffChip(Ranges ranges) {
         else
             merged.emplace_back(first, last);
     }
-    const Ranges flash = ChipFlash();
+    const Ranges flash = ProgramFlashBlocks();
     Ranges pieces;
     for (const auto& [first, last] : merged) {
         uint64_t from = first;
@@ -149,7 +159,7 @@ bool TouchesFlashPastProgramFlash(DWORD start, DWORD end) {
     const DeviceDescription& d = TheDevice();
     if (!d.flas.flag) return false;
     for (const auto& [first, last] : ChipFlash())
-        if ((first > d.flas.end || last < d.flas.start) && Overlaps(start, end, first, last)) return true;
+        if (first > d.flas.end && Overlaps(start, end, first, last)) return true;
     return false;
 }
 
@@ -167,7 +177,7 @@ std::string MemoryWriteRefusal(DWORD start, DWORD end) {
     const DeviceDescription& d = TheDevice();
     if (d.flas.flag)
         for (const auto& [first, last] : ChipFlash())
-            if ((first > d.flas.end || last < d.flas.start) && Overlaps(start, end, first, last)) {
+            if (first > d.flas.end && Overlaps(start, end, first, last)) {
                 char text[160];
                 std::snprintf(text, sizeof text,
                               " is flash past the program flash (which ends at 0x%08X): it holds the option byte "
