@@ -125,9 +125,20 @@ SimulatedBoard::SimulatedBoard(std::shared_ptr<EmulatorDevice> device, const std
     }
     // The memory behind the extension ranges ends in memory that keeps its byte (external ROM, say):
     // a break code written there reads back as the byte that was there.
+    // The pieces are those of the ranges together: where one range's end lies inside another's
+    // memory, the memory runs on.
     if (!layout.extraAreas.empty()) {
         breaks_ = std::make_unique<BreakHardware>(emulator, *firmware_);
-        for (const auto& [first, last] : layout.extraAreas)
+        std::vector<std::pair<uint32_t, uint32_t>> pieces = layout.extraAreas;
+        std::sort(pieces.begin(), pieces.end());
+        std::vector<std::pair<uint32_t, uint32_t>> merged;
+        for (const auto& [first, last] : pieces) {
+            if (!merged.empty() && uint64_t(merged.back().second) + 1 >= first)
+                merged.back().second = std::max(merged.back().second, last);
+            else
+                merged.emplace_back(first, last);
+        }
+        for (const auto& [first, last] : merged)
             breaks_->AddKeepByteArea(last - std::min<uint32_t>(last - first, 0xFF), last, chip_->Memory());
     }
     writer_ = std::make_unique<FlashWriteProgram>(emulator, *chip_);

@@ -7,7 +7,9 @@
 // commands holds the table: a command that takes an address and is not a road of the table fails it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -21,6 +23,7 @@
 #include "common/ComUtils.h"
 #include "host/tests/ConsoleBoardSupport.h"
 #include "host/tests/InstalledDevices.h"
+#include "host/tests/TextChecks.h"
 #include "platform/afx/PropertySheet.h"
 #include "platform/com/BStr.h"
 #include "platform/ide/Target.h"
@@ -512,6 +515,254 @@ TEST_F(CensusOnBoard, AKeptEventInAGapArmsNoCombination) {
     Line("connect");
     EXPECT_EQ(std::string::npos, Line("breakwindow 2").find("Event [A]"));
 }
+
+
+// ---- The census of the memory description: every installed device in every mode the MCU setting
+// page offers it, every area its description and that mode give it, one address each. An address
+// where the area takes a use is taken (a write reads back), and one where it does not is refused
+// with a reason and changes nothing. The rows come from the installed files, so a new device, mode
+// or area joins the census.
+
+// A mode of the MCU setting page: the processor mode, the memory space ("4MB Mode") and PM13.
+struct McuMode {
+    const char* name;
+    int processor, space, pm13;
+};
+
+// The modes the page offers the device: single-chip always; with MEM EXT MODE 1 the memory
+// expansion, in "4MB Mode" too where the device has one, and with PM13 cleared where it has PM13.
+std::vector<McuMode> ModesOf(const Device& device) {
+    const Facts facts(device);
+    std::vector<McuMode> modes = {{"single-chip", 0, 0, 1}};
+    if (HexKey(facts.file, device.name, "MEM EXT MODE") != 1) return modes;
+    modes.push_back({"memory expansion", 1, 0, 1});
+    if (HexKey(facts.file, device.name, "MEM AREA EXT") == 1) modes.push_back({"memory expansion, 4MB", 1, 1, 1});
+    if (HexKey(facts.file, device.name, "INTERNAL RSV") == 1) modes.push_back({"memory expansion, PM13 0", 1, 0, 0});
+    return modes;
+}
+
+enum class Kind { Io, WorkRam, Ram, Flash, DataFlash, E2, FirmwareArea, FlashPast, Expansion, BoardRom, Gap, PastEnd };
+
+// What an area takes, as docs/target-data.md says: read, write (with a read-back), a breakpoint, a
+// break condition, an event.
+struct Takes {
+    bool read, write, breakpoint, condition, event;
+};
+
+Takes TakesOf(Kind kind, bool channelsWatchChipOnly) {
+    switch (kind) {
+    case Kind::Io: return {true, true, false, false, true};
+    case Kind::WorkRam:
+    case Kind::FirmwareArea:
+    case Kind::FlashPast: return {true, false, false, true, true};
+    case Kind::Ram:
+    case Kind::Flash: return {true, true, true, true, true};
+    case Kind::DataFlash:
+    case Kind::E2: return {true, true, false, true, true};
+    case Kind::Expansion: return {true, true, true, !channelsWatchChipOnly, true};
+    case Kind::BoardRom: return {true, false, false, !channelsWatchChipOnly, true};
+    case Kind::Gap:
+    case Kind::PastEnd: return {false, false, false, false, false};
+    }
+    return {};
+}
+
+const char* KindName(Kind kind) {
+    static const char* const names[] = {"I/O registers", "work RAM", "RAM", "program flash", "data flash",
+                                        "E2 data flash", "firmware area", "flash past the program flash",
+                                        "expansion memory", "board ROM", "a gap", "past the end"};
+    return names[int(kind)];
+}
+
+struct Row {
+    Kind kind;
+    unsigned address;
+};
+
+using Spans = std::vector<std::pair<unsigned, unsigned>>;
+
+// The ranges merged and less the flash blocks.
+Spans OffFlash(Spans ranges, const Spans& flash) {
+    std::sort(ranges.begin(), ranges.end());
+    Spans merged, pieces;
+    for (const auto& [first, last] : ranges)
+        if (!merged.empty() && uint64_t(merged.back().second) + 1 >= first)
+            merged.back().second = std::max(merged.back().second, last);
+        else
+            merged.emplace_back(first, last);
+    for (const auto& [first, last] : merged) {
+        uint64_t from = first;
+        for (const auto& [low, high] : flash) {
+            if (high < from || low > last) continue;
+            if (low > from) pieces.emplace_back(unsigned(from), low - 1);
+            from = uint64_t(high) + 1;
+        }
+        if (from <= last) pieces.emplace_back(unsigned(from), last);
+    }
+    return pieces;
+}
+
+Spans SectionRanges(const std::string& file, const std::string& section) {
+    Spans ranges;
+    for (unsigned i = 0; i < HexKey(file, section, "MemExtNum"); ++i) {
+        unsigned first = 0, last = 0;
+        char key[32];
+        std::snprintf(key, sizeof key, "MemExt%02u", i);
+        if (std::sscanf(Key(file, section, key).c_str(), "%x %x", &first, &last) == 2) ranges.emplace_back(first, last);
+    }
+    return ranges;
+}
+
+// The rows of the device in the mode, from its description file.
+std::vector<Row> RowsOf(const Device& device, const McuMode& mode) {
+    const Facts facts(device);
+    const std::string& file = facts.file;
+    const std::string& s = device.name;
+    std::vector<Row> rows;
+    const Area io = AreaKey(file, s, "IIO1 INF", "%x %x %x"), work = AreaKey(file, s, "FIRM INF", "%x %x %x"),
+               ram = AreaKey(file, s, "FIR2 INF", "%x %x %x"), firmware = AreaKey(file, s, "ASE1 INF", "%x %x %x");
+    rows.push_back({Kind::Io, io.start + 0x300});
+    rows.push_back({Kind::WorkRam, work.start + 0x10});
+    rows.push_back({Kind::Ram, 0x600});
+    Spans flash;
+    for (unsigned i = 0; i < HexKey(file, s, "FLASHBLOCK"); ++i)
+        flash.emplace_back(HexKey(file, s, "TOP TABLE" + std::to_string(i)), HexKey(file, s, "END TABLE" + std::to_string(i)));
+    std::sort(flash.begin(), flash.end());
+    for (const auto& [first, last] : flash) {
+        if (first > facts.flash.end || last < facts.flash.start)
+            rows.push_back({Kind::FlashPast, first + 0x10});
+        else if (!(facts.dataFlash.present && first >= facts.dataFlash.start && last <= facts.dataFlash.end))
+            // Above the firmware's area where the block holds it.
+            rows.push_back({Kind::Flash, firmware.present && firmware.start >= first && firmware.start <= last
+                                             ? firmware.end + 0x10
+                                             : first + 0x100});
+    }
+    if (facts.dataFlash.present) rows.push_back({Kind::DataFlash, facts.dataFlash.start + 0x10});
+    if (facts.e2.present) rows.push_back({Kind::E2, facts.e2.start + 0x10});
+    if (firmware.present) rows.push_back({Kind::FirmwareArea, firmware.start + 0x10});
+    // The areas the device has memory in, for the gap and the end.
+    Spans areas = {{io.start, io.end}, {std::min(work.start, ram.start), ram.end}};
+    areas.insert(areas.end(), flash.begin(), flash.end());
+    if (facts.e2.present) areas.emplace_back(facts.e2.start, facts.e2.end);
+    if (mode.processor == 1) {
+        std::string section = "MemExtMode";
+        if (HexKey(file, s, "INTERNAL RSV") == 1) section += mode.pm13 ? "_PM13_1" : "_PM13_0";
+        if (HexKey(file, s, "CS2") == 1) section += "_PM10_0";
+        if (HexKey(file, s, "PRG2 ROM") == 1) section += "_PRG2_0";
+        if (HexKey(file, s, "IRON") == 1) section += "_IRON_0";
+        const Spans pieces = OffFlash(SectionRanges(file, section), flash);
+        // The board's read-only memory: the end of each piece of every section's ranges together.
+        Spans all;
+        std::vector<char> names(8192);
+        const DWORD length = GetPrivateProfileSectionNamesA(names.data(), DWORD(names.size()), file.c_str());
+        for (const char* name = names.data(); name < names.data() + length && *name; name += std::strlen(name) + 1)
+            if (std::strncmp(name, "MemExtMode", 10) == 0)
+                for (const auto& range : SectionRanges(file, name)) all.push_back(range);
+        for (const auto& [first, last] : pieces) {
+            rows.push_back({Kind::Expansion, first + 0x100});
+            areas.emplace_back(first, last);
+            for (const auto& [low, high] : OffFlash(all, flash))
+                if (high >= first && high <= last) rows.push_back({Kind::BoardRom, high - 0x80});
+        }
+    }
+    std::sort(areas.begin(), areas.end());
+    unsigned gap = ram.end + 1, end = 0;
+    for (const auto& [first, last] : areas) {
+        if (first <= gap && gap <= last) gap = last + 1;
+        end = std::max(end, last);
+    }
+    if (gap < end) rows.push_back({Kind::Gap, gap});
+    rows.push_back({Kind::PastEnd, end + 1});
+    return rows;
+}
+
+struct DeviceMode {
+    Device device;
+    McuMode mode;
+};
+void PrintTo(const DeviceMode& d, std::ostream* out) {
+    *out << d.device.group << "/" << d.device.name << " in " << d.mode.name;
+}
+
+std::vector<DeviceMode> DevicesInTheirModes() {
+    std::vector<DeviceMode> all;
+    for (const Device& device : InstalledDevices())
+        for (const McuMode& mode : ModesOf(device))
+            all.push_back({device, mode});
+    return all;
+}
+
+class DescriptionCensus : public ConsoleOnBoard, public ::testing::WithParamInterface<DeviceMode> {};
+
+TEST_P(DescriptionCensus, EveryAreaTakesWhatTheDescriptionSaysAndRefusesTheRestWithItsReason) {
+    const auto& [device, mode] = GetParam();
+    const Facts facts(device);
+    Plug(device.name, "description-census", 0, device.group);
+    platform::testing::WriteFile(folder + "/DefaultSession.ini",
+                                 "[CPU_SELECT]\r\nMCU_GROUP=" + device.group + "\r\nDEVICE=" + device.name +
+                                     "\r\nEMUSEL=0\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n[MCU_SETTING]\r\nPROCESSOR_MODE=" +
+                                     std::to_string(mode.processor) + "\r\nMEM_SPACE_EXP_MODE=" +
+                                     std::to_string(mode.space) + "\r\nPM13=" + std::to_string(mode.pm13) + "\r\n");
+    Line("connect");
+    const bool chipOnly = facts.protocol == 2 && !facts.eventController;
+    const std::vector<std::string> reasons = {"outside the device's memory", "I/O registers", "emulator keeps for itself",
+                                              ":Emulator area", "flash past the program flash",
+                                              "read-only memory of the board", "expansion's memory"};
+    const auto refused = [&](const std::string& line) {
+        const std::string said = Line(line, host::Outcome::Failed);
+        bool named = false;
+        for (const std::string& reason : reasons) named = named || Has(said, reason);
+        EXPECT_TRUE(named) << line << "\n" << said;
+    };
+    for (const Row& row : RowsOf(device, mode)) {
+        const Takes takes = TakesOf(row.kind, chipOnly);
+        const std::string at = At(row.address);
+        SCOPED_TRACE(std::string(KindName(row.kind)) + " at " + at);
+        const std::string read = "memory " + at + " 1";
+        const std::string before = takes.read ? Line(read) : (refused(read), std::string());
+        if (row.kind != Kind::Io) {
+            if (takes.write) {
+                Line("write " + at + " 0x5A");
+                EXPECT_TRUE(Has(Line(read), " 5A")) << "the write does not read back";
+            } else {
+                refused("write " + at + " 0x5A");
+                if (takes.read) {
+                    EXPECT_EQ(before, Line(read));
+                }
+            }
+        }
+        if (takes.breakpoint) {
+            const std::string set = Line("break " + at);
+            const size_t cookie = set.find("cookie ");
+            ASSERT_NE(std::string::npos, cookie) << set;
+            Line("break remove " + set.substr(cookie + 7, set.find('\n', cookie) - cookie - 7));
+        } else {
+            refused("break " + at);
+        }
+        EXPECT_TRUE(Has(Line("break list"), "(empty)"));
+        if (takes.condition) {
+            Line("cmd bcs address " + Hex(row.address));
+            Line("cmd bcc");
+        } else {
+            refused("cmd bcs address " + Hex(row.address));
+        }
+        if (facts.eventController) {
+            const std::string event = "cmd evs eva address " + Hex(row.address) + " access byte w";
+            if (takes.event)
+                Line(event);
+            else
+                refused(event);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(InstalledDevicesInEveryMode, DescriptionCensus, ::testing::ValuesIn(DevicesInTheirModes()),
+                         [](const ::testing::TestParamInfo<DeviceMode>& info) {
+                             std::string name = info.param.device.name + "_" + info.param.mode.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
 
 class AddressCensusWalk : public ConsoleOnBoard {};
 

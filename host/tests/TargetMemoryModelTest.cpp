@@ -42,10 +42,9 @@ namespace {
 
 using hosttest::ConsoleOnBoard;
 
-// Beyond is memory of an extension range above the flash's end: read, but not written, as the
-// memory layer writes nothing beyond the flash's end. Vectors are the flash bytes below the reset
-// vector where the emulator keeps its own vectors and the blank ID code for the run.
-enum class Kind { Ram, Flash, DataFlash, E2, Beyond, Vectors };
+// Vectors are the flash bytes below the reset vector where the emulator keeps its own vectors and
+// the blank ID code for the run.
+enum class Kind { Ram, Flash, DataFlash, E2, Vectors };
 
 struct Window {
     DWORD first, last;
@@ -157,11 +156,10 @@ const std::vector<Device>& Devices() {
         // extension range 0x10000-0xEFFFFF has banks behind it where it leaves the flash, selected
         // by the data-bank register's bank bits (0x07 on the B1X-L40, which a bank shifted left by
         // 3 never reaches: there the offset bit alone selects) and offset bit. The windows take the
-        // range's start, the part just below the flash and a part above the flash's end (which the
-        // memory layer reads but does not write); the board's last 256 bytes before the flash keep
-        // their bytes (as ROM), and no window lies there. The range holds the whole flash, which a
-        // write then reaches directly as memory of the range, where the board keeps the chip's flash
-        // and refuses it: the program lies in RAM, and no window in the flash.
+        // range's start, the part just below the flash, a part above the flash's end and the chip's
+        // flash, which stays the chip's under the range; the board's last 256 bytes of each piece
+        // keep their bytes (as ROM) and take no write, and no window lies there. The program lies in
+        // RAM.
         Device b1xL40Expanded = {
             "B1X/L",
             "B1X-L40",
@@ -172,7 +170,9 @@ const std::vector<Device>& Devices() {
              {0x3000, 0x303F, Kind::Ram},
              {0x20000, 0x2003F, Kind::Ram},
              {0x7FEC0, 0x7FEFF, Kind::Ram},
-             {0x100000, 0x10003F, Kind::Beyond}},
+             {0x81000, 0x8103F, Kind::Flash},
+             {0xC1000, 0xC103F, Kind::Flash},
+             {0x100000, 0x10003F, Kind::Ram}},
             {{0xEFFFF0, 0xF0000F, Kind::Ram}, {0x7BF0, 0x7C0F, Kind::Ram}, {0x1000000, 0x100001F, Kind::Ram}},
             {{0x10000, 0x7FFFF}, {0x100000, 0xEFFFFF}},
             0x07,
@@ -396,7 +396,7 @@ private:
     // Either kind of data flash is written while the program is stopped (the E2 data flash also where
     // it lies below the program flash), and refused while it runs.
     bool Refused(const Window& w) const {
-        return ((w.kind == Kind::DataFlash || w.kind == Kind::E2) && running) || w.kind == Kind::Beyond;
+        return (w.kind == Kind::DataFlash || w.kind == Kind::E2) && running;
     }
 
     void Write() {
@@ -728,7 +728,7 @@ private:
         // none where the debugger writes nothing.
         for (const Window& w : windows_)
             for (int i = 0;
-                 w.kind != Kind::DataFlash && w.kind != Kind::E2 && w.kind != Kind::Beyond && w.kind != Kind::Vectors &&
+                 w.kind != Kind::DataFlash && w.kind != Kind::E2 && w.kind != Kind::Vectors &&
                  i < 2;
                  ++i) {
                 const DWORD a = w.first + Below(w.last - w.first + 1);

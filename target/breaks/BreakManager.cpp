@@ -69,6 +69,16 @@ HRESULT AreaRefusal(DWORD a) {
     return RefusalWithText(MonitorErrorText(InTriple(d.iio1, a) || InTriple(d.iio2, a) ? 83 << 8 : 87 << 8));
 }
 
+// The judge's reason for an address that takes no breakpoint, carried by the refusal; `otherwise`
+// where the judge finds none.
+HRESULT JudgedRefusal(DWORD a, HRESULT otherwise) {
+    // Where the device has no memory the area code stands: its text is the one of every road.
+    if (!DeviceHasMemory(a, a)) return otherwise;
+    const std::string why = BreakpointAddressRefusal(a);
+    const HRESULT said = why.empty() ? E_FAIL : RefusalWithText(why.c_str());
+    return said == E_FAIL ? otherwise : said;
+}
+
 bool InRange(long long first, long long last, DWORD a) {
     return first <= static_cast<long long>(a) && static_cast<long long>(a) <= last;
 }
@@ -388,14 +398,21 @@ HRESULT CTBreakManager::AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG
         return kMemErrArea;
     }
     if (TheProtectedRegisterList().Contains(address)) return E_FAIL;
+    // Memory the device has that takes no write takes no break code either: said before anything
+    // is written, so that no later run fails on a breakpoint that never stood.
+    if (const std::string why = MemoryWriteRefusal(address, address); !why.empty()) return RefusalWithText(why.c_str());
     const DeviceDescription& d = TheDevice();
     const AreaVerdict verdict = CheckArea(address);
     bool extension = false;
     if (verdict != AreaVerdict::Allowed && (d.protocolType == 2 || d.protocolType == 3)) {
         if (d.memExtMode == 1 && TheMcuModeRecord().word[1] == 1) {
-            if (!CEmulatorMemoryBase::IsInMemExtArea(address, address)) {
+            // A memory-extension range that runs over the chip's own areas leaves them the chip's: the
+            // firmware's area under it takes no breakpoint.
+            const bool chipsOwn = InTriple(d.iio1, address) || InTriple(d.iio2, address) ||
+                                  InTriple(d.firm, address) || InTriple(d.ase1, address);
+            if (!CEmulatorMemoryBase::IsInMemExtArea(address, address) || chipsOwn) {
                 ShowAddressMessage("Invalid address value.\n", address);
-                return kMemErrArea;
+                return JudgedRefusal(address, kMemErrArea);
             }
             extension = true;
         } else if (verdict == AreaVerdict::RewriteModeBlock) {
@@ -406,7 +423,7 @@ HRESULT CTBreakManager::AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG
             return RefusalWithText(text);
         } else {
             ShowAddressMessage("Invalid address value.\n", address);
-            return DeviceHasMemory(address, address) ? AreaRefusal(address) : kMemErrArea;
+            return JudgedRefusal(address, DeviceHasMemory(address, address) ? AreaRefusal(address) : kMemErrArea);
         }
     }
     // Where the device has no memory no break code can stand, whatever the protocol type (judged

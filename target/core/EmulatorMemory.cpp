@@ -23,6 +23,7 @@
 #include "target/settings/MemoryAreaMap.h"
 #include "target/link/MonitorResponseReader.h"
 #include "target/settings/DeviceDescription.h"
+#include "target/settings/DeviceMemory.h"
 #include "target/link/DriverList.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/MemoryExtension.h"
@@ -275,37 +276,122 @@ DWORD DeviceLastAddress() {
     return last;
 }
 
-std::string OutsideDeviceText(DWORD start, DWORD end) {
-    char text[128];
-    if (start == end)
-        std::snprintf(text, sizeof text, "0x%08X", unsigned(start));
-    else
-        std::snprintf(text, sizeof text, "0x%08X-0x%08X", unsigned(start), unsigned(end));
-    std::string said = std::string(text) + " is outside the device's memory";
-    const DWORD last = DeviceLastAddress();
-    if (end > last) {
-        std::snprintf(text, sizeof text, " (its addresses end at 0x%08X)", unsigned(last));
-        return said + text;
+namespace {
+
+// The addresses where what the judge answers may change: the ends of every area and rule.
+std::vector<uint64_t> JudgementEdges(DWORD start, DWORD end) {
+    const DeviceDescription& d = Dev();
+    std::vector<uint64_t> edges = {start, uint64_t(end) + 1, uint64_t(d.maxAddr) + 1, 0x4000, 0xD0000};
+    auto add = [&](DWORD first, DWORD last) {
+        edges.push_back(first);
+        edges.push_back(uint64_t(last) + 1);
+    };
+    for (const auto& [first, last] : DeviceAreas())
+        add(first, last);
+    for (const AddressTriple* area : {&d.iio1, &d.iio2, &d.firm, &d.fir2, &d.fir3, &d.datf, &d.flas, &d.ase1,
+                                      &d.prg2Inf, &d.ironInf})
+        add(area->start, area->end);
+    if (E2Enabled()) add(d.e2Start, d.e2End);
+    AreaSegment segments[kMaxAreaItems];
+    SplitSegments(start, end, segments);
+    for (int i = 0; i < kMaxAreaItems && segments[i].kind != -1; ++i)
+        add(segments[i].start, segments[i].end);
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    return edges;
+}
+
+} // namespace
+
+std::vector<std::pair<DWORD, DWORD>> OutsideDeviceStretches(DWORD start, DWORD end) {
+    std::vector<std::pair<DWORD, DWORD>> stretches;
+    if (end < start) return stretches;
+    const std::vector<uint64_t> edges = JudgementEdges(start, end);
+    // Between two edges the judge answers alike for every byte: its first byte speaks for them.
+    for (size_t i = 0; i + 1 < edges.size(); ++i) {
+        if (edges[i] < start || edges[i] > end) continue;
+        const DWORD first = DWORD(edges[i]);
+        const DWORD last = DWORD(std::min<uint64_t>(edges[i + 1] - 1, end));
+        if (DeviceHasMemory(first, first)) continue;
+        if (!stretches.empty() && uint64_t(stretches.back().second) + 1 == first)
+            stretches.back().second = last;
+        else
+            stretches.emplace_back(first, last);
     }
-    return said + " (none of its memory areas holds it)";
+    return stretches;
+}
+
+std::string OutsideDeviceText(DWORD start, DWORD end) {
+    // Only the stretches of the range the device has no memory in are named, each with its reason:
+    // the part past the device's last address apart from a gap below it.
+    const DWORD last = DeviceLastAddress();
+    std::vector<std::pair<DWORD, DWORD>> stretches = OutsideDeviceStretches(start, end);
+    if (stretches.empty()) stretches.emplace_back(start, end);
+    std::vector<std::pair<DWORD, DWORD>> parts;
+    for (const auto& [from, to] : stretches) {
+        if (from <= last && to > last) {
+            parts.emplace_back(from, last);
+            parts.emplace_back(last + 1, to);
+        } else {
+            parts.emplace_back(from, to);
+        }
+    }
+    std::string said;
+    for (const auto& [from, to] : parts) {
+        char text[160];
+        if (from == to)
+            std::snprintf(text, sizeof text, "0x%08X", unsigned(from));
+        else
+            std::snprintf(text, sizeof text, "0x%08X-0x%08X", unsigned(from), unsigned(to));
+        said += (said.empty() ? "" : "; ") + std::string(text) + " is outside the device's memory";
+        if (to > last) {
+            std::snprintf(text, sizeof text, " (its addresses end at 0x%08X)", unsigned(last));
+            said += text;
+        } else {
+            said += " (none of its memory areas holds it)";
+        }
+    }
+    return said;
 }
 
 std::string EventAddressRefusal(DWORD address) {
     return DeviceHasMemory(address, address) ? std::string() : OutsideDeviceText(address, address);
 }
 
-std::string ConditionAddressRefusal(DWORD address) {
-    if (std::string refused = EventAddressRefusal(address); !refused.empty()) return refused;
-    // No instruction is fetched from an I/O register: a condition that stops before one there would
-    // never stop the program.
+namespace {
+
+std::string AddressLine(const char* format, DWORD address) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, unsigned(address));
+    return text;
+}
+
+// No instruction is fetched from an I/O register: a condition that stops before one there would
+// never stop the program, and a program counter there runs none.
+std::string IoRegisterRefusal(DWORD address) {
     const DeviceDescription& d = Dev();
     for (const AddressTriple* io : {&d.iio1, &d.iio2})
-        if (io->flag && Inside(address, address, io->start, io->end)) {
-            char text[96];
-            std::snprintf(text, sizeof text, "0x%08X is in the device's I/O registers, where no program runs",
-                          unsigned(address));
-            return text;
-        }
+        if (io->flag && Inside(address, address, io->start, io->end))
+            return AddressLine("0x%08X is in the device's I/O registers, where no program runs", address);
+    return {};
+}
+
+// Whether the expansion's memory beside the chip takes no break condition: the address-match
+// channels of a protocol type 2 device without the on-chip debug unit watch the chip's own memory.
+bool ExpansionTakesNoCondition(DWORD address) {
+    const DeviceDescription& d = Dev();
+    return d.protocolType == 2 && !d.swti && InExpansionMemory(address, address);
+}
+
+} // namespace
+
+std::string ConditionAddressRefusal(DWORD address) {
+    if (std::string refused = EventAddressRefusal(address); !refused.empty()) return refused;
+    if (std::string refused = IoRegisterRefusal(address); !refused.empty()) return refused;
+    if (ExpansionTakesNoCondition(address))
+        return AddressLine("0x%08X is in the expansion's memory beside the chip, which the break-condition "
+                           "channels do not watch; conditions go into the chip's own memory",
+                           address);
     return {};
 }
 
@@ -315,20 +401,71 @@ bool InAreaWithoutBreakCode(DWORD address) {
     const auto in = [address](const AddressTriple& area) {
         return area.flag && Inside(address, address, area.start, area.end);
     };
-    return in(d.iio1) || in(d.iio2) || in(d.firm) || in(d.datf) || in(d.ase1) ||
-           (uint64_t(d.fir2.end) + 1 <= address && address < d.flas.start) ||
+    const bool belowFlash = uint64_t(d.fir2.end) + 1 <= address && address < d.flas.start;
+    return in(d.iio1) || in(d.iio2) || in(d.firm) || in(d.datf) || in(d.ase1) || belowFlash ||
            (d.e2Present == 1 && Inside(address, address, e2.start, e2.end));
 }
 
 std::string BreakpointAddressRefusal(DWORD address) {
-    if (std::string refused = ConditionAddressRefusal(address); !refused.empty()) return refused;
-    if (!InAreaWithoutBreakCode(address)) return {};
-    char text[192];
-    std::snprintf(text, sizeof text,
-                  "0x%08X takes no breakpoint: it is in the data flash or memory the emulator keeps for itself; "
-                  "breakpoints go into the program flash and the user's RAM",
-                  unsigned(address));
-    return text;
+    if (std::string refused = EventAddressRefusal(address); !refused.empty()) return refused;
+    if (std::string refused = IoRegisterRefusal(address); !refused.empty()) return refused;
+    // Memory that takes no write takes no break code either.
+    if (std::string refused = MemoryWriteRefusal(address, address); !refused.empty()) return refused;
+    // Where the open expansion puts the board's memory, none of the chip's areas is there (the break
+    // code is tested there when it is written).
+    if (!InAreaWithoutBreakCode(address) || InExpansionMemory(address, address)) return {};
+    return AddressLine("0x%08X takes no breakpoint: it is in the data flash or memory the emulator keeps for "
+                       "itself; breakpoints go into the program flash and the user's RAM",
+                       address);
+}
+
+std::string ProgramCounterRefusal(DWORD address) {
+    if (std::string refused = EventAddressRefusal(address); !refused.empty()) return refused;
+    if (std::string refused = IoRegisterRefusal(address); !refused.empty()) return refused;
+    const DeviceDescription& d = Dev();
+    for (const AddressTriple* own : {&d.firm, &d.ase1})
+        if (own->flag && Inside(address, address, own->start, own->end))
+            return AddressLine("0x%08X is memory the emulator keeps for itself, where no program of the user's runs",
+                               address);
+    if (TouchesFlashPastProgramFlash(address, address))
+        return AddressLine("0x%08X is flash past the program flash, which holds the option byte and the emulator's "
+                           "vectors: no program of the user's runs there",
+                           address);
+    return {};
+}
+
+std::string AddressRefusal(MemoryUse use, DWORD start, DWORD end) {
+    if (end < start) return OutsideDeviceText(start, end);
+    switch (use) {
+    case MemoryUse::Read:
+    case MemoryUse::Event:
+        return DeviceHasMemory(start, end) ? std::string() : OutsideDeviceText(start, end);
+    case MemoryUse::Write:
+    case MemoryUse::Download: {
+        if (!DeviceHasMemory(start, end)) return OutsideDeviceText(start, end);
+        if (std::string refused = MemoryWriteRefusal(start, end); !refused.empty()) return refused;
+        std::string refused;
+        ForEachSegment(start, end, [&](DWORD s, DWORD t) {
+            if (refused.empty() && FailsWriteRules(s, t) && !PassesAnyway(s, t, true))
+                refused = AddressLine("0x%08X is memory the emulator keeps for itself, which takes no write or "
+                                      "download",
+                                      s);
+        });
+        return refused;
+    }
+    case MemoryUse::Breakpoint:
+    case MemoryUse::Condition:
+    case MemoryUse::ProgramCounter:
+        for (uint64_t a = start; a <= end; ++a) {
+            const DWORD at = DWORD(a);
+            std::string refused = use == MemoryUse::Breakpoint  ? BreakpointAddressRefusal(at)
+                                  : use == MemoryUse::Condition ? ConditionAddressRefusal(at)
+                                                                : ProgramCounterRefusal(at);
+            if (!refused.empty() || a - start >= 0xFF) return refused;
+        }
+        return {};
+    }
+    return {};
 }
 
 namespace {
@@ -467,6 +604,9 @@ HRESULT CEmulatorMemoryBase::CheckReadRange(DWORD start, DWORD end) {
 HRESULT CEmulatorMemoryBase::CheckWriteRange(DWORD start, DWORD end) {
     // Where the device has no memory nothing is written, not even the part of the range before it.
     if (!DeviceHasMemory(start, end)) return kMemErrArea;
+    // Memory the device has that takes no write says why before anything is sent.
+    if (const std::string refused = MemoryWriteRefusal(start, end); !refused.empty())
+        return FailureWithText(refused.c_str());
     HRESULT result = S_OK;
     ForEachSegment(start, end, [&](DWORD s, DWORD t) {
         if (result != S_OK) return;
@@ -688,6 +828,10 @@ HRESULT CEmulatorMemoryBase::CloseDownloadRun() {
         // The emulator's own area inside the device's memory: the engine would refuse it.
         engine->ReportProtectedAreaOverlap(bs, be);
         refused = MonitorFailure(kEmulatorAreaStatus);
+    } else if (const std::string why = MemoryWriteRefusal(bs, be); !why.empty()) {
+        // Memory the device has that takes no download: the record is named with the reason.
+        WriteTargetOutput((" " + why + " ").c_str());
+        refused = FailureWithText(why.c_str());
     }
     if (FAILED(refused)) {
         // A program that does not fit the device is not downloaded in part: nothing of it goes

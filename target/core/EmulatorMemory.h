@@ -13,6 +13,7 @@
 #include "frame/ErrorReporter.h"
 #include "frame/TargetMemory.h"
 #include "target/link/EmulatorPacket.h"
+#include "target/settings/DeviceMemory.h"
 
 inline constexpr HRESULT kMemErrArea = static_cast<HRESULT>(0x80042010);
 inline constexpr HRESULT kMemErrCompare = static_cast<HRESULT>(0x80042020);
@@ -29,9 +30,15 @@ bool DeviceHasMemory(DWORD start, DWORD end);
 // The device's last address: the highest byte it has memory at.
 DWORD DeviceLastAddress();
 // The one text of a range where the device has no memory, the same on every road that refuses one:
-// "0x00003000 is outside the device's memory" and why, "(its addresses end at 0x0000FFFF)" when the
-// range reaches past the device's last address, else "(none of its memory areas holds it)".
+// "0x00003000 is outside the device's memory" and why, "(its addresses end at 0x0000FFFF)" for the
+// part past the device's last address, else "(none of its memory areas holds it)". Only the stretches
+// of the range outside the device are named, each in a clause of its own.
 std::string OutsideDeviceText(DWORD start, DWORD end);
+// The stretches of [start, end] where the device has no memory, in order.
+std::vector<std::pair<DWORD, DWORD>> OutsideDeviceStretches(DWORD start, DWORD end);
+// The one answer for every use of the memory at [start, end]: empty where the memory there takes it,
+// else the line that says why not. Every road that takes an address from the user asks it.
+std::string AddressRefusal(MemoryUse use, DWORD start, DWORD end);
 // The one test of an address an event watches, whichever road sets it (a command, a window, a kept
 // session): empty where the device has memory there, else the line that says why not.
 std::string EventAddressRefusal(DWORD address);
@@ -45,6 +52,10 @@ bool InAreaWithoutBreakCode(DWORD address);
 // Break sheet): memory an instruction can be fetched from and a break code written into; empty where
 // one can stand, else the line that says why not.
 std::string BreakpointAddressRefusal(DWORD address);
+
+// The same for the program counter: memory an instruction can be fetched from that is the user's
+// (no I/O register, nor memory the emulator keeps for itself).
+std::string ProgramCounterRefusal(DWORD address);
 
 // Re-entrant; taken by every memory access of the IDE, by the run worker's response fetches and by
 // the break-condition transfers.

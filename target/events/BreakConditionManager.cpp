@@ -218,7 +218,9 @@ bool CBreakConditionManager::OtherChannelHolds(int i, DWORD address, int first, 
 CBreakConditionManager::Verdict CBreakConditionManager::JudgeAddress(int i, DWORD address) const {
     const bool rangeTest = TheDevice().protocolType == 2 && !TheDevice().swti;
     if (FourChannel() && i < 4) return OtherChannelHolds(i, address, 0, 3) ? kDuplicate : kAccept;
-    if ((Counted() || i >= 4) && rangeTest && IsInMemExtArea(address, address)) return kOutOfRange;
+    // The chip's own flash under a memory-extension range is the chip's: only the expansion's memory
+    // beside it is out of the channels' range.
+    if ((Counted() || i >= 4) && rangeTest && InExpansionMemory(address, address)) return kOutOfRange;
     if (Counted() || i >= 4) return OtherChannelHolds(i, address, 0, 7) ? kDuplicate : kAccept;
     if (i < 2) return OtherChannelHolds(i, address, 0, 1) ? kDuplicate : kAccept;
     return kIgnore;
@@ -239,7 +241,11 @@ void CBreakConditionManager::Edit(int i, int show) {
         DWORD address = 0;
         Verdict verdict = i == 2 ? kAccept : kIgnore;
         if (AddressOf(&local, address)) verdict = JudgeAddress(i, address);
-        if (verdict == kOutOfRange) return;
+        if (verdict == kOutOfRange) {
+            // Refused with the reason, and nothing set.
+            WriteTargetOutput((ConditionAddressRefusal(address) + "\n").c_str());
+            return;
+        }
         if (verdict == kDuplicate) WriteOutput(kInvalidEventAddress);
         if (verdict == kAccept) {
             change = true;

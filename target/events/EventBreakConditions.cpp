@@ -138,8 +138,8 @@ int CEventBreakConditions::IsValidAddress(unsigned address) {
     unsigned low = 0, high = 0;
     Range(&low, &high);
     if (address < low || address > high) return 0;
-    if (TheDevice().protocolType == 2 && !TheDevice().swti && IsInMemExtArea(address, address)) return 0;
-    // Where the device has no memory an instruction can be fetched from, no condition is ever met.
+    // Where the device has no memory an instruction can be fetched from, no condition is ever met
+    // (nor in the expansion's memory, which the channels do not watch).
     if (!ConditionAddressRefusal(address).empty()) return 0;
     return 1;
 }

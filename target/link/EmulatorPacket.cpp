@@ -10,6 +10,7 @@
 #include "target/link/EmulatorSession.h"
 #include "target/settings/MemoryAreaMap.h"
 #include "target/link/MonitorOperations.h"
+#include "target/settings/DeviceMemory.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/MemoryExtension.h"
 #include "target/settings/SessionSettings.h"
@@ -399,11 +400,19 @@ LinkStatusWord CEmulatorPacket::ReadMemory(WORD code, DWORD first, DWORD total, 
             endAt(target ? t->end : t->start - 1);
         }
         if (!decided) endAt(d.maxAddr);
+        // The open expansion's memory is the board's, read from the target; where a range runs over
+        // the chip's flash, the flash stays the chip's and is read from the image as it is written.
         if (!target && MemExtActive()) {
-            DWORD clipped = end;
-            if (ClipToMemExtArea(a, clipped)) {
+            DWORD pieceEnd = 0;
+            if (ExpansionPieceAt(a, pieceEnd)) {
                 target = true;
-                end = clipped;
+                endAt(pieceEnd);
+            } else {
+                for (const auto& [first, last] : ExpansionPieces())
+                    if (first > a) {
+                        endAt(first - 1);
+                        break;
+                    }
             }
         }
         if (d.prg2Rom == 1 && ModeWord(5) == 0 && Inside(a, d.prg2Inf)) {
@@ -552,22 +561,31 @@ LinkStatusWord CEmulatorPacket::WriteMemory(WORD code, DWORD first, DWORD total,
             const bool inIio2 = d.iio2.flag == 1 && Inside(a, d.iio2) && Inside(e, d.iio2);
             if (d.memExtMode == 0) {
                 if (!inIio2) return RejectArea(false);
-            } else if (!((ProcessorMode() == 1 && IsInMemExtArea(a, e)) || inIio2)) {
+            } else if (DWORD pieceEnd = 0; MemExtActive() && ExpansionPieceAt(a, pieceEnd)) {
+                end = std::min(e, pieceEnd);
+            } else if (!inIio2) {
                 return RejectArea(false);
             }
             target = true;
         } else if (a <= d.flas.end) {
             if (d.fir3.flag == 1 && Inside(a, d.fir3) && Inside(e, d.fir3)) {
                 target = true;
+            } else if (DWORD pieceEnd = 0; MemExtActive() && ExpansionPieceAt(a, pieceEnd)) {
+                // The open expansion's memory where the chip has no flash block.
+                end = std::min(e, pieceEnd);
+                target = true;
             } else if (IsInE2Area(a)) {
                 end = std::min(e, TheDataFlashBlockTable().end);
             } else {
                 end = std::min(e, d.flas.end);
             }
+        } else if (DWORD pieceEnd = 0; MemExtActive() && ExpansionPieceAt(a, pieceEnd)) {
+            // Past the flash, the open expansion's memory on the board.
+            end = std::min(e, pieceEnd);
+            target = true;
         } else {
             return RejectArea(true);
         }
-        if (!target && MemExtActive() && IsInMemExtArea(a, e)) target = true;
         end = std::min(end, a + kWriteChunk - 1);
         DWORD pieceEnd = end;
         int inside = 0;
@@ -630,6 +648,19 @@ LinkStatusWord CEmulatorPacket::FillMemory(WORD code, DWORD verify, DWORD patter
     bool lastChunkImage = false;
     for (DWORD a = first;;) {
         DWORD e = (last - a < 127) ? last : a + 127;
+        // Where the open expansion's memory and the chip's flash adjoin, a chunk keeps to one of them.
+        if (MemExtActive()) {
+            DWORD pieceEnd = 0;
+            if (ExpansionPieceAt(a, pieceEnd)) {
+                e = std::min(e, pieceEnd);
+            } else {
+                for (const auto& [pieceFirst, pieceLast] : ExpansionPieces())
+                    if (pieceFirst > a) {
+                        if (e >= pieceFirst) e = pieceFirst - 1;
+                        break;
+                    }
+            }
+        }
         DWORD pieceEnd = e;
         int inside = 0;
         if (TheWriteClockList().FindSplit(a, e, unit, pieceEnd, inside)) e = pieceEnd;
@@ -653,17 +684,20 @@ LinkStatusWord CEmulatorPacket::FillMemory(WORD code, DWORD verify, DWORD patter
         } else if (a < d.flas.start && IsInE2Area(a)) {
             if (!IsInE2Area(e)) return RejectArea(false);
         } else if (a < d.flas.start) {
-            if (d.memExtMode == 0 || !(ProcessorMode() == 1 && IsInMemExtArea(a, e))) return RejectArea(false);
+            if (!(MemExtActive() && InExpansionMemory(a, e))) return RejectArea(false);
             target = true;
         } else if (d.datf.flag == 1 && fir3Holds) {
             if (!Inside(e, d.fir3)) return RejectArea(false);
+            target = true;
+        } else if (MemExtActive() && InExpansionMemory(a, e)) {
+            // The open expansion's memory where the chip has no flash block, in the flash's range
+            // or past it.
             target = true;
         } else if (a <= d.flas.end) {
             if (e > d.flas.end) return RejectArea(false);
         } else {
             return RejectArea(false);
         }
-        if (!target && MemExtActive() && IsInMemExtArea(a, e)) target = true;
         if (target) {
             // A write packet carries at most 64 data bytes: the chunk goes out in two.
             for (DWORD done = 0; mode != kModeProgramFlash && done < n; done += kWriteChunk) {

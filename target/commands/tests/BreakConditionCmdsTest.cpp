@@ -385,14 +385,19 @@ TEST_F(BreakConditionCmdsTest, SetWritesTheWholeConditionIntoTheRecord) {
 }
 
 // On a protocol type 2 device an address inside a memory-extension range ends the line silently.
-TEST_F(BreakConditionCmdsTest, AnAddressInAMemoryExtensionRangeIsDroppedWithoutText) {
+// The expansion's memory beside the chip (a memory-extension range while the processor's memory
+// expansion opens it, on a protocol type 2 device) is refused with its reason, and nothing is set.
+TEST_F(BreakConditionCmdsTest, AnAddressInTheExpansionsMemoryIsRefusedWithItsReason) {
     Use(kType2);
+    TheDevice().memExtMode = 1;
     McuModeRecord& r = TheMcuModeRecord();
+    r.word[1] = 1;
     r.word[9] = 1;
     r.word[10] = 0x10000;
     r.word[18] = 0x1FFFF;
     for (const char* line : {"bcs address 10000", "bcs address 1FFFF"})
-        EXPECT_EQ(Run(line, E_FAIL).result, "") << line;
+        EXPECT_NE(Run(line, E_FAIL).result.find("is in the expansion's memory beside the chip"), std::string::npos)
+            << line;
     EXPECT_EQ(Records(4), "- - - -");
     EXPECT_EQ(Run("bcs address 20000").result, "");
 }

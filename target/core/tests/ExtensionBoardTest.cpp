@@ -38,10 +38,11 @@ TEST_F(ExtensionBoardTest, TheBreakCodeCannotStandWhereTheMemoryKeepsItsByte) {
     EXPECT_TRUE(FAILED(refused));
     BSTR text = nullptr;
     ASSERT_EQ(S_OK, ide.errors.GetErrorText(refused, &text));
-    EXPECT_EQ("Can't set a breakpoint.", platform::BstrToAnsi(text)) << "the refusal carries the box's cause";
+    // Known from the description before anything is written: no break code goes out to be tested.
+    EXPECT_EQ(0u, platform::BstrToAnsi(text).find("0x0007FF80 is read-only memory of the board beside the chip"))
+        << platform::BstrToAnsi(text);
     SysFreeString(text);
-    ASSERT_EQ(boxes + 1, ui.Boxes().size());
-    EXPECT_EQ("Can't set a breakpoint.\nH'0007ff80", ui.Boxes().back().text);
+    EXPECT_EQ(boxes, ui.Boxes().size());
     EXPECT_EQ(0x5A, TargetByte(kKept));
     ASSERT_EQ(1, ThePcBreakTable().count) << "the refused breakpoint left the engine's table";
     EXPECT_EQ(kTaken, ThePcBreakTable().entries[0].address);

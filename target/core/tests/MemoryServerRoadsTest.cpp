@@ -746,6 +746,8 @@ TEST_F(MemoryServerRoadsTest, TheGapAboveAFlashBlockEndsAtTheNearestBlockAbove) 
     const DWORD tops[3] = {0x80000, 0x40000, 0x60000}, ends[3] = {0x8FFFF, 0x4FFFF, 0x6FFFF};
     std::copy(std::begin(tops), std::end(tops), d.topTable);
     std::copy(std::begin(ends), std::end(ends), d.endTable);
+    // The program flash spans the blocks: none lies past it.
+    d.flas = {1, 0x40000, 0x8FFFF};
     TheMemoryAreaMap().RemoveAll();
     const struct {
         DWORD start, end;

@@ -348,10 +348,16 @@ TEST_F(BreakConditionManagerTest, TheDialogEditTakesOrRefusesTheAddress) {
     EXPECT_TRUE(ui.Errors().empty()) << ui.Errors().front();
 }
 
-TEST_F(BreakConditionManagerTest, AnAddressInAMemoryExtensionRangeIsDroppedSilently) {
+// The expansion's memory beside the chip (a memory-extension range the processor's memory expansion
+// opens) takes no break condition on a protocol type 2 device without an event controller: the
+// sheet says why and nothing is set. The chip's flash under a range is the chip's and takes one.
+TEST_F(BreakConditionManagerTest, AnAddressInTheExpansionsMemoryIsRefusedWithItsReason) {
     Use(Kind::kCounted8);
-    TheDevice().protocolType = 2;
+    DeviceDescription& d = TheDevice();
+    d.protocolType = 2;
+    d.memExtMode = 1;
     McuModeRecord& r = TheMcuModeRecord();
+    r.word[1] = 1;
     r.word[9] = 1;
     r.word[10] = 0x4000;
     r.word[18] = 0x4FFF;
@@ -360,18 +366,22 @@ TEST_F(BreakConditionManagerTest, AnAddressInAMemoryExtensionRangeIsDroppedSilen
             d.Check(Page::IDC_ADDRESS_DONT_CARE, 0);
             d.Type(Page::IDC_ADDRESS, address);
             d.Click(IDOK);
+            // A refused address keeps the sheet open: the user gives up.
+            if (d.IsOpen() && IsWindowVisible(d.Window())) d.Click(IDCANCEL);
         });
         manager->EditChannel(4, 1);
     };
     for (const char* address : {"4000", "4FFF"}) {
+        const size_t boxes = ui.Boxes().size();
         edit(address);
         EXPECT_EQ(-1, Address(4)) << address;
+        ASSERT_LT(boxes, ui.Boxes().size()) << address;
+        EXPECT_NE(std::string::npos, ui.Boxes().back().text.find("is in the expansion's memory beside the chip"));
     }
-    EXPECT_EQ(0u, Refusals());
-    TheDevice().swti = 1;
+    d.swti = 1;
     edit("4FFF");
     EXPECT_EQ(0x4FFF, Address(4)) << "devices with an event controller take it";
-    TheDevice().swti = 0;
+    d.swti = 0;
 }
 
 // While the target runs, a change goes into the transfer table at once, in the normal execution

@@ -231,7 +231,10 @@ TEST_F(EventBreakConditionsTest, AddressesWithoutMemoryOrInTheIoRegistersAreRefu
 }
 
 TEST_F(EventBreakConditionsTest, MemoryExtensionRangesRefuseOnlyOnProtocolTwoWithoutTheFirstKind) {
+    // The range is open (the processor's memory expansion) and leaves no chip flash under it.
+    TheDevice().memExtMode = 1;
     McuModeRecord& mcu = TheMcuModeRecord();
+    mcu.word[1] = 1;
     mcu.word[9] = 1;
     mcu.word[10] = 0x40000;
     mcu.word[18] = 0x7FFFF;

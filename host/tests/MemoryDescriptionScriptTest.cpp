@@ -1,0 +1,113 @@
+// What a user of zorhost meets where the device's memory is not plain RAM or program flash: the
+// B1X-108E's flash block past its program flash (read, never written), and the B1X-L64 in the memory
+// expansion of docs/host-services.md, where a program downloads into the program flash and runs, the
+// board's memory beside the chip is written and read back, its read-only end is refused with the
+// reason before anything is sent, and a break condition goes into the chip's flash but not into the
+// board's memory. Every refusal says why and changes nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/tests/InstalledDevices.h"
+#include "host/tests/ScriptRoadSupport.h"
+#include "host/tests/TextChecks.h"
+#include "platform/testing/TempRoot.h"
+
+namespace {
+
+using namespace hosttest;
+
+std::string ConnectWith(const std::string& group, const std::string& device, const std::string& mcuPage = "") {
+    return "board " + group + " " + device + "\nconnect\ndialog pick 1003 " + group + "\ndialog pick 1222 " + device +
+           "\ndialog next\ndialog next\n" + mcuPage + "dialog next\ndialog finish\n";
+}
+
+// The MCU setting page in the memory expansion of the session file of docs/host-services.md.
+const char kExpansionPage[] = "dialog pick 2685 Memory Expansion Mode\ndialog pick 2686 4MB Mode\n";
+
+// The block 0xFF000-0xFFFFF of the B1X-108E and B1X-106M lies past the program flash: it is read, a
+// break condition and an event may watch it, but a write, a fill, a download and a breakpoint are
+// refused with the reason, so that no later go fails on a breakpoint that never stood.
+TEST(MemoryDescriptionScript, TheFlashBlockPastTheProgramFlashIsReadButNeverWritten) {
+    for (const char* device : {"B1X-108E", "B1X-106M"}) {
+        SCOPED_TRACE(device);
+        const std::string dir = platform::testing::MakeTempDir("past-flash");
+        platform::testing::WriteFile(dir + "/vec.mot", S2(0xFFFF0, {0x11, 0x22, 0x33, 0x44}) + "S804000000FB\r\n");
+        int status = -1;
+        const std::string out = RunScript(ConnectWith("B1X-100", device) +
+                                              "memory 0xFFFF0 4\n"
+                                              "fails write 0xFF000 0x11\n"
+                                              "fails fill 0xFFF00 4 0x11\n"
+                                              "fails break 0xFFFFC\n"
+                                              "fails download " + dir + "/vec.mot\n"
+                                              "break list\n"
+                                              "memory 0xFFFF0 4\n"
+                                              "cmd bcs address FF000\n"
+                                              "disconnect\n"
+                                              "quit\n",
+                                          status, true);
+        EXPECT_EQ(0, status) << out;
+        const std::string before = AnswerTo(out, "memory 0xFFFF0 4");
+        EXPECT_EQ(before, AnswerTo(out, "memory 0xFFFF0 4", 1)) << out;
+        for (const char* line : {"fails write 0xFF000 0x11", "fails fill 0xFFF00 4 0x11", "fails break 0xFFFFC"})
+            EXPECT_TRUE(Has(AnswerTo(out, line), "is flash past the program flash")) << line << "\n" << out;
+        EXPECT_TRUE(Has(AnswerTo(out, "fails download " + dir + "/vec.mot"), "0x000FFFF0-0x000FFFF3 is flash past"))
+            << out;
+        EXPECT_TRUE(Has(AnswerTo(out, "break list"), "(empty)")) << out;
+        EXPECT_FALSE(Has(AnswerTo(out, "disconnect"), "break instruction stays")) << out;
+        EXPECT_FALSE(Has(out, "18:Invalid address")) << out;
+    }
+}
+
+// The session of docs/host-services.md: the B1X-L64 in the memory expansion, 4MB mode. A program
+// in the program flash downloads and runs; the board's memory below and above the flash is written
+// and read back; the board's read-only end takes no write nor
+// breakpoint; a break condition goes into the chip's flash but not into the board's memory.
+TEST(MemoryDescriptionScript, TheL64InTheMemoryExpansionDownloadsAndRunsAProgram) {
+    const Device device{"B1X__L", "B1X-L64"};
+    const Facts facts(device);
+    ASSERT_EQ(0x80000u, facts.base);
+    const std::string dir = platform::testing::MakeTempDir("l64");
+    platform::testing::WriteFile(dir + "/loop.mot", Program(facts));
+    int status = -1;
+    const std::string out =
+        RunScript(ConnectWith("B1X/L", "B1X-L64", kExpansionPage) +
+                      "download " + dir + "/loop.mot\n"
+                      "memory 0x80000 8\n"
+                      "reset\n"
+                      "break 0x80005\n"
+                      "go\n"
+                      "wait\n"
+                      "break remove 0\n"
+                      "write 0xC0000 0x04\n"
+                      "memory 0xC0000 1\n"
+                      "write 0x100000 0x11 0x22\n"
+                      "memory 0x100000 2\n"
+                      "write 0x10000 0x04 0x04\n"
+                      "memory 0x10000 2\n"
+                      "fails write 0x7FF00 0x11\n"
+                      "memory 0x7FF00 1\n"
+                      "fails break 0x7FF00\n"
+                      "break 0x100000\n"
+                      "break remove 1\n"
+                      "cmd bcs address 80000\n"
+                      "fails cmd bcs address 200000\n"
+                      "cmd bcd\n"
+                      "quit\n",
+                  status, true);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "memory 0x80000 8"), "04 FD 10 00 08 04 FE F8")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "wait"), "stopped at PC=080005")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "memory 0xC0000 1"), " 04")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "memory 0x100000 2"), "11 22")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "memory 0x10000 2"), "04 04")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "fails write 0x7FF00 0x11"), "0x0007FF00 is read-only memory of the board")) << out;
+    EXPECT_FALSE(Has(AnswerTo(out, "memory 0x7FF00 1"), "11")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "fails break 0x7FF00"), "0x0007FF00 is read-only memory of the board")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "fails cmd bcs address 200000"), "0x00200000 is in the expansion's memory")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "cmd bcd"), "Address=H'00080000")) << out;
+    EXPECT_FALSE(Has(out, "18:Invalid address")) << out;
+    EXPECT_FALSE(Has(out, "break codes")) << out;
+}
+
+} // namespace

@@ -1,0 +1,37 @@
+#pragma once
+// What the device's memory is at an address in the configuration its MCU settings give it, where the
+// areas of its description alone do not tell: the chip's own flash, the memory of the board beside
+// the chip that the processor's memory expansion opens, the part of that memory that keeps its byte,
+// and a flash block past the program flash. The target's judge of addresses and the link's write
+// rules both answer from here, so that an address the one takes the other serves.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/win/WinTypes.h"
+
+// What a request does at an address: each is judged by what the memory there takes.
+enum class MemoryUse { Read, Write, Download, Breakpoint, Condition, Event, ProgramCounter };
+
+// Whether the processor's memory expansion is open: a device that has one, in "Memory Expansion Mode".
+bool ExpansionOpen();
+// Whether the address lies in one of the chip's flash blocks.
+bool InChipFlash(DWORD address);
+// The pieces of the board's memory the open expansion reaches: its memory-extension ranges less the
+// chip's flash blocks (the chip's flash stays the chip's where a range runs over it). Sorted, merged.
+std::vector<std::pair<DWORD, DWORD>> ExpansionPieces();
+// The last address of the piece that holds the address, when one does.
+bool ExpansionPieceAt(DWORD address, DWORD& last);
+// Whether [start, end] lies in one piece of the open expansion's memory.
+bool InExpansionMemory(DWORD start, DWORD end);
+// Whether [start, end] touches the memory of the board that keeps its byte (read-only memory at the
+// end of each piece of the board's memory), where the open expansion reaches it.
+bool TouchesBoardRom(DWORD start, DWORD end);
+// Whether [start, end] touches a flash block that lies past the program flash (FLAS INF): the block
+// of the option byte and the emulator's vectors, read but never written by the debugger.
+bool TouchesFlashPastProgramFlash(DWORD start, DWORD end);
+// Why the memory at [start, end], which the device has, does not take a write or a download: empty
+// when it takes one. (The areas the emulator keeps for itself are said by the engine.)
+std::string MemoryWriteRefusal(DWORD start, DWORD end);
+// Forgets what was read of the group file's board memory (the device or its file changed).
+void ForgetBoardMemory();
