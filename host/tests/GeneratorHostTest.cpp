@@ -276,6 +276,17 @@ std::string CopyEditFixture(std::string& unixFolder) {
     return platform::ToWindowsPath(unixFolder);
 }
 
+// The test program keeps every library it loads mapped (ZorhostClock.cpp), and the loader maps a link
+// to a library it has mapped already as that library, under the name it was first mapped by: the
+// generator would then look for its neighbours (comctl32.dll) and its IDE's version in the folder of
+// another test, perhaps removed. A program folder below gets a copy of the generator of its own.
+void LinkOrCopy(const std::filesystem::path& from, const std::string& to) {
+    if (from.filename() == "Scaffex.dll")
+        std::filesystem::copy_file(from, to);
+    else
+        std::filesystem::create_symlink(from, to);
+}
+
 // A program folder like the installed one whose IDE reports another version of the toolchain (as
 // after an update of it): every entry is linked but the fixture, which is copied with the change.
 std::string ProgramFolderWithVersion(const std::string& from, const std::string& to) {
@@ -283,7 +294,7 @@ std::string ProgramFolderWithVersion(const std::string& from, const std::string&
     const std::string bin = platform::testing::BinDir(), program = platform::testing::MakeTempDir("update");
     for (const auto& entry : fs::directory_iterator(bin))
         if (entry.path().filename() != "host")
-            fs::create_symlink(entry.path(), program + "/" + entry.path().filename().string());
+            LinkOrCopy(entry.path(), program + "/" + entry.path().filename().string());
     fs::create_directories(program + "/host");
     platform::testing::WriteFile(program + "/host/Generator.ini",
                                  Replaced(platform::testing::ReadFile(bin + "/host/Generator.ini"),
@@ -611,7 +622,7 @@ namespace {
 std::string ProgramFolderWith(const std::string& more) {
     const std::string folder = platform::testing::MakeTempDir("tools");
     std::filesystem::create_directories(folder + "/host");
-    std::filesystem::create_symlink(platform::testing::BinDir() + "/Scaffex.dll", folder + "/Scaffex.dll");
+    LinkOrCopy(platform::testing::BinDir() + "/Scaffex.dll", folder + "/Scaffex.dll");
     platform::testing::WriteFile(folder + "/host/Generator.ini",
                                  platform::testing::ReadFile(platform::testing::BinDir() + "/host/Generator.ini") +
                                      more);
@@ -685,7 +696,7 @@ std::string ProgramCopy(const std::string& root, const std::string& relative,
     fs::create_directories(program);
     for (const auto& entry : fs::directory_iterator(bin))
         if (entry.path().filename() != "generator")
-            fs::create_symlink(entry.path(), program + "/" + entry.path().filename().string());
+            LinkOrCopy(entry.path(), program + "/" + entry.path().filename().string());
     fs::copy(bin + "/generator", program + "/generator", fs::copy_options::recursive);
     const std::string file = program + "/generator/" + relative;
     platform::testing::WriteFile(file, change(platform::testing::ReadFile(file)));

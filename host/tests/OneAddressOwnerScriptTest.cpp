@@ -139,7 +139,7 @@ TEST(OneAddressOwnerScript, TheWindowsAndTheProgramCounterSayWhy) {
     const std::string gap = "0x00003000 is outside the device's memory (none of its memory areas holds it)";
     EXPECT_TRUE(Has(AnswerTo(out, "dialog ok"), gap)) << out;
     EXPECT_TRUE(Has(AnswerTo(out, "dialog ok", 1), "0x00000300 is in the device's I/O registers")) << out;
-    EXPECT_TRUE(Has(AnswerTo(out, "dialog ok", 2), "0x0000F000 is in memory the emulator keeps for itself")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "dialog ok", 2), "0x0000F000 is memory the emulator keeps for itself")) << out;
     EXPECT_TRUE(Has(AnswerTo(out, "fails registers PC 0x300"), "I/O registers, where no program runs")) << out;
     for (const char* line : {"fails registers PC 0xF000", "fails registers PC 0x400"})
         EXPECT_TRUE(Has(AnswerTo(out, line), "memory the emulator keeps for itself")) << line << "\n" << out;

@@ -428,7 +428,6 @@ int CBreakConditionSetCmd::Execute(const char* line, CString* result) {
 
     // What the line asks, judged against the device.
     if (given == kChannelLacking) return ReportLackingChannel(result);
-    if (d.protocolType == 2 && IsInMemExtArea(c.address, c.address)) return Finish(result);
     // A condition where the device has no memory (for one that stops before an instruction, none it
     // can fetch one from) could never be met: refused with the reason every road gives.
     if (const std::string refused = access ? EventAddressRefusal(c.address) : ConditionAddressRefusal(c.address);

@@ -112,21 +112,6 @@ std::string OutsideDeviceRangeText(DWORD first, DWORD last) {
     return oneReason ? text + reason(parts.back()) : text;
 }
 
-std::string ProgramCounterRefusal(DWORD address) {
-    if (std::string refused = ConditionAddressRefusal(address); !refused.empty()) return refused;
-    // The firmware and the work RAM are the emulator's own: no program of the user's runs there.
-    const DeviceDescription& d = TheDevice();
-    for (const AddressTriple* area : {&d.firm, &d.ase1})
-        if (area->flag && area->start <= address && address <= area->end) {
-            char text[128];
-            std::snprintf(text, sizeof text,
-                          "0x%08X is in memory the emulator keeps for itself, where no program of the user's runs",
-                          unsigned(address));
-            return text;
-        }
-    return {};
-}
-
 HRESULT FailureSaying(const std::string& text, HRESULT otherwise) {
     HRESULT hr = E_FAIL;
     if (auto* memory = dynamic_cast<CEmulatorMemoryBase*>(TheTargetMemory())) {

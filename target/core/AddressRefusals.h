@@ -9,6 +9,7 @@
 
 #include "platform/com/HResult.h"
 #include "platform/win/WinTypes.h"
+#include "target/core/EmulatorMemory.h"
 
 // The stretches of [first, last] where the device has no memory, in address order; a stretch that
 // runs from a gap on past the device's last address is two.
@@ -18,10 +19,7 @@ std::vector<std::pair<DWORD, DWORD>> OutsideDeviceParts(DWORD first, DWORD last)
 // stretches outside), each with why: "(its addresses end at 0x…)" past the device's last address,
 // "(none of its memory areas holds it)" in a gap.
 std::string OutsideDeviceRangeText(DWORD first, DWORD last);
-// Empty where a program can run from the address: memory an instruction is fetched from, outside
-// the device's I/O registers and outside the memory the emulator keeps for its firmware and work
-// RAM. Else the line that says why not.
-std::string ProgramCounterRefusal(DWORD address);
+// Where a program counter cannot stand: ProgramCounterRefusal, the judge's (target/core/EmulatorMemory.h).
 // A refusal that carries the text: the code the IDE's error-text service gives it, so that every
 // host shows why; `otherwise` where no code can be had.
 HRESULT FailureSaying(const std::string& text, HRESULT otherwise);

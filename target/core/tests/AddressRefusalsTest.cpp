@@ -86,9 +86,9 @@ TEST_F(AddressRefusalsTest, AProgramCounterStandsOnlyWhereAProgramRuns) {
         {0xEFFF, ""},
         {0xF800, ""},
         {0x0300, "0x00000300 is in the device's I/O registers, where no program runs"},
-        {0x0400, "0x00000400 is in memory the emulator keeps for itself, where no program of the user's runs"},
-        {0xF000, "0x0000F000 is in memory the emulator keeps for itself, where no program of the user's runs"},
-        {0xF7FF, "0x0000F7FF is in memory the emulator keeps for itself, where no program of the user's runs"},
+        {0x0400, "0x00000400 is memory the emulator keeps for itself, where no program of the user's runs"},
+        {0xF000, "0x0000F000 is memory the emulator keeps for itself, where no program of the user's runs"},
+        {0xF7FF, "0x0000F7FF is memory the emulator keeps for itself, where no program of the user's runs"},
         {0x3000, "0x00003000 is outside the device's memory (none of its memory areas holds it)"},
         {0x10000, "0x00010000 is outside the device's memory (its addresses end at 0x0000FFFF)"},
     };

@@ -229,7 +229,7 @@ TEST_F(StartStopFunctionsTest, TheDialogShowsTheSessionAndRefusesASymbolThatDoes
         texts.push_back(box.text);
     EXPECT_EQ((std::vector<std::string>{
                   "Invalid value or symbol: bogus", "Invalid value or symbol: nothing",
-                  "0x0000F000 is in memory the emulator keeps for itself, where no program of the user's runs",
+                  "0x0000F000 is memory the emulator keeps for itself, where no program of the user's runs",
                   "0x01000000 is outside the device's memory (its addresses end at 0x00FFFFFF)"}),
               texts);
     EXPECT_EQ(1, ReadStartFunctionEnable());
