@@ -5,47 +5,11 @@
 #include <string>
 
 #include "target/core/AddressRefusals.h"
-#include "target/settings/DeviceDescription.h"
-#include "target/settings/MemoryAreaMap.h"
-#include "target/settings/MemoryExtension.h"
+#include "target/core/tests/SmallDeviceTest.h"
 
 namespace {
 
-class AddressRefusalsTest : public ::testing::Test {
-protected:
-    // The B1X-104's areas: I/O registers, RAM with the emulator's work RAM at its start, a gap up to
-    // the data flash, program flash in blocks with a gap (0x3000-0x3FFF), the firmware in the top
-    // block, and a memory map that reaches past the flash.
-    void SetUp() override {
-        savedDevice = TheDevice();
-        savedMcu = TheMcuModeRecord();
-        TheMemoryAreaMap().RemoveAll();
-        DeviceDescription& d = TheDevice();
-        d = DeviceDescription{};
-        d.protocolType = 1;
-        d.maxAddr = 0xFFFFF;
-        d.iio1 = {1, 0x0000, 0x03FF};
-        d.firm = {1, 0x0400, 0x047F};
-        d.fir2 = {1, 0x0400, 0x0BFF};
-        d.flas = {1, 0x2000, 0xFFFF};
-        d.datf = {1, 0x2000, 0x2FFF};
-        d.ase1 = {1, 0xF000, 0xF7FF};
-        const DWORD tops[] = {0xF000, 0xE000, 0xC000, 0x8000, 0x4000, 0x2000, 0x2800};
-        const DWORD ends[] = {0xFFFF, 0xEFFF, 0xDFFF, 0xBFFF, 0x7FFF, 0x27FF, 0x2FFF};
-        d.flashBlock = 7;
-        for (int i = 0; i < 7; ++i) {
-            d.topTable[i] = tops[i];
-            d.endTable[i] = ends[i];
-        }
-        TheMcuModeRecord() = McuModeRecord{};
-    }
-    void TearDown() override {
-        TheDevice() = savedDevice;
-        TheMcuModeRecord() = savedMcu;
-    }
-    DeviceDescription savedDevice;
-    McuModeRecord savedMcu;
-};
+class AddressRefusalsTest : public SmallDeviceTest {};
 
 // A range names only the stretches outside, each with its reason, and the reason once where all
 // share it; a range wholly outside is named whole.
