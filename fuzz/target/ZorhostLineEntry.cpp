@@ -59,8 +59,9 @@ int ZorhostLines(const uint8_t* data, size_t size) {
     size_t at = 0;
     auto next = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
     std::string script;
-    // Whether each line is written as its command takes it (no argument split by a blank of its own):
-    // such a line is never refused as a usage line.
+    // Whether each line that carries the work folder is written as its command takes it (no argument
+    // split by a blank of its own): such a line is never refused as a usage line. A line of other
+    // commands may be, rightly: a number past the widest a command reads is no address.
     std::vector<bool> asWritten;
     for (int lines = 0; lines < 4 && at < size; ++lines) {
         const char* pattern = kTemplates[next() % (sizeof kTemplates / sizeof kTemplates[0])];
@@ -98,7 +99,7 @@ int ZorhostLines(const uint8_t* data, size_t size) {
             script += argument;
         }
         script += '\n';
-        asWritten.push_back(!split);
+        asWritten.push_back(quotesPaths && !split);
     }
     // Each line on its own, so that one refused does not end the script before the others.
     std::istringstream lines(script);
