@@ -5,6 +5,11 @@
 // Every command is one row of Console::kCommands (Console.cpp): its name, the usage of its
 // arguments, its handler and its help line. A command that later parts of the system serve has no
 // handler yet and says what it waits for instead.
+//
+// Console.cpp holds the table, the run of a line and what the families share
+// (host/console/ConsoleShared.h); each family's handlers have a file of their own under
+// host/console/ (memory, download, run control, breakpoints, the breakpoint window and the Event
+// column, the command window, connection, the session's lines and dialog lines, windows, menus).
 #include <array>
 #include <cstdint>
 #include <functional>

@@ -1,0 +1,235 @@
+// The download of an S-record program through the memory server's download bracket, and what it says of
+// records that overlap or that the device has no memory for.
+#include "host/Console.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/MotFileReader.h"
+#include "host/HostText.h"
+#include "host/console/ConsoleShared.h"
+#include "platform/afx/Wnd.h"
+#include "platform/ide/TargetServers.h"
+#include "platform/win/Clock.h"
+#include "platform/win/PathMap.h"
+#include "platform/win/Thread.h"
+
+namespace host {
+
+// A run of consecutive bytes of a program and where it goes.
+struct ProgramBlock {
+    DWORD address;
+    std::vector<BYTE> bytes;
+    DWORD Last() const { return address + DWORD(bytes.size() - 1); }
+};
+
+// A data record of a program file: its line and the addresses its bytes go to.
+struct DataRecord {
+    int line;
+    DWORD first, last;
+};
+
+namespace {
+
+// The reader that the download reads its program with, keeping each data record with the number of
+// its line as the reader counts it: the notices name the lines the reader names.
+class RecordingReader : public CMotFileReader {
+public:
+    DWORD ReadRecord(WORD* length, BYTE** data, DWORD* address) override {
+        const DWORD status = CMotFileReader::ReadRecord(length, data, address);
+        if (status == 0 && *length > 0 && *length - 1u <= 0xFFFFFFFFu - *address)
+            records.push_back({LineNumber(), *address, *address + (*length - 1u)});
+        return status;
+    }
+    std::vector<DataRecord> records;
+};
+
+// Records whose addresses overlap are downloaded all the same, in the order of the file, so the
+// later record's bytes stand: said for each record that overlaps one before it in the address order.
+void SayOverlaps(std::vector<DataRecord> records, std::ostream& out) {
+    std::stable_sort(records.begin(), records.end(),
+                     [](const DataRecord& a, const DataRecord& b) { return a.first < b.first; });
+    constexpr size_t kMostSaid = 10;
+    size_t overlaps = 0;
+    const DataRecord* reach = nullptr; // the record that reaches furthest so far
+    for (const DataRecord& r : records) {
+        if (reach && r.first <= reach->last) {
+            if (++overlaps <= kMostSaid) {
+                const int later = std::max(r.line, reach->line);
+                out << Formatted("download: the records of lines %d and %d overlap at 0x%08X-0x%08X: the bytes of "
+                                 "line %d, the later one, are written\n",
+                                 std::min(r.line, reach->line), later, static_cast<unsigned>(r.first),
+                                 static_cast<unsigned>(std::min(r.last, reach->last)), later);
+            }
+        }
+        if (!reach || r.last > reach->last) reach = &r;
+    }
+    if (overlaps > kMostSaid) out << "download: and " << overlaps - kMostSaid << " more overlapping records\n";
+}
+
+// The whole program is read before the target is touched, so that a file that is missing or has a
+// bad record downloads nothing.
+bool ReadProgram(const std::string& path, std::vector<ProgramBlock>& blocks, std::vector<DataRecord>& records,
+                 std::ostream& out) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        out << "download: " << path << " is a folder, not a program file\n";
+        return false;
+    }
+    RecordingReader reader;
+    if (reader.Open(platform::ToWindowsPath(path).c_str()) != 0) {
+        const int error = errno;
+        out << "download: cannot open " << path << " (" << std::strerror(error) << ")\n";
+        return false;
+    }
+    while (true) {
+        WORD length = 0;
+        BYTE* data = nullptr;
+        DWORD address = 0;
+        const DWORD status = reader.ReadBlock(&length, &data, &address);
+        if (status != 0) {
+            out << "download: " << path;
+            if (const int line = reader.BadLine()) out << " line " << line;
+            if (reader.BadLineTooLong())
+                out << ": the line is longer than " << MOTFILE_LONGEST_LINE
+                    << " characters, more than any record holds\n";
+            else
+                out << ": a record is not valid S-record text or its checksum is wrong\n";
+            return false;
+        }
+        if (length == 0) break;
+        blocks.push_back({address, std::vector<BYTE>(data, data + length)});
+    }
+    if (blocks.empty()) {
+        out << "download: " << path << " holds no data records\n";
+        return false;
+    }
+    records = std::move(reader.records);
+    return true;
+}
+
+} // namespace
+
+// The IDE's download: the memory server's bracket opened, every block written (the server gathers
+// them and writes each run of consecutive bytes at once, flash into its image), the last gathered
+// run flushed, the bracket closed (the server then writes the flash image back into the target).
+Outcome Console::Download(const Args& args) {
+    // The rest of the line names the file: blanks (and a script's CR) at its end are no part of it,
+    // and a name in double quotes may hold blanks as the project command's arguments do.
+    std::string name = args[0];
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back())))
+        name.pop_back();
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+    const std::string path = InstalledPath(name);
+    std::vector<ProgramBlock> blocks;
+    std::vector<DataRecord> records;
+    if (!ReadProgram(path, blocks, records, m_out)) return Outcome::Failed;
+    SayOverlaps(records, m_out);
+    IZTMemoryServer2* server = MemoryServer();
+    if (!server) return Outcome::Failed;
+
+    // The target says how its flash write-back goes through threads of its own: the download has
+    // ended once they have, so that its answer comes after their lines.
+    const size_t threadsBefore = platform::RunningThreadCount();
+    // Right after a stop the download waits for the run worker's end as a run does.
+    HRESULT hr = OnceTheWorkerHasEnded(FindRunControl(), [&] { return server->NotifyDownload(VARIANT_TRUE); });
+    if (FAILED(hr)) {
+        Report("download: NotifyDownload", hr);
+        return Outcome::Failed;
+    }
+    size_t written = 0;
+    for (; written < blocks.size() && SUCCEEDED(hr); ++written)
+        hr = server->WriteMemory(blocks[written].address, blocks[written].Last(), 1, blocks[written].bytes.data());
+    // A write answers the refusal of the run gathered before it; the last run's answer comes from
+    // this flush (the end of the bracket would only show it).
+    if (SUCCEEDED(hr)) hr = server->WriteMemory(0, 0, 1, nullptr);
+    else --written; // the write that answered the refusal
+    const HRESULT ended = server->NotifyDownload(VARIANT_FALSE);
+    for (const DWORD start = GetTickCount();
+         platform::RunningThreadCount() > threadsBefore && GetTickCount() - start < kRunWaitMs;) {
+        platform::PumpPostedMessages();
+        Sleep(kPollMs);
+    }
+    if (FAILED(hr)) {
+        Report("download: WriteMemory", hr);
+        if (hr == kInvalidAddress) SayRecordsOutside(blocks, written, records);
+        return Outcome::Failed;
+    }
+    if (FAILED(ended)) {
+        Report("download: NotifyDownload", ended);
+        return Outcome::Failed;
+    }
+
+    // What went where: consecutive or overlapping blocks shown as one range.
+    std::vector<std::pair<DWORD, DWORD>> ranges;
+    for (const ProgramBlock& b : blocks) {
+        if (!ranges.empty() && ranges.back().first <= b.address && uint64_t(b.address) <= ranges.back().second + 1ull)
+            ranges.back().second = std::max(ranges.back().second, b.Last());
+        else
+            ranges.emplace_back(b.address, b.Last());
+    }
+    // The bytes the target holds now: a byte two records write counts once.
+    std::vector<std::pair<DWORD, DWORD>> held;
+    for (const ProgramBlock& b : blocks) held.emplace_back(b.address, b.Last());
+    std::sort(held.begin(), held.end());
+    uint64_t total = 0, next = 0;
+    for (const auto& [first, last] : held) {
+        const uint64_t from = std::max<uint64_t>(first, next);
+        if (last >= from) total += last - from + 1;
+        next = std::max<uint64_t>(next, uint64_t(last) + 1);
+    }
+    // The program's source lines, when a line table stands beside it.
+    const std::string lines = path.substr(0, path.rfind('.')) + ".lines";
+    if (m_ide.symbols.LoadLines(lines)) m_out << "download: " << m_ide.symbols.lines.size() << " source lines\n";
+    m_out << "download: " << total << " bytes in " << ranges.size() << (ranges.size() == 1 ? " range:" : " ranges:");
+    for (const auto& [first, last] : ranges)
+        m_out << Formatted(" %08X-%08X", static_cast<unsigned>(first), static_cast<unsigned>(last));
+    m_out << "\n";
+    return Outcome::Done;
+}
+
+// The server refuses a gathered run of the program as a whole, and the write after it answers the
+// refusal: the run is the stretch of consecutive bytes that ends before the block whose write
+// answered (before the flush: the program's last). Each of its records is named with its line, with
+// the part that the target's area test finds outside the device when it finds one; so is every other
+// record that the test finds (partly) outside.
+void Console::SayRecordsOutside(const std::vector<ProgramBlock>& blocks, size_t answered,
+                                const std::vector<DataRecord>& records) {
+    size_t first = answered;
+    while (first > 0 && (first == answered || blocks[first - 1].Last() + 1 == blocks[first].address)) --first;
+    const size_t runRecords =
+        first == answered ? 0 : std::count_if(records.begin(), records.end(), [&](const DataRecord& r) {
+            return r.last >= blocks[first].address && r.first <= blocks[answered - 1].Last();
+        });
+    constexpr size_t kMostSaid = 10;
+    size_t said = 0;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const ProgramBlock& block = blocks[i];
+        const bool refusedRun = i >= first && i < answered;
+        for (const DataRecord& r : records) {
+            if (r.last < block.address || r.first > block.Last()) continue;
+            const std::string outside = TargetRangeRefusal(r.first, r.last);
+            if (outside.empty() && !refusedRun) continue;
+            if (++said > kMostSaid) continue;
+            const std::string what = "download: line " + std::to_string(r.line) + ": the record ";
+            if (!outside.empty())
+                m_out << what << outside << "\n";
+            else
+                m_out << what
+                      << Formatted("0x%08X-0x%08X", static_cast<unsigned>(r.first), static_cast<unsigned>(r.last))
+                      << (runRecords == 1 ? " is outside the device's memory, in whole or in part\n"
+                                          : " is refused with its run: it, or a record beside it, is outside the "
+                                            "device's memory\n");
+        }
+    }
+    if (said > kMostSaid) m_out << "download: and " << said - kMostSaid << " more records outside the device's memory\n";
+}
+
+} // namespace host
