@@ -1,14 +1,18 @@
 // What zorhost keeps from one run to the next, as a user meets it: the run's platform root and a
 // settings file given with --session are shared by every run of a test. A value the emulator mode
-// cannot carry is kept, a run a signal ends saves what a quit saves, a run whose kept session could
+// cannot carry is kept, a run ended by its input's end or a signal saves what a quit saves, a run whose kept session could
 // not be read says so by its status, a settings file with a stray control byte is still read, and a
 // Keep Flash connect finds the program the last run left in the chip.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -135,62 +139,126 @@ TEST_F(KeptAcrossRuns, AnErasingConnectForgetsTheUsersResetAddress) {
 }
 
 // A kept value that cannot be read is named and kept until the user sets the thing it stood for,
-// even to what the load left: then the save writes what the user set, and no later run names it.
+// even to what the load left (a clear, say): then the save writes what the user set, and no later
+// run names it. Setting something else keeps it. The break combination, and a break-condition
+// channel on a device with the event controller and on one without.
 TEST_F(KeptAcrossRuns, SettingAValueToWhatTheLoadLeftReplacesTheDamagedText) {
-    const std::string board = "board B1X-100 B1X-108E\n";
-    Finished run = Run(board + "connect\ndialog pick 1003 B1X-100\ndialog pick 1222 B1X-108E\ndialog next\n"
-                               "dialog next\ndialog next\ndialog finish\ncmd eb mode or\nquit\n");
-    ASSERT_EQ(0, run.status) << run.out;
-    ASSERT_NO_FATAL_FAILURE(Damage("T_EVENT_BREAK\t5\n", "T_EVENT_BREAK\tx\n"));
-    run = Run(board + "connect\ndialog ok\nquit\n");
-    EXPECT_TRUE(Has(run.out, "T_EVENT_BREAK cannot be read (\"x\")")) << run.out;
-    EXPECT_TRUE(Has(Kept(), "T_EVENT_BREAK\tx\n")) << Kept();
-    run = Run(board + "connect\ndialog ok\ncmd eb\ncmd eb mode none\nquit\n");
-    EXPECT_TRUE(Has(Kept(), "T_EVENT_BREAK\t0\n")) << Kept() << run.out;
-    run = Run(board + "connect\ndialog ok\nquit\n");
-    EXPECT_EQ(0, run.status) << run.out;
-    EXPECT_FALSE(Has(run.out, "T_EVENT_BREAK")) << run.out;
+    const struct {
+        const char* device;
+        const char* first; // the line that sets the value before it is damaged
+        const char* from;  // its text in the file
+        const char* to;    // the damaged text
+        const char* set;   // the lines that set it again
+        const char* kept;  // what the file then holds
+    } rows[] = {
+        {"B1X-108E", "cmd eb mode or", "T_EVENT_BREAK\t5\n", "T_EVENT_BREAK\tx\n", "cmd eb\ncmd eb mode none",
+         "T_EVENT_BREAK\t0\n"},
+        {"B1X-104", "cmd bcs channel 2 address 0x4010", "T_EVENT_BC2\t1,1,0,4010,", "T_EVENT_BC2\tx,1,0,4010,",
+         "cmd bcs channel 2 address 0x4020", "T_EVENT_BC2\t1,1,0,4020,1,0\n"},
+        {"B1X-104", "cmd bcs channel 2 address 0x4010", "T_EVENT_BC2\t1,1,0,4010,", "T_EVENT_BC2\tx,1,0,4010,",
+         "cmd bcc channel 2", "T_EVENT_BC2\t0,0,"},
+        {"B1X-108E", "cmd bcs channel 2 address 0x4010", "T_EVENT_BC2\t1,1,0,4010,", "T_EVENT_BC2\tx,1,0,4010,",
+         "cmd bcc channel 2", "T_EVENT_BC2\t0,0,"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.device) + ": " + row.set);
+        std::filesystem::remove_all(root);
+        std::filesystem::remove(settings);
+        const std::string from = row.from, to = row.to;
+        const std::string key = from.substr(0, from.find('\t'));
+        const std::string board = std::string("board B1X-100 ") + row.device + "\n";
+        Finished run = Run(board + "connect\ndialog pick 1003 B1X-100\ndialog pick 1222 " + row.device +
+                           "\ndialog next\ndialog next\ndialog next\ndialog finish\n" + row.first + "\nquit\n");
+        ASSERT_EQ(0, run.status) << run.out;
+        ASSERT_NO_FATAL_FAILURE(Damage(from, to));
+        run = Run(board + "connect\ndialog ok\ncmd bcs channel 1 address 0x4004\nquit\n");
+        const std::string damaged = to.substr(key.size() + 1);
+        EXPECT_TRUE(Has(run.out, key + " cannot be read (\"" + damaged.substr(0, damaged.find('\n')))) << run.out;
+        EXPECT_TRUE(Has(Kept(), to)) << Kept();
+        run = Run(board + "connect\ndialog ok\n" + row.set + "\nquit\n");
+        EXPECT_TRUE(Has(Kept(), row.kept)) << Kept() << run.out;
+        run = Run(board + "connect\ndialog ok\nquit\n");
+        EXPECT_EQ(0, run.status) << run.out;
+        EXPECT_FALSE(Has(run.out, key)) << run.out;
+    }
 }
 
-// A run at the console that a signal ends (the terminal closed, the system's stop) saves the
-// breakpoints and the target's session as a quit does, and its status names the signal.
-TEST_F(KeptAcrossRuns, ARunEndedByASignalSavesAsAQuitDoes) {
-    for (const int signal : {SIGHUP, SIGTERM}) {
-        SCOPED_TRACE(signal);
+// Every way a run at the console ends keeps what a quit keeps: the quit line, the end of the input
+// typed at the terminal (Ctrl-D), the terminal closed (SIGHUP) and the system's stop (SIGTERM). The
+// breakpoints and the target's session are saved, and the status of a signal's end names it.
+TEST_F(KeptAcrossRuns, EveryEndingOfARunAtTheConsoleSavesAsAQuitDoes) {
+    const struct {
+        const char* what;
+        const char* typed; // typed to end the run, or null for the signal
+        int signal;
+        int status;
+    } endings[] = {
+        {"quit", "quit\n", 0, 0},
+        {"Ctrl-D", "\x04", 0, 0},
+        {"SIGHUP", nullptr, SIGHUP, 128 + SIGHUP},
+        {"SIGTERM", nullptr, SIGTERM, 128 + SIGTERM},
+    };
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.what);
         std::filesystem::remove_all(root);
         std::filesystem::remove(settings);
         const std::string said = folder + "/said.txt";
         std::filesystem::remove(said);
-        int input[2];
-        ASSERT_EQ(0, pipe(input));
+        // The console reads a terminal, as a person's: its line discipline makes Ctrl-D the end of the
+        // input.
+        const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(terminal, 0);
+        ASSERT_EQ(0, grantpt(terminal));
+        ASSERT_EQ(0, unlockpt(terminal));
+        const std::string device = ptsname(terminal);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            dup2(input[0], 0);
-            close(input[0]);
-            close(input[1]);
+            setsid();
+            const int input = open(device.c_str(), O_RDWR);
+            if (input < 0) _exit(127);
+            ioctl(input, TIOCSCTTY, 0);
+            dup2(input, 0);
+            close(input);
+            close(terminal);
             // The shell and env give their process to zorhost: the signal goes to zorhost itself.
             execl("/bin/sh", "sh", "-c",
                   ("exec env " + Command() + " > " + platform::testing::ShellWord(said) + " 2>&1").c_str(),
                   static_cast<char*>(nullptr));
             _exit(127);
         }
-        close(input[0]);
-        const std::string lines = std::string(kFirstConnect) + kProgram +
-                                  "break 0x4004\ncmd bcs address 0x4010\necho ready to end\n";
-        ASSERT_EQ(ssize_t(lines.size()), write(input[1], lines.data(), lines.size()));
-        // The input stays open: the console waits for the next line when the signal comes.
+        const auto type = [&](const std::string& text) {
+            EXPECT_EQ(ssize_t(text.size()), write(terminal, text.data(), text.size()));
+        };
+        // The terminal echoes what is typed: it is read away so that the echo never fills it.
+        std::atomic<bool> typing{true};
+        std::thread echo([&] {
+            char buffer[512];
+            while (typing) {
+                pollfd ready{terminal, POLLIN, 0};
+                if (poll(&ready, 1, 20) > 0 && read(terminal, buffer, sizeof buffer) <= 0) break;
+            }
+        });
+        type(std::string(kFirstConnect) + kProgram + "break 0x4004\ncmd bcs address 0x4010\necho ready to end\n");
+        // The input stays open: the console waits for the next line when the run is ended.
         for (int i = 0; i < 1200 && !Has(platform::testing::ReadFile(said), "ready to end\n"); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_TRUE(Has(platform::testing::ReadFile(said), "ready to end\n")) << platform::testing::ReadFile(said);
-        ASSERT_EQ(0, kill(child, signal));
+        EXPECT_TRUE(Has(platform::testing::ReadFile(said), "ready to end\n")) << platform::testing::ReadFile(said);
+        if (ending.typed)
+            type(ending.typed);
+        else
+            EXPECT_EQ(0, kill(child, ending.signal));
         int status = 0;
-        ASSERT_EQ(child, waitpid(child, &status, 0));
-        close(input[1]);
+        EXPECT_EQ(child, waitpid(child, &status, 0));
+        typing = false;
+        echo.join();
+        close(terminal);
         const std::string out = platform::testing::ReadFile(said);
         ASSERT_TRUE(WIFEXITED(status)) << out;
-        EXPECT_EQ(128 + signal, WEXITSTATUS(status)) << out;
-        EXPECT_TRUE(Has(out, "zorhost: ended by signal " + std::to_string(signal))) << out;
+        EXPECT_EQ(ending.status, WEXITSTATUS(status)) << out;
+        if (ending.signal) {
+            EXPECT_TRUE(Has(out, "zorhost: ended by signal " + std::to_string(ending.signal))) << out;
+        }
         EXPECT_TRUE(Has(platform::testing::ReadFile(root + "/ZOR/Breakpoints.lst"), "4004")) << out;
         EXPECT_TRUE(Has(Kept(), "T_EVENT_BC1\t1,1,0,4010,")) << Kept() << out;
     }

@@ -362,6 +362,14 @@ TEST_F(KeptSessionCensus, AValueIsAppliedWhereTheDevicesKindOffersIt) {
         {{"B1X-100", "B1X-108E"}, "T_EVENT_TRACE", "2,0,0,0,1", true},
         {{"B1X-100", "B1X-106M"}, "T_EVENT_EVB", "1,0,0,600,0,0,0,", false},
         {{"B1X-100", "B1X-108E"}, "T_EVENT_EVB", "1,0,0,600,0,0,0,", true},
+        // The data of an event is within its own size's range.
+        {{"B1X-100", "B1X-108E"}, "T_EVENT_EVA", "0,1,0,600,ff,0,ff,", true},
+        {{"B1X-100", "B1X-108E"}, "T_EVENT_EVA", "0,1,0,600,100,0,ff,", false},
+        {{"B1X-100", "B1X-108E"}, "T_EVENT_EVA", "0,2,0,600,1234,0,ffff,", true},
+        // The event controller's channels match program fetches alone: an access condition at an
+        // address they could watch is not theirs.
+        {{"B1X-100", "B1X-108E"}, "T_EVENT_BC1", "1,1,0,4004,1,0,1,0,0,0", true},
+        {{"B1X-100", "B1X-108E"}, "T_EVENT_BC1", "1,1,0,4004,0,0,1,0,0,0", false},
         // The last address of the device's program flash takes a condition; the one after the
         // device's address range does not.
         {{"B1X-100", "B1X-104"}, "T_EVENT_BC1", "1,1,0,{last},1,0,1,0,0,0", true},

@@ -142,6 +142,7 @@ std::deque<Parsed>& ParsedFiles() {
     return *files;
 }
 constexpr size_t kParsedFiles = 8;
+size_t g_parses = 0;
 
 // Profile files go through the platform's own file functions, so their rules (read-only files,
 // sharing, names) are the ones every open follows. The last error is CreateFileA's: a missing file
@@ -200,6 +201,7 @@ std::shared_ptr<const Ini> Load(const std::string& path) {
             break;
         }
     Parse(text, *ini);
+    ++g_parses;
     files.push_front({path, std::move(text), ini});
     if (files.size() > kParsedFiles) files.pop_back();
     return ini;
@@ -505,4 +507,9 @@ UINT GetProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue) {
 
 BOOL WriteProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value) {
     return WritePrivateProfileStringA(section, key, value, "win.ini");
+}
+
+size_t ProfileFileParses() {
+    std::lock_guard g(ProfileLock());
+    return g_parses;
 }

@@ -178,6 +178,10 @@ int CBreakConditionManager::IsAppliedAddressValid(int channel) const {
     return IsChannel(channel) ? m_applied[channel].valid : 0;
 }
 
+void CBreakConditionManager::Changed(int i) const {
+    if (!m_nRestoring && IsChannel(i)) MarkKeptConditionSet(i);
+}
+
 void CBreakConditionManager::SetDescription(int i, const char* text) {
     SysFreeString(m_description[i]);
     m_description[i] = platform::AnsiToBstr(text);
@@ -254,6 +258,7 @@ void CBreakConditionManager::Edit(int i, int show) {
     }
     if (change && m_enabled[i]) SendToEngine((command + condition).c_str());
     if (change) {
+        Changed(i);
         const std::string description = local.GetDescription();
         SetDescription(i, description.c_str());
         if (description.find(kNone) == std::string::npos) m_set[i] = 1;
@@ -290,6 +295,8 @@ void CBreakConditionManager::ClearChannel(int channel, short erase) {
         if (CEventColumn* column = Column()) column->RemoveMark(address, i);
     SendToEngine(text);
     if (usable) {
+        // Cleared as the user asked, even where the load left it empty.
+        Changed(i);
         m_enabled[i] = 0;
         if (erase == 1) {
             SetDescription(i, kNone);

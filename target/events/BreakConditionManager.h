@@ -67,6 +67,13 @@ public:
     // Set by the store around its edits from the Event column and the breakpoint window, cleared
     // by the clear command; read only by the store.
     int m_nColumnEdit = 0;
+    // Set while a session's load puts the channels back as kept: no change then is the user's.
+    // Answers the value it had.
+    int Restoring(int on) {
+        const int was = m_nRestoring;
+        m_nRestoring = on;
+        return was;
+    }
     // Sets the echo-suppressed flag (no command line echoed to the macro recorder); answers the
     // value it had.
     int SuppressEcho(int on) {
@@ -96,12 +103,15 @@ private:
     void Echo(const char* line) const;
     void EchoEdit(int i) const;
     void SetDescription(int i, const char* text);
+    // The user's change of channel i, unless the channels are being restored.
+    void Changed(int i) const;
     IZComponentHost* Host() const;
 
     BSTR m_description[kBreakConditionChannels];
     int m_enabled[kBreakConditionChannels] = {};
     int m_set[kBreakConditionChannels] = {};
     int m_nEchoSuppressed = 0;
+    int m_nRestoring = 0;
     AppliedAddress m_applied[kBreakConditionChannels] = {};
     CSetBc* m_sheet[kBreakConditionChannels] = {};
 };

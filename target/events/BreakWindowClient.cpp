@@ -390,7 +390,8 @@ HRESULT CBreakWindowClient::LoadWorkspace(CHostDataStore* store) {
     (void)any;
     if (FAILED(result)) return result;
     // The channel tables outlive a connection: a session without the keys (a device connected for
-    // the first time) clears what another device left there.
+    // the first time) clears what another device left there. None of it is a setting of the user's.
+    const int restoring = m_pConditions->Restoring(1);
     for (int channel = 0; channel < count; ++channel)
         m_pConditions->ClearChannel(channel);
     for (int channel = 0; channel < count; ++channel) {
@@ -400,13 +401,12 @@ HRESULT CBreakWindowClient::LoadWorkspace(CHostDataStore* store) {
         int held = 0, holder = -1;
         if (m_pConditions->FindChannelByAddress(r.address, &held, &holder) ||
             !m_pConditions->SetChannel(channel, r.address)) {
-            char key[24];
-            std::snprintf(key, sizeof key, "T_EVENT_BC%d", channel + 1);
-            store->NoteNotCarried(key, NotAppliedText(channel, r));
+            store->NoteNotCarried(KeptConditionKey(channel).c_str(), NotAppliedText(channel, r));
             continue;
         }
         if (!r.enabled) m_pConditions->EnableChannel(channel, 0);
     }
+    m_pConditions->Restoring(restoring);
     m_pConditions->Apply();
     CEventTraceController* controller = TheTargetEventTraceController();
     if (!controller) return result;

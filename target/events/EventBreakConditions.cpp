@@ -35,6 +35,18 @@ bool IsSet(int channel) {
 
 } // namespace
 
+std::string KeptConditionKey(int channel) {
+    return "T_EVENT_BC" + std::to_string(channel + 1);
+}
+
+void MarkKeptConditionSet(int channel) {
+    MarkKeptValueSet(KeptConditionKey(channel).c_str());
+}
+
+void CEventBreakConditions::Changed(int channel) const {
+    if (!m_nRestoring) MarkKeptConditionSet(channel);
+}
+
 int CEventBreakConditions::GetChannelCount() {
     // The tables hold eight channels whatever the device file says.
     return int(std::min<DWORD>(TheDevice().addrBreak, kEventChannels));
@@ -52,6 +64,7 @@ int CEventBreakConditions::SetChannel(int channel, unsigned address) {
     record.field[kChannelAccess] = kPcAccess;
     record.field[kChannelBusMaster] = 0;
     EditRecord(channel) = record;
+    Changed(channel);
     char line[96];
     std::snprintf(line, sizeof line, "breakcondition_set channel %i address 0x%x pcbefore", channel + 1, address);
     Echo(line);
@@ -61,6 +74,8 @@ int CEventBreakConditions::SetChannel(int channel, unsigned address) {
 
 int CEventBreakConditions::ClearChannel(int channel) {
     if (channel < 0 || channel >= GetChannelCount()) return 0;
+    // Cleared as the user asked, even where the load left it empty.
+    Changed(channel);
     if (!IsSet(channel)) return 1;
     EditRecord(channel) = EventChannelRecord{};
     char line[64];
@@ -73,6 +88,7 @@ int CEventBreakConditions::ClearChannel(int channel) {
 int CEventBreakConditions::EnableChannel(int channel, int enable) {
     if (channel < 0 || channel >= GetChannelCount() || !IsSet(channel)) return 0;
     EditRecord(channel).field[kChannelEnabled] = enable == 1 ? 1 : 0;
+    Changed(channel);
     char line[64];
     std::snprintf(line, sizeof line, "breakcondition_enable %s channel %i", enable == 1 ? "enable" : "disable",
                   channel + 1);

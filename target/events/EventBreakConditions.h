@@ -11,6 +11,12 @@
 // The output line of an address no event channel or point can take.
 inline constexpr char kInvalidEventAddress[] = "Invalid event address.";
 
+// The session key of break-condition channel 0 to 7: "T_EVENT_BC1" to "T_EVENT_BC8".
+std::string KeptConditionKey(int channel);
+// The user set the channel (a condition, a clear, a switch): the next save writes what it holds, in
+// place of a kept value the last load could not apply to it.
+void MarkKeptConditionSet(int channel);
+
 class CEventBreakConditions {
 public:
     explicit CEventBreakConditions(IZComponentHost* host) : m_pHost(host) {}
@@ -37,6 +43,13 @@ public:
 
     // Into a running target in normal execution mode; a stopped target takes the channels at its start.
     void Apply();
+    // Set while a session's load puts the channels back as kept: no change then is the user's.
+    // Answers the value it had.
+    int Restoring(int on) {
+        const int was = m_nRestoring;
+        m_nRestoring = on;
+        return was;
+    }
     void NotifyBreakpointsChanged();
 
 private:
@@ -44,5 +57,9 @@ private:
     // The addresses the IDE's memory range service allows, or 0 to MAX ADDR without it.
     void Range(unsigned* low, unsigned* high);
 
+    // The user's change of the channel, unless the channels are being restored.
+    void Changed(int channel) const;
+
     IZComponentHost* m_pHost; // not owned
+    int m_nRestoring = 0;
 };

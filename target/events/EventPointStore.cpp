@@ -114,8 +114,10 @@ HRESULT CEventPointStore::LoadWorkspace(CHostDataStore* store) {
     for (int i = 0; i < count; ++i)
         m_records[i] = records[i];
     ApplyToConditionSheets();
-    // The session's conditions are no commands of the user's: nothing is echoed to the recorder.
+    // The session's conditions are no commands of the user's: nothing is echoed to the recorder, and
+    // none replaces a kept value the load could not apply.
     const int suppressed = manager->SuppressEcho(1);
+    const int restoring = manager->Restoring(1);
     for (int i = 0; i < count; ++i) {
         if (m_records[i].set) {
             // A disabled condition is set first, then switched off: it keeps its description.
@@ -125,6 +127,7 @@ HRESULT CEventPointStore::LoadWorkspace(CHostDataStore* store) {
             manager->ClearChannel(i, 1);
         }
     }
+    manager->Restoring(restoring);
     manager->SuppressEcho(suppressed);
     ReadFromConditionSheets();
     return S_OK;
@@ -136,10 +139,8 @@ HRESULT CEventPointStore::ReadConditionKeys(CHostDataStore* store, StoredBreakCo
     // The keys a save writes are all read: one of a channel the device does not have holds nothing
     // it can apply.
     for (int i = 0; i < std::min(std::max(4, count), kStoredConditions); ++i) {
-        char key[24];
-        std::snprintf(key, sizeof key, "T_EVENT_BC%d", i + 1);
         StoredBreakCondition& r = records[i];
-        store->ReadKept(key, true, [&](const CString& text, CString& named) {
+        store->ReadKept(KeptConditionKey(i).c_str(), true, [&](const CString& text, CString& named) {
             StoredBreakCondition read;
             unsigned long address = 0, data = 0;
             int dataSize = 0, used = 0;
@@ -194,7 +195,7 @@ bool CEventPointStore::DeviceCarries(int channel, const StoredBreakCondition& r)
 
 CString CEventPointStore::NotAppliedText(int channel, const StoredBreakCondition& r) {
     CString text;
-    text.Format("T_EVENT_BC%d (%s at 0x%lX)", channel + 1, r.addressKind == 0 ? "access" : "program fetch",
+    text.Format("%s (%s at 0x%lX)", KeptConditionKey(channel).c_str(), r.addressKind == 0 ? "access" : "program fetch",
                 static_cast<unsigned long>(r.address));
     return text;
 }
@@ -210,8 +211,7 @@ HRESULT CEventPointStore::WriteConditionKeys(CHostDataStore* store, const Stored
     HRESULT result = S_OK;
     for (int i = 0; i < count && SUCCEEDED(result); ++i) {
         const StoredBreakCondition& r = records[i];
-        char key[24], value[160];
-        std::snprintf(key, sizeof key, "T_EVENT_BC%d", i + 1);
+        char value[160];
         if (i == 1)
             std::snprintf(value, sizeof value, "%d,%d,%d,%lx,%d,%d", r.set, r.enabled, r.addressDontCare,
                           static_cast<unsigned long>(r.address), r.addressKind, r.mask);
@@ -219,7 +219,7 @@ HRESULT CEventPointStore::WriteConditionKeys(CHostDataStore* store, const Stored
             std::snprintf(value, sizeof value, "%d,%d,%d,%lx,%d,%d,%d,%d,%lx,%d", r.set, r.enabled, r.addressDontCare,
                           static_cast<unsigned long>(r.address), r.addressKind, r.mask, r.dataDontCare,
                           int(r.dataSize), static_cast<unsigned long>(r.dataValue), r.access);
-        result = store->WriteStringEx(key, value);
+        result = store->WriteStringEx(KeptConditionKey(i).c_str(), value);
     }
     return result;
 }

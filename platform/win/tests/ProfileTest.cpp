@@ -469,4 +469,33 @@ TEST_F(ProfileTest, AFileChangedSinceTheLastLookUpIsReadAnew) {
     EXPECT_STREQ("d", buf);
 }
 
+// A device description is looked up key by key: a file whose bytes have not changed is parsed once
+// however many look-ups of every kind read it, and once more after each change.
+TEST_F(ProfileTest, LookUpsInAnUnchangedFileParseItOnce) {
+    std::string text;
+    for (int s = 0; s < 40; ++s) {
+        text += "[device" + std::to_string(s) + "]\r\n";
+        for (int k = 0; k < 50; ++k)
+            text += "KEY" + std::to_string(k) + "=" + std::to_string(s * 100 + k) + "\r\n";
+    }
+    platform::testing::WriteFile(unix_, text);
+    const size_t before = ProfileFileParses();
+    char buf[4096];
+    for (int s = 0; s < 40; ++s) {
+        const std::string section = "device" + std::to_string(s);
+        for (int k = 0; k < 50; k += 7) {
+            EXPECT_EQ(UINT(s * 100 + k), GetPrivateProfileIntA(section.c_str(), ("key" + std::to_string(k)).c_str(), -1,
+                                                                 name_.c_str()));
+            GetPrivateProfileStringA(section.c_str(), "KEY1", "", buf, sizeof buf, name_.c_str());
+        }
+        GetPrivateProfileSectionA(section.c_str(), buf, sizeof buf, name_.c_str());
+    }
+    GetPrivateProfileSectionNamesA(buf, sizeof buf, name_.c_str());
+    EXPECT_EQ(before + 1, ProfileFileParses());
+    platform::testing::WriteFile(unix_, text + "[late]\r\nk=1\r\n");
+    for (int n = 0; n < 3; ++n)
+        EXPECT_EQ(1u, GetPrivateProfileIntA("late", "k", 0, name_.c_str()));
+    EXPECT_EQ(before + 2, ProfileFileParses());
+}
+
 } // namespace
