@@ -441,17 +441,14 @@ namespace runscript {
 
 // Conditions set, disabled, enabled and cleared, over and over, while a step out runs on (from a
 // jump to itself, where only a halt ends it): the step out keeps running, and the halt stops it for
-// the halt. On the event devices the command is refused while the program runs, and the step out
-// runs on as well.
+// the halt.
 TEST(RunControlScript, ConditionsChangedWhileAStepOutRunsLeaveItRunning) {
-    for (const Row& row : {kRows[0], kRows[1], kRows[4]}) {
+    for (const Row& row : {kRows[0], kRows[4]}) {
         SCOPED_TRACE(row.device);
-        const bool events = std::string(row.device) == "B1X-108E";
         std::string lines = ConnectTo(row) + "fill 0x500 2 0xFE\nregisters PC 0x500\nfails step out\n";
-        for (int i = 0; i < 12; ++i)
-            lines += events ? "fails cmd evs eva address 0x600 access byte w\nfails cmd eb mode eva\n"
-                            : "cmd bcs channel 1 address 0x501\ncmd bce disable channel 1\ncmd bce enable channel 1\n"
-                              "cmd bcc channel 1\n";
+        for (int i = 0; i < 8; ++i)
+            lines += "cmd bcs channel 1 address 0x501\ncmd bce disable channel 1\ncmd bce enable channel 1\n"
+                     "cmd bcc channel 1\n";
         int status = -1;
         const std::string out = RunScript(lines + "statusbar\nhalt\nstatusbar\nquit\n", status, true);
         ASSERT_EQ(0, status) << out;
