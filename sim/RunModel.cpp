@@ -237,6 +237,10 @@ void RunModel::NoteAccess(uint32_t address, const uint8_t* bytes, size_t n, bool
 void RunModel::Push(uint32_t value, int bytes) {
     uint32_t& sp = StackPointer();
     sp = (sp - uint32_t(bytes)) & 0xFFFF;
+    if (!chip_.Readable(sp, size_t(bytes))) {
+        stackFault_ = true;
+        return;
+    }
     for (int i = 0; i < bytes; ++i) {
         const uint8_t b = uint8_t(value >> (8 * i));
         chip_.Memory().Write(sp + uint32_t(i), &b, 1);
@@ -247,8 +251,12 @@ void RunModel::Push(uint32_t value, int bytes) {
 uint32_t RunModel::Pop(int bytes) {
     uint32_t& sp = StackPointer();
     uint8_t raw[4] = {};
-    chip_.Memory().Read(sp, raw, size_t(bytes));
-    NoteAccess(sp, raw, size_t(bytes), false);
+    if (chip_.Readable(sp, size_t(bytes))) {
+        chip_.Memory().Read(sp, raw, size_t(bytes));
+        NoteAccess(sp, raw, size_t(bytes), false);
+    } else {
+        stackFault_ = true;
+    }
     sp = (sp + uint32_t(bytes)) & 0xFFFF;
     return Le(raw, bytes);
 }
@@ -268,6 +276,12 @@ bool RunModel::Step() {
     }
     const uint8_t op = Byte(pc);
     const uint8_t b1 = Byte(pc + 1), b2 = Byte(pc + 2), b3 = Byte(pc + 3);
+    // A stack where the chip has no memory holds nothing: the processor stops at the instruction
+    // that pushes or pops there, as at one it cannot run, with its registers as they were (a
+    // frame's FB included) and nothing written.
+    const uint32_t flagsBefore = flags_, uspBefore = usp_, ispBefore = isp_;
+    const auto registersBefore = chip_.Registers();
+    stackFault_ = false;
     if (op == settings_.breakCode) {
         Stop(kSoftwareBreak, pc);
         return false;
@@ -323,6 +337,14 @@ bool RunModel::Step() {
             Stop(kIllegal, pc + 1);
             return false;
         }
+    }
+    if (stackFault_) {
+        flags_ = flagsBefore;
+        usp_ = uspBefore;
+        isp_ = ispBefore;
+        chip_.Registers() = registersBefore;
+        Stop(kIllegal, pc + 1);
+        return false;
     }
     state_.pc = next & settings_.pcMask;
     return true;

@@ -732,7 +732,7 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
     // The protocol type 0 board keeps the program and its reset vector, downloaded into the
     // firmware's own block, through a Keep Flash connect, and runs from that vector.
     EXPECT_TRUE(Has(run.out, "> dialog check 1223 1\n> dialog ok\n[dialog] Connecting\n")) << run.out;
-    EXPECT_TRUE(Has(run.out, "> memory 0x8000 8\n00008000  EB 40 00 0A EB 20 00 00\n> memory 0xFFFC 4\n"
+    EXPECT_TRUE(Has(run.out, "> memory 0x8000 8\n00008000  EB 40 00 08 EB 20 00 00\n> memory 0xFFFC 4\n"
                              "0000FFFC  00 80 00 FF\n> reset\n"))
         << run.out;
     EXPECT_TRUE(Has(run.out, "reset: PC=008000\n")) << run.out;

@@ -436,3 +436,85 @@ TEST(RunControlScript, AStepOfAJumpToItselfMoved) {
 }
 
 } // namespace runscript
+
+namespace runscript {
+
+// Conditions set, disabled, enabled and cleared, over and over, while a step out runs on (from a
+// jump to itself, where only a halt ends it): the step out keeps running, and the halt stops it for
+// the halt.
+TEST(RunControlScript, ConditionsChangedWhileAStepOutRunsLeaveItRunning) {
+    for (const Row& row : {kRows[0], kRows[4]}) {
+        SCOPED_TRACE(row.device);
+        std::string lines = ConnectTo(row) + "fill 0x500 2 0xFE\nregisters PC 0x500\nfails step out\n";
+        for (int i = 0; i < 8; ++i)
+            lines += "cmd bcs channel 1 address 0x501\ncmd bce disable channel 1\ncmd bce enable channel 1\n"
+                     "cmd bcc channel 1\n";
+        int status = -1;
+        const std::string out = RunScript(lines + "statusbar\nhalt\nstatusbar\nquit\n", status, true);
+        ASSERT_EQ(0, status) << out;
+        EXPECT_TRUE(Has(AnswerTo(out, "statusbar", 0), "RUNNING")) << out;
+        const std::string halted = AnswerTo(out, "statusbar", 0) + AnswerTo(out, "halt");
+        EXPECT_TRUE(Has(halted, "+++:BREAK KEY\n")) << out;
+        EXPECT_FALSE(Has(halted, "stopped already")) << out;
+        EXPECT_TRUE(Has(AnswerTo(out, "statusbar", 1), "+++:BREAK KEY")) << out;
+    }
+}
+
+} // namespace runscript
+
+namespace runscript {
+
+// A stack where the device has no memory holds nothing (the B1X-102's RAM ends at 0x7FF): the call
+// that would push there does not run, a step of it and a go to it stop there for it, with the stack
+// pointer as it was; with the stack in RAM the same call runs.
+TEST(RunControlScript, ACallWhoseStackLiesWhereNoMemoryIsStopsThere) {
+    const Row& row = kRows[0];
+    ASSERT_STREQ("B1X-102", row.device);
+    const Facts f(Device{row.group, row.device});
+    int status = -1;
+    const std::string out =
+        RunScript(LoopAtItsStart(row, f) + "registers ISP 0xA00\nstep into\nstep into\nregisters\nregisters PC " +
+                      f.At(0) + "\ngo\nwait\nregisters ISP 0x800\nregisters PC " + f.At(kCall) + "\nstep into\nquit\n",
+                  status, true);
+    ASSERT_EQ(0, status) << out;
+    const std::string call = AnswerTo(out, "step into", 1);
+    EXPECT_TRUE(Has(call, "stopped at " + f.Pc(kCall) + ": the program did not move\n")) << out;
+    EXPECT_TRUE(Has(call, "+++:ILLEGAL INSTRUCTION\n")) << out;
+    EXPECT_FALSE(Has(call, "STEP END")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "registers", 0), "ISP  0A00")) << out;
+    EXPECT_TRUE(Has(Stop(out, 0), "stopped at " + f.Pc(kCall) + "\n")) << out;
+    EXPECT_TRUE(Has(Stop(out, 0), "+++:ILLEGAL INSTRUCTION\n")) << out;
+    const std::string inRam = AnswerTo(out, "step into", 2);
+    EXPECT_TRUE(Has(inRam, "stopped at " + f.Pc(kRoutine) + "\n")) << out;
+    EXPECT_TRUE(Has(inRam, "+++:ONE STEP END\n")) << out;
+}
+
+// The installed demonstration runs on every device whose program flash holds it: its steps reach the
+// routine through the call and the handler through the software interrupt, and a go runs until the
+// halt.
+TEST(RunControlScript, TheInstalledDemonstrationRunsOnEveryDeviceThatHoldsIt) {
+    const Row rows[] = {{"B1X-100", "B1X-100", "B1X-104", 0},
+                        {"B1X-100", "B1X-100", "B1X-102", 0},
+                        {"B1X-100", "B1X-100", "B1X-108E", 0},
+                        {"B1X-100", "B1X-100", "B1X-106M", 0},
+                        {"B1X-300", "B1X-300", "B1X-304", 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.device);
+        std::string lines = ConnectTo(row) + "download RunDemo.mot\nreset\n";
+        for (int i = 0; i < 10; ++i)
+            lines += "step into\n";
+        int status = -1;
+        const std::string out =
+            RunScript(lines + "registers\ngo\nhalt\nquit\n", status, true, "ZOR_STOP_WAIT_MS=1500 ");
+        ASSERT_EQ(0, status) << out;
+        // 0x8012 the call, 0x8030 the routine, 0x8016 the software interrupt, 0x8040 its handler.
+        EXPECT_TRUE(Has(AnswerTo(out, "step into", 4), "stopped at PC=008030\n")) << out;
+        EXPECT_TRUE(Has(AnswerTo(out, "step into", 9), "stopped at PC=008040\n")) << out;
+        EXPECT_FALSE(Has(out, "ILLEGAL INSTRUCTION")) << out;
+        EXPECT_FALSE(Has(out, "did not move")) << out;
+        EXPECT_TRUE(Has(AnswerTo(out, "registers"), "ISP  07FC")) << out;
+        EXPECT_TRUE(Has(AnswerTo(out, "halt"), "+++:BREAK KEY\n")) << out;
+    }
+}
+
+} // namespace runscript

@@ -500,11 +500,18 @@ int CBreakConditionManager::AddChannelAtAddress(int channel, DWORD address, int)
 void CBreakConditionManager::SendToEngine(const char* text) const {
     CCommandEngine* engine = TheCommandEngine();
     if (!engine) return;
+    // The engine has one response buffer: while the program runs or steps, the run worker takes a
+    // stop's report from it under the memory lock. The command and the fetch of its answer go under
+    // the same lock, or the command's text wipes out the report of a stop between the two (a step out
+    // would end without saying why) and the fetch would take the run's report for the command's.
+    MemoryLockScope lock;
+    lock.Hold(1);
     engine->BcCommand(text);
-    // The engine's answer to a "BC" text is fetched and dropped unread.
+    // The engine's answer to a "BC" text is fetched and dropped unread: that answer alone, whatever
+    // a running program does (its stop is the run worker's to poll and report).
     if (CMonitorResponseReader* reader = TheResponseReader()) {
         MonitorResponse* response = nullptr;
-        reader->PollResponse(&response);
+        reader->GetResponse(&response);
         if (response && TheDriverInterface()) TheDriverInterface()->FreeResponse(response);
     }
 }

@@ -445,7 +445,7 @@ TEST_F(SingleStepTest, TheInstalledProgramStepsFromItsResetVector) {
         }
     }
     EXPECT_EQ(0x09000u, Cache()[15]);
-    EXPECT_EQ(0x0A00u, Cache()[kSlotStack]);
+    EXPECT_EQ(0x0800u, Cache()[kSlotStack]); // the top of the smallest RAM among the devices that run it
 }
 
 // ---- Fault roads
