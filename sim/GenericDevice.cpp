@@ -9,7 +9,11 @@ namespace sim {
 namespace {
 
 void Endpoint(std::vector<uint8_t>& d, uint8_t address) {
-    d.insert(d.end(), {7, 5, address, 2, uint8_t(kGenericPacketSize), uint8_t(kGenericPacketSize >> 8), 0});
+    // Byte by byte: an initializer list inserted into the descriptor makes the release build warn of
+    // bounds it cannot exceed.
+    for (const uint8_t byte : {uint8_t(7), uint8_t(5), address, uint8_t(2), uint8_t(kGenericPacketSize),
+                               uint8_t(kGenericPacketSize >> 8), uint8_t(0)})
+        d.push_back(byte);
 }
 
 } // namespace

@@ -84,6 +84,7 @@ Outcome Console::Connect(const Args& args) {
     m_dialogCancelled = false;
     m_dialogUnanswered = false;
     const size_t boxes = m_tracker ? m_tracker->Boxes() : 0;
+    const size_t outputBefore = m_ide.host.Output().size();
     BSTR b = platform::AnsiToBstr(name.c_str());
     HRESULT hr = target->Initialize(b);
     SysFreeString(b);
@@ -97,7 +98,9 @@ Outcome Console::Connect(const Args& args) {
         m_out << "connect: " << m_tracker->LastBoxText() << " (" << name << " is not connected)\n";
         return Outcome::Failed;
     }
-    if (hr == E_FAIL && m_dialogUnanswered) {
+    // A target that said on its output why the connection failed (a board of another device) failed
+    // for that reason, not for a dialog the input had no line for: its lines come before the result.
+    if (hr == E_FAIL && m_dialogUnanswered && m_ide.host.Output().size() == outputBefore) {
         m_out << "connect: cancelled: the input had no line left for the open dialog (" << name
               << " is not connected)\n";
         return Outcome::Failed;

@@ -271,7 +271,10 @@ Outcome Console::Registers(const Args& args) {
                                          [&](const RegisterColumn& c) { return Lower(c.name) == Lower(args[0]); });
         if (column == std::end(kRegisterColumns)) {
             std::string names;
-            for (const RegisterColumn& c : kRegisterColumns) names += (names.empty() ? "" : " ") + std::string(c.name);
+            for (const RegisterColumn& c : kRegisterColumns) {
+                if (!names.empty()) names += ' ';
+                names += c.name;
+            }
             return Misused("registers: no register " + args[0] + " (the registers: " + names + ")");
         }
         const unsigned long long most = column->bytes == 3 ? 0xFFFFFFull : 0xFFFFull;

@@ -61,6 +61,26 @@ TEST(TargetTruthScript, ADownloadOutsideTheDeviceFails) {
     EXPECT_FALSE(Has(out, "never")) << out;
 }
 
+// A board of another device than the one the sheet chose fails the boot, and the console says why:
+// which device the board holds and which one was chosen, before the connection's failure, not that a
+// dialog was cancelled. The board's own device connects.
+TEST(TargetTruthScript, AConnectToABoardOfAnotherDeviceNamesBoth) {
+    const std::string sheet = "connect\ndialog pick 1003 B1X-300\ndialog pick 1222 ";
+    const std::string pages = "\ndialog next\ndialog next\ndialog next\ndialog finish\n";
+    int status = -1;
+    std::string out = RunScript("board B1X-300 B1X-316\n" + sheet + "B1X-318" + pages + "echo never\n", status, true);
+    EXPECT_EQ(1, status) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "dialog finish"),
+                    "The emulator's board holds the B1X-316, while the Emulator Setting chose the B1X-318: choose the "
+                    "board's device, or connect a board of the B1X-318.\n"
+                    "Initialize Tarnex Brindle1X: 0x80004005 (Unspecified failure)\n"))
+        << out;
+    EXPECT_FALSE(Has(out, "cancelled")) << out;
+    out = RunScript("board B1X-300 B1X-316\n" + sheet + "B1X-316" + pages + "quit\n", status, true);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_FALSE(Has(out, "The emulator's board holds")) << out;
+}
+
 // A write or read that the emulator does not answer fails: neither a success code nor 0xFF bytes
 // are shown for it, and a script stops there. The fault is put into the board the console runs on.
 class TargetTruthScriptTest : public hosttest::ConsoleOnBoard {

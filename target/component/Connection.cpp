@@ -61,6 +61,8 @@ bool CancelRequested() {
 DWORD CheckAndResetCpu() {
     CMonitorControl* monitor = TheMonitorControl();
     DWORD status = monitor->CheckFirmwareId();
+    // A board of another device than the one chosen fails the boot: the output says which two.
+    if (status == kFirmwareOtherChip) WriteTargetOutput(monitor->OtherChipText().c_str());
     if (status == 0) status = monitor->ApplyEndian();
     if (status == 0) status = monitor->ResetCpu();
     if (CTargetPlatform* platform = TheTargetPlatform()) platform->ClearPendingFlag();

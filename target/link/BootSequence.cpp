@@ -6,6 +6,7 @@
 
 #include "common/MotFileReader.h"
 #include "target/link/MonitorControl.h"
+#include "target/base/TargetAccess.h"
 #include "target/base/TargetMessage.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"
@@ -437,7 +438,11 @@ int BootAndDownloadFirmware(int eraseFlag) {
     if (!written) return Fail("Error downloading firmware file");
     if (!JumpToFirmware(ops)) return Fail("Error jumping to firmware program");
     CMonitorControl& control = *TheMonitorControl();
-    if (control.CheckFirmwareId() != 0) return Fail("Error checking firmware version");
+    if (const DWORD checked = control.CheckFirmwareId(); checked != 0) {
+        // A board of another device than the one chosen: the output says which two.
+        if (checked == kFirmwareOtherChip) WriteTargetOutput(control.OtherChipText().c_str());
+        return Fail("Error checking firmware version");
+    }
     if (control.InitDebugMode() != 0) return Fail("Error resetting cpu");
     return InitialiseDebugger(true);
 }

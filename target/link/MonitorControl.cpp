@@ -1,10 +1,13 @@
 #include "target/link/MonitorControl.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/com/HResult.h"
 #include "platform/win/Clock.h"
+#include "platform/win/Profile.h"
 #include "target/link/EngineResponse.h"
 #include "target/link/EmulatorLink.h"
 #include "target/link/EmulatorPacket.h"
@@ -45,7 +48,35 @@ DWORD CMonitorControl::CheckFirmwareId() {
     if (status != 0) return kFirmwareUnknown;
     const DeviceDescription& device = TheDevice();
     if (std::strcmp(identity, device.firmId) != 0) return kFirmwareUnknown;
-    return BYTE(word) == device.chipId[1] ? 0 : kFirmwareOtherChip;
+    m_answeredChip = BYTE(word);
+    return m_answeredChip == device.chipId[1] ? 0 : kFirmwareOtherChip;
+}
+
+std::string CMonitorControl::OtherChipText() const {
+    // The firmware answers only the low byte of the chip's identity: every device of the group whose
+    // CHIP ID ends in it is named.
+    std::string board;
+    for (int i = 0; i < GetDeviceCount(); ++i) {
+        char chip[16] = {};
+        GetPrivateProfileStringA(GetDeviceListName(i), "CHIP ID", "", chip, sizeof chip, GetDeviceFilePath());
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(chip, &end, 16);
+        if (!chip[0] || *end || BYTE(value) != m_answeredChip) continue;
+        board += std::string(board.empty() ? "" : " or the ") + GetDeviceListName(i);
+    }
+    char text[320];
+    const std::string chosen = GetSelectedDeviceName();
+    if (board.empty())
+        std::snprintf(text, sizeof text,
+                      "The emulator's board holds a chip of identity H'%02X, which no device of this group has, "
+                      "while the Emulator Setting chose the %s (H'%02X).",
+                      unsigned(m_answeredChip), chosen.c_str(), unsigned(TheDevice().chipId[1]));
+    else
+        std::snprintf(text, sizeof text,
+                      "The emulator's board holds the %s, while the Emulator Setting chose the %s: choose the board's "
+                      "device, or connect a board of the %s.",
+                      board.c_str(), chosen.c_str(), chosen.c_str());
+    return text;
 }
 
 LinkStatusWord CMonitorControl::DownloadFirmware(int kind) {

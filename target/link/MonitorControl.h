@@ -3,6 +3,7 @@
 // emulator's firmware: the firmware identity check, the CPU reset with the register cache set to
 // the device's start values, and the debug-mode reset.
 #include <cstdint>
+#include <string>
 
 #include "platform/win/WinTypes.h"
 #include "target/link/CommStatus.h"
@@ -21,6 +22,10 @@ public:
     virtual ~CMonitorControl() = default;
 
     DWORD CheckFirmwareId();
+    // After CheckFirmwareId answered kFirmwareOtherChip: which device the emulator's board holds (the
+    // devices of the group file whose CHIP ID ends in the chip byte the firmware answered) and which
+    // one the Emulator Setting chose, in one sentence.
+    std::string OtherChipText() const;
     // The targets are little-endian for every protocol type.
     DWORD ApplyEndian() { return 0; }
     DWORD ResetCpu();
@@ -32,6 +37,9 @@ public:
     // The session's downloads; a download that succeeded leaves no flash block marked dirty.
     LinkStatusWord DownloadFirmware(int kind);
     LinkStatusWord DownloadFlashWriteProgram();
+
+private:
+    BYTE m_answeredChip = 0; // the chip byte of the last identity reply
 };
 
 // The process-wide object (null until the connection made it).

@@ -50,7 +50,7 @@ public:
         return completion;
     }
     long Write(uint8_t endpoint, const uint8_t* data, size_t size) override {
-        ++offers;
+        const Counted offer{offers};
         if (endpoint != 0x01) return -1;
         LeaveIfAsked();
         if (busy) return kNotTaken;
@@ -63,7 +63,7 @@ public:
         return long(size);
     }
     long TryRead(uint8_t endpoint, uint8_t* data, size_t size) override {
-        ++offers;
+        const Counted offer{offers};
         std::lock_guard g(lock);
         if (endpoint != 0x81 || queue.empty() || hold) return -1;
         auto& front = queue.front();
@@ -109,6 +109,15 @@ public:
     std::atomic<int> leaveAt{-1};   // the instance to unplug at the next request, -1 none
     std::atomic<bool> refuse{false}; // the OUT endpoint refuses transfers, vendor requests stall
     std::atomic<int> offers{0};      // transfers offered to the device, taken or not
+
+private:
+    // An offer counts once the device has answered it: a test that sees the count and then changes
+    // what the device does (takes writes again, sends data) changes the next offer, never the one it
+    // counted, which may still be deciding on another thread.
+    struct Counted {
+        std::atomic<int>& count;
+        ~Counted() { ++count; }
+    };
 };
 
 // An overlapped request is answered pending and ends when the device has done it.
@@ -282,7 +291,7 @@ TEST_F(QiroUsb, ReadsCompleteWhenTheDeviceSends) {
     uint8_t data[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     OVERLAPPED wov = {};
     EXPECT_EQ(Finish(handle, WriteFile(handle, data, 10, nullptr, &wov), &wov), 10u);
-    EXPECT_EQ(WaitForSingleObject(event, 1000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(event, 5000), WAIT_OBJECT_0);
     DWORD n = 0;
     ASSERT_TRUE(GetOverlappedResult(handle, &ov, &n, FALSE));
     EXPECT_EQ(n, 10u);

@@ -62,6 +62,12 @@ TEST_F(MonitorControlTest, TheFirmwareIdentityNamesTheDeviceAndItsChip) {
     }
     LinkRunning = 0;
     LinkStopMark = 0;
+    // Another chip than any device of the group has is named by the identity the firmware answered.
+    std::strcpy(TheDevice().firmId, sim::FirmwareCommands::kIdentity);
+    TheDevice().chipId[1] = 0x04;
+    ASSERT_EQ(kFirmwareOtherChip, control.CheckFirmwareId());
+    EXPECT_NE(std::string::npos, control.OtherChipText().find("identity H'00, which no device of this group has"))
+        << control.OtherChipText();
 
     // A refused identity request.
     firmware->ForceStatus(0x5A01, LinkWord('P', 'E'));
