@@ -157,7 +157,7 @@ protected:
         noBreak = false;
         ResetProgram();
         for (int step = 0; step < kSteps && failure.empty(); ++step) {
-            switch (Pick(20)) {
+            switch (Pick(22)) {
             case 0: case 1: case 2: SetBreakpoint(); break;
             case 3: case 4: ChangeBreakpoint(); break;
             case 5: case 6: case 7: SetCondition(); break;
@@ -169,10 +169,9 @@ protected:
             case 16: Step("out"); break;
             case 17: SetPc(); break;
             case 18: ResetProgram(); break;
+            case 19: case 20: ChangeMode(); break;
             default:
-                if (Pick(3) == 0) Reconnect();
-                else if (Pick(2)) ChangeMode();
-                else Go();
+                if (Pick(3) == 0) Reconnect(); else Go();
                 break;
             }
             if (failure.empty() && step % 6 == 5) CheckLists();
