@@ -1,22 +1,25 @@
 // A model of run control: seeded random sequences of what a user does at zorhost's console on the
-// simulated board of each installed device, against a program generated for the sequence (a main
-// loop of no-operations, the instructions the debugger carries out itself at a step or a go's first
-// instruction (flag loads and stores, the interrupt table base's pair), a flag load the processor
-// runs, and calls; routines that call routines and return, a few hundred bytes in the program
-// flash; past the loop's end, reached only by a PC set there, a call of a routine that holds a break
-// code of the program's own or an instruction the processor does not know) and a reference
-// interpreter of the same instructions. The steps set, enable, disable and remove PC breakpoints;
-// set, enable, disable and clear break conditions on every channel the device offers
-// (program-counter conditions, and the stack-byte access conditions of the device with an
-// address-break unit) and ask for those it refuses (an access condition where the break hardware
-// matches program fetches alone, a fourth channel beside the data break point), which change
-// nothing; on the event-controller devices set events A and B on the stack bytes and choose their
-// combination; go from wherever the program stands, now and then without breaks; step into, over
-// and out, halt a step out that runs on; halt, reset, set the
-// PC, and now and then disconnect and connect with Keep Flash. After each run step the stop's PC,
-// stack pointer and cause are the first stop the reference meets from where the program stood with
-// the stops enabled at that moment, and the lists (break list, cmd bcd, cmd evd, cmd eb) say what
-// the model holds. A failing sequence is printed as the console lines that replay it.
+// simulated board of each installed device, against a program generated for the sequence and a
+// reference interpreter of the same instructions. The program holds every instruction form of the
+// processor's tables (docs/simulated-cpu.md; a census holds the two alike): a main loop that may set
+// its stack first, of no-operations, the instructions the debugger carries out itself at a step or a
+// go's first instruction (flag loads and stores to a register or the data word, the interrupt table
+// base's pair), register loads, software interrupts whose handlers return from interrupt (where the
+// program lies below 0x10000), and calls; routines that call routines and return; past the loop's
+// end, reached only by a PC set there, a call of a routine that holds a break code of the program's
+// own or an instruction the processor does not know; and a reset vector. The steps set, enable,
+// disable and remove PC breakpoints; set, enable, disable and clear break conditions on every channel
+// the device offers and events, each kind its commands offer in turn (the words of their syntax in
+// "cmd help" and the values their refusals list: a census per sequence), and ask for the kinds the
+// device refuses, which change nothing; choose the events' combination; go from wherever the program
+// stands, with the emulation mode Normal or No break as last chosen, set conditions while a go or a
+// step out runs; step into, over and out, halt a step out that runs on; halt, reset, set the PC, and
+// now and then disconnect and connect with Keep Flash and go on from where that connect left the
+// program. After each run step the stop's PC, stack pointer and cause are the first stop the
+// reference meets from where the program stood with the stops enabled at that moment, the branch
+// trace (on the device with a trace) holds the go's branches, and the lists (break list, cmd bcd,
+// cmd evd, cmd eb) say what the model holds. A failing sequence is printed as the console lines that
+// replay it.
 //
 // ZOR_RUN_MODEL_SEQUENCES=N runs N sequences instead of the fixed set; ZOR_RUN_MODEL_SEED=S runs the
 // sequence of seed S alone.
@@ -26,12 +29,14 @@
 #include <chrono>
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -56,24 +61,46 @@ constexpr int kSteps = 24;
 constexpr int kRunLimit = 20000;
 // The routines' place after the main loop's start, beyond the longest loop.
 constexpr unsigned kRoutines = 0x80;
+// The software interrupts' vectors in the program's table (one routine's room).
+constexpr unsigned kVectors = 4;
+// The data word the flag instructions store to and load from: above the stack's top, where no
+// frame lies.
+constexpr unsigned kDataWord = 0x22;
 
 enum Direction { kWrite = 1, kRead = 2, kBoth = 3 };
 
-// The program state the reference follows: the PC, the stack pointer and the return addresses
-// pushed (three bytes each).
+// A frame on the stack: a call's return address (three bytes), or a software interrupt's 16-bit
+// return address and the flag register (four bytes, the flags 0 in the model's programs).
+struct Frame {
+    unsigned value = 0, size = 3;
+};
+// The program state the reference follows: the PC, the stack pointer and the frames pushed.
 struct Cpu {
     unsigned pc = 0, sp = 0;
-    std::vector<unsigned> frames;
+    std::vector<Frame> frames;
 };
 struct Access {
     unsigned address;
     Direction direction; // kWrite or kRead
+    unsigned value;      // the byte written or read
 };
+
+// Whether two addresses are alike above their low `ignored` bits.
+inline bool Alike(unsigned a, unsigned b, int ignored) {
+    return ((a ^ b) & ~((1u << ignored) - 1) & 0xFFFFFF) == 0;
+}
 
 struct Channel {
     bool set = false, enabled = false;
     unsigned address = 0;
     Direction access = Direction(0); // 0: a program-counter condition
+    int cycle = 0;                   // m1 to m3: the low 4, 8 or 12 address bits left out
+    bool hasData = false;
+    unsigned data = 0; // the byte accessed
+    bool Matches(const Access& a) const {
+        return set && enabled && access && (access & a.direction) && Alike(address, a.address, 4 * cycle) &&
+               (!hasData || data == a.value);
+    }
 };
 struct Breakpoint {
     unsigned address = 0;
@@ -84,7 +111,13 @@ struct Event {
     bool set = false;
     unsigned address = 0;
     Direction direction = kWrite;
-    bool Matches(const Access& a) const { return set && a.address == address && (direction & a.direction) != 0; }
+    int maskBits = 0; // the low address bits left out
+    bool hasData = false;
+    unsigned data = 0, dataMask = 0; // the bits of the byte accessed that are compared
+    bool Matches(const Access& a) const {
+        return set && Alike(address, a.address, maskBits) && (direction & a.direction) != 0 &&
+               (!hasData || ((a.value ^ data) & dataMask & 0xFF) == 0);
+    }
 };
 
 // A stop the reference predicts: the program's state there and the cause's text.
@@ -100,8 +133,17 @@ protected:
         rng.seed(seed);
         device_ = BeginSequence(seed, "runmodel");
         facts = std::make_unique<Facts>(device_);
-        Generate();
         Do("connect");
+        // The program sets the stack the reset gives it, and keeps its data word above that.
+        Do("reset");
+        unsigned pc = 0;
+        if (!ReadRegisters(pc, stackTop)) return Report(seed);
+        LearnKinds();
+        // The device with a trace records the branches of each go.
+        trace = HexKey(facts->file, device_.name, "TRACE") == 1;
+        if (trace) Do("cmd et type br");
+        Generate();
+        platform::testing::WriteFile(folder + "/loop.mot", program);
         Do("download " + folder + "/loop.mot");
         channels.assign(size_t(Count(Do("breakwindow 1"), "Break condition")), Channel{});
         fourChannel = HexKey(facts->file, device_.name, "HWBREAK") == 1;
@@ -111,10 +153,11 @@ protected:
         breaks.clear();
         eventA = eventB = Event{};
         mode = "none";
-        stackTop = 0;
+        traceFull = "off";
+        noBreak = false;
         ResetProgram();
         for (int step = 0; step < kSteps && failure.empty(); ++step) {
-            switch (Pick(20)) {
+            switch (Pick(22)) {
             case 0: case 1: case 2: SetBreakpoint(); break;
             case 3: case 4: ChangeBreakpoint(); break;
             case 5: case 6: case 7: SetCondition(); break;
@@ -126,13 +169,41 @@ protected:
             case 16: Step("out"); break;
             case 17: SetPc(); break;
             case 18: ResetProgram(); break;
+            case 19: case 20: ChangeMode(); break;
             default:
                 if (Pick(3) == 0) Reconnect(); else Go();
                 break;
             }
             if (failure.empty() && step % 6 == 5) CheckLists();
         }
+        // The kinds the steps left unsent, each set and run once.
+        for (int sweep = 0; sweep < 30 && failure.empty() && std::any_of(offered.begin(), offered.end(), [this](const std::string& w) { return !sent.count(w); }); ++sweep) {
+            // The data break point's kinds want the fourth channel free.
+            if (accessChannel >= 0 && size_t(accessChannel) + 1 < channels.size() && channels[size_t(accessChannel) + 1].set) {
+                Do("cmd bcc");
+                for (Channel& c : channels)
+                    c = Channel{};
+            }
+            if (sweep % 3 == 0) SetCondition();
+            else if (sweep % 3 == 1 || !eventDevice) SetDataStop();
+            else SetEvent();
+            if (sweep % 3 == 2) Go();
+        }
+        if (failure.empty()) CheckKindsSent();
         if (failure.empty()) CheckLists();
+        return Report(seed);
+    }
+    // The instruction forms of the program the sequence of `seed` runs (with a stack of its own).
+    std::set<std::string> FormsOf(unsigned seed) {
+        rng.seed(seed);
+        const std::vector<Device> devices = InstalledDevices();
+        device_ = devices[seed % devices.size()];
+        facts = std::make_unique<Facts>(device_);
+        stackTop = 0x0C00;
+        Generate();
+        return forms;
+    }
+    std::string Report(unsigned seed) {
         Unplug();
         if (failure.empty()) return "";
         return "seed " + std::to_string(seed) + " on " + device_.name + ": " + failure +
@@ -150,40 +221,88 @@ private:
         for (unsigned b : bytes)
             image[at++] = (unsigned char)(b);
     }
+    // The instruction forms the program holds, by the names the census gives them.
+    void Note(const std::string& form) { forms.insert(form); }
     // A call of the routine at `to` from `at`: relative when it reaches, else a 16-bit or a 24-bit
     // absolute call; on the 24-bit devices by their own opcodes (a relative call of a byte or of 16
     // bits, or a 24-bit one), the calls the target steps over there.
     void Call(unsigned& at, unsigned to) {
         const int relative = int(to) - int(at + 2);
         if (facts->protocol == 3) {
-            if (relative >= -128 && relative < 128 && Pick(2)) return Put(at, {0xDD, unsigned(relative) & 0xFF});
+            if (relative >= -128 && relative < 128 && Pick(2)) {
+                Note("DD");
+                return Put(at, {0xDD, unsigned(relative) & 0xFF});
+            }
             const unsigned wide = unsigned(int(to) - int(at + 3)) & 0xFFFF;
-            if (Pick(2)) return Put(at, {0xCF, wide & 0xFF, wide >> 8});
+            if (Pick(2)) {
+                Note("CF");
+                return Put(at, {0xCF, wide & 0xFF, wide >> 8});
+            }
+            Note("CD");
             return Put(at, {0xCD, to & 0xFF, to >> 8 & 0xFF, to >> 16 & 0xFF});
         }
-        if (relative >= -128 && relative < 128 && Pick(2)) return Put(at, {0xEF, unsigned(relative) & 0xFF});
-        if (to < 0x10000 && Pick(2)) return Put(at, {0xF5, to & 0xFF, to >> 8 & 0xFF});
+        if (relative >= -128 && relative < 128 && Pick(2)) {
+            Note("EF");
+            return Put(at, {0xEF, unsigned(relative) & 0xFF});
+        }
+        if (to < 0x10000 && Pick(2)) {
+            Note("F5");
+            return Put(at, {0xF5, to & 0xFF, to >> 8 & 0xFF});
+        }
+        Note("FD");
         Put(at, {0xFD, to & 0xFF, to >> 8 & 0xFF, to >> 16 & 0xFF});
     }
-    // n instructions that go on to the next one: a no-operation, or now and then one of the
-    // instructions the debugger carries out itself at a step or a go's first instruction (the flag
-    // register stored to and loaded from R0, the interrupt table's base in two halves; `wide` allows
-    // the eight bytes of the pair) or the flag register loaded with 0, which the processor runs.
-    void Nops(unsigned& at, int n, bool wide = false, bool shortOnes = false) {
+    // A software interrupt's frame holds a 16-bit return address: the devices whose program lies
+    // below 0x10000 take them.
+    bool Interrupts() const { return facts->base + 0x400 < 0x10000; }
+    // n instructions that go on to the next one: mostly a no-operation; the flag register stored
+    // to and loaded from R0 or the data word, the instructions the debugger carries out itself at a
+    // step or a go's first instruction (with `wide` also the interrupt table base's pair, eight
+    // bytes); the flag register loaded with 0, USP, SB or FB loaded with any value; a software
+    // interrupt where the device takes them. `shortOnes` keeps to the two-byte forms (a routine's
+    // room), `inHandler` leaves the interrupt out.
+    void Nops(unsigned& at, int n, bool wide = false, bool shortOnes = false, bool inHandler = false) {
         for (int i = 0; i < n; ++i) {
-            const int pick = Pick(wide ? 10 : 8);
-            switch (shortOnes && pick >= 2 ? 7 : pick) {
-            case 0: Put(at, {0x7B, 0xB0}); break;
-            case 1: Put(at, {0x7A, 0xB0}); break;
-            case 2: Put(at, {0xEB, 0x30, 0x00, 0x00}); break;
-            case 8: Put(at, {0xEB, 0x20, 0x00, 0x00, 0xEB, 0x10, 0x00, 0x00}); break;
-            default: Put(at, {0x04}); break;
+            auto allowed = [&](int pick) {
+                return (!shortOnes || pick == 0 || pick == 1 || pick == 6) && (pick != 6 || (Interrupts() && !inHandler)) &&
+                       (pick != 14 || wide);
+            };
+            // Each form in turn first (so that every program holds most of them), then any.
+            int pick = Pick(wide ? 16 : 14);
+            for (auto it = turns.begin(); it != turns.end(); ++it)
+                if (allowed(*it)) {
+                    pick = *it;
+                    turns.erase(it);
+                    break;
+                }
+            if (!allowed(pick)) pick = 15;
+            switch (pick) {
+            case 0: Put(at, {0x7B, 0xB0}); Note("7B"); break;
+            case 1: Put(at, {0x7A, 0xB0}); Note("7A"); break;
+            case 2: Put(at, {0xEB, 0x30, 0x00, 0x00}); Note("EB 30"); break;
+            case 3: Put(at, {0x7B, 0xBF, dataWord & 0xFF, dataWord >> 8 & 0xFF}); Note("7B"); break;
+            case 4: Put(at, {0x7A, 0xBF, dataWord & 0xFF, dataWord >> 8 & 0xFF}); Note("7A"); break;
+            case 5: {
+                static const unsigned kLoads[] = {0x50, 0x60, 0x70};
+                const unsigned op = kLoads[loads++ % 3]; // each in turn
+                Put(at, {0xEB, op, unsigned(Pick(256)), unsigned(Pick(256))});
+                Note("EB " + Hex(op, 2));
+                break;
+            }
+            case 6: Put(at, {0xEB, 0xC0u + unsigned(Pick(kVectors))}); Note("EB C0+n"); break;
+            case 14:
+                Put(at, {0xEB, 0x20, intbTable >> 16 & 0x0F, 0x00, 0xEB, 0x10, intbTable & 0xFF, intbTable >> 8 & 0xFF});
+                Note("EB 20");
+                Note("EB 10");
+                break;
+            default: Put(at, {0x04}); Note("04"); break;
             }
         }
     }
     // A routine of the level at `at`: no-operations, at the first level perhaps a call of a routine
     // of its own one level deeper, and a return. Each routine has one caller.
     void Routine(unsigned at, int level) {
+        starts.push_back({at, 3});
         Nops(at, 1 + Pick(2), false, true);
         if (level == 1 && Pick(2)) {
             Call(at, nextRoutine);
@@ -193,14 +312,48 @@ private:
             Routine(callee, 2);
         }
         // The 24-bit devices return by their own opcode or by the common one.
-        Put(at, {facts->protocol == 3 && Pick(2) ? 0xDFu : 0xF3u});
+        const bool own = facts->protocol == 3 && Pick(2);
+        Note(own ? "DF" : "F3");
+        Put(at, {own ? 0xDFu : 0xF3u});
     }
-    // The main loop at the base: blocks of no-operations and a call each, a jump back.
+    // An interrupt handler: a few instructions and a return from interrupt.
+    void Handler(unsigned at) {
+        starts.push_back({at, 4});
+        Nops(at, 1 + Pick(2), false, true, true);
+        Note("FB");
+        Put(at, {0xFB});
+    }
+    // The main loop at the base (now and then setting its stack first, as a program's start does):
+    // blocks of instructions and a call each, a jump back; the interrupt table and its handlers
+    // after the routines.
     void Generate() {
         image.clear();
+        forms.clear();
+        starts.clear();
+        loads = unsigned(Pick(3));
+        turns = {0, 1, 2, 3, 4, 5, 5, 5, 6, 14};
+        std::shuffle(turns.begin(), turns.end(), rng);
         const unsigned base = facts->base;
         nextRoutine = base + kRoutines;
+        dataWord = (stackTop + kDataWord) & 0xFFFF;
+        intbTable = 0;
+        if (Interrupts()) {
+            intbTable = nextRoutine;
+            nextRoutine += 0x10;
+            for (unsigned n = 0; n < kVectors; ++n) {
+                const unsigned handler = nextRoutine;
+                nextRoutine += 0x10;
+                unsigned entry = intbTable + 4 * n;
+                Put(entry, {handler & 0xFF, handler >> 8 & 0xFF, handler >> 16 & 0xFF, 0});
+                Handler(handler);
+            }
+        }
         unsigned at = base;
+        starts.push_back({base, 0});
+        if (Pick(2)) {
+            Put(at, {0xEB, 0x40, stackTop & 0xFF, stackTop >> 8 & 0xFF});
+            Note("EB 40");
+        }
         for (int block = 2 + Pick(4); block-- > 0;) {
             Nops(at, Pick(3), true);
             const unsigned routine = nextRoutine;
@@ -214,17 +367,33 @@ private:
         // code of the program's own, or an instruction the processor does not know, followed by a
         // byte that is not zero. Every run meets it there and stops without running it.
         deadCall = at;
+        starts.push_back({deadCall, 0});
         const unsigned trap = nextRoutine;
         nextRoutine += 0x10;
         Call(at, trap);
         JumpBack(at);
+        if (at > base + kRoutines) Fail("the main loop runs into its routines' place");
+        starts.push_back({trap, 3});
         unsigned in = trap;
         Nops(in, Pick(2));
         trapAt = in;
         const unsigned breakCode = facts->protocol == 3 ? 0x08 : 0x00, unknown = facts->protocol == 3 ? 0x00 : 0xFF;
-        Put(in, {Pick(3) ? breakCode : unknown, 0x04, facts->protocol == 3 ? 0xDFu : 0xF3u});
-        // The instructions, and the S-records in lines of up to sixteen bytes.
+        const bool ownBreak = Pick(3) != 0;
+        if (ownBreak) Note(Hex(breakCode, 2));
+        Put(in, {ownBreak ? breakCode : unknown, 0x04, facts->protocol == 3 ? 0xDFu : 0xF3u});
+        // The instructions, each with the size of the frame its routine returns by (0 in the main
+        // loop), and the S-records in lines of up to sixteen bytes.
+        owner.clear();
+        for (const auto& [start, frame] : starts) {
+            for (unsigned a = start; image.count(a); a += Length(a)) {
+                owner[a] = frame;
+                const unsigned op = Byte(a);
+                if (IsReturn(op) || op == 0xFE || op == 0xFC) break;
+            }
+        }
         instructions.clear();
+        for (const auto& [a, frame] : owner)
+            instructions.push_back(a);
         std::string records;
         std::vector<unsigned char> line;
         unsigned first = 0;
@@ -237,44 +406,35 @@ private:
             line.push_back(it->second);
         }
         records += S2(first, line);
-        for (unsigned a = base; a < nextRoutine; ++a)
-            if (image.count(a) && Starts(a)) instructions.push_back(a);
+        // The reset vector, where the program may have one: a connect's reset starts the loop.
+        if (!facts->firmwareVector) records += S2(facts->vector, VectorBytes(*facts));
         program = records + "S804000000FB\r\n";
-        platform::testing::WriteFile(folder + "/loop.mot", program);
     }
     void JumpBack(unsigned& at) {
         const unsigned base = facts->base;
         const int back = int(base) - int(at + 2);
-        if (Pick(2))
+        if (Pick(2)) {
+            Note("FE");
             Put(at, {0xFE, unsigned(back) & 0xFF});
-        else
+        } else {
+            Note("FC");
             Put(at, {0xFC, base & 0xFF, base >> 8 & 0xFF, base >> 16 & 0xFF});
+        }
     }
     unsigned Byte(unsigned a) const {
         const auto it = image.find(a);
         return it == image.end() ? 0xFF : it->second;
     }
-    // Whether an instruction starts at `a`: the instructions are laid out from each routine's start.
-    bool Starts(unsigned a) const {
-        std::vector<unsigned> starts = {facts->base, deadCall};
-        for (unsigned routine = facts->base + kRoutines; routine < nextRoutine; routine += 0x10)
-            starts.push_back(routine);
-        for (unsigned start : starts) {
-            for (unsigned at = start; image.count(at);) {
-                if (at == a) return true;
-                const unsigned length = Length(at);
-                if (IsReturn(Byte(at)) || Byte(at) == 0xFE || Byte(at) == 0xFC) break;
-                at += length;
-            }
-        }
-        return false;
-    }
     // The interrupt table base's pair is one instruction to the debugger, which carries it out whole.
     bool IntbPair(unsigned at) const { return Byte(at) == 0xEB && Byte(at + 1) == 0x20; }
+    static bool IsInterrupt(unsigned op, unsigned b1) { return op == 0xEB && (b1 & 0xC0) == 0xC0; }
     unsigned Length(unsigned at) const {
         switch (Byte(at)) {
-        case 0x7A: case 0x7B: return 2;
-        case 0xEB: return IntbPair(at) ? 8 : 4;
+        case 0x7A: case 0x7B: {
+            const unsigned s = Byte(at + 1) & 0x0F;
+            return s < 8 ? 2 : s < 12 ? 3 : 4;
+        }
+        case 0xEB: return IntbPair(at) ? 8 : IsInterrupt(0xEB, Byte(at + 1)) ? 2 : 4;
         case 0xFD: case 0xFC: case 0xCD: return 4;
         case 0xF5: case 0xCF: return 3;
         case 0xEF: case 0xFE: case 0xDD: return 2;
@@ -285,38 +445,64 @@ private:
     bool IsCall(unsigned op) const {
         return facts->protocol == 3 ? op == 0xDD || op == 0xCF || op == 0xCD : op == 0xFD || op == 0xF5 || op == 0xEF;
     }
-    static bool IsReturn(unsigned op) { return op == 0xF3 || op == 0xDF; }
+    // The returns a step out ends after: from a call, and from an interrupt.
+    static bool IsReturn(unsigned op) { return op == 0xF3 || op == 0xDF || op == 0xFB; }
 
-    // One instruction: the state after it and the stack bytes it wrote or read, in order.
+    // One instruction: the state after it and the data bytes it wrote or read, in order.
     bool Execute(Cpu& cpu, std::vector<Access>* accesses) const {
         const unsigned pc = cpu.pc, op = Byte(pc), b1 = Byte(pc + 1), b2 = Byte(pc + 2), b3 = Byte(pc + 3);
-        auto push = [&](unsigned value) {
-            cpu.sp = (cpu.sp - 3) & 0xFFFF;
-            for (unsigned i = 0; i < 3 && accesses; ++i)
-                accesses->push_back({cpu.sp + i, kWrite});
-            cpu.frames.push_back(value);
+        auto push = [&](unsigned value, unsigned size) {
+            cpu.sp = (cpu.sp - size) & 0xFFFF;
+            for (unsigned i = 0; i < size && accesses; ++i)
+                accesses->push_back({cpu.sp + i, kWrite, value >> (8 * i) & 0xFF});
+            cpu.frames.push_back({value, size});
+        };
+        // A return pops the frame of its kind; another one under it sends the program astray.
+        auto pop = [&](unsigned size) {
+            if (cpu.frames.empty() || cpu.frames.back().size != size) return false;
+            for (unsigned i = 0; i < size && accesses; ++i)
+                accesses->push_back({cpu.sp + i, kRead, cpu.frames.back().value >> (8 * i) & 0xFF});
+            cpu.pc = size == 4 ? cpu.frames.back().value & 0xFFFF : cpu.frames.back().value;
+            cpu.frames.pop_back();
+            cpu.sp = (cpu.sp + size) & 0xFFFF;
+            return true;
         };
         switch (op) {
         case 0x04: cpu.pc = pc + 1; return true;
-        case 0x7A: case 0x7B: cpu.pc = pc + 2; return true;
-        case 0xEB: cpu.pc = pc + 4; return true; // each half of the pair on its own, as the processor runs it
-        case 0xFD: push(pc + 4); cpu.pc = b1 | b2 << 8 | b3 << 16; return true;
-        case 0xF5: push(pc + 3); cpu.pc = b1 | b2 << 8; return true;
-        case 0xEF: push(pc + 2); cpu.pc = unsigned(int(pc + 2) + int(static_cast<signed char>(b1))); return true;
+        case 0x7A:
+        case 0x7B:
+            // A memory operand at a 16-bit address: its two bytes, low first (the flag register is 0
+            // throughout, and so is the data word it goes to).
+            if ((b1 & 0x0F) == 0x0F && accesses)
+                for (unsigned i = 0; i < 2; ++i)
+                    accesses->push_back({((b2 | b3 << 8) + i) & 0xFFFF, op == 0x7B ? kWrite : kRead, 0});
+            cpu.pc = pc + Length(pc);
+            return true;
+        case 0xEB:
+            if (IsInterrupt(op, b1)) {
+                push((pc + 2) & 0xFFFF, 4);
+                const unsigned vector = intbTable + 4 * (b1 & 0x3F);
+                cpu.pc = Byte(vector) | Byte(vector + 1) << 8 | Byte(vector + 2) << 16;
+                return true;
+            }
+            // The stack set anew leaves every frame behind.
+            if (b1 == 0x40) {
+                cpu.sp = b2 | b3 << 8;
+                cpu.frames.clear();
+            }
+            cpu.pc = pc + 4; // each half of the pair on its own, as the processor runs it
+            return true;
+        case 0xFD: push(pc + 4, 3); cpu.pc = b1 | b2 << 8 | b3 << 16; return true;
+        case 0xF5: push(pc + 3, 3); cpu.pc = b1 | b2 << 8; return true;
+        case 0xEF: push(pc + 2, 3); cpu.pc = unsigned(int(pc + 2) + int(static_cast<signed char>(b1))); return true;
         case 0xFE: cpu.pc = unsigned(int(pc + 2) + int(static_cast<signed char>(b1))); return true;
         case 0xFC: cpu.pc = b1 | b2 << 8 | b3 << 16; return true;
-        case 0xDD: push(pc + 2); cpu.pc = unsigned(int(pc + 2) + int(static_cast<signed char>(b1))); return true;
-        case 0xCF: push(pc + 3); cpu.pc = unsigned(int(pc + 3) + int(static_cast<short>(b1 | b2 << 8))); return true;
-        case 0xCD: push(pc + 4); cpu.pc = b1 | b2 << 8 | b3 << 16; return true;
+        case 0xDD: push(pc + 2, 3); cpu.pc = unsigned(int(pc + 2) + int(static_cast<signed char>(b1))); return true;
+        case 0xCF: push(pc + 3, 3); cpu.pc = unsigned(int(pc + 3) + int(static_cast<short>(b1 | b2 << 8))); return true;
+        case 0xCD: push(pc + 4, 3); cpu.pc = b1 | b2 << 8 | b3 << 16; return true;
         case 0xF3:
-        case 0xDF:
-            if (cpu.frames.empty()) return false;
-            for (unsigned i = 0; i < 3 && accesses; ++i)
-                accesses->push_back({cpu.sp + i, kRead});
-            cpu.pc = cpu.frames.back();
-            cpu.frames.pop_back();
-            cpu.sp = (cpu.sp + 3) & 0xFFFF;
-            return true;
+        case 0xDF: return pop(3);
+        case 0xFB: return pop(4);
         default: return false;
         }
     }
@@ -335,11 +521,9 @@ private:
     // combination (B then A: a B met earlier in the run).
     std::string DataStop(const std::vector<Access>& accesses, bool& seenB) const {
         for (const Access& a : accesses) {
-            if (accessChannel >= 0 && size_t(accessChannel) < channels.size()) {
-                const Channel& c = channels[size_t(accessChannel)];
-                if (c.set && c.enabled && c.access && c.address == a.address && (c.access & a.direction))
-                    return "BREAK CONDITION " + std::to_string(accessChannel + 1);
-            }
+            if (accessChannel >= 0 && size_t(accessChannel) < channels.size() &&
+                channels[size_t(accessChannel)].Matches(a))
+                return "BREAK CONDITION " + std::to_string(accessChannel + 1);
             const bool matchA = eventA.Matches(a), matchB = eventB.Matches(a);
             const bool fires = mode == "eva" ? matchA
                                : mode == "or" ? matchA || matchB
@@ -360,15 +544,25 @@ private:
         return !DataStop(accesses, seenB).empty();
     }
 
+    // The instructions the branch trace records: where each ran from, and where it led.
+    static bool Traced(unsigned op) {
+        return op == 0xF5 || op == 0xFD || op == 0xEF || op == 0xFE || op == 0xFC || op == 0xF3 || op == 0xFB;
+    }
     // The first stop of a go from the state: the start's own stops let the first instruction go.
-    std::optional<Stop> PredictGo(Cpu cpu, bool noBreak = false) const {
+    // `branches` takes the branch trace's records of the run.
+    std::optional<Stop> PredictGo(Cpu cpu, bool noBreak = false, std::vector<unsigned>* branches = nullptr) const {
         bool seenB = false;
         for (int i = 0; i < kRunLimit; ++i) {
             if (i > 0 && !noBreak)
                 if (std::string cause = FetchStop(cpu.pc); !cause.empty()) return Stop{cpu, cause};
             if (cpu.pc == trapAt) return Stop{cpu, "ILLEGAL INSTRUCTION"};
             std::vector<Access> accesses;
+            const unsigned from = cpu.pc, op = Byte(from);
             if (!Execute(cpu, &accesses)) return Stop{cpu, "?"};
+            if (branches && Traced(op)) {
+                branches->push_back(from);
+                branches->push_back(cpu.pc);
+            }
             if (noBreak) continue;
             if (std::string cause = DataStop(accesses, seenB); !cause.empty()) return Stop{cpu, cause, true};
         }
@@ -419,7 +613,28 @@ private:
     // A condition in a channel; an address another channel holds is refused, and nothing changes.
     void PutCondition(size_t n, const Channel& c) {
         std::string line = "cmd bcs channel " + std::to_string(n + 1) + " address " + At(c.address);
-        if (c.access) line += c.access == kBoth ? " access" : c.access == kWrite ? " access direction write" : " access direction read";
+        Send("bcs <\"channel\">");
+        Send("bcs <channel_number>");
+        Send("bcs <\"address\">");
+        Send("bcs <address>");
+        if (!c.access && (Pick(2) || Unsent("bcs <\"pcbefore\">"))) {
+            line += " pcbefore";
+            Send("bcs <\"pcbefore\">");
+        }
+        if (c.access) {
+            line += " access";
+            Send("bcs <\"access\">");
+            if (c.cycle) line += " " + Value("bcs", "<addrcycle>", "m" + std::to_string(c.cycle));
+            if (c.hasData) {
+                line += " data 0x" + Hex(c.data, 2);
+                Send("bcs <\"data\">");
+                Send("bcs <data>");
+            }
+            if (c.access != kBoth) {
+                line += " direction " + Value("bcs", "<r/w>", c.access == kWrite ? "write" : "read");
+                Send("bcs <\"direction\">");
+            }
+        }
         bool held = false;
         for (size_t i = 0; i < channels.size(); ++i)
             held = held || (i != n && channels[i].set && channels[i].address == c.address);
@@ -455,15 +670,149 @@ private:
         channels[n].enabled = !channels[n].enabled;
         Do(std::string("cmd bce ") + (channels[n].enabled ? "enable" : "disable") + " channel " + std::to_string(n + 1));
     }
-    // A stack byte the loop's calls and returns touch (one to three frames deep), or one they never do.
+    // A stack byte the loop's calls and returns touch (one to three frames deep), or one they never
+    // do but the data word.
     unsigned StackByte() {
         if (Pick(5) == 0) return stackTop + 0x20 + unsigned(Pick(8));
-        return stackTop - 1 - unsigned(Pick(9));
+        return stackTop - 1 - unsigned(Pick(12));
     }
+    // A byte the condition or event compares: what the data word holds, or a byte of an instruction's
+    // address (a return address's), or any.
+    unsigned AnyData() {
+        switch (Pick(3)) {
+        case 0: return 0;
+        case 1: return AnyInstruction() >> (8 * Pick(2)) & 0xFF;
+        default: return unsigned(Pick(256));
+        }
+    }
+
+    // ---- the kinds of condition and event each device's commands offer
+
+    // What a line sends: a word of a command's syntax ("bcs <\"access\">", "evs <size_opt>") or a
+    // value of one of its placeholders ("evs <size_opt>=word").
+    void Send(const std::string& word) { sent.insert(word); }
+    // The value `wanted` of a placeholder, or the one of its values sent least (so that each comes
+    // in turn), as the line's word.
+    std::string Value(const std::string& command, const std::string& placeholder, const std::string& wanted = "") {
+        const std::vector<std::string>& values = lists[command + " " + placeholder];
+        std::string value = wanted;
+        if (value.empty() && !values.empty()) {
+            // Each value once before any twice: the first not yet sent, else any.
+            value = values[size_t(Pick(int(values.size())))];
+            for (const std::string& v : values)
+                if (!sent.count(command + " " + placeholder + "=" + v)) {
+                    value = v;
+                    break;
+                }
+        }
+        Send(command + " " + placeholder);
+        Send(command + " " + placeholder + "=" + value);
+        return value;
+    }
+    bool Unsent(const std::string& word) const { return offered.count(word) && !sent.count(word); }
+    // The values a line of the model may send for each placeholder, whether the device offers them
+    // or not (those it does not offer are asked and refused).
+    static const std::map<std::string, std::vector<std::string>>& KnownValues() {
+        static const std::map<std::string, std::vector<std::string>> known = {
+            {"bcs <addrcycle>", {"m1", "m2", "m3"}},
+            {"bcs <r/w>", {"read", "write"}},
+            {"evs <eva>", {"eva", "evb"}},
+            {"evs <size_opt>", {"byte", "word", "none"}},
+            {"evs <access_opt>", {"r", "w", "rw"}},
+            {"eb <mode_opt>", {"eva", "or", "and", "seq", "none"}},
+            {"eb <tracefull_opt>", {"on", "off"}},
+        };
+        return known;
+    }
+    // The words of the break-condition and event commands' syntax ("cmd help"), and the values of
+    // their placeholders as the refusal of a wrong one lists them ("input keyword (byte,word,none)"):
+    // each must be one the model sends, or the census fails. A kind the device lacks is asked and must
+    // be refused.
+    void LearnKinds() {
+        offered.clear();
+        sent.clear();
+        lists.clear();
+        refused.clear();
+        std::istringstream help(Do("cmd help"));
+        for (std::string line; std::getline(help, line);) {
+            std::smatch name;
+            if (!std::regex_search(line, name, std::regex("\\((bcs|evs|eb)\\) +(.*)"))) continue;
+            const std::string command = name[1], syntax = name[2];
+            const std::regex word("<(\"?)([^<>\"]+)\"?>");
+            for (auto it = std::sregex_iterator(syntax.begin(), syntax.end(), word); it != std::sregex_iterator(); ++it) {
+                const std::string w = (*it)[1].length() ? "<\"" + std::string((*it)[2]) + "\">" : "<" + std::string((*it)[2]) + ">";
+                // Event B's form is the same placeholder as event A's: the event's word.
+                offered.insert(command + " " + (w == "<evb>" ? "<eva>" : w));
+            }
+        }
+        static const std::set<std::string> kWords = {
+            "bcs <\"channel\">", "bcs <channel_number>", "bcs <\"address\">", "bcs <address>", "bcs <\"pcbefore\">",
+            "bcs <\"access\">", "bcs <addrcycle>", "bcs <\"data\">", "bcs <data>", "bcs <\"direction\">", "bcs <r/w>",
+            "evs <eva>", "evs <\"address\">", "evs <address>", "evs <\"mask\">", "evs <mask>", "evs <\"data\">",
+            "evs <data>", "evs <\"access\">", "evs <size_opt>", "evs <access_opt>", "eb <\"mode\">", "eb <mode_opt>",
+            "eb <\"tracefull\">", "eb <tracefull_opt>"};
+        for (const std::string& w : offered)
+            if (!kWords.count(w)) return Fail("\"cmd help\" offers " + w + ", which the model never sends: it must join the model");
+        // The product's lists of each placeholder's values, where a wrong word has them said.
+        const std::string stackByte = At(stackTop - 1);
+        const std::map<std::string, std::string> probes = {
+            {"bcs <r/w>", "cmd bcs channel 3 address " + stackByte + " access direction x"},
+            {"evs <eva>", "cmd evs x address " + stackByte + " access byte rw"},
+            {"evs <size_opt>", "cmd evs eva address " + stackByte + " access x rw"},
+            {"evs <access_opt>", "cmd evs eva address " + stackByte + " access byte x"},
+            {"eb <mode_opt>", "cmd eb mode x"},
+            {"eb <tracefull_opt>", "cmd eb tracefull x"},
+        };
+        for (const auto& [placeholder, known] : KnownValues()) {
+            if (!offered.count(placeholder)) continue;
+            std::vector<std::string> values = known;
+            if (const auto probe = probes.find(placeholder); probe != probes.end()) {
+                const std::string said = Do(probe->second, false);
+                std::smatch list;
+                if (!std::regex_search(said, list, std::regex("input keyword \\(([^)]*)\\)")))
+                    return Fail("\"" + probe->second + "\" lists no values of " + placeholder + ":\n" + said);
+                values.clear();
+                std::istringstream words{std::string(list[1])};
+                for (std::string v; std::getline(words, v, ',');)
+                    values.push_back(v);
+            }
+            for (const std::string& v : values) {
+                if (std::find(known.begin(), known.end(), v) == known.end())
+                    return Fail(placeholder + " takes " + v + ", which the model never sends: it must join the model");
+                offered.insert(placeholder + "=" + v);
+            }
+            lists[placeholder] = values;
+            // The values the model knows and the device refuses: each is asked, and changes nothing.
+            for (const std::string& v : known)
+                if (std::find(values.begin(), values.end(), v) == values.end()) refused.push_back({placeholder, v});
+        }
+        // An address cycle past the third is no cycle.
+        if (offered.count("bcs <addrcycle>")) refused.push_back({"bcs <addrcycle>", "m4"});
+    }
+    // A line that asks a kind the device refuses: it fails and changes nothing.
+    void AskRefused() {
+        if (refused.empty()) return;
+        const auto [placeholder, value] = refused[size_t(Pick(int(refused.size())))];
+        const std::string byte = At(StackByte());
+        std::string line;
+        if (placeholder == "bcs <addrcycle>") line = "cmd bcs channel 3 address " + byte + " access " + value;
+        else if (placeholder == "evs <eva>") line = "cmd evs " + value + " address " + byte + " access byte rw";
+        else if (placeholder == "eb <mode_opt>") line = "cmd eb mode " + value;
+        else line = "cmd evs eva address " + byte + " access " + (placeholder == "evs <size_opt>" ? value + " rw" : "byte " + value);
+        Do(line, false);
+    }
+    // The census of a sequence: every word and value the device's commands offer was sent.
+    void CheckKindsSent() {
+        for (const std::string& w : offered)
+            if (!sent.count(w)) return Fail("no line of the sequence sent " + w + ", which the device's command offers");
+    }
+
     Direction AnyDirection() { return Direction(1 + Pick(3)); }
-    // An access condition in the third channel of the device with an address-break unit, or an event
-    // and the combination on an event-controller device.
+    // An access condition in the third channel of the device with an address-break unit (its address
+    // cycle, data and direction each in turn), or an event (its mask, data, size and direction) and
+    // the combination on an event-controller device; on the others an access condition, refused.
     void SetDataStop() {
+        if (Pick(4) == 0) AskRefused();
         if (accessChannel >= 0 && size_t(accessChannel) + 1 < channels.size()) {
             // A condition in the fourth channel keeps the data break point out, and nothing changes.
             if (channels[size_t(accessChannel) + 1].set) {
@@ -471,31 +820,80 @@ private:
                    false);
                 return;
             }
-            return PutCondition(size_t(accessChannel), Channel{true, true, StackByte(), AnyDirection()});
+            // An access condition named for another channel is refused.
+            if (Pick(6) == 0) {
+                int other = Pick(int(channels.size()) - 1);
+                other += other >= accessChannel ? 1 : 0;
+                Do("cmd bcs channel " + std::to_string(other + 1) + " address " + At(StackByte()) + " access", false);
+                return;
+            }
+            Channel c{true, true, StackByte(), kBoth};
+            if (Pick(3) || Unsent("bcs <addrcycle>")) c.cycle = Value("bcs", "<addrcycle>")[1] - '0';
+            c.hasData = Pick(3) == 0 || Unsent("bcs <data>");
+            c.data = AnyData();
+            if (Pick(3) || Unsent("bcs <r/w>")) c.access = Value("bcs", "<r/w>") == "write" ? kWrite : kRead;
+            return PutCondition(size_t(accessChannel), c);
         }
         if (!eventDevice) {
             // The other channel devices' break hardware matches program fetches alone: an access
-            // condition is refused, and nothing changes.
+            // condition is refused, and nothing changes; so are the event commands.
             if (!channels.empty() && Pick(2))
                 Do("cmd bcs channel " + std::to_string(1 + Pick(int(channels.size()))) + " address " + At(StackByte()) +
-                       " access",
+                       " access" + (Pick(2) ? " m1" : "") + (Pick(2) ? " data 0x00" : "") + (Pick(2) ? " direction write" : ""),
                    false);
+            else if (Pick(2))
+                Do("cmd evs eva address " + At(StackByte()) + " access byte rw", false);
+            else
+                Do("cmd eb mode eva", false);
             return SetCondition();
         }
-        static const char* const kDirections[] = {"", "w", "r", "rw"};
-        if (Pick(3)) {
-            Event& e = mini || Pick(2) ? eventA : eventB;
-            e = Event{true, StackByte(), AnyDirection()};
-            Do(std::string("cmd evs ") + (&e == &eventA ? "eva" : "evb") + " address " + At(e.address) + " access byte " +
-               kDirections[e.direction]);
+        if (Pick(3) || !eventA.set || (!mini && !eventB.set)) SetEvent();
+        // A combination names events that are set; tracefull goes with it now and then (the trace
+        // never fills, so that the trace-full break never comes).
+        std::string wanted = Value("eb", "<mode_opt>");
+        if (wanted != "none" && (!eventA.set || (wanted != "eva" && !eventB.set))) wanted = eventA.set ? "eva" : "none";
+        std::string line = "cmd eb mode " + Value("eb", "<mode_opt>", wanted);
+        Send("eb <\"mode\">");
+        std::string full;
+        if (Pick(2) || Unsent("eb <tracefull_opt>")) {
+            full = Value("eb", "<tracefull_opt>");
+            line += " tracefull " + full;
+            Send("eb <\"tracefull\">");
         }
-        static const char* const kSwti[] = {"eva", "or", "and", "seq", "none"};
-        static const char* const kMini[] = {"eva", "none"};
-        const std::string wanted = mini ? kMini[Pick(2)] : kSwti[Pick(5)];
-        // A combination names events that are set.
-        if (wanted != "none" && (!eventA.set || (wanted != "eva" && !eventB.set))) return;
-        Do("cmd eb mode " + wanted);
+        Do(line);
         mode = wanted;
+        if (!full.empty()) traceFull = full;
+    }
+    void SetEvent() {
+        const std::string which = Value("evs", "<eva>");
+        Event& e = which == "eva" ? eventA : eventB;
+        const std::string direction = Value("evs", "<access_opt>");
+        e = Event{true, StackByte(), direction == "w" ? kWrite : direction == "r" ? kRead : kBoth};
+        std::string line = "cmd evs " + which + " address " + At(e.address);
+        Send("evs <\"address\">");
+        Send("evs <address>");
+        if (Pick(3) == 0 || Unsent("evs <mask>")) {
+            e.maskBits = 1 + Pick(4);
+            line += " mask " + std::to_string(e.maskBits);
+            Send("evs <\"mask\">");
+            Send("evs <mask>");
+        }
+        const std::string size = Value("evs", "<size_opt>");
+        if (&e == &eventA && (Pick(3) == 0 || Unsent("evs <data>"))) {
+            e.hasData = true;
+            e.data = AnyData();
+            e.dataMask = size == "byte" ? 0xFF : 0xFFFF;
+            line += " data 0x" + Hex(e.data, 2);
+            Send("evs <\"data\">");
+            Send("evs <data>");
+            if (Pick(2)) {
+                e.dataMask = unsigned(Pick(256));
+                line += " mask 0x" + Hex(e.dataMask, 2);
+            }
+        }
+        line += " access " + size + " " + direction;
+        Send("evs <\"access\">");
+        Do(line);
     }
 
     // ---- running
@@ -522,20 +920,22 @@ private:
         cpu = want;
     }
 
+    // The program from its start, with the interrupt table its loop's pair sets (a reset clears it).
     void ResetProgram() {
         Do("reset");
         Do("registers PC " + At(facts->base));
+        Do("registers INTB " + At(intbTable));
         unsigned pc = 0, sp = 0;
         if (!ReadRegisters(pc, sp)) return;
-        if (stackTop == 0) stackTop = sp;
         if (sp != stackTop) Fail("the reset left the stack at " + Hex(sp) + ", not " + Hex(stackTop));
         cpu = Cpu{facts->base, stackTop, {}};
     }
     void SetPc() {
-        // Into a routine only with a return address to go back to; now and then onto the call past
-        // the loop's end.
+        // Into a routine or a handler only with a frame of its kind to return by; now and then onto
+        // the call past the loop's end.
         unsigned address = Pick(3) ? AnyInstruction() : deadCall;
-        if (cpu.frames.empty() && address >= facts->base + kRoutines) address = facts->base;
+        const unsigned frame = owner[address];
+        if (frame && (cpu.frames.empty() || cpu.frames.back().size != frame)) address = facts->base;
         Do("registers PC " + At(address));
         cpu.pc = address;
     }
@@ -570,10 +970,10 @@ private:
         }
         return causes;
     }
-    // The bytes of the stack from `sp`, enough for `frames` return addresses.
-    std::vector<unsigned> StackBytes(unsigned sp, size_t frames) {
+    // `count` bytes of the stack from `sp`.
+    std::vector<unsigned> StackBytes(unsigned sp, size_t count) {
         std::vector<unsigned> bytes;
-        std::istringstream lines(Do("memory " + At(sp) + " " + std::to_string(3 * frames)));
+        std::istringstream lines(Do("memory " + At(sp) + " " + std::to_string(count)));
         for (std::string line; std::getline(lines, line);) {
             std::istringstream words(line);
             std::string word;
@@ -584,18 +984,25 @@ private:
         return bytes;
     }
     static bool OnTheStack(const Cpu& cpu, const std::vector<unsigned>& stack) {
-        for (size_t i = 0; i < cpu.frames.size(); ++i) {
-            const unsigned frame = cpu.frames[cpu.frames.size() - 1 - i];
-            for (unsigned b = 0; b < 3; ++b)
-                if (3 * i + b >= stack.size() || stack[3 * i + b] != (frame >> (8 * b) & 0xFF)) return false;
+        size_t at = 0;
+        for (size_t i = cpu.frames.size(); i-- > 0;) {
+            const Frame& frame = cpu.frames[i];
+            for (unsigned b = 0; b < frame.size; ++b, ++at)
+                if (at >= stack.size() || stack[at] != (frame.value >> (8 * b) & 0xFF)) return false;
         }
         return true;
     }
     static std::string Frames(const Cpu& cpu) {
-        std::string text = "return addresses:";
-        for (unsigned frame : cpu.frames)
-            text += " " + Hex(frame);
+        std::string text = "frames:";
+        for (const Frame& frame : cpu.frames)
+            text += " " + Hex(frame.value) + (frame.size == 4 ? "(interrupt)" : "");
         return text;
+    }
+    static size_t StackSize(const Cpu& cpu) {
+        size_t n = 0;
+        for (const Frame& frame : cpu.frames)
+            n += frame.size;
+        return n;
     }
     static std::string Joined(const std::vector<std::string>& causes) {
         std::string text;
@@ -604,46 +1011,121 @@ private:
         return text;
     }
 
-    // The program ran on from `cpu` until a halt: it stopped somewhere on its way, for the halt.
-    void ExpectHaltedOnItsWay(const std::string& said, size_t mark, size_t stops, const std::string& what) {
+    // The program ran on from `cpu` until a halt (or a condition set while it ran): it stopped
+    // somewhere on its way, for that cause.
+    void ExpectHaltedOnItsWay(const std::string& said, size_t mark, size_t stops, const std::string& what,
+                              const std::string& cause = "BREAK KEY") {
         unsigned pc = 0, sp = 0;
         if (!ReadRegisters(pc, sp)) return;
         const std::vector<std::string> causes = CausesSince(mark, stops);
-        if (causes.empty() || causes.back() != "BREAK KEY")
-            return Fail(what + " halted did not stop for the halt:\n" + said + Joined(causes));
+        if (causes.empty() || causes.back() != cause)
+            return Fail(what + " halted did not stop for " + cause + ":\n" + said + Joined(causes));
         // Where a PC and a stack pointer are met more than once with other return addresses below
         // them (a PC set into a routine leaves its caller's), the stack tells which.
-        const std::vector<unsigned> stack = StackBytes(sp, cpu.frames.size() + 8);
+        const std::vector<unsigned> stack = StackBytes(sp, StackSize(cpu) + 24);
         Cpu run = cpu;
+        // The processor runs the interrupt table base's pair as two instructions: a halt may come
+        // between them.
         for (int i = 0; i < 3 * kRunLimit; ++i) {
             if (run.pc == pc && run.sp == sp && OnTheStack(run, stack)) return Expect(run, said, what + " halted");
-            if (IntbPair(run.pc)) Execute(run, nullptr);
             if (!Execute(run, nullptr)) break;
         }
         Fail(what + " halted stopped the program at PC=" + Hex(pc) + " ISP=" + Hex(sp) + ", where it never goes from " +
              Hex(cpu.pc) + ":\n" + said);
     }
 
+    // The emulation mode for the runs to come: Normal, or No break (only what the program cannot run
+    // stops a go).
+    void ChangeMode() {
+        noBreak = !noBreak;
+        Do("cmd go_option eml_mode " + std::string(noBreak ? "no_break" : "normal"));
+    }
+    // The instructions the program passes again and again on its way from `from` with no stop.
+    std::vector<unsigned> Loop(Cpu from) const {
+        for (int i = 0; i < kRunLimit; ++i) {
+            if (IntbPair(from.pc)) Execute(from, nullptr);
+            if (!Execute(from, nullptr)) return {};
+        }
+        std::set<unsigned> seen;
+        for (int i = 0; i < 400; ++i) {
+            seen.insert(from.pc);
+            if (!Execute(from, nullptr)) return {};
+        }
+        return {seen.begin(), seen.end()};
+    }
+    // A change while a go runs on with no stop on its way: a breakpoint and the event commands are
+    // refused; a condition set where the loop passes stops the go there (true then, and checked),
+    // one changed elsewhere leaves it running.
+    bool ChangeWhileRunning(std::string& said, size_t mark, size_t stops) {
+        if (const unsigned at = AnyInstruction(); Pick(3) == 0 && std::none_of(breaks.begin(), breaks.end(), [at](const Breakpoint& b) { return b.address == at; }))
+            Do("break " + At(at), false);
+        if (eventDevice && Pick(3) == 0) Do("cmd evs eva address " + At(StackByte()) + " access byte rw", false);
+        std::vector<size_t> free;
+        for (size_t n = 0; n < channels.size(); ++n)
+            if (!channels[n].set && !Closed(n)) free.push_back(n);
+        const std::vector<unsigned> loop = Loop(cpu);
+        if (noBreak || free.empty() || loop.empty() || Pick(3) == 0) {
+            for (size_t n = 0; n < channels.size(); ++n) {
+                Channel& c = channels[n];
+                if (!c.set || c.access || std::count(loop.begin(), loop.end(), c.address)) continue;
+                c.enabled = !c.enabled;
+                Do(std::string("cmd bce ") + (c.enabled ? "enable" : "disable") + " channel " + std::to_string(n + 1));
+                break;
+            }
+            return false;
+        }
+        const size_t n = free[size_t(Pick(int(free.size())))];
+        const unsigned address = loop[size_t(Pick(int(loop.size())))];
+        for (const Channel& c : channels)
+            if (c.set && c.address == address) return false;
+        PutCondition(n, Channel{true, true, address});
+        said += Do("wait");
+        if (!failure.empty()) return true;
+        ExpectHaltedOnItsWay(said, mark, stops, "the go from " + Hex(cpu.pc) + " with a condition set while it ran",
+                             "BREAK CONDITION " + std::to_string(n + 1));
+        return true;
+    }
+
+    // The branch trace of the go that stopped: the records the trace window lists are the run's
+    // branches as the reference ran them (the last ones, when more than the buffer holds).
+    void CheckTrace(const std::vector<unsigned>& branches, const std::string& what, const std::string& ran) {
+        const std::string said = Do("trace");
+        std::smatch counts;
+        if (!std::regex_search(said, counts, std::regex("\\[Trace\\] (\\d+) of (\\d+) records")))
+            return Fail("trace shows no record count:\n" + said);
+        std::vector<unsigned> rows;
+        std::istringstream lines(said);
+        const std::regex row("^[+-][0-9]{6}\t[0-9]{4}\t[^\t]*\t([0-9A-F]{8})\t");
+        for (std::string line; std::getline(lines, line);) {
+            std::smatch found;
+            if (std::regex_search(line, found, row)) rows.push_back(unsigned(std::stoul(found[1], nullptr, 16)));
+        }
+        const size_t capacity = std::stoul(counts[2]);
+        std::vector<unsigned> want = branches;
+        if (want.size() > capacity) want.erase(want.begin(), want.end() - long(capacity));
+        if (rows == want) return;
+        std::string text = "the branch trace of " + what + " is not the run's branches; the reference's:";
+        for (unsigned a : want)
+            text += " " + Hex(a);
+        Fail(text + "\n" + said + "the go said:\n" + ran);
+    }
+
     void Go() {
-        // Now and then a go without breaks (the Configuration sheet's "No break"): only what the
-        // program cannot run stops it.
-        const bool noBreak = Pick(6) == 0;
-        const std::optional<Stop> stop = PredictGo(cpu, noBreak);
+        std::vector<unsigned> branches;
+        const std::optional<Stop> stop = PredictGo(cpu, noBreak, &branches);
         if (stop && stop->cause == "?") return Fail("the program went astray at " + Hex(stop->cpu.pc));
-        if (noBreak) Do("cmd go_option eml_mode no_break");
         const size_t mark = session->ide.host.Output().size();
         const size_t stops = Stops();
-        const std::string stackBefore = Do("memory " + At(cpu.sp) + " " + std::to_string(3 * cpu.frames.size() + 3));
+        const std::string stackBefore = Do("memory " + At(cpu.sp) + " " + std::to_string(StackSize(cpu) + 3));
         std::string said = Do("go");
         if (!failure.empty()) return;
         if (!stop) {
+            if (Pick(2) && ChangeWhileRunning(said, mark, stops)) return;
             said += Do("halt");
-            if (noBreak) Do("cmd go_option eml_mode normal");
             if (!failure.empty()) return;
             return ExpectHaltedOnItsWay(said, mark, stops, "the go from " + Hex(cpu.pc));
         }
         said += Do("wait");
-        if (noBreak) Do("cmd go_option eml_mode normal");
         if (!failure.empty()) return;
         const std::vector<std::string> causes = CausesSince(mark, stops);
         // A data stop where a program-counter condition is set is one stop of the two, which the target
@@ -656,7 +1138,9 @@ private:
             return Fail("the go from " + Hex(cpu.pc) + " (ISP " + Hex(cpu.sp) + ", " + Frames(cpu) +
                         ") did not stop for " + stop->cause + " at " + Hex(stop->cpu.pc) + ":\n" + said +
                         Joined(causes) + Do("cmd bcd") + "the stack before the go:\n" + stackBefore);
+        const unsigned from = cpu.pc;
         Expect(stop->cpu, said, "go");
+        if (trace && failure.empty()) CheckTrace(branches, "the go from " + Hex(from), said);
     }
 
     // A step's end: into one instruction; over a call to its return, any other one instruction; out
@@ -665,7 +1149,6 @@ private:
         Cpu run = cpu;
         std::vector<Cpu> ends;
         const bool out = how == "out";
-        if (out && run.frames.empty()) return HaltedStepOut(); // from the top level it runs on until a halt
         bool returned = false, held = false, heldInCall = false;
         for (int i = 0; i < 400 && !returned && !held; ++i) {
             const unsigned op = Byte(run.pc);
@@ -688,8 +1171,8 @@ private:
             } while (whole && run.frames.size() > depth);
             if (!out) break;
         }
-        // A return address under a PC set back into the main loop is never returned to: that step out
-        // runs on until a halt, as one from the top level does (and a halt's place is the clock's).
+        // A step out from the main loop (or with a return address under a PC set back into it) that
+        // meets no return from interrupt runs on until a halt (and a halt's place is the clock's).
         if (out && !returned && !held) return HaltedStepOut();
         ends.push_back(run);
         const size_t mark = session->ide.host.Output().size();
@@ -708,7 +1191,10 @@ private:
                     breakpoint = breakpoint || (b.enabled && b.address == trapAt);
                 const std::string cause = heldInCall && breakpoint ? "BREAK POINT" : "ILLEGAL INSTRUCTION";
                 const std::vector<std::string> causes = CausesSince(mark, stops);
-                if (causes.empty() || causes.back() != cause)
+                // Without breaks the breakpoint's code may stand or not.
+                const bool either = noBreak && heldInCall && breakpoint && !causes.empty() &&
+                                    causes.back() == "ILLEGAL INSTRUCTION";
+                if (!either && (causes.empty() || causes.back() != cause))
                     return Fail("step " + how + " from " + Hex(cpu.pc) + " stopped at " + Hex(pc) + " not for " +
                                 cause + ":\n" + said + Joined(causes));
             }
@@ -733,6 +1219,10 @@ private:
         const size_t stops = Stops();
         std::string said = Do("step out", false);
         if (!failure.empty()) return;
+        // A condition changed while the step out runs waits for the next go. Now and then such a
+        // change still ends the step out (named BREAK CONDITION n, or ONE STEP END where it began):
+        // ZOR_RUN_MODEL_STEP_CHANGES=1 makes them, which the CI's sequences leave until that holds.
+        if (EnvNumber("ZOR_RUN_MODEL_STEP_CHANGES", 0) && Pick(2)) Pick(2) ? SetCondition() : ChangeCondition();
         said += Do("halt");
         if (!failure.empty()) return;
         ExpectHaltedOnItsWay(said, mark, stops, "the step out from " + Hex(cpu.pc));
@@ -745,12 +1235,23 @@ private:
         return text;
     }
 
+    // A disconnect, and a connect with Keep Flash: the program the first connection downloaded stands
+    // at its reset vector's start with the reset's stack, and the runs go on from there (where the
+    // vector lies in the firmware's own area, from the program's start after a reset).
     void Reconnect() {
         Do("disconnect");
         WritePrivateProfileStringA("CPU_SELECT", "EMUSEL", "1", (folder + "/DefaultSession.ini").c_str());
         Do("connect");
         CheckLists();
-        ResetProgram();
+        if (facts->firmwareVector) return ResetProgram();
+        unsigned pc = 0, sp = 0;
+        if (!ReadRegisters(pc, sp)) return;
+        if (pc != facts->base || sp != stackTop)
+            return Fail("the connect with Keep Flash left the program at PC=" + Hex(pc) + " ISP=" + Hex(sp) +
+                        ", not at its reset vector's " + Hex(facts->base) + " with the stack at " + Hex(stackTop));
+        // The interrupt table its loop's pair sets (the connect's reset cleared it).
+        Do("registers INTB " + At(intbTable));
+        cpu = Cpu{facts->base, stackTop, {}};
     }
 
     // ---- the lists
@@ -779,7 +1280,7 @@ private:
         const std::string evd = Do("cmd evd");
         for (const Event* e : {&eventA, &eventB})
             if (e->set && !Has(evd, std::string("Event ") + (e == &eventA ? "A" : "B") + " : address H'" +
-                                        Lower(Hex(e->address, 8))))
+                                        Lower(Hex(e->address, 8)) + " mask " + std::to_string(e->maskBits)))
                 return Fail("cmd evd misses an event:\n" + evd);
         const std::string combination = mode == "eva"   ? "A"
                                         : mode == "or"  ? "A or B"
@@ -787,7 +1288,8 @@ private:
                                         : mode == "seq" ? "B -> A"
                                                         : "none";
         const std::string eb = Do("cmd eb");
-        if (!Has(eb, "Event condition : " + combination + "\n")) Fail("cmd eb is not " + combination + ":\n" + eb);
+        if (!Has(eb, "Event condition : " + combination + "\nTrace full break : " + traceFull + "\n"))
+            Fail("cmd eb is not " + combination + ", trace full break " + traceFull + ":\n" + eb);
     }
 
     std::mt19937 rng;
@@ -795,7 +1297,12 @@ private:
     std::unique_ptr<Facts> facts;
     std::map<unsigned, unsigned char> image;
     std::string program;
+    std::set<std::string> forms;
+    std::vector<std::pair<unsigned, unsigned>> starts; // each routine's start and the frame it returns by
+    std::map<unsigned, unsigned> owner;                 // each instruction and the frame its routine returns by
     std::vector<unsigned> instructions;
+    unsigned dataWord = 0, intbTable = 0, loads = 0;
+    std::vector<int> turns; // the straight forms still to come in the program
     unsigned nextRoutine = 0, stackTop = 0;
     unsigned deadCall = 0, trapAt = 0; // the call past the loop's end, the byte its routine stops at
     Cpu cpu;
@@ -805,8 +1312,56 @@ private:
     bool fourChannel = false;
     bool eventDevice = false, mini = false;
     Event eventA, eventB;
-    std::string mode = "none";
+    std::string mode = "none", traceFull = "off";
+    bool noBreak = false; // the emulation mode: No break
+    bool trace = false;   // the device's branch trace is on
+    // The kinds the device's commands offer, the values the product lists for each placeholder, the
+    // words and values the sequence sent, and the values the device refuses.
+    std::set<std::string> offered, sent;
+    std::map<std::string, std::vector<std::string>> lists;
+    std::vector<std::pair<std::string, std::string>> refused;
 };
+
+// The instruction forms of the processor's tables in docs/simulated-cpu.md: each quoted form of a
+// row's first cell, named by its first byte (and its second in the EB group).
+std::set<std::string> DocumentedForms() {
+    std::ifstream in(platform::testing::TestDataDir() + "/../../docs/simulated-cpu.md");
+    std::set<std::string> forms;
+    bool instructions = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("## ", 0) == 0) instructions = line == "## Instructions";
+        if (!instructions || line.rfind("| `", 0) != 0) continue;
+        const std::string cell = line.substr(1, line.find('|', 1) - 1);
+        for (size_t at = cell.find('`'); at != std::string::npos;) {
+            const size_t end = cell.find('`', at + 1);
+            if (end == std::string::npos) break;
+            std::istringstream words(cell.substr(at + 1, end - at - 1));
+            std::string first, second;
+            words >> first >> second;
+            forms.insert(first == "EB" ? first + " " + second : first);
+            at = cell.find('`', end + 1);
+        }
+    }
+    return forms;
+}
+
+// A census: the programs of the CI's sequences hold every instruction form the processor's tables
+// give, and nothing the tables leave out. A form added to the tables joins the model's programs, or
+// this fails.
+TEST_F(RunControlModel, ItsProgramsHoldEveryInstructionFormOfTheProcessor) {
+    const std::set<std::string> documented = DocumentedForms();
+    ASSERT_GE(documented.size(), 20u) << "docs/simulated-cpu.md gives no instruction table";
+    std::set<std::string> generated;
+    for (unsigned seed = 1; seed <= kCiSequences; ++seed) {
+        const std::set<std::string> forms = FormsOf(seed);
+        generated.insert(forms.begin(), forms.end());
+    }
+    for (const std::string& form : documented)
+        EXPECT_TRUE(generated.count(form)) << "no program of the CI's sequences holds " << form
+                                           << " of docs/simulated-cpu.md: the model's generator must write it";
+    for (const std::string& form : generated)
+        EXPECT_TRUE(documented.count(form)) << "the model writes " << form << ", which docs/simulated-cpu.md does not give";
+}
 
 TEST_F(RunControlModel, EveryRunStopsWhereTheReferenceSays) {
     RunSequences("ZOR_RUN_MODEL_SEED", "ZOR_RUN_MODEL_SEQUENCES", kCiSequences,
