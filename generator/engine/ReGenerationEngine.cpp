@@ -335,14 +335,16 @@ int CReGenerator::RegenerateIoDefinition(CString& target) const {
     target.Empty();
     if (m_ioItemState == 0) return 0;
     CString path = m_projectDirectory + "\\" + m_ioFileName + "." + m_ioFileExtension;
+    // A file the generator cannot write is said in one box, with its cause, before the user is asked
+    // whether to replace it.
+    const int box = BannerBoxKind(m_ioFileExtension);
+    if (box != 0 && box != 1)
+        return RefuseFile(path, "Its type \"" + m_ioFileExtension + "\" is none the generator writes");
     if (GetPathKind(path) == 0 &&
         ShowMessage(0, Formatted(IDS_OVERWRITE, path), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, nullptr) == IDNO)
         return 0;
     target = path;
-    int box = BannerBoxKind(m_ioFileExtension);
-    if (box == 0 || box == 1) return 0;
-    ShowMessage(0, FileErrorText(IDS_FILE_ERROR, path), MB_OK, nullptr);
-    return 1;
+    return 0;
 }
 
 int CReGenerator::RegenerateStack(std::string& text) {

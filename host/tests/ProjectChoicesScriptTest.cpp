@@ -205,6 +205,37 @@ TEST(ProjectChoices, AFileIsMadeUnderTheNameTheFilesPageShows) {
     EXPECT_NE(edited.find("myio.h\" has already existed."), std::string::npos) << edited;
     EXPECT_NE(ReadFile(root.path + "/k/myio.h").find("FILE        :myio.h"), std::string::npos) << edited;
     EXPECT_FALSE(fs::exists(root.path + "/k/iodefine.h")) << edited;
+    // A recorded name the edit cannot write is said in one box with its cause, or leaves the I/O page
+    // out with it; nothing changes.
+    const std::string setup = ReadFile(root.path + "/k/k.pgs");
+    const struct {
+        const char* name;
+        const char* said;
+    } refusals[] = {
+        {"myio.txt", "Its type \"txt\" is none the generator writes: nothing in the project was changed."},
+        {"..\\myio.h", "The setup file's I/O file \"..\\myio.h\" is no file name of the project folder"},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        std::string changed = setup;
+        changed.replace(changed.find("Source File Name=myio.h"), 23, std::string("Source File Name=") + refusal.name);
+        platform::testing::WriteFile(root.path + "/k/k.pgs", changed);
+        const std::string before = ReadFile(root.path + "/k/myio.h");
+        const std::string refused =
+            RunScript(root.path,
+                      "project edit " + kKalyx + "KX3A " + platform::testing::LineWord(root.path + "/k") +
+                          "\ndialog check 1107 1\ndialog ok\ndialog ok\n",
+                      status);
+        EXPECT_NE(refused.find(refusal.said), std::string::npos) << refused;
+        EXPECT_EQ(refused.find("edit: done"), std::string::npos) << refused;
+        size_t boxes = 0;
+        for (size_t at = refused.find("(ok; default ok)"); at != std::string::npos;
+             at = refused.find("(ok; default ok)", at + 1))
+            ++boxes;
+        EXPECT_EQ(boxes, 1u) << refused;
+        EXPECT_EQ(ReadFile(root.path + "/k/k.pgs"), changed);
+        EXPECT_EQ(ReadFile(root.path + "/k/myio.h"), before);
+    }
 }
 
 // Each project type switches on the build phases it builds with: a Tessel library its librarian, an
@@ -247,25 +278,31 @@ TEST(ProjectChoices, EachProjectTypeSwitchesOnItsBuildPhases) {
     }
 }
 
+// Writes a makefile with one source beside it; answers the lines that import it into `folder` with
+// the project arguments `arguments`, up to the CPU page.
+std::string ImportLines(const std::string& root, const std::string& arguments, const std::string& folder) {
+    platform::testing::WriteFile(root + "/make/src/main.c", "void main(void) {}\n");
+    platform::testing::WriteFile(root + "/make/app.mak", "src\\main.c|cc\r\n");
+    return "project new " + arguments + " " + platform::testing::LineWord(root + "/" + folder) +
+           "\ndialog click 1064\ndialog " + platform::ToWindowsPath(root + "/make/app.mak") + "\ndialog next\n";
+}
+
 // A makefile import's CPU page comes after the makefile: the project is made for the CPU the command
 // names, or, when the page was left at another, nothing is made and the command says which.
 TEST(ProjectChoices, AnImportIsMadeForTheCpuTheCommandNames) {
     Root root;
     ASSERT_FALSE(root.path.empty());
-    platform::testing::WriteFile(root.path + "/make/src/main.c", "void main(void) {}\n");
-    platform::testing::WriteFile(root.path + "/make/app.mak", "src\\main.c|cc\r\n");
     const std::string kalyx = "\"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" ";
     auto script = [&](const std::string& folder, const std::string& picked) {
-        return "project new " + kalyx + "\"Import Makefile\" KX3F " + platform::testing::LineWord(root.path + folder) +
-               "\ndialog click 1064\ndialog " + platform::ToWindowsPath(root.path + "/make/app.mak") +
-               "\ndialog next\ndialog pick 1060 KX-3\ndialog pick 1056 " + picked + "\ndialog finish\ndialog ok\n";
+        return ImportLines(root.path, kalyx + "\"Import Makefile\" KX3F", folder) + "dialog pick 1060 KX-3\ndialog pick 1056 " +
+               picked + "\ndialog finish\ndialog ok\n";
     };
     int status = -1;
-    std::string out = RunScript(root.path, script("/other", "KX3A"), status);
+    std::string out = RunScript(root.path, script("other", "KX3A"), status);
     EXPECT_NE(status, 0) << out;
     EXPECT_NE(out.find("project: the CPU page was left at KX3A, not KX3F"), std::string::npos) << out;
     EXPECT_FALSE(fs::exists(root.path + "/other")) << out;
-    out = RunScript(root.path, script("/named", "KX3F"), status);
+    out = RunScript(root.path, script("named", "KX3F"), status);
     ASSERT_EQ(status, 0) << out;
     EXPECT_NE(out.find("\ncpu: KX-3 KX3F"), std::string::npos) << out;
 }
@@ -275,15 +312,11 @@ TEST(ProjectChoices, AnImportIsMadeForTheCpuTheCommandNames) {
 TEST(ProjectChoices, AVortaImportOffersTheModesTheDataMakes) {
     Root root;
     ASSERT_FALSE(root.path.empty());
-    platform::testing::WriteFile(root.path + "/make/src/main.c", "void main(void) {}\n");
-    platform::testing::WriteFile(root.path + "/make/app.mak", "src\\main.c|cc\r\n");
     const std::string vorta = "\"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" \"Import Makefile\" ";
     auto script = [&](const std::string& cpu, const std::string& entry) {
         std::string folder = cpu;
         std::replace(folder.begin(), folder.end(), '-', '_');
-        return "project new " + vorta + cpu + " " + platform::testing::LineWord(root.path + "/" + folder) +
-               "\ndialog click 1064\ndialog " + platform::ToWindowsPath(root.path + "/make/app.mak") +
-               "\ndialog next\ndialog pick 1060 " + entry + "\ndialog pick 1056 " + cpu +
+        return ImportLines(root.path, vorta + cpu, folder) + "dialog pick 1060 " + entry + "\ndialog pick 1056 " + cpu +
                "\ndialog next\ndialog next\ndialog finish\ndialog ok\n";
     };
     int status = -1;
