@@ -179,6 +179,8 @@ public:
     // The text of the last box the generator showed; empty when none.
     const std::string& LastBox() const { return m_lastBox; }
     bool CpuMissing() const { return m_cpuMissing; }
+    // The CPU the wizard's later CPU page was left at, when it is not the command's; empty otherwise.
+    const std::string& OtherCpu() const { return m_otherCpu; }
     // The CPUs the CPU page offered, when it did not offer the command's.
     const std::vector<std::string>& OfferedCpus() const { return m_offered; }
     // How many dialogs the generator showed, and the code the last one ended with.
@@ -189,16 +191,21 @@ public:
 
     void RunModal(HWND dialog, UINT templateId) override {
         ++m_dialogs;
+        // A wizard whose CPU page comes later (an import's, after its makefile page) is left to the
+        // user to choose there; what was chosen is then compared with the command's CPU.
+        bool later = false;
         if (!m_cpu.empty() && !m_firstSeen) {
             m_firstSeen = true;
+            later = !platform::DialogActor(dialog).Find(kSeriesList);
             // A CPU the page does not offer ends the wizard as cancelled.
-            if (!ChooseCpu(dialog)) {
+            if (!later && !ChooseCpu(dialog)) {
                 m_cpuMissing = true;
                 return;
             }
         }
         Inner().RunModal(dialog, templateId);
         m_lastEndCode = EndCode(dialog);
+        if (later && (m_lastEndCode == IDOK || m_lastEndCode == ID_WIZFINISH)) NoteOtherCpu(dialog);
     }
     int MessageBox(const platform::BoxRecord& box) override {
         ++m_boxes;
@@ -265,6 +272,25 @@ private:
         }
         return false;
     }
+    // The page is still there when the wizard has ended: its type (or, naming a series, its series)
+    // must be the command's.
+    void NoteOtherCpu(HWND dialog) {
+        platform::DialogActor page(dialog);
+        HWND series = page.Find(kSeriesList), types = page.Find(kCpuList);
+        if (!series || !types) return;
+        auto chosen = [](HWND list) {
+            const int at = static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0));
+            return at < 0 ? std::string() : ItemText(list, at);
+        };
+        // A series entry may carry its family and an operating mode ("Vorta/V2 Normal"): its series is
+        // the word between them.
+        std::string group = chosen(series);
+        group = group.substr(0, group.find(' '));
+        group = group.substr(group.find_last_of('/') + 1);
+        const std::string type = chosen(types);
+        if (type != m_cpu && group != m_cpu) m_otherCpu = type.empty() ? group : type;
+        if (m_otherCpu.empty() && type.empty() && group.empty()) m_otherCpu = "none";
+    }
     static int EndCode(HWND dialog) { return SheetEndCode::Of(dialog); }
     static int ItemCount(HWND list) { return ListRowCount(list); }
     static std::string ItemText(HWND list, int index) { return ListRowText(list, index); }
@@ -277,6 +303,7 @@ private:
     platform::UiDriver* m_restore; // what to put back (null: the default)
     bool m_firstSeen = false;
     bool m_cpuMissing = false;
+    std::string m_otherCpu;
     int m_boxes = 0;
     std::string m_lastBox;
     std::vector<std::pair<std::string, bool>> m_shown; // each box's text, and whether it only told
@@ -694,6 +721,13 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
             out << "project: the generator " << (result == -1 ? "was cancelled" : "failed") << "\n";
         return ui.CpuMissing() ? 1 : result;
     }
+    if (!ui.OtherCpu().empty()) {
+        reinterpret_cast<VoidFn>(Entry("ResetGenerator"))();
+        made.Undo();
+        out << "project: the CPU page was left at " << ui.OtherCpu() << ", not " << request.cpu
+            << ": choose it there (dialog pick 1056 " << request.cpu << "); nothing was made\n";
+        return 1;
+    }
     int boxesBefore = ui.Boxes();
     result = reinterpret_cast<VoidFn>(Entry("Generate"))();
     out << "generate: " << (result == 0 ? "done" : "failed") << "\n";
@@ -744,7 +778,15 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
         phasePointers.push_back(&phases[i]);
     }
     phasePointers.push_back(nullptr);
-    if (reinterpret_cast<PhasesFn>(Entry("GetPhases"))(&m_toolchains[chosen], phasePointers.data()) == 0) {
+    const int placed = reinterpret_cast<PhasesFn>(Entry("GetPhases"))(&m_toolchains[chosen], phasePointers.data());
+    // A project that builds with no phase is said (a debugger-only one builds nothing by its nature), as
+    // is a phase list the IDE cannot follow.
+    if (placed != 0)
+        out << "phases: refused: the generator names a build phase the IDE does not have, or does not know "
+            << request.toolchain << "\n";
+    else if (!debuggerOnlyType && std::none_of(phases.begin(), phases.end(), [](const PhaseRecord& p) { return p.enabled != 0; }))
+        out << "phases: none switched on: the project builds nothing\n";
+    if (placed == 0) {
         out << "phases:";
         for (size_t order = 1; order <= phases.size(); ++order)
             for (const PhaseRecord& p : phases)

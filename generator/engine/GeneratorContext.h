@@ -47,6 +47,9 @@ public:
     GenerationFileRecord* m_ioStreamRecord = nullptr;
     GenerationFileRecord* m_heapRecord = nullptr;
     GenerationFileRecord* m_startupRecord = nullptr;
+    // The I/O register definition file's name ("myio.h") when the files page renamed it; empty when
+    // it keeps the toolchain's own name.
+    CString m_renamedIoDefinition;
     GenerationFileRecord** m_vectorFileRecords = nullptr;
     int m_vectorFilesOwned = 0;
     int m_vectorFileCount = 0;

@@ -9,6 +9,8 @@
 #include "generator/engine/ResourceLibraryScope.h"
 #include "generator/engine/StringIds.h"
 #include "generator/engine/ToolchainChoice.h"
+#include "generator/engine/ToolchainProfile.h"
+#include "generator/engine/ToolchainSelection.h"
 #include "platform/afx/Object.h"
 #include "platform/afx/UiDriver.h"
 
@@ -41,6 +43,21 @@ public:
 private:
     CString m_saved;
 };
+
+// A C/C++ Application runs no wizard, yet the IDE asks which phases it builds with and with which
+// options: a family whose answers come from the toolchain's profile finds that profile here, for the
+// toolchain version the wizard would have started with.
+void LocateProfileWithoutWizard(CGeneratorContext& context, ToolchainRecord** toolchains) {
+    int aVersion = 0;
+    const int position = ChooseDefaultToolchain(toolchains, ProjectApplication, aVersion);
+    if (position <= 0) return;
+    CProjectSettings& settings = *context.m_projectSettings;
+    const ToolchainRecord* chosen = toolchains[position - 1];
+    settings.SelectToolchain(chosen->version ? chosen->version : "");
+    if (ReadToolchainList(settings.GetToolchainName(), settings.GetToolchainVersion(), settings.GetToolchainFolder(),
+                          settings.GetGeneratorFolder()) == 0)
+        context.m_toolchainProfile->SetToolchainProfilePath(GetProfilePath());
+}
 } // namespace
 
 void SetGeneratorSheets(const GeneratorSheets* sheets) {
@@ -118,6 +135,7 @@ int RunGeneratorBody(const char* familyName, const char* toolchainName, const ch
     int result = 1;
     switch (projectKind) {
     case ProjectCppApplication:
+        if (IsTesselGroupFamily(familyKind)) LocateProfileWithoutWizard(context, toolchains);
         return 0;
     case ProjectDebuggerOnly:
         result = RunDebuggerOnlySheet(context, parent, targets, settings.m_projectName, settings.m_projectDirectory);

@@ -270,6 +270,19 @@ int CReGenerator::LocateIoDefinition(const CGeneratorContext* context) {
     if (IsNotFound(m_ioFileExtension)) return 1;
     m_ioDescription = app.GetProfileString("Generation Files", "Description " + x, "");
     if (IsNotFound(m_ioDescription)) return 1;
+    // A file the user renamed when the project was made is the one the edit writes, and only one that
+    // lies in the project folder: a name with a folder in it is refused with its cause.
+    if (!m_ioSourceFile.IsEmpty()) {
+        const int dot = m_ioSourceFile.ReverseFind('.');
+        if (!IsProjectRelative(m_ioSourceFile) || m_ioSourceFile.FindOneOf("\\/") >= 0 || dot <= 0 ||
+            dot + 1 == m_ioSourceFile.GetLength()) {
+            m_ioRefusal = "The setup file's I/O file \"" + m_ioSourceFile +
+                          "\" is no file name of the project folder: the I/O file cannot be edited.";
+            return 1;
+        }
+        m_ioFileName = m_ioSourceFile.Left(dot);
+        m_ioFileExtension = m_ioSourceFile.Mid(dot + 1);
+    }
 
     app.SetProfileName(definitionFolder + "\\" + definitionName + ".pgd");
     CString filesSection = chosen == 1 ? "Files CMP Only" : chosen == 2 ? "Files ASM Only" : "Files";
@@ -322,14 +335,16 @@ int CReGenerator::RegenerateIoDefinition(CString& target) const {
     target.Empty();
     if (m_ioItemState == 0) return 0;
     CString path = m_projectDirectory + "\\" + m_ioFileName + "." + m_ioFileExtension;
+    // A file the generator cannot write is said in one box, with its cause, before the user is asked
+    // whether to replace it.
+    const int box = BannerBoxKind(m_ioFileExtension);
+    if (box != 0 && box != 1)
+        return RefuseFile(path, "Its type \"" + m_ioFileExtension + "\" is none the generator writes");
     if (GetPathKind(path) == 0 &&
         ShowMessage(0, Formatted(IDS_OVERWRITE, path), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, nullptr) == IDNO)
         return 0;
     target = path;
-    int box = BannerBoxKind(m_ioFileExtension);
-    if (box == 0 || box == 1) return 0;
-    ShowMessage(0, FileErrorText(IDS_FILE_ERROR, path), MB_OK, nullptr);
-    return 1;
+    return 0;
 }
 
 int CReGenerator::RegenerateStack(std::string& text) {
@@ -430,15 +445,17 @@ int RunReGeneratorBody(CGeneratorContext& context, CString& setupPath, const ReG
         return 1;
     }
     working.DetermineItems(&context);
-    // Whenever the stack page is left out for a cause in the project, the user is told which.
-    const CString stackReason = working.m_stackItemState == 0 ? working.StackReason() : CString();
+    // Whenever a page is left out for a cause in the project, the user is told which.
+    CString reasons = working.m_ioItemState == 0 ? working.m_ioRefusal : CString();
+    if (working.m_stackItemState == 0 && !working.StackReason().IsEmpty())
+        reasons += (reasons.IsEmpty() ? "" : "\n") + working.StackReason();
     if (working.m_ioItemState == 0 && working.m_stackItemState == 0) {
         CString text = LoadText(IDS_NO_ITEMS);
-        if (!stackReason.IsEmpty()) text += "\n" + stackReason;
+        if (!reasons.IsEmpty()) text += "\n" + reasons;
         ShowMessage(1, text, MB_OK | MB_ICONINFORMATION, caption);
         return 1;
     }
-    if (!stackReason.IsEmpty()) ShowMessage(1, stackReason, MB_OK | MB_ICONINFORMATION, caption);
+    if (!reasons.IsEmpty()) ShowMessage(1, reasons, MB_OK | MB_ICONINFORMATION, caption);
     CGeneratorApp& app = GetGeneratorApp();
     CString helpBefore = app.GetHelpFilePath();
     app.SetHelpFilePath(run.helpFilePath);

@@ -44,6 +44,7 @@ void CReGenerator::CaptureFromContext(const CGeneratorContext* context) {
     m_projectName = context->m_projectName;
     m_projectType = context->m_projectTypeName;
     m_projectDirectory = context->m_projectDirectory;
+    m_ioSourceFile = context->m_renamedIoDefinition;
     int kind = GetProjectKind(m_projectType);
     if (kind == 0 || kind == 1 || kind == 2 || kind == 5) {
         m_stackPointerAddress = HexForm(context->m_stackPointerAddress);
@@ -132,6 +133,10 @@ CString CReGenerator::SetupFileText(const CGeneratorContext* context) const {
     line("Default Stack Size", SetupFileForm(FormDefaultSize, m_defaultStackSize));
     text += "\n[Initial Settings]\n";
     line("Simulator I/O", simulatorIo);
+    if (!m_ioSourceFile.IsEmpty()) {
+        text += "\n[I/O Settings]\n";
+        line("Source File Name", m_ioSourceFile);
+    }
     return text;
 }
 
@@ -196,6 +201,7 @@ int CReGenerator::ReadSetupFile(const CString& path, CGeneratorContext* context)
     m_defaultStackPointerAddress = read("Stack Settings", "Default Stack Pointer Address");
     m_defaultStackSize = read("Stack Settings", "Default Stack Size");
     CString simulatorIo = read("Initial Settings", "Simulator I/O");
+    m_ioSourceFile = read("I/O Settings", "Source File Name");
 
     if (context) {
         CProjectSettings& settings = *context->m_projectSettings;

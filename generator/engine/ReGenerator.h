@@ -55,6 +55,12 @@ public:
     int m_ioFileExists = 0;
     CString m_profileFolder, m_profileName, m_templateFolder;
     CString m_ioFileName, m_ioFileExtension, m_ioTemplateFileName, m_ioDescription;
+    // The I/O file's name (name, "." and extension) when the user gave it another than the
+    // toolchain's; the setup file records it only then, so that a file without it means the default.
+    CString m_ioSourceFile;
+    // Why the I/O item is left out, as the user is told; empty when it is offered or has no cause in
+    // the project.
+    CString m_ioRefusal;
     int m_stackItemState = 0;
     CString m_newStackPointerAddress, m_newStackSize, m_newStackSectionStart;
     // The CPU values the edit never changes ("Address Space", "Multiple", "Divide", "Simulator I/O"),

@@ -22,6 +22,20 @@ void HandOverRecords(CGeneratorContext& context, CGeneratorSheet& sheet) {
     // The context frees file records only for kinds other than Library and Empty Application.
     if (sheet.m_wizardProjectKind == ProjectLibrary || sheet.m_wizardProjectKind == 9) return;
     context.m_generationList = sheet.m_generationTable;
+    // The files page renames the table's copy of a plan record; the plan keeps the toolchain's name.
+    if (!sheet.m_roles[CGeneratorSheetData::RoleIoDef].empty() && sheet.m_generationTable) {
+        const GenerationFileRecord& planned = sheet.m_roles[CGeneratorSheetData::RoleIoDef].front();
+        for (GenerationFileRecord** r = sheet.m_generationTable; *r; ++r) {
+            const GenerationFileRecord& made = **r;
+            if (made.fields[GenerationFileRecord::Template] != planned.fields[GenerationFileRecord::Template] ||
+                made.fields[GenerationFileRecord::Description] != planned.fields[GenerationFileRecord::Description])
+                continue;
+            if (made.fields[GenerationFileRecord::BaseName] != planned.fields[GenerationFileRecord::BaseName])
+                context.m_renamedIoDefinition = made.fields[GenerationFileRecord::BaseName] + "." +
+                                                made.fields[GenerationFileRecord::Extension];
+            break;
+        }
+    }
     sheet.m_generationTable = nullptr;
     sheet.m_generationTableCount = 0;
     auto take = [&](int which) {

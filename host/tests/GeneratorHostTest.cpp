@@ -1011,6 +1011,21 @@ void ExpectSourcesOfItsKind(const Offer& offer, const Outcome& made) {
     }
 }
 
+// The build phases the IDE is told of: each the generator names is one the IDE has, and the project
+// builds with its toolchain's compiler or assembler (a C/C++ application, made without the wizard, too);
+// a debugger-only project builds nothing.
+void ExpectPhasesSwitchedOn(const Offer& offer, const Outcome& made) {
+    EXPECT_EQ(made.said.find("phases: refused"), std::string::npos) << made.said;
+    EXPECT_EQ(made.said.find("phases: none switched on"), std::string::npos) << made.said;
+    if (offer.type.rfind("Debugger only", 0) == 0) return;
+    // Each entry is "<order>.<name>", with "(off)" after the last word of a phase not switched on.
+    std::istringstream words(SaidLine(made.said, "phases:"));
+    bool translator = false;
+    for (std::string word; words >> word;)
+        translator = translator || word == "Compiler" || word == "Assembler";
+    EXPECT_TRUE(translator) << "no compiler or assembler switched on:\n" << made.said;
+}
+
 // The CPU `cpu:` reports for a project of the offer: its series' "Other", or the chosen CPU's own
 // definition (named after the CPU, whose name may carry a '-' the CPU page's entry has not).
 void ExpectTheChosenCpu(const Offer& offer, const Outcome& made) {
@@ -1310,11 +1325,9 @@ TEST_P(GeneratorOffer, EveryInstalledOfferIsMadeAlikeByFinishAndByNext) {
         const Outcome finished =
             MakeProjectIn(command, atOnce, false, platform::testing::BinDir(), true, generator.get(), first);
         EXPECT_TRUE(picked) << "the CPU page offers no " << offer.cpu;
-        Outcome walked = MakeProjectIn(command, paged, true, platform::testing::BinDir(), true, generator.get(), first);
-        // Known and left to its own issue: the Vorta import's option page refuses on Next the SBR
-        // address it shows by default (its range is the normal mode's), which Finish takes as it is.
-        if (import && offer.family == "VortaS,Vorta/300")
-            walked.said = Replaced(walked.said, "[box] Please enter an integer between 0 and FF00.\n", "");
+        // The default of each page is one its check takes: Next through every page makes the same.
+        const Outcome walked =
+            MakeProjectIn(command, paged, true, platform::testing::BinDir(), true, generator.get(), first);
         EXPECT_EQ(finished, walked);
         EXPECT_EQ(finished.status, 0) << finished.said;
         if (!finished.files.count("Project.ini")) {
@@ -1337,6 +1350,7 @@ TEST_P(GeneratorOffer, EveryInstalledOfferIsMadeAlikeByFinishAndByNext) {
             EXPECT_TRUE(source) << "no source file made";
         }
         ExpectSourcesOfItsKind(offer, finished);
+        ExpectPhasesSwitchedOn(offer, finished);
         if (import) ExpectTheChosenCpu(offer, finished);
         if (finished.files.count("same.pgs") &&
             ExpectAnEditChangesOnlyWhatItNames(*generator, offer, atOnce.path + "/same")) {

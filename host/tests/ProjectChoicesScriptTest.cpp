@@ -3,10 +3,14 @@
 // page, and, for a project made over another's folder, every file it is built from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "platform/testing/TempRoot.h"
+#include "platform/win/PathMap.h"
 
 namespace {
 namespace project_choices_script_test {
@@ -177,7 +181,7 @@ TEST(ProjectChoices, AProjectOverAKeptFolderSaysWhatTheKeptFilesMean) {
 }
 
 // A file renamed on the files page is made under the name the page shows, whether or not its row was
-// clicked first.
+// clicked first; an edit of the project rewrites the I/O file under that name.
 TEST(ProjectChoices, AFileIsMadeUnderTheNameTheFilesPageShows) {
     Root root;
     ASSERT_FALSE(root.path.empty());
@@ -190,6 +194,146 @@ TEST(ProjectChoices, AFileIsMadeUnderTheNameTheFilesPageShows) {
     EXPECT_NE(out.find("[dialog] New Project-10/10-Changing the File Names to be Created"), std::string::npos) << out;
     EXPECT_TRUE(fs::exists(root.path + "/k/myio.h")) << out;
     EXPECT_FALSE(fs::exists(root.path + "/k/iodefine.h")) << out;
+    // The setup file keeps the name, and an edit that rewrites the I/O file rewrites that one.
+    EXPECT_NE(ReadFile(root.path + "/k/k.pgs").find("\n[I/O Settings]\nSource File Name=myio.h\n"), std::string::npos);
+    platform::testing::WriteFile(root.path + "/k/myio.h", "mine\n");
+    const std::string edited = RunScript(root.path,
+                                         "project edit " + kKalyx + "KX3A " + platform::testing::LineWord(root.path + "/k") +
+                                             "\ndialog check 1107 1\ndialog ok\ndialog ok\ndialog yes\n",
+                                         status);
+    ASSERT_EQ(status, 0) << edited;
+    EXPECT_NE(edited.find("myio.h\" has already existed."), std::string::npos) << edited;
+    EXPECT_NE(ReadFile(root.path + "/k/myio.h").find("FILE        :myio.h"), std::string::npos) << edited;
+    EXPECT_FALSE(fs::exists(root.path + "/k/iodefine.h")) << edited;
+    // A recorded name the edit cannot write is said in one box with its cause, or leaves the I/O page
+    // out with it; nothing changes.
+    const std::string setup = ReadFile(root.path + "/k/k.pgs");
+    const struct {
+        const char* name;
+        const char* said;
+    } refusals[] = {
+        {"myio.txt", "Its type \"txt\" is none the generator writes: nothing in the project was changed."},
+        {"..\\myio.h", "The setup file's I/O file \"..\\myio.h\" is no file name of the project folder"},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        std::string changed = setup;
+        changed.replace(changed.find("Source File Name=myio.h"), 23, std::string("Source File Name=") + refusal.name);
+        platform::testing::WriteFile(root.path + "/k/k.pgs", changed);
+        const std::string before = ReadFile(root.path + "/k/myio.h");
+        const std::string refused =
+            RunScript(root.path,
+                      "project edit " + kKalyx + "KX3A " + platform::testing::LineWord(root.path + "/k") +
+                          "\ndialog check 1107 1\ndialog ok\ndialog ok\n",
+                      status);
+        EXPECT_NE(refused.find(refusal.said), std::string::npos) << refused;
+        EXPECT_EQ(refused.find("edit: done"), std::string::npos) << refused;
+        size_t boxes = 0;
+        for (size_t at = refused.find("(ok; default ok)"); at != std::string::npos;
+             at = refused.find("(ok; default ok)", at + 1))
+            ++boxes;
+        EXPECT_EQ(boxes, 1u) << refused;
+        EXPECT_EQ(ReadFile(root.path + "/k/k.pgs"), changed);
+        EXPECT_EQ(ReadFile(root.path + "/k/myio.h"), before);
+    }
+}
+
+// Each project type switches on the build phases it builds with: a Tessel library its librarian, an
+// empty application and a C/C++ application (made without the wizard) their compiler and linker, of
+// the family's own toolchain.
+TEST(ProjectChoices, EachProjectTypeSwitchesOnItsBuildPhases) {
+    Root root;
+    ASSERT_FALSE(root.path.empty());
+    const std::string tessel = "TESSEL \"Corvane Tessel Standard Toolchain\" ";
+    const std::string nimbra = "\"Nimbra Family\" \"Ferrow CCNimbra (Nimbra Family) Standard Toolchain\" ";
+    const struct {
+        std::string arguments, wizard;
+        std::vector<std::string> on;
+    } cases[] = {
+        {tessel + "Library TS1A", "dialog finish\ndialog ok\n",
+         {"Corvane Tessel Compiler", "Corvane Tessel Librarian"}},
+        {tessel + "\"Empty Application\" TS1A", "dialog finish\ndialog ok\n",
+         {"Corvane Tessel Compiler", "Corvane Tessel Linker"}},
+        {tessel + "\"C/C++ Application\" TS1A", "", {"Corvane Tessel Compiler", "Corvane Tessel Linker"}},
+        {nimbra + "\"Empty Application\" NB1A", "dialog finish\ndialog ok\n",
+         {"Ferrow CCNimbra Compiler", "Ferrow CCNimbra Linker"}},
+        {nimbra + "\"C/C++ Application\" NB1A", "", {"Ferrow CCNimbra Compiler", "Ferrow CCNimbra Linker"}},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        int status = -1;
+        const std::string out = RunScript(
+            root.path,
+            "project new " + c.arguments + " " + platform::testing::LineWord(root.path + "/p" + std::to_string(made++)) +
+                "\n" + c.wizard,
+            status);
+        ASSERT_EQ(status, 0) << out;
+        const size_t at = out.find("\nphases:");
+        ASSERT_NE(at, std::string::npos) << out;
+        const std::string phases = out.substr(at, out.find('\n', at + 1) - at) + " ";
+        EXPECT_EQ(out.find("phases: none switched on"), std::string::npos) << out;
+        for (const std::string& phase : c.on)
+            EXPECT_NE(phases.find("." + phase + " "), std::string::npos) << phase << " is not on:" << phases;
+    }
+}
+
+// Writes a makefile with one source beside it; answers the lines that import it into `folder` with
+// the project arguments `arguments`, up to the CPU page.
+std::string ImportLines(const std::string& root, const std::string& arguments, const std::string& folder) {
+    platform::testing::WriteFile(root + "/make/src/main.c", "void main(void) {}\n");
+    platform::testing::WriteFile(root + "/make/app.mak", "src\\main.c|cc\r\n");
+    return "project new " + arguments + " " + platform::testing::LineWord(root + "/" + folder) +
+           "\ndialog click 1064\ndialog " + platform::ToWindowsPath(root + "/make/app.mak") + "\ndialog next\n";
+}
+
+// A makefile import's CPU page comes after the makefile: the project is made for the CPU the command
+// names, or, when the page was left at another, nothing is made and the command says which.
+TEST(ProjectChoices, AnImportIsMadeForTheCpuTheCommandNames) {
+    Root root;
+    ASSERT_FALSE(root.path.empty());
+    const std::string kalyx = "\"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" ";
+    auto script = [&](const std::string& folder, const std::string& picked) {
+        return ImportLines(root.path, kalyx + "\"Import Makefile\" KX3F", folder) + "dialog pick 1060 KX-3\ndialog pick 1056 " +
+               picked + "\ndialog finish\ndialog ok\n";
+    };
+    int status = -1;
+    std::string out = RunScript(root.path, script("other", "KX3A"), status);
+    EXPECT_NE(status, 0) << out;
+    EXPECT_NE(out.find("project: the CPU page was left at KX3A, not KX3F"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(root.path + "/other")) << out;
+    out = RunScript(root.path, script("named", "KX3F"), status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("\ncpu: KX-3 KX3F"), std::string::npos) << out;
+}
+
+// A Vorta import offers the operating modes the installed data makes a CPU for (the V2's definition is
+// the normal mode's alone), and the SBR address each page shows by default is one Next takes.
+TEST(ProjectChoices, AVortaImportOffersTheModesTheDataMakes) {
+    Root root;
+    ASSERT_FALSE(root.path.empty());
+    const std::string vorta = "\"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" \"Import Makefile\" ";
+    auto script = [&](const std::string& cpu, const std::string& entry) {
+        std::string folder = cpu;
+        std::replace(folder.begin(), folder.end(), '-', '_');
+        return ImportLines(root.path, vorta + cpu, folder) + "dialog pick 1060 " + entry + "\ndialog pick 1056 " + cpu +
+               "\ndialog next\ndialog next\ndialog finish\ndialog ok\n";
+    };
+    int status = -1;
+    std::string out = RunScript(root.path, script("V2-10", "Vorta/V2 Advanced 16M byte"), status);
+    EXPECT_NE(status, 0) << out;
+    EXPECT_NE(out.find("has no item Vorta/V2 Advanced 16M byte (its items: Vorta/V1, Vorta/V2 Normal)"),
+              std::string::npos)
+        << out;
+    for (const auto& [cpu, entry, made] : {std::tuple{"V2-10", "Vorta/V2 Normal", "V2-10N"},
+                                           std::tuple{"V1-20", "Vorta/V1", "V1-20N"},
+                                           std::tuple{"V1-30", "Vorta/V1", "V1-30X"}}) {
+        SCOPED_TRACE(cpu);
+        out = RunScript(root.path, script(cpu, entry), status);
+        ASSERT_EQ(status, 0) << out;
+        EXPECT_EQ(out.find("[WARNING]"), std::string::npos) << out;
+        EXPECT_NE(out.find("\ncpu: " + std::string(cpu).substr(0, 2) + " " + made), std::string::npos) << out;
+    }
 }
 
 } // namespace project_choices_script_test

@@ -1,5 +1,7 @@
 #include "generator/wizard/pages/PageCPU.h"
 
+#include <vector>
+
 #include "generator/engine/CompilerOptionSet.h"
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
@@ -14,6 +16,7 @@
 #include "generator/engine/ToolchainSelection.h"
 #include "generator/wizard/GeneratorSheet.h"
 #include "generator/wizard/WizardFrame.h"
+#include "generator/wizard/pages/OptionPageParts.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/UiDriver.h"
 #include "platform/win/Profile.h"
@@ -233,8 +236,77 @@ void CPageCPU::FillSeriesList() {
 
 void CPageCPU::FillOperatingModes(const CString& name) {
     CListBox* series = SeriesList();
-    for (const OperatingModeEntry& entry : kOperatingModes)
-        if (name == entry.series) series->AddString(entry.text);
+    const CpuSeriesRecord* record = nullptr;
+    for (const auto& candidate : m_sheet->m_series)
+        if (candidate->name == name) record = candidate.get();
+    for (const OperatingModeEntry& entry : kOperatingModes) {
+        if (name != entry.series) continue;
+        bool made = false;
+        for (POSITION pos = record ? record->types.GetHeadPosition() : nullptr; pos && !made;)
+            made = DefinesMode(name, record->types.GetNext(pos), ModeOfEntry(entry.text));
+        if (made) series->AddString(entry.text);
+    }
+}
+
+int CPageCPU::ImportedCpuRow(const CString& series, const CString& entry) const {
+    // The CPU table's own code for the series in the mode (and, outside the normal mode, the address
+    // width) chosen: the row whose options and SBR base are that mode's. Where the table has no code
+    // of that width, the entry's own row serves when it is the series', else the mode's code.
+    static const char* const kLetters[] = {"N", "A", "M", "X"};
+    static const char* const kWidths[] = {":20", ":24", ":28", ":32"};
+    const CProjectSettings& settings = m_sheet->Settings();
+    const int mode = settings.m_operatingMode, space = settings.m_addressSpace;
+    auto find = [](const CString& code) {
+        for (int i = 0; i < CCpuOptionValue::GetCpuCodeCount(); ++i)
+            if (code == CCpuOptionValue::GetCpuCodeName(i)) return i;
+        return -1;
+    };
+    const CString code = mode >= 0 && mode < CountOf(kLetters) ? "Vorta" + series + kLetters[mode] : CString();
+    const bool wide = mode != 0 && space >= 0 && space < CountOf(kWidths);
+    if (!code.IsEmpty() && (mode == 0 || wide))
+        if (const int row = find(mode == 0 ? code : code + kWidths[space]); row >= 0) return row;
+    // The entry's place in the whole operating-mode table, not in the list, which holds only what the
+    // installed data can make.
+    int listed = -1;
+    for (int i = 0; i < CountOf(kOperatingModes); ++i)
+        if (entry == kOperatingModes[i].text) listed = i;
+    if (listed >= 0 && CCpuOptionValue::GetCpuCodeName(listed).Find("Vorta" + series) == 0) return listed;
+    if (const int row = code.IsEmpty() ? -1 : find(code); row >= 0) return row;
+    return listed;
+}
+
+CString CPageCPU::ShownEntry() {
+    CString entry;
+    const int chosen = SeriesList() ? SeriesList()->GetCurSel() : LB_ERR;
+    if (chosen != LB_ERR) SeriesList()->GetText(chosen, entry);
+    return entry;
+}
+
+int CPageCPU::ModeOfEntry(const CString& entry) {
+    for (int i = 0; i < CountOf(kModeWords); ++i)
+        if (entry.Find(kModeWords[i]) != -1) return i;
+    return -1;
+}
+
+bool CPageCPU::DefinesMode(const CString& series, const CString& type, int mode) {
+    static const char* const kLetters[] = {"N", "A", "M", "X"};
+    static_assert(CountOf(kLetters) == CountOf(kModeWords), "a letter for each mode");
+    CString other;
+    other.LoadString(IDS_OTHER);
+    CString folder = GetProfileFolder();
+    if (m_sheet->m_seriesFolderStructure) folder += series + "\\";
+    const CString base = folder + (type == other ? series : type);
+    CToolchainProfile& profile = *m_sheet->Context().m_toolchainProfile;
+    auto exists = [&profile](CString path) {
+        profile.ApplySeriesFolderMacros(path);
+        return PathExists(path);
+    };
+    // A definition without a mode letter is a normal-mode CPU's: its options name the normal mode.
+    if ((mode <= 0) && exists(base + ".pgd")) return true;
+    if (mode >= 0) return exists(base + kLetters[mode] + ".pgd");
+    for (const char* letter : kLetters)
+        if (exists(base + letter + ".pgd")) return true;
+    return false;
 }
 
 void CPageCPU::GetSeriesText(int index, CString& text) {
@@ -256,7 +328,15 @@ void CPageCPU::ShowCpuTypes(int index) {
         CpuSeriesRecord* record = m_sheet->m_series[i].get();
         if (record->name != name) continue;
         CStringArray list;
-        for (POSITION pos = record->types.GetHeadPosition(); pos;) list.Add(record->types.GetNext(pos));
+        // A Vorta import's entry names a mode: only the types defined for it are offered.
+        CString entry;
+        if (m_sheet->Settings().m_familyKind == FamilyVorta && IsImport() && index >= 0)
+            SeriesList()->GetText(index, entry);
+        const int mode = ModeOfEntry(entry);
+        for (POSITION pos = record->types.GetHeadPosition(); pos;) {
+            const CString type = record->types.GetNext(pos);
+            if (mode < 0 || DefinesMode(name, type, mode)) list.Add(type);
+        }
         FillCpuTypeList(*types, list);
         break;
     }
@@ -456,6 +536,22 @@ bool CPageCPU::LocateDefinitionFile() {
             settings.m_definitionVariant = variant;
             settings.m_operatingMode = 0;
         }
+        // An import runs in the mode its entry names: the CPU is that mode's definition.
+        const int mode = IsImport() ? ModeOfEntry(ShownEntry()) : -1;
+        if (mode > 0 || (mode == 0 && !hasPlain)) {
+            const bool has[] = {hasN, hasA, hasM, hasX};
+            const CString files[] = {n, a, m, x};
+            if (!has[mode]) {
+                AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
+                return false;
+            }
+            path = files[mode];
+        } else if (IsImport() && mode < 0 && !hasPlain) {
+            // An entry without a mode takes the mode of the definition found: the CPU's first.
+            const std::vector<int> modes = AllowedOperatingModes(settings.m_definitionVariant);
+            if (!modes.empty())
+                settings.m_operatingMode = context.m_targetModel->m_operatingMode = modes.front();
+        }
     }
     profile.ExpandSeriesFolder(path);
     if (!m_sheet->ReadGenerationPlan()) {
@@ -535,8 +631,6 @@ bool CPageCPU::ApplyImportedCpu() {
     int selected = SeriesList() ? SeriesList()->GetCurSel() : LB_ERR;
     if (settings.m_familyKind == FamilyVorta) {
         if (selected == LB_ERR) return false;
-        for (int i = 0; i < settings.m_optionSets.GetSize(); ++i)
-            if (!settings.OptionSetsAreLists()) static_cast<CCompilerOptionSet*>(settings.m_optionSets[i])->m_codeIndex = selected;
         CString name, entry;
         GetSeriesText(selected, name);
         SeriesList()->GetText(selected, entry);
@@ -547,6 +641,10 @@ bool CPageCPU::ApplyImportedCpu() {
             if (entry.Find(kModeWords[i]) != -1) settings.m_operatingMode = model.m_operatingMode = i;
             if (entry.Find(kSpaceWords[i]) != -1) settings.m_addressSpace = model.m_addressSize = i;
         }
+        const int row = ImportedCpuRow(name, entry);
+        if (row < 0) return false;
+        for (int i = 0; i < settings.m_optionSets.GetSize(); ++i)
+            if (!settings.OptionSetsAreLists()) static_cast<CCompilerOptionSet*>(settings.m_optionSets[i])->m_codeIndex = row;
         ApplyImportedSbr();
         return true;
     }

@@ -41,6 +41,15 @@ private:
     void SelectToolchainVersion(const CString& version);
     void FillSeriesList();
     void FillOperatingModes(const CString& series);
+    // A Vorta import's entries: the operating mode an entry names (-1 for none), and whether the
+    // installed data defines a CPU type of the series for that mode (a definition with the mode's
+    // letter, or for the normal mode one without a letter), so that only what can be made is offered.
+    static int ModeOfEntry(const CString& entry);
+    // The CPU table row an import's option sets take for the series and entry chosen.
+    int ImportedCpuRow(const CString& series, const CString& entry) const;
+    // The series list's chosen entry as shown; empty when none is chosen.
+    CString ShownEntry();
+    bool DefinesMode(const CString& series, const CString& type, int mode);
     void ShowCpuTypes(int index);
     void FillCpuTypeList(CListBox& list, const CStringArray& types);
     void ShowNoToolchainData();

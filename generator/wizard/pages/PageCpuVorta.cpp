@@ -295,6 +295,13 @@ BOOL CPageCpuVorta::OnKillActive() {
     CString eightDigits = FormatHex(value, 0);
 
     CProjectSettings& settings = m_sheet->Settings();
+    // The address the project is to keep is checked before anything is kept: one out of the mode's
+    // range keeps the user on the page, with the range said, and changes nothing.
+    if (m_checkEnabled && !m_sbrText.IsEmpty()) {
+        CString digits;
+        bool corrected = false;
+        if (!CheckSbrDigits(settings, RangeCode(), normalised, digits, corrected)) return FALSE;
+    }
     if (!settings.OptionSetsAreLists()) {
         for (int i = 0; i < settings.m_optionSets.GetSize(); ++i) {
             auto& set = *static_cast<CCompilerOptionSet*>(settings.m_optionSets[i]);

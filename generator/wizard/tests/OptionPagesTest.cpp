@@ -670,6 +670,28 @@ TEST_F(OptionPages, ImportWithoutSetsChecksTheProjectsCustomAddress) {
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{LowBitsText()});
 }
 
+// A default address out of the mode's range (a set of another mode's CPU) is refused as a typed one
+// is: the warning keeps the user on the page, and neither the sets nor the project take it.
+TEST_F(OptionPages, ImportRefusesADefaultAddressOutOfTheModesRange) {
+    CCompilerOptionSet* set = AddSet(0, 0, "FFFFFF00");
+    CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 0);
+    Settings().m_operatingMode = 0;
+    Settings().m_sbrAddress = "H'0";
+    CPropertyPage* after = nullptr;
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(s);
+        EXPECT_EQ(d.Text(8002), "H'FFFFFF00");
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        after = s.GetActivePage();
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(after, s.m_pageCpuVorta.get());
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Please enter an integer between 0 and FF00."});
+    EXPECT_EQ(set->GetSbrValue(), "FFFFFF00");
+    EXPECT_EQ(Settings().m_sbrAddress, "H'0");
+}
+
 // The SBR range belongs to the series table's cores: on a core past it the project's address is kept
 // as it stands, where the first core's range would correct it.
 TEST_F(OptionPages, ImportKeepsTheAddressOfACorePastTheSeriesTable) {

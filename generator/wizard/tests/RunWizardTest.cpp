@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "generator/engine/CompilerOptionSet.h"
 #include "generator/engine/ExportCall.h"
@@ -15,6 +16,7 @@
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/OptionList.h"
 #include "generator/engine/TargetSessionModel.h"
+#include "generator/engine/ToolchainProfile.h"
 #include "generator/engine/ToolchainSelection.h"
 #include "generator/resources/ScaffexResources.h"
 #include "generator/wizard/GeneratorSheet.h"
@@ -286,9 +288,10 @@ TEST_F(RunWizard, AnImportedCpuIndexSelectsItsSeriesEntry) {
     }
 }
 
-// With the KQ-7's nine mode entries installed, the imported CPU's entry stands past the eighth place:
-// until the page is left, that place is the project's CPU group, and the page still offers Finish.
-TEST_F(RunWizard, AnImportedEntryPastTheSeriesCountStillOffersFinish) {
+// With a KQ-7 definition installed that names no operating mode, the KQ-7 is offered in the normal
+// mode alone: the entry the imported CPU's row names (a mode of the KQ-7 no definition makes) is not
+// offered, and nothing is chosen for the user.
+TEST_F(RunWizard, AnImportedEntryNoDefinitionMakesIsNotOffered) {
     toolchainFolder = platform::ToWindowsPath(platform::testing::BinDir() + "/toolchains/vorta");
     std::string copy = platform::testing::MakeTempDir("kq7");
     std::filesystem::copy(platform::testing::BinDir() + "/generator", copy, std::filesystem::copy_options::recursive);
@@ -300,26 +303,58 @@ TEST_F(RunWizard, AnImportedEntryPastTheSeriesCountStillOffersFinish) {
         CGeneratorSheet& sheet = SheetOf(d);
         d.Click(1064).Check(6007, 1).Click(CGeneratorSheet::IDC_NEXT);
         ASSERT_EQ(sheet.GetActivePage(), sheet.m_pageCpu.get());
-        ASSERT_EQ(SendMessageA(d.Find(1060), LB_GETCURSEL, 0, 0), 8);
-        char text[128] = "";
-        SendMessageA(d.Find(1060), LB_GETTEXT, 8, reinterpret_cast<LPARAM>(text));
-        EXPECT_STREQ(text, "VortaS/KQ-7 Maximum 16M byte");
-        EXPECT_EQ(sheet.Settings().m_cpuGroupIndex, 8);
-        EXPECT_TRUE(d.Enabled(CGeneratorSheet::IDC_FINISH));
+        std::vector<std::string> shown;
+        for (int i = 0; i < static_cast<int>(SendMessageA(d.Find(1060), LB_GETCOUNT, 0, 0)); ++i) {
+            char text[128] = "";
+            SendMessageA(d.Find(1060), LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            shown.push_back(text);
+        }
+        EXPECT_EQ(shown, (std::vector<std::string>{"Vorta/V1", "VortaS/KQ-7 Normal", "Vorta/V2 Normal"}));
+        EXPECT_EQ(SendMessageA(d.Find(1060), LB_GETCURSEL, 0, 0), -1);
+        EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_NEXT));
         d.Click(IDCANCEL);
     });
     EXPECT_EQ(Run("VortaS,Vorta/300", "Taldrek VortaS,Vorta/300 Standard Toolchain", "6.2.0", "Import Makefile"), -1);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
 }
 
-// Leaving the CPU page of an imported project takes the entry's series, operating mode and address
-// space, and gives the option sets the entry chosen.
+// The CPU page of an import offers the operating modes the installed data defines a CPU for: the V2's
+// normal-mode definition alone gives no advanced entry. With an advanced definition beside it, leaving
+// the page takes the entry's series, operating mode and address space, gives the option sets the
+// entry's row of the whole CPU table (not its place in the shorter list) and makes the project from
+// that mode's definition.
 TEST_F(RunWizard, AnImportedCpuEntryGivesTheSeriesModeAndSpace) {
     toolchainFolder = platform::ToWindowsPath(platform::testing::BinDir() + "/toolchains/vorta");
+    auto entries = [](DialogActor& d) {
+        std::vector<std::string> shown;
+        for (int i = 0; i < static_cast<int>(SendMessageA(d.Find(1060), LB_GETCOUNT, 0, 0)); ++i) {
+            char text[128] = "";
+            SendMessageA(d.Find(1060), LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            shown.push_back(text);
+        }
+        return shown;
+    };
+    AnswerMakefile("a.c|vtcc [S|CPU|VortaV2N]\n");
+    ui.OnDialog([&](DialogActor& d) {
+        d.Click(1064).Check(6007, 1).Click(CGeneratorSheet::IDC_NEXT);
+        EXPECT_EQ(entries(d), (std::vector<std::string>{"Vorta/V1", "Vorta/V2 Normal"}));
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(Run("VortaS,Vorta/300", "Taldrek VortaS,Vorta/300 Standard Toolchain", "6.2.0", "Import Makefile"), -1);
+
+    const std::string copy = platform::testing::MakeTempDir("v2a");
+    std::filesystem::copy(platform::testing::BinDir() + "/generator", copy, std::filesystem::copy_options::recursive);
+    const std::string profile = copy + "/Taldrek/Vorta/Profile/V2/";
+    std::string advanced = platform::testing::ReadFile(profile + "V2-10N.pgd");
+    for (size_t at = advanced.find("VortaV2N"); at != std::string::npos; at = advanced.find("VortaV2N", at))
+        advanced.replace(at, 8, "VortaV2A");
+    platform::testing::WriteFile(profile + "V2-10A.pgd", advanced);
+    generatorFolder = platform::ToWindowsPath(copy);
+    GetGeneratorApp().SetGeneratorFolder(generatorFolder.c_str());
     const struct {
         const char* entry;
-        int position, mode, space;
-    } cases[] = {{"Vorta/V2 Advanced 16M byte", 2, 1, 1}, {"Vorta/V2 Advanced 4G byte", 3, 1, 3}};
+        int row, mode, space;
+    } cases[] = {{"Vorta/V2 Advanced 16M byte", 12, 1, 1}, {"Vorta/V2 Advanced 4G byte", 13, 1, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
         AnswerMakefile("a.c|vtcc [S|CPU|VortaV2N]\nb.c|vtcc [S|CPU|VortaV2N]\n");
@@ -329,6 +364,7 @@ TEST_F(RunWizard, AnImportedCpuEntryGivesTheSeriesModeAndSpace) {
             d.Click(1064).Check(6007, 1).Click(CGeneratorSheet::IDC_NEXT);
             ASSERT_EQ(sheet.GetActivePage(), sheet.m_pageCpu.get());
             d.Pick(1060, c.entry);
+            d.Pick(1056, "V2-10");
             d.Click(CGeneratorSheet::IDC_NEXT);
             EXPECT_NE(sheet.GetActivePage(), sheet.m_pageCpu.get());
             const CProjectSettings& settings = sheet.Settings();
@@ -340,7 +376,9 @@ TEST_F(RunWizard, AnImportedCpuEntryGivesTheSeriesModeAndSpace) {
             EXPECT_EQ(model.m_addressSize, c.space);
             ASSERT_EQ(settings.m_optionSets.GetSize(), 2);
             for (int i = 0; i < 2; ++i)
-                EXPECT_EQ(static_cast<CCompilerOptionSet*>(settings.m_optionSets[i])->m_codeIndex, c.position);
+                EXPECT_EQ(static_cast<CCompilerOptionSet*>(settings.m_optionSets[i])->m_codeIndex, c.row);
+            const std::string definition = GetGeneratorContext()->m_toolchainProfile->GetProfilePath().GetString();
+            EXPECT_EQ(definition.substr(definition.find_last_of('\\') + 1), "V2-10A.pgd");
             d.Click(IDCANCEL);
         });
         EXPECT_EQ(Run("VortaS,Vorta/300", "Taldrek VortaS,Vorta/300 Standard Toolchain", "6.2.0", "Import Makefile"), -1);
