@@ -68,39 +68,7 @@ void MemoryExpansion::Select(uint8_t key) {
     shown_ = key;
 }
 
-void MemoryExpansion::HoldBankBits(const Bytes& packet) {
-    // 00 LL 5A 23 00 LL, the mode, items of ten bytes (address, 0x20, size letter, the bits kept, the
-    // bits set), 0x81.
-    if (packet.size() < 18 || packet[6] != 0) return;
-    for (size_t at = 7; at + 10 <= packet.size() - 1; at += 10) {
-        if (Le(packet, at, 4) != register_) continue;
-        uint8_t value = 0;
-        memory_.Read(register_, &value, 1);
-        value = uint8_t((value & Le(packet, at + 6, 2)) | Le(packet, at + 8, 2));
-        memory_.Write(register_, &value, 1);
-    }
-}
-
 std::optional<Bytes> MemoryExpansion::Handle(const Bytes& packet) {
-    const uint32_t code = packet.size() >= 4 ? uint32_t(packet[2]) << 8 | packet[3] : 0;
-    // The processor reaches the memory its register selects, as the firmware's reads and writes do:
-    // the bank the firmware is told to hold the register at (the 4 MB mode's masked register
-    // write), and the bank any write into the register selects, are the bank the ranges show next.
-    bool selectsAfter = false;
-    if (code == 0x5A23) {
-        std::lock_guard hold(mutex_);
-        HoldBankBits(packet);
-        Select(Key());
-    } else if (code == 0x5A12 && packet.size() >= 14) {
-        const uint32_t address = Le(packet, 6, 4), count = Le(packet, 12, 2);
-        selectsAfter = count && address <= register_ && register_ - address < count;
-    }
-    if (selectsAfter) {
-        std::optional<Bytes> reply = next_ ? next_(packet) : std::nullopt;
-        std::lock_guard hold(mutex_);
-        Select(Key());
-        return reply;
-    }
     if (packet.size() >= 14) {
         const uint32_t code = uint32_t(packet[2]) << 8 | packet[3];
         const uint32_t address = Le(packet, 6, 4);

@@ -1,8 +1,7 @@
 #pragma once
 // The memory-space expansion of a device whose description sets MEM AREA EXT: behind its expansion
 // ranges lie several banks of memory, and the bank bits and the offset bit of the data-bank register
-// select which of them the ranges show to the firmware's memory commands and to the processor (its
-// instructions are fetched from the bank the register selects, as a read there is served). Each part of a range that
+// select which of them the ranges show to the firmware's memory commands. Each part of a range that
 // was ever reached is kept per selection and put in place when another selection is reached.
 #include <cstdint>
 #include <map>
@@ -38,9 +37,6 @@ public:
 private:
     std::optional<Bytes> Handle(const Bytes& packet);
     bool InRanges(uint32_t first, uint32_t last) const;
-    // A masked register write of mode 0 that names the data-bank register: the firmware holds the
-    // register's bits there, and the register takes them now.
-    void HoldBankBits(const Bytes& packet);
     uint8_t Key();
     // Puts the memory of the register's selection behind the ranges.
     void Select(uint8_t key);

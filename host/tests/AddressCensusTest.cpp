@@ -810,7 +810,9 @@ TEST_P(DescriptionCensus, EveryAreaTakesWhatTheDescriptionSaysAndRefusesTheRestW
             Line(pc);
             EXPECT_TRUE(Has(Line("registers"), "PC   " + Hex(row.address, 6))) << "the program counter is not there";
         } else {
-            refused(pc);
+            // Refused, and the program counter stays where it was.
+            Line(pc, host::Outcome::Failed);
+            EXPECT_FALSE(Has(Line("registers"), "PC   " + Hex(row.address, 6))) << "the program counter moved there";
         }
         if (facts.eventController) {
             const std::string event = "cmd evs eva address " + Hex(row.address) + " access byte w";

@@ -110,29 +110,4 @@ TEST(MemoryDescriptionScript, TheL64InTheMemoryExpansionDownloadsAndRunsAProgram
     EXPECT_FALSE(Has(out, "break codes")) << out;
 }
 
-// In the 4MB mode a program written into the board's memory at 0x10000 runs from there: the
-// processor fetches from the bank the debugger's reads and writes reach, a step moves on, and a go
-// stops at a breakpoint set there.
-TEST(MemoryDescriptionScript, TheL64RunsAProgramInTheBoardsMemoryIn4MbMode) {
-    int status = -1;
-    const std::string out = RunScript(ConnectWith("B1X/L", "B1X-L64", kExpansionPage) +
-                                          "write 0x10000 0x04 0x04 0x04 0xFE 0xFB\n"
-                                          "memory 0x10000 5\n"
-                                          "registers PC 0x10000\n"
-                                          "step into\n"
-                                          "break 0x10002\n"
-                                          "go\n"
-                                          "wait\n"
-                                          "break remove 0\n"
-                                          "step into\n"
-                                          "quit\n",
-                                      status, true);
-    EXPECT_EQ(0, status) << out;
-    EXPECT_TRUE(Has(AnswerTo(out, "memory 0x10000 5"), "04 04 04 FE FB")) << out;
-    EXPECT_TRUE(Has(AnswerTo(out, "step into"), "stopped at PC=010001")) << out;
-    EXPECT_TRUE(Has(AnswerTo(out, "wait"), "stopped at PC=010002")) << out;
-    EXPECT_TRUE(Has(AnswerTo(out, "step into", 1), "stopped at PC=010003")) << out;
-    EXPECT_FALSE(Has(out, "ILLEGAL INSTRUCTION")) << out;
-}
-
 } // namespace

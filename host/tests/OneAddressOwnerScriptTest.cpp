@@ -117,7 +117,7 @@ TEST(OneAddressOwnerScript, TheColumnsAndTheConditionSheetsSayWhy) {
     for (const auto& [answer, said] :
          {std::pair<int, const char*>{2, "0x00003000 is outside the device's memory (none of its memory areas holds it)"},
           {3, "0x00000300 is in the device's I/O registers, where no program runs"},
-          {4, "0x00003000 is outside the device's memory (none of its memory areas holds it)"}}) {
+          {5, "0x00003000 is outside the device's memory (none of its memory areas holds it)"}}) {
         EXPECT_TRUE(Has(AnswerTo(out, "dialog ok", answer), said)) << out;
         EXPECT_FALSE(Has(AnswerTo(out, "dialog ok", answer), invalid)) << "the sheet closed before it refused\n" << out;
     }
@@ -198,8 +198,8 @@ TEST(OneAddressOwnerScript, EveryCommandNamesTheOneEndAndTheOneReason) {
     for (const char* line : {"fails fill 0xEFF0 0x20 0x11", "fails write 0xEFFE 1 2 3 4", "fails copy 0x600 0x61F 0xEFF0",
                              "fails write 0x3FE 1 2 3 4"})
         EXPECT_TRUE(Has(AnswerTo(out, line), "reaches memory the emulator keeps for itself")) << line << "\n" << out;
-    // Past the end as in a gap: the box, the code and the line.
-    EXPECT_TRUE(Has(AnswerTo(out, "fails break 0x20000"), "AddBreakpoint: 0x80042010")) << out;
+    // Past the end as in a gap: the box, and the refusal's own text of where and why.
+    EXPECT_TRUE(Has(AnswerTo(out, "fails break 0x20000"), "(0x00020000 is outside the device's memory")) << out;
 }
 
 // B1X-102: 0x800 lies in a gap below the end, which a range that runs on past the end names as such.
@@ -215,9 +215,9 @@ TEST(OneAddressOwnerScript, AGapBelowTheEndIsNamedAsAGap) {
     const std::string range = AnswerTo(out, "fails memory 0x600 0x100000");
     EXPECT_TRUE(Has(range, "(none of its memory areas holds it)")) << out;
     EXPECT_TRUE(Has(range, "(its addresses end at 0x0000FFFF)")) << out;
-    // One face for both refusals: the code and the line.
+    // One face for both refusals: the refusal's own text of where and why.
     for (const char* line : {"fails break 0x800", "fails break 0x20000"})
-        EXPECT_TRUE(Has(AnswerTo(out, line), "AddBreakpoint: 0x80042010 (Invalid address value)")) << line << "\n" << out;
+        EXPECT_TRUE(Has(AnswerTo(out, line), "is outside the device's memory")) << line << "\n" << out;
 }
 
 // A download with a record in the gap, made while the program stands at a breakpoint: refused with
