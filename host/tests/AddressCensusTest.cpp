@@ -454,6 +454,50 @@ TEST_P(IdeCallCensus, TheRangeTestAndRunToCursorRefuseWithTheTargetsTextAndTakeM
     EXPECT_EQ(boxes, ui.Boxes().size()) << ui.Boxes().back().text;
 }
 
+// The memory server's and the breakpoint client's own answers, which the IDE's windows and its
+// loader get without the console's help: where the device has no memory, and where the emulator keeps
+// memory for itself, each refusal's code has the one text of its case, and nothing changes.
+TEST_P(IdeCallCensus, TheMemoryServerAndTheBreakpointClientRefuseWithTheTargetsText) {
+    const Device& device = GetParam();
+    const Layout layout = LayoutOf(device);
+    Plug(device.name, "census-ide-memory", 0, device.group);
+    Line("connect");
+    Line("write 0x600 1 2 3 4");
+    auto* memory = Server<IZTMemoryServer2>(IID_IZTMemoryServer2);
+    auto* breaks = Server<IZTPCBreakClient>(IID_IZTPCBreakClient);
+    ASSERT_NE(nullptr, memory);
+    ASSERT_NE(nullptr, breaks);
+    const Texts texts = TextsOf(layout.end);
+    const std::string before = Snapshot();
+    for (const auto& [c, a] : std::map<Case, unsigned>{
+             {Case::Gap, layout.gap}, {Case::PastEnd, layout.end + 1}, {Case::EmulatorArea, layout.emulator}}) {
+        SCOPED_TRACE(std::string(Name(c)) + " at 0x" + Hex(a));
+        BYTE bytes[4] = {0x5A, 0x5A, 0x5A, 0x5A}, first = 0, second = 0;
+        const BYTE mask[1] = {0xFF};
+        DWORD at = 0;
+        LONG cookie = -1;
+        std::vector<std::pair<const char*, HRESULT>> answers = {
+            {"WriteMemory", memory->WriteMemory(a, a + 3, 1, bytes)},
+            {"FillMemory", memory->FillMemory(a, a + 3, 1, bytes)},
+            {"CopyMemory (destination)", memory->CopyMemory(0x600, 0x603, a, 1, 0, 0, 0, 0)},
+            {"AddBreakpoint", breaks->AddBreakpoint(a, GUID{}, nullptr, &cookie)},
+        };
+        if (c != Case::EmulatorArea) {
+            answers.push_back({"ReadMemory", memory->ReadMemory(a, a + 3, 1, bytes)});
+            answers.push_back({"CopyMemory", memory->CopyMemory(a, a + 3, 0x600, 1, 0, 0, 0, 0)});
+            answers.push_back({"CompareMemory", memory->CompareMemory(a, a + 3, 0x600, 1, &first, &second, &at)});
+            answers.push_back({"SearchMemory", memory->SearchMemory(a, a + 3, -1, -1, 1, bytes, mask, &at)});
+        }
+        for (const auto& [call, hr] : answers) {
+            EXPECT_TRUE(FAILED(hr)) << call;
+            bool named = false;
+            for (const std::string& text : texts.at(c)) named = named || TextOf(hr).find(text) != std::string::npos;
+            EXPECT_TRUE(named) << call << ": " << TextOf(hr);
+        }
+    }
+    EXPECT_EQ(before, Snapshot());
+}
+
 // The Firmware Location page takes a place inside its own limits only where the device has memory
 // for the whole firmware: past the B1X-104's flash, or in the B1X-108E's gap below its last block,
 // it says why and the page stays. A place a session kept there is not offered again.
@@ -523,17 +567,24 @@ TEST_F(CensusOnBoard, AKeptEventInAGapArmsNoCombination) {
 // with a reason and changes nothing. The rows come from the installed files, so a new device, mode
 // or area joins the census.
 
-// A mode of the MCU setting page: the processor mode, the memory space ("4MB Mode") and PM13.
+// A mode of the MCU setting page: the processor mode, the memory space ("4MB Mode") and PM13; and
+// the firmware's place of the Firmware Location page (0: the device's own, else in 256-byte units).
 struct McuMode {
     const char* name;
     int processor, space, pm13;
+    unsigned firmware = 0;
 };
 
-// The modes the page offers the device: single-chip always; with MEM EXT MODE 1 the memory
-// expansion, in "4MB Mode" too where the device has one, and with PM13 cleared where it has PM13.
+// The modes the pages offer the device: single-chip always; the firmware moved 0x400 bytes up where
+// the device lets it be moved (FIRM SELECT 1, a place the session's three digits can name); with
+// MEM EXT MODE 1 the memory expansion, in "4MB Mode" too where the device has one, and with PM13
+// cleared where it has PM13.
 std::vector<McuMode> ModesOf(const Device& device) {
     const Facts facts(device);
     std::vector<McuMode> modes = {{"single-chip", 0, 0, 1}};
+    const unsigned own = AreaKey(facts.file, device.name, "ASE1 INF", "%x %x %x").start >> 8;
+    if (HexKey(facts.file, device.name, "FIRM SELECT") == 1 && own + 4 <= 0xFF8)
+        modes.push_back({"firmware moved", 0, 0, 1, own + 4});
     if (HexKey(facts.file, device.name, "MEM EXT MODE") != 1) return modes;
     modes.push_back({"memory expansion", 1, 0, 1});
     if (HexKey(facts.file, device.name, "MEM AREA EXT") == 1) modes.push_back({"memory expansion, 4MB", 1, 1, 1});
@@ -544,25 +595,25 @@ std::vector<McuMode> ModesOf(const Device& device) {
 enum class Kind { Io, WorkRam, Ram, Flash, DataFlash, E2, FirmwareArea, FlashPast, Expansion, BoardRom, Gap, PastEnd };
 
 // What an area takes, as docs/target-data.md says: read, write (with a read-back), a breakpoint, a
-// break condition, an event.
+// break condition, an event, the program counter.
 struct Takes {
-    bool read, write, breakpoint, condition, event;
+    bool read, write, breakpoint, condition, event, pc;
 };
 
 Takes TakesOf(Kind kind, bool channelsWatchChipOnly) {
     switch (kind) {
-    case Kind::Io: return {true, true, false, false, true};
+    case Kind::Io: return {true, true, false, false, true, false};
     case Kind::WorkRam:
     case Kind::FirmwareArea:
-    case Kind::FlashPast: return {true, false, false, true, true};
+    case Kind::FlashPast: return {true, false, false, true, true, false};
     case Kind::Ram:
-    case Kind::Flash: return {true, true, true, true, true};
+    case Kind::Flash: return {true, true, true, true, true, true};
     case Kind::DataFlash:
-    case Kind::E2: return {true, true, false, true, true};
-    case Kind::Expansion: return {true, true, true, !channelsWatchChipOnly, true};
-    case Kind::BoardRom: return {true, false, false, !channelsWatchChipOnly, true};
+    case Kind::E2: return {true, true, false, true, true, true};
+    case Kind::Expansion: return {true, true, true, !channelsWatchChipOnly, true, true};
+    case Kind::BoardRom: return {true, false, false, !channelsWatchChipOnly, true, true};
     case Kind::Gap:
-    case Kind::PastEnd: return {false, false, false, false, false};
+    case Kind::PastEnd: return {false, false, false, false, false, false};
     }
     return {};
 }
@@ -620,7 +671,14 @@ std::vector<Row> RowsOf(const Device& device, const McuMode& mode) {
     const std::string& s = device.name;
     std::vector<Row> rows;
     const Area io = AreaKey(file, s, "IIO1 INF", "%x %x %x"), work = AreaKey(file, s, "FIRM INF", "%x %x %x"),
-               ram = AreaKey(file, s, "FIR2 INF", "%x %x %x"), firmware = AreaKey(file, s, "ASE1 INF", "%x %x %x");
+               ram = AreaKey(file, s, "FIR2 INF", "%x %x %x");
+    Area firmware = AreaKey(file, s, "ASE1 INF", "%x %x %x");
+    if (mode.firmware) {
+        // The firmware's own place is program flash again, and the firmware's area lies where it moved.
+        rows.push_back({Kind::Flash, firmware.start + 0x10});
+        firmware.end = mode.firmware * 0x100 + (firmware.end - firmware.start);
+        firmware.start = mode.firmware * 0x100;
+    }
     rows.push_back({Kind::Io, io.start + 0x300});
     rows.push_back({Kind::WorkRam, work.start + 0x10});
     rows.push_back({Kind::Ram, 0x600});
@@ -702,7 +760,8 @@ TEST_P(DescriptionCensus, EveryAreaTakesWhatTheDescriptionSaysAndRefusesTheRestW
                                  "[CPU_SELECT]\r\nMCU_GROUP=" + device.group + "\r\nDEVICE=" + device.name +
                                      "\r\nEMUSEL=0\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n[MCU_SETTING]\r\nPROCESSOR_MODE=" +
                                      std::to_string(mode.processor) + "\r\nMEM_SPACE_EXP_MODE=" +
-                                     std::to_string(mode.space) + "\r\nPM13=" + std::to_string(mode.pm13) + "\r\n");
+                                     std::to_string(mode.space) + "\r\nPM13=" + std::to_string(mode.pm13) + "\r\n" +
+                                     (mode.firmware ? "[FW_LOCATE]\r\nFWADDRESS=" + Hex(mode.firmware, 3) + "\r\n" : ""));
     Line("connect");
     const bool chipOnly = facts.protocol == 2 && !facts.eventController;
     const std::vector<std::string> reasons = {"outside the device's memory", "I/O registers", "emulator keeps for itself",
@@ -745,6 +804,15 @@ TEST_P(DescriptionCensus, EveryAreaTakesWhatTheDescriptionSaysAndRefusesTheRestW
             Line("cmd bcc");
         } else {
             refused("cmd bcs address " + Hex(row.address));
+        }
+        const std::string pc = "registers PC " + at;
+        if (takes.pc) {
+            Line(pc);
+            EXPECT_TRUE(Has(Line("registers"), "PC   " + Hex(row.address, 6))) << "the program counter is not there";
+        } else {
+            // Refused, and the program counter stays where it was.
+            Line(pc, host::Outcome::Failed);
+            EXPECT_FALSE(Has(Line("registers"), "PC   " + Hex(row.address, 6))) << "the program counter moved there";
         }
         if (facts.eventController) {
             const std::string event = "cmd evs eva address " + Hex(row.address) + " access byte w";

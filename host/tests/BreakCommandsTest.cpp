@@ -127,10 +127,8 @@ TEST_F(BreakCommandsTest, RefusalsStopTheScript) {
          "script stopped at line "},
         // Above the device's last byte (its flash's, below the range the target tells), and in no memory
         // area of it: one text.
-        {"break 0x100000\n", "AddBreakpoint: 0x80042010 (Invalid address value)\n"
-                             "break: 0x00100000 is outside the device's memory (its addresses end at 0x0000FFFF)\n"},
-        {"break 0x1000\n", "AddBreakpoint: 0x80042010 (Invalid address value)\n"
-                           "break: 0x00001000 is outside the device's memory (none of its memory areas holds it)\n"},
+        {"break 0x100000\n", " (0x00100000 is outside the device's memory (its addresses end at 0x0000FFFF))\n"},
+        {"break 0x1000\n", " (0x00001000 is outside the device's memory (none of its memory areas holds it))\n"},
         // Memory that takes no breakpoint: the data flash, the emulator's own area, the I/O registers.
         {"break 0x2000\n", ":Emulator area)\nbreak: 0x00002000 takes no breakpoint: it is in the data flash or memory "
                            "the emulator keeps for itself; breakpoints go into the program flash and the user's RAM\n"},

@@ -116,7 +116,7 @@ TEST(DeviceRowsScript, TheDataFlashIsWrittenWhileStopped) {
         EXPECT_TRUE(Has(AnswerTo(out, "fails write " + c.at + " 0x56"), c.running)) << out;
         EXPECT_EQ(shown, AnswerTo(out, "memory " + c.at + " 4", 1)) << out;
         // The gap between the data flash and the program flash is still no memory.
-        EXPECT_TRUE(Has(AnswerTo(out, "fails write " + c.gap + " 0x56"), "Invalid address value")) << out;
+        EXPECT_TRUE(Has(AnswerTo(out, "fails write " + c.gap + " 0x56"), "is outside the device's memory")) << out;
     }
 }
 

@@ -241,14 +241,14 @@ TEST_F(DownloadCommandTest, ARefusalNamesTheRecordOutsideTheDevice) {
         const char* line;
         const char* said;
     } writes[] = {
-        {"write 0x3000 1", "write: 0x00003000 is outside the device's memory (none of its memory areas holds it)\n"},
-        {"write 0x200000 1 2", "write: 0x00200000-0x00200001 is outside the device's memory (its addresses end at "
-                               "0x0000FFFF)\n"},
+        {"write 0x3000 1", "(0x00003000 is outside the device's memory (none of its memory areas holds it))\n"},
+        {"write 0x200000 1 2", "(0x00200000-0x00200001 is outside the device's memory (its addresses end at "
+                               "0x0000FFFF))\n"},
         // Across the end of the RAM: the part outside is named.
-        {"fill 0xBFE 4 0", "fill: 0x00000BFE-0x00000C01 runs outside the device's memory at 0x00000C00-0x00000C01 "
-                           "(none of its memory areas holds it)\n"},
-        {"copy 0x600 0x6FF 0xB80", "copy: 0x00000B80-0x00000C7F runs outside the device's memory at "
-                                   "0x00000C00-0x00000C7F (none of its memory areas holds it)\n"},
+        {"fill 0xBFE 4 0", "(0x00000BFE-0x00000C01 runs outside the device's memory at 0x00000C00-0x00000C01 "
+                           "(none of its memory areas holds it))\n"},
+        {"copy 0x600 0x6FF 0xB80", "(0x00000B80-0x00000C7F runs outside the device's memory at "
+                                   "0x00000C00-0x00000C7F (none of its memory areas holds it))\n"},
     };
     for (const auto& w : writes) {
         const std::string said = Line(w.line, host::Outcome::Failed);

@@ -330,16 +330,16 @@ TEST(KeptMemoryScript, ARequestPastTheFlashsEndChangesNothing) {
     EXPECT_EQ(vectors, AnswerTo(out, "memory 0xFFF0 16", 2)) << out;
     EXPECT_EQ(ram, AnswerTo(out, "memory 0x600 16", 1)) << out;
     EXPECT_NE(std::string::npos, AnswerTo(out, "fails fill 0xFFF0 0x20 0")
-                                     .find("fill: 0x0000FFF0-0x0001000F runs outside the device's memory at "
+                                     .find("(0x0000FFF0-0x0001000F runs outside the device's memory at "
                                            "0x00010000-0x0001000F (its addresses end at 0x0000FFFF)"))
         << out;
     EXPECT_NE(std::string::npos, AnswerTo(out, "fails copy 0xFFF8 0x10007 0x600")
-                                     .find("copy: 0x0000FFF8-0x00010007 runs outside the device's memory at "
+                                     .find("(0x0000FFF8-0x00010007 runs outside the device's memory at "
                                            "0x00010000-0x00010007"))
         << out;
     EXPECT_NE(std::string::npos,
               AnswerTo(out, "fails break 0x3000")
-                  .find("break: 0x00003000 is outside the device's memory (none of its memory areas holds it)"))
+                  .find("(0x00003000 is outside the device's memory (none of its memory areas holds it))"))
         << out;
 }
 

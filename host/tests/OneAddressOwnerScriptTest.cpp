@@ -73,8 +73,9 @@ TEST(OneAddressOwnerScript, TheEventDevicesConditionsAndEventsAreJudgedByTheSame
 
 // A condition set from the Event column or typed into a break condition's sheet is judged as every
 // other address: on the B1X-104 the column's click and the sheet say why (the sheet in its box, which
-// stays open until the user gives up), and on the B1X-108E the column and the breakpoint window add
-// the reason to "Invalid event address."; nothing is set.
+// stays open until the user gives up); on the B1X-108E the column adds the reason to "Invalid event
+// address.", and the event devices' sheet (the B1X-106M's too) says why in its box and stays open, as
+// the channel devices' does; nothing is set.
 TEST(OneAddressOwnerScript, TheColumnsAndTheConditionSheetsSayWhy) {
     const std::string sheet = "breakitem edit 1 0\ndialog check 1135 0\ndialog type 1001 ";
     int status = -1;
@@ -88,7 +89,13 @@ TEST(OneAddressOwnerScript, TheColumnsAndTheConditionSheetsSayWhy) {
                                           "connect\ndialog pick 1222 B1X-108E\ndialog ok\n"
                                           "fails column click disassembly 0x100000\n" +
                                           sheet +
-                                          "3000\ndialog ok\n"
+                                          "3000\ndialog ok\ndialog type 1001 300\ndialog ok\ndialog cancel\n"
+                                          "cmd bcd\n"
+                                          "disconnect\n"
+                                          "board B1X-100 B1X-106M\n"
+                                          "connect\ndialog pick 1222 B1X-106M\ndialog ok\n" +
+                                          sheet +
+                                          "3000\ndialog ok\ndialog cancel\n"
                                           "cmd bcd\n"
                                           "quit\n",
                                       status, true);
@@ -106,10 +113,18 @@ TEST(OneAddressOwnerScript, TheColumnsAndTheConditionSheetsSayWhy) {
     EXPECT_TRUE(Has(AnswerTo(out, "fails column click disassembly 0x100000"),
                     invalid + "0x00100000 is outside the device's memory (its addresses end at 0x000FFFFF)\n"))
         << out;
-    EXPECT_TRUE(Has(AnswerTo(out, "dialog ok", 2),
-                    invalid + "0x00003000 is outside the device's memory (none of its memory areas holds it)\n"))
-        << out;
-    EXPECT_FALSE(Has(AnswerTo(out, "cmd bcd", 1), "Enable")) << out;
+    // The sheet's box says why, and the sheet is still open for the next address and for Cancel.
+    for (const auto& [answer, said] :
+         {std::pair<int, const char*>{2, "0x00003000 is outside the device's memory (none of its memory areas holds it)"},
+          {3, "0x00000300 is in the device's I/O registers, where no program runs"},
+          {5, "0x00003000 is outside the device's memory (none of its memory areas holds it)"}}) {
+        EXPECT_TRUE(Has(AnswerTo(out, "dialog ok", answer), said)) << out;
+        EXPECT_FALSE(Has(AnswerTo(out, "dialog ok", answer), invalid)) << "the sheet closed before it refused\n" << out;
+    }
+    for (int i : {0, 1, 2})
+        EXPECT_FALSE(Has(AnswerTo(out, "dialog cancel", i), "no dialog is open")) << out;
+    for (int i : {1, 2})
+        EXPECT_FALSE(Has(AnswerTo(out, "cmd bcd", i), "Enable")) << out;
 }
 
 // The windows that take an address beside the commands, and the register line, judge it as the
@@ -183,8 +198,8 @@ TEST(OneAddressOwnerScript, EveryCommandNamesTheOneEndAndTheOneReason) {
     for (const char* line : {"fails fill 0xEFF0 0x20 0x11", "fails write 0xEFFE 1 2 3 4", "fails copy 0x600 0x61F 0xEFF0",
                              "fails write 0x3FE 1 2 3 4"})
         EXPECT_TRUE(Has(AnswerTo(out, line), "reaches memory the emulator keeps for itself")) << line << "\n" << out;
-    // Past the end as in a gap: the box, the code and the line.
-    EXPECT_TRUE(Has(AnswerTo(out, "fails break 0x20000"), "AddBreakpoint: 0x80042010")) << out;
+    // Past the end as in a gap: the box, and the refusal's own text of where and why.
+    EXPECT_TRUE(Has(AnswerTo(out, "fails break 0x20000"), "(0x00020000 is outside the device's memory")) << out;
 }
 
 // B1X-102: 0x800 lies in a gap below the end, which a range that runs on past the end names as such.
@@ -200,9 +215,9 @@ TEST(OneAddressOwnerScript, AGapBelowTheEndIsNamedAsAGap) {
     const std::string range = AnswerTo(out, "fails memory 0x600 0x100000");
     EXPECT_TRUE(Has(range, "(none of its memory areas holds it)")) << out;
     EXPECT_TRUE(Has(range, "(its addresses end at 0x0000FFFF)")) << out;
-    // One face for both refusals: the code and the line.
+    // One face for both refusals: the refusal's own text of where and why.
     for (const char* line : {"fails break 0x800", "fails break 0x20000"})
-        EXPECT_TRUE(Has(AnswerTo(out, line), "AddBreakpoint: 0x80042010 (Invalid address value)")) << line << "\n" << out;
+        EXPECT_TRUE(Has(AnswerTo(out, line), "is outside the device's memory")) << line << "\n" << out;
 }
 
 // A download with a record in the gap, made while the program stands at a breakpoint: refused with
@@ -347,6 +362,36 @@ TEST(OneAddressOwnerScript, TheE2DataFlashIsRefusedOnEveryRoadWhileTheProgramRun
         EXPECT_TRUE(Has(AnswerTo(out, line), "The E2 data flash area can not be changed while program is runnning."))
             << line << "\n" << out;
     EXPECT_EQ("00003000  12 34\n", AnswerTo(out, "memory 0x3000 2")) << out;
+}
+
+// A download on the B1X-102 whose record lies in the firmware's area, or runs from the end of its RAM
+// into the gap above it, is refused whole before anything is written, with a line that names the
+// record's bytes and why; nothing says the program went into the RAM, and the RAM stays as it was.
+TEST(OneAddressOwnerScript, ADownloadIntoTheFirmwareOrAcrossTheRamsEndIsRefusedWithWhy) {
+    const std::string dir = platform::testing::MakeTempDir("refused-download");
+    platform::testing::WriteFile(dir + "/firmware.mot", "S107F8001122334456\r\nS9030000FC\r\n");
+    platform::testing::WriteFile(dir + "/across.mot", "S11307F8101112131415161718191A1B1C1D1E1F75\r\nS9030000FC\r\n");
+    int status = -1;
+    const std::string out = RunScript(Connect("B1X-100", "B1X-102") + "write 0x7F8 1 2 3 4 5 6 7 8\n"
+                                          "memory 0xF800 4\n"
+                                          "fails download " + dir + "/firmware.mot\n"
+                                          "memory 0xF800 4\n"
+                                          "fails download " + dir + "/across.mot\n"
+                                          "memory 0x7F8 8\n"
+                                          "quit\n",
+                                      status, true);
+    EXPECT_EQ(0, status) << out;
+    const std::string firmware = AnswerTo(out, "fails download " + dir + "/firmware.mot");
+    EXPECT_TRUE(Has(firmware, "0x0000F800-0x0000F803 is memory the emulator keeps for itself, which takes no write or "
+                              "download"))
+        << out;
+    EXPECT_EQ(AnswerTo(out, "memory 0xF800 4"), AnswerTo(out, "memory 0xF800 4", 1)) << out;
+    const std::string across = AnswerTo(out, "fails download " + dir + "/across.mot");
+    EXPECT_TRUE(Has(across, "0x000007F8-0x00000807 runs outside the device's memory at 0x00000800-0x00000807 (none of "
+                            "its memory areas holds it)"))
+        << out;
+    EXPECT_FALSE(Has(across, "RAM area")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "memory 0x7F8 8"), "01 02 03 04 05 06 07 08")) << out;
 }
 
 } // namespace

@@ -398,9 +398,9 @@ TEST_F(TargetRoadTest, TheConsoleComparesCopiesAndSearchesTargetMemory) {
     // target refuses a read where the device has no memory: both say where, with the device's one end.
     EXPECT_EQ("memory: 0x00FFFFFF-0x01000000 is outside the device's memory (its addresses end at 0x0000FFFF)\n",
               run("memory 0xFFFFFF 2", host::Outcome::Failed));
-    EXPECT_EQ("ReadMemory: 0x80042010 (Invalid address value)\nmemory: 0x00FFFFFF is outside the device's memory "
-              "(its addresses end at 0x0000FFFF)\n",
-              run("memory 0xFFFFFF 1", host::Outcome::Failed));
+    EXPECT_NE(std::string::npos,
+              run("memory 0xFFFFFF 1", host::Outcome::Failed)
+                  .find(" (0x00FFFFFF is outside the device's memory (its addresses end at 0x0000FFFF))\n"));
     // Sixteen bytes a line, each line led by its address.
     run("write 0x580 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17", host::Outcome::Done);
     EXPECT_EQ("00000580  00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F\n00000590  10 11\n",

@@ -8,6 +8,7 @@
 #include "platform/afx/Resource.h"
 #include "platform/afx/UiDriver.h"
 #include "platform/com/BStr.h"
+#include "target/core/AddressRefusals.h"
 #include "target/core/BreakpointTable.h"
 #include "target/core/CommandEngine.h"
 #include "target/core/EmulatorMemory.h"
@@ -72,11 +73,10 @@ HRESULT AreaRefusal(DWORD a) {
 // The judge's reason for an address that takes no breakpoint, carried by the refusal; `otherwise`
 // where the judge finds none.
 HRESULT JudgedRefusal(DWORD a, HRESULT otherwise) {
-    // Where the device has no memory the area code stands: its text is the one of every road.
-    if (!DeviceHasMemory(a, a)) return otherwise;
+    // Where the device has no memory as where it has memory that takes none: the judge's text of
+    // every road, carried to whatever shows the answer.
     const std::string why = BreakpointAddressRefusal(a);
-    const HRESULT said = why.empty() ? E_FAIL : RefusalWithText(why.c_str());
-    return said == E_FAIL ? otherwise : said;
+    return why.empty() ? otherwise : FailureSaying(why, otherwise);
 }
 
 bool InRange(long long first, long long last, DWORD a) {
@@ -395,7 +395,7 @@ HRESULT CTBreakManager::AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG
     // Past the device's addresses as in a gap between its areas: one refusal, with its box.
     if (address > BreakAddressLimit()) {
         ShowAddressMessage("Invalid address value.\n", address);
-        return kMemErrArea;
+        return JudgedRefusal(address, kMemErrArea);
     }
     if (TheProtectedRegisterList().Contains(address)) return E_FAIL;
     // Memory the device has that takes no write takes no break code either: said before anything
@@ -431,7 +431,7 @@ HRESULT CTBreakManager::AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG
     // The refusal after the box carries the box's cause, so that what shows the answer says why.
     if (!extension && d.maxAddr && d.flas.flag && !DeviceHasMemory(address, address)) {
         ShowAddressMessage("Invalid address value.\n", address);
-        return kMemErrArea;
+        return JudgedRefusal(address, kMemErrArea);
     }
     // While the program runs the breakpoints stay as they are; the IDE's text for the refusal is
     // "Not currently available".

@@ -321,9 +321,23 @@ std::vector<std::pair<DWORD, DWORD>> OutsideDeviceStretches(DWORD start, DWORD e
     return stretches;
 }
 
+namespace {
+
+std::string RangeText(DWORD first, DWORD last) {
+    char text[32];
+    if (first == last)
+        std::snprintf(text, sizeof text, "0x%08X", unsigned(first));
+    else
+        std::snprintf(text, sizeof text, "0x%08X-0x%08X", unsigned(first), unsigned(last));
+    return text;
+}
+
+} // namespace
+
 std::string OutsideDeviceText(DWORD start, DWORD end) {
     // Only the stretches of the range the device has no memory in are named, each with its reason:
-    // the part past the device's last address apart from a gap below it.
+    // the part past the device's last address apart from a gap below it. A range a road refuses
+    // where the judge finds memory (outside a window's own limits) is named whole.
     const DWORD last = DeviceLastAddress();
     std::vector<std::pair<DWORD, DWORD>> stretches = OutsideDeviceStretches(start, end);
     if (stretches.empty()) stretches.emplace_back(start, end);
@@ -336,22 +350,23 @@ std::string OutsideDeviceText(DWORD start, DWORD end) {
             parts.emplace_back(from, to);
         }
     }
-    std::string said;
-    for (const auto& [from, to] : parts) {
-        char text[160];
-        if (from == to)
-            std::snprintf(text, sizeof text, "0x%08X", unsigned(from));
-        else
-            std::snprintf(text, sizeof text, "0x%08X-0x%08X", unsigned(from), unsigned(to));
-        said += (said.empty() ? "" : "; ") + std::string(text) + " is outside the device's memory";
-        if (to > last) {
-            std::snprintf(text, sizeof text, " (its addresses end at 0x%08X)", unsigned(last));
-            said += text;
-        } else {
-            said += " (none of its memory areas holds it)";
-        }
+    auto reason = [last](const std::pair<DWORD, DWORD>& part) {
+        char text[48];
+        if (part.second <= last) return std::string(" (none of its memory areas holds it)");
+        std::snprintf(text, sizeof text, " (its addresses end at 0x%08X)", unsigned(last));
+        return std::string(text);
+    };
+    std::string text = RangeText(start, end);
+    if (parts.size() == 1 && parts[0] == std::make_pair(start, end))
+        return text + " is outside the device's memory" + reason(parts[0]);
+    text += " runs outside the device's memory at";
+    // Said once when every part has the same reason, else after each run of parts that share one.
+    const bool oneReason = reason(parts.front()) == reason(parts.back());
+    for (size_t i = 0; i < parts.size(); ++i) {
+        text += (i ? ", " : " ") + RangeText(parts[i].first, parts[i].second);
+        if (!oneReason && (i + 1 == parts.size() || reason(parts[i]) != reason(parts[i + 1]))) text += reason(parts[i]);
     }
-    return said;
+    return oneReason ? text + reason(parts.back()) : text;
 }
 
 std::string EventAddressRefusal(DWORD address) {
@@ -446,10 +461,17 @@ std::string AddressRefusal(MemoryUse use, DWORD start, DWORD end) {
         if (std::string refused = MemoryWriteRefusal(start, end); !refused.empty()) return refused;
         std::string refused;
         ForEachSegment(start, end, [&](DWORD s, DWORD t) {
-            if (refused.empty() && FailsWriteRules(s, t) && !PassesAnyway(s, t, true))
-                refused = AddressLine("0x%08X is memory the emulator keeps for itself, which takes no write or "
-                                      "download",
-                                      s);
+            if (!refused.empty() || !FailsWriteRules(s, t) || PassesAnyway(s, t, true)) return;
+            // Named by the part of the emulator's own area the range reaches.
+            const DeviceDescription& d = Dev();
+            DWORD from = s, to = t;
+            for (const AddressTriple* own : {&d.firm, &d.ase1})
+                if (own->flag && Overlaps(s, t, own->start, own->end)) {
+                    from = std::max(s, own->start);
+                    to = std::min(t, own->end);
+                    break;
+                }
+            refused = RangeText(from, to) + " is memory the emulator keeps for itself, which takes no write or download";
         });
         return refused;
     }
@@ -527,6 +549,8 @@ CEmulatorMemoryBase::~CEmulatorMemoryBase() {
     if (auto* texts = frame::fwd::ServiceOf<IZErrorTextService>(m_pHost, IID_IZErrorTextService)) {
         if (m_resourceErrorCode) texts->RemoveErrorText(m_resourceErrorCode);
         for (const auto& [text, code] : m_monitorErrorCodes)
+            texts->RemoveErrorText(code);
+        for (const auto& [text, code] : m_addressCodes)
             texts->RemoveErrorText(code);
     }
     ThePacketNeighbours().isDownloading = nullptr;
@@ -643,8 +667,8 @@ HRESULT CEmulatorMemoryBase::RefusalOutsideDownload(DWORD start, DWORD end) {
 
 HRESULT CEmulatorMemoryBase::ReadRefusal(DWORD start, DWORD end) {
     // Where the device has no memory there is no byte to show: erased bytes there would be no
-    // target's, and a copy or a compare would take them as such.
-    if (!DeviceHasMemory(start, end)) return kMemErrArea;
+    // target's, and a copy or a compare would take them as such. The refusal says which part and why.
+    if (!DeviceHasMemory(start, end)) return OutsideFailure(start, end);
     // The E2 data flash cannot be read while the program runs (nor written): "Not currently available".
     const DeviceDescription& d = Dev();
     if (E2Enabled() && RunControlRunning() && Overlaps(start, end, d.e2Start, d.e2End)) return kTargetErrNotNow;
@@ -744,6 +768,25 @@ HRESULT CEmulatorMemoryBase::FailureWithText(const char* text) {
     return code;
 }
 
+HRESULT CEmulatorMemoryBase::AddressFailure(const std::string& text) {
+    constexpr size_t kKeptAddressTexts = 16;
+    for (const auto& [kept, code] : m_addressCodes)
+        if (kept == text) return code;
+    auto* texts = frame::fwd::ServiceOf<IZErrorTextService>(m_pHost, IID_IZErrorTextService);
+    if (!texts || text.empty()) return kMemErrArea;
+    if (m_addressCodes.size() >= kKeptAddressTexts) {
+        texts->RemoveErrorText(m_addressCodes.front().second);
+        m_addressCodes.erase(m_addressCodes.begin());
+    }
+    HRESULT code = 0;
+    BSTR added = platform::AnsiToBstr(text.c_str());
+    const HRESULT hr = texts->AddErrorText(added, &code);
+    SysFreeString(added);
+    if (FAILED(hr) || SUCCEEDED(code)) return kMemErrArea;
+    m_addressCodes.emplace_back(text, code);
+    return code;
+}
+
 // ---- Read
 
 HRESULT CEmulatorMemoryBase::ReadMemory(DWORD start, DWORD end, LONG unitSize, BYTE* buffer) {
@@ -814,25 +857,30 @@ HRESULT CEmulatorMemoryBase::CloseDownloadRun() {
     m_downloadLength = 0;
     if (!length) return S_OK; // a gathered length has its buffer
     CCommandEngine* engine = TheCommandEngine();
-    if (engine && engine->IsInRamDownloadArea(bs, be)) engine->ReportRamDownload(bs, be);
     HRESULT refused = S_OK;
+    // The judge's line names the run and why it is refused, before anything is written; a run that
+    // is refused is not reported as downloaded into the RAM either.
+    const std::string why = AddressRefusal(MemoryUse::Download, bs, be);
     if (FAILED(CheckReadRange(bs, be))) {
+        WriteTargetOutput((" " + why + " ").c_str());
         if (engine && engine->IsProtectedArea(bs, be)) {
             engine->ReportProtectedAreaOverlap(bs, be);
         } else {
-            // Said as every refusal where the device has no memory is: a line, no box.
             WriteTargetOutput(kAreaError);
         }
         refused = kMemErrArea;
     } else if (engine && engine->IsProtectedArea(bs, be)) {
         // The emulator's own area inside the device's memory: the engine would refuse it.
+        if (!why.empty()) WriteTargetOutput((" " + why + " ").c_str());
         engine->ReportProtectedAreaOverlap(bs, be);
-        refused = MonitorFailure(kEmulatorAreaStatus);
-    } else if (const std::string why = MemoryWriteRefusal(bs, be); !why.empty()) {
+        refused = why.empty() ? MonitorFailure(kEmulatorAreaStatus) : AddressFailure(why);
+    } else if (!why.empty()) {
         // Memory the device has that takes no download: the record is named with the reason.
         WriteTargetOutput((" " + why + " ").c_str());
-        refused = FailureWithText(why.c_str());
+        refused = AddressFailure(why);
     }
+    if (SUCCEEDED(refused) && SUCCEEDED(m_downloadRefused) && engine && engine->IsInRamDownloadArea(bs, be))
+        engine->ReportRamDownload(bs, be);
     if (FAILED(refused)) {
         // A program that does not fit the device is not downloaded in part: nothing of it goes
         // out. Its later runs are still tested, so that each refusal is said.
@@ -930,6 +978,8 @@ HRESULT CEmulatorMemoryBase::WriteMemory(DWORD start, DWORD end, LONG unitSize, 
     if (const HRESULT refused = RefusalOutsideDownload(start, end); FAILED(refused)) return refused;
     HRESULT result = CheckWriteRange(start, end);
     if (result == kMemErrRewriteMode) return TextFailure(kTextRewriteMode);
+    // Where the device has no memory the refusal says which part and why.
+    if (result == kMemErrArea) return OutsideFailure(start, end);
     if (FAILED(result)) return result;
     if (FAILED(result = AdjustRange(start, end, unitSize))) return result;
     if (const LinkStatusWord word = RefreshImageForWrite(start, end)) return MonitorFailure(word);
@@ -986,6 +1036,7 @@ HRESULT CEmulatorMemoryBase::FillMemory(DWORD start, DWORD end, LONG unitSize, c
             reversed[i] = pattern[u - 1 - i];
         result = CheckWriteRange(start, end);
         if (result == kMemErrRewriteMode) return TextFailure(kTextRewriteMode);
+        if (result == kMemErrArea) return OutsideFailure(start, end);
         if (FAILED(result)) return result;
         if (FAILED(result = AdjustRange(start, end, unitSize))) return result;
         if (const LinkStatusWord word = RefreshImageForWrite(start, end)) return MonitorFailure(word);
@@ -1079,7 +1130,8 @@ HRESULT CEmulatorMemoryBase::CopyMemory(DWORD start, DWORD end, DWORD destinatio
     const DWORD last = DWORD(destination + length - 1);
     // Both ranges are judged whole before anything is read or written: a copy refused part-way would
     // have written its earlier pieces.
-    if (!DeviceHasMemory(start, end) || !DeviceHasMemory(destination, last)) return kMemErrArea;
+    if (!DeviceHasMemory(start, end)) return OutsideFailure(start, end);
+    if (!DeviceHasMemory(destination, last)) return OutsideFailure(destination, last);
     if (!IsBusy()) {
         if (const HRESULT refused = RefusalOutsideDownload(destination, last); FAILED(refused)) return refused;
         const HRESULT checked = CheckWriteRange(destination, last);

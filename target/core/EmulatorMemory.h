@@ -30,9 +30,11 @@ bool DeviceHasMemory(DWORD start, DWORD end);
 // The device's last address: the highest byte it has memory at.
 DWORD DeviceLastAddress();
 // The one text of a range where the device has no memory, the same on every road that refuses one:
-// "0x00003000 is outside the device's memory" and why, "(its addresses end at 0x0000FFFF)" for the
-// part past the device's last address, else "(none of its memory areas holds it)". Only the stretches
-// of the range outside the device are named, each in a clause of its own.
+// "0x00003000 is outside the device's memory" and why, "(its addresses end at 0x0000FFFF)" past the
+// device's last address, else "(none of its memory areas holds it)". A range only partly outside
+// "runs outside the device's memory at" the stretches outside, each reason said after the stretches
+// it is theirs ("0x0000FFF0-0x0001000F runs outside the device's memory at 0x00010000-0x0001000F (its
+// addresses end at 0x0000FFFF)"). A range the judge finds memory in is named whole.
 std::string OutsideDeviceText(DWORD start, DWORD end);
 // The stretches of [start, end] where the device has no memory, in order.
 std::vector<std::pair<DWORD, DWORD>> OutsideDeviceStretches(DWORD start, DWORD end);
@@ -121,6 +123,13 @@ public:
     // A failure whose text (through the IDE's error-text service) is the text given, or E_FAIL
     // where there is none.
     HRESULT FailureWithText(const char* text);
+    // A refusal whose text names an address (where the device has no memory, why a use is refused
+    // there): a code whose text is the text given, kMemErrArea where none can be had. Texts of
+    // addresses are many: only the last few keep their codes, older ones are given back to the
+    // error-text service, so that a window that reads on past the memory uses none up.
+    HRESULT AddressFailure(const std::string& text);
+    // The refusal of [start, end] where the device has no memory, with the judge's one text.
+    HRESULT OutsideFailure(DWORD start, DWORD end) { return AddressFailure(OutsideDeviceText(start, end)); }
     // The failure the IDE is given for an engine request the emulator refused or never answered: a
     // code whose text is the monitor's error text, or E_FAIL where no text names the status.
     HRESULT MonitorFailure(LinkStatusWord status);
@@ -182,6 +191,8 @@ protected:
     HRESULT m_resourceErrorCode = 0;
     // The codes the error-text service gave the monitor's error texts, registered once each.
     std::map<std::string, HRESULT> m_monitorErrorCodes;
+    // The codes of the last texts of addresses, the oldest first.
+    std::vector<std::pair<std::string, HRESULT>> m_addressCodes;
     std::unique_ptr<CErrorReporter> m_pErrorReporter;
 };
 

@@ -62,7 +62,7 @@ HRESULT CMemoryReadServer::CheckRange(DWORD start, DWORD length, BOOL* valid) {
         return kStatusErrRange;
     }
     // Where the device has no memory there is nothing to read: refused with why.
-    if (const std::string why = OutsideDeviceRangeText(start, end); !why.empty()) {
+    if (const std::string why = AddressRefusal(MemoryUse::Read, start, end); !why.empty()) {
         *valid = 0;
         return FailureSaying(why, kStatusErrRange);
     }

@@ -1,5 +1,7 @@
 #include "target/events/EventConditionPage.h"
 
+#include <string>
+
 #include "platform/afx/Controls.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/com/BStr.h"
@@ -67,12 +69,16 @@ BOOL CEventConditionPage::OnKillActive() {
     DWORD value = 0;
     const HRESULT hr = static_cast<IZExpressionService*>(face)->EvaluateAddress(text, &value);
     SysFreeString(text);
-    if (SUCCEEDED(hr) && value >= m_low && value <= m_high) {
+    // An address outside the range, or one where no condition can stop the program, is refused with
+    // the text every road gives for it while the sheet stays open: the user corrects it or cancels.
+    const std::string why = FAILED(hr)                         ? std::string()
+                            : value < m_low || value > m_high ? OutsideDeviceText(value, value)
+                                                              : ConditionAddressRefusal(value);
+    if (SUCCEEDED(hr) && why.empty()) {
         m_address = value;
         return TRUE;
     }
-    // An address outside the range is refused with the text every road gives for it.
-    if (SUCCEEDED(hr)) AfxMessageBox(OutsideDeviceText(value, value).c_str(), MB_ICONWARNING);
+    if (!why.empty()) AfxMessageBox(why.c_str(), MB_ICONWARNING);
     auto* edit = static_cast<CEdit*>(GetDlgItem(int(IDC_ADDRESS)));
     GotoDlgCtrl(edit);
     edit->SetSel(0, -1);

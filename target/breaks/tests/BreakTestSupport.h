@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/com/BStr.h"
 #include "target/breaks/BreakManager.h"
 #include "target/core/BreakpointTable.h"
 #include "target/core/CommandEngine.h"
@@ -54,6 +55,13 @@ protected:
         return items;
     }
     static int Modified() { return TheEmulatorTarget()->GetSessionModified(); }
+    // Whether the refusal's text (through the IDE's error texts) says the device has no memory there.
+    bool Outside(HRESULT hr) {
+        BSTR text = nullptr;
+        const std::string said = FAILED(hr) && SUCCEEDED(ide.errors.GetErrorText(hr, &text)) ? platform::BstrToAnsi(text) : "";
+        SysFreeString(text);
+        return said.find("is outside the device's memory") != std::string::npos;
+    }
     void SetRunning(bool running) {
         ThePacketNeighbours().isTargetRunning = [running] { return running; };
     }

@@ -63,7 +63,7 @@ TEST_F(PcBreakAreaTest, DisallowedAreasByProtocolType) {
             const bool gap = c.address >= 0xC000 && c.address <= 0xCFFF;
             const HRESULT hr = Add(c.address);
             EXPECT_TRUE(FAILED(hr)) << c.where;
-            EXPECT_EQ(gap, hr == kMemErrArea) << c.where;
+            EXPECT_EQ(gap, Outside(hr)) << c.where;
             char at[16];
             std::snprintf(at, sizeof at, "H'%08x", static_cast<unsigned>(c.address));
             EXPECT_EQ(std::vector<std::string>{invalid + at}, Boxes()) << c.where;
@@ -77,12 +77,13 @@ TEST_F(PcBreakAreaTest, DisallowedAreasByProtocolType) {
         TheDevice().protocolType = protocol;
         for (const Case& c : refused) {
             const bool gap = c.address >= 0xC000 && c.address <= 0xCFFF;
-            EXPECT_EQ(gap ? kMemErrArea : S_OK, Add(c.address)) << c.where;
+            const HRESULT hr = Add(c.address);
+            EXPECT_TRUE(gap ? Outside(hr) : hr == S_OK) << c.where;
             EXPECT_EQ(gap ? 1u : 0u, Boxes().size()) << c.where;
         }
     }
     // Above the memory map, whatever the protocol: refused as a gap is, with its box.
-    EXPECT_EQ(kMemErrArea, Add(0x100000));
+    EXPECT_TRUE(Outside(Add(0x100000)));
     EXPECT_EQ(std::vector<std::string>{invalid + "H'00100000"}, Boxes());
 }
 
@@ -98,7 +99,7 @@ TEST_F(PcBreakAreaTest, TheSpanBetweenTheRamAndTheFlashIsRefusedFromItsFirstAddr
     EXPECT_EQ(S_OK, Add(0x0BFF));
     EXPECT_TRUE(Boxes().empty());
     for (DWORD address : {0x0C00u, 0x1FFFu}) {
-        EXPECT_EQ(kMemErrArea, Add(address)) << std::hex << address;
+        EXPECT_TRUE(Outside(Add(address))) << std::hex << address;
         char at[16];
         std::snprintf(at, sizeof at, "H'%08x", static_cast<unsigned>(address));
         EXPECT_EQ(std::vector<std::string>{std::string("TarnexTessel|Invalid address value.\n") + at}, Boxes());
@@ -123,13 +124,13 @@ TEST_F(PcBreakAreaTest, AMemoryExtensionRangeOpensTheDataArea) {
     UseMemoryExtension();
     TheMcuModeRecord().word[0] = 1; // a protect-register access is open: no writability test
     EXPECT_EQ(S_OK, Add(0x2100));
-    EXPECT_EQ(kMemErrArea, Add(0x2900)); // data area beyond the range
+    EXPECT_TRUE(FAILED(Add(0x2900))); // data area beyond the range
     EXPECT_EQ(std::vector<std::string>{"TarnexTessel|Invalid address value.\nH'00002900"}, Boxes());
     // Processor mode 0 leaves the range closed: the data flash takes no break, and says so by its kind.
     TheMcuModeRecord().word[1] = 0;
     const HRESULT closed = Add(0x2200);
     EXPECT_TRUE(FAILED(closed));
-    EXPECT_NE(kMemErrArea, closed);
+    EXPECT_FALSE(Outside(closed));
     EXPECT_EQ(std::vector<std::string>{"TarnexTessel|Invalid address value.\nH'00002200"}, Boxes());
 }
 
@@ -176,7 +177,7 @@ TEST_F(PcBreakAreaTest, TheE2DataFlashIsRefusedToItsLastByte) {
     for (DWORD address : {0x9000u, 0x9200u, 0x93FFu}) {
         const HRESULT hr = Add(address);
         EXPECT_TRUE(FAILED(hr)) << std::hex << address;
-        EXPECT_NE(kMemErrArea, hr) << std::hex << address;
+        EXPECT_FALSE(Outside(hr)) << std::hex << address;
     }
     EXPECT_EQ(3u, Boxes().size());
     for (DWORD address : {0x8FFFu, 0x9400u})
@@ -208,7 +209,7 @@ TEST_F(PcBreakAreaTest, TheLastAddressOfTheMemoryMapTakesABreak) {
     TheDevice().flas.end = top;
     EXPECT_EQ(S_OK, Add(top));
     EXPECT_TRUE(Boxes().empty());
-    EXPECT_EQ(kMemErrArea, Add(top + 1));
+    EXPECT_TRUE(Outside(Add(top + 1)));
     EXPECT_EQ(1u, Boxes().size());
 }
 

@@ -485,7 +485,9 @@ TEST_F(SetBreakSheetTest, AnAddressWhereTheDeviceCannotTakeTheBreakIsToldWhy) {
         {0, CSetBrk1::IDC_END, "10000", end},
         {1, CSetBrk1::IDC_ADDRESS, "1000", gap},
         {1, CSetBrk1::IDC_ADDRESS, "FFFC",
-         "0x00010000-0x00010003 is outside the device's memory (its addresses end at 0x0000FFFF)", "Double float",
+         "0x0000FFFC-0x00010003 runs outside the device's memory at 0x00010000-0x00010003 (its addresses end at "
+         "0x0000FFFF)",
+         "Double float",
          "1.5"},
         {2, 1049, "1000", gap},
     };

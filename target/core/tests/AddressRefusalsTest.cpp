@@ -34,7 +34,7 @@ TEST_F(AddressRefusalsTest, ARangeNamesOnlyTheStretchesOutsideWithTheirReasons) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.first << "-" << c.last);
-        EXPECT_EQ(c.text, OutsideDeviceRangeText(c.first, c.last));
+        EXPECT_EQ(c.text, AddressRefusal(MemoryUse::Read, c.first, c.last));
     }
 }
 

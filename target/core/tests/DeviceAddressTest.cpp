@@ -20,14 +20,16 @@ TEST_F(DeviceAddressTest, EachRefusalSaysWhetherItIsAGapOrPastTheDevicesOneEnd) 
         {0xFFFF, 0xFFFF, ""},
         {0x10000, 0x10000, "0x00010000 is outside the device's memory (its addresses end at 0x0000FFFF)"},
         // Only the stretch outside is named.
-        {0xFFF0, 0x1000F, "0x00010000-0x0001000F is outside the device's memory (its addresses end at 0x0000FFFF)"},
+        {0xFFF0, 0x1000F,
+         "0x0000FFF0-0x0001000F runs outside the device's memory at 0x00010000-0x0001000F (its addresses end at "
+         "0x0000FFFF)"},
         {0x3000, 0x3000, "0x00003000 is outside the device's memory (none of its memory areas holds it)"},
         {0x0C00, 0x1FFF, "0x00000C00-0x00001FFF is outside the device's memory (none of its memory areas holds it)"},
-        {0x2FFF, 0x3000, "0x00003000 is outside the device's memory (none of its memory areas holds it)"},
+        {0x2FFF, 0x3000,
+         "0x00002FFF-0x00003000 runs outside the device's memory at 0x00003000 (none of its memory areas holds it)"},
         {0x0B00, 0x10003,
-         "0x00000C00-0x00001FFF is outside the device's memory (none of its memory areas holds it); "
-         "0x00003000-0x00003FFF is outside the device's memory (none of its memory areas holds it); "
-         "0x00010000-0x00010003 is outside the device's memory (its addresses end at 0x0000FFFF)"},
+         "0x00000B00-0x00010003 runs outside the device's memory at 0x00000C00-0x00001FFF, 0x00003000-0x00003FFF "
+         "(none of its memory areas holds it), 0x00010000-0x00010003 (its addresses end at 0x0000FFFF)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.start << "-" << c.end);

@@ -258,7 +258,8 @@ constexpr char kRecoverQuestion[] = "There is no response from MCU.\nRecover the
 // refused with its message.
 TEST_F(FaultMatrixTest, BreaksThatCannotStandFailTheirRequest) {
     const Answer set = Requests()[10].second(*this, kNoMemory);
-    EXPECT_EQ(kMemErrArea, set.hr) << "the refusal carries the box's cause";
+    EXPECT_TRUE(FAILED(set.hr));
+    // The box says the value is invalid, and the refusal's own text why.
     EXPECT_EQ("Invalid address value.\nH'00020000", set.text);
 }
 
@@ -320,17 +321,27 @@ TEST_F(FaultMatrixTest, AMemoryRequestTheEmulatorRefusesFailsWithItsCause) {
 // no byte of the target to show there); a breakpoint is refused with its message; a go or a step
 // from there is the user's to make.
 TEST_F(FaultMatrixTest, AMemoryRequestWhereTheDeviceHasNoMemoryIsRefused) {
+    // The download names its records in lines of its own; every other request's refusal says where
+    // and why itself.
     const std::string refused = "Invalid address value";
+    const auto outside = [](DWORD at) {
+        char text[128];
+        std::snprintf(text, sizeof text,
+                      "0x%08X-0x%08X is outside the device's memory (its addresses end at 0x0000FFFF)", unsigned(at),
+                      unsigned(at + 15));
+        return std::string(text);
+    };
     PendAFlashWrite();
-    for (const Cell& cell : {Cell{"read", kBeyond, refused}, Cell{"write", kBeyond, refused},
-                             Cell{"fill", kBeyond, refused}, Cell{"compare", kBeyond, refused},
-                             Cell{"copy", kBeyond, refused}, Cell{"search", kBeyond, refused},
+    for (const Cell& cell : {Cell{"read", kBeyond, outside(kBeyond)}, Cell{"write", kBeyond, outside(kBeyond)},
+                             Cell{"fill", kBeyond, outside(kBeyond)}, Cell{"compare", kBeyond, outside(kBeyond)},
+                             Cell{"copy", kBeyond, outside(kBeyond + 0x100)}, Cell{"search", kBeyond, outside(kBeyond)},
                              Cell{"download", kBeyond, refused}})
         RunCell(cell, [] {});
     for (const Cell& cell :
-         {Cell{"read", kNoMemory, refused}, Cell{"write", kNoMemory, refused}, Cell{"fill", kNoMemory, refused},
-          Cell{"compare", kNoMemory, refused}, Cell{"copy", kNoMemory, refused},
-          Cell{"search", kNoMemory, refused}, Cell{"download", kNoMemory, refused},
+         {Cell{"read", kNoMemory, outside(kNoMemory)}, Cell{"write", kNoMemory, outside(kNoMemory)},
+          Cell{"fill", kNoMemory, outside(kNoMemory)}, Cell{"compare", kNoMemory, outside(kNoMemory)},
+          Cell{"copy", kNoMemory, outside(kNoMemory + 0x100)}, Cell{"search", kNoMemory, outside(kNoMemory)},
+          Cell{"download", kNoMemory, refused},
           Cell{"go", kNoMemory, "No error"}, Cell{"step", kNoMemory, "No error"},
           Cell{"reset", kNoMemory, "No error"}, Cell{"breakpoint", kNoMemory, "Invalid address value.\nH'00020000"}})
         RunCell(cell, [] {});

@@ -76,26 +76,26 @@ void ExpectEachStopsTheScript(const std::string& before, const std::vector<Row>&
 // another device (the adapter's, at 0x10000) is refused whole.
 TEST(FaultScript, ARequestBeyondTheDeviceFailsTheScript) {
     ExpectEachStopsTheScript("", {
-        {"write 0x100000 0x11", "WriteMemory: 0x80042010 (Invalid address value)"},
-        {"fill 0x100000 16 0x5A", "FillMemory: 0x80042010 (Invalid address value)"},
-        {"copy 0x600 0x60F 0x100000", "CopyMemory: 0x80042010 (Invalid address value)"},
-        {"break 0x20000", "AddBreakpoint: 0x80042010 (Invalid address value)"},
+        {"write 0x100000 0x11", "(0x00100000 is outside the device's memory (its addresses end at 0x0000FFFF))"},
+        {"fill 0x100000 16 0x5A", "(0x00100000-0x0010000F is outside the device's memory"},
+        {"copy 0x600 0x60F 0x100000", "(0x00100000-0x0010000F is outside the device's memory"},
+        {"break 0x20000", "(0x00020000 is outside the device's memory"},
         {"download AdpB1X.mot", "download: WriteMemory: 0x80042010 (Invalid address value)"},
     });
 }
 
 // Above the flash and below the largest address the device has no memory either: every request
 // there, and one that runs on past the flash's end, is refused before it reaches the emulator, and
-// the refusal names the part outside.
+// the refusal's own text names the part outside.
 TEST(FaultScript, ARequestAboveTheFlashFailsTheScript) {
     ExpectEachStopsTheScript("", {
-        {"write 0x20000 0x11", "write: 0x00020000 is outside the device's memory"},
-        {"fill 0xFFF0 0x20 0x5A", "fill: 0x0000FFF0-0x0001000F runs outside the device's memory at 0x00010000-0x0001000F"},
-        {"copy 0x600 0x60F 0x20000", "copy: 0x00020000-0x0002000F is outside the device's memory"},
-        {"copy 0x20000 0x2000F 0x600", "copy: 0x00020000-0x0002000F is outside the device's memory"},
-        {"memory 0x20000 4", "memory: 0x00020000-0x00020003 is outside the device's memory"},
-        {"compare 0x600 0x60F 0x3000", "compare: 0x00003000-0x0000300F is outside the device's memory"},
-        {"search 0xFFF0 0x1000F 0x5A", "search: 0x0000FFF0-0x0001000F runs outside the device's memory"},
+        {"write 0x20000 0x11", "0x00020000 is outside the device's memory"},
+        {"fill 0xFFF0 0x20 0x5A", "0x0000FFF0-0x0001000F runs outside the device's memory at 0x00010000-0x0001000F"},
+        {"copy 0x600 0x60F 0x20000", "0x00020000-0x0002000F is outside the device's memory"},
+        {"copy 0x20000 0x2000F 0x600", "0x00020000-0x0002000F is outside the device's memory"},
+        {"memory 0x20000 4", "0x00020000-0x00020003 is outside the device's memory"},
+        {"compare 0x600 0x60F 0x3000", "0x00003000-0x0000300F is outside the device's memory"},
+        {"search 0xFFF0 0x1000F 0x5A", "0x0000FFF0-0x0001000F runs outside the device's memory"},
     });
 }
 

@@ -692,7 +692,8 @@ TEST_F(MemoryServerRoadsTest, ADataFlashSwitchedOffIsNoDataFlashWhileRunning) {
         if (c.says) {
             EXPECT_EQ(running, ErrorText(hr));
         } else {
-            EXPECT_EQ(c.result, hr);
+            // Switched off, it is no memory of the device: refused as such, with no box.
+            EXPECT_NE(std::string::npos, ErrorText(hr).find("is outside the device's memory")) << ErrorText(hr);
         }
         ASSERT_EQ(boxes + (c.says ? 1 : 0), ui.Boxes().size());
         if (c.says) {
@@ -873,7 +874,7 @@ TEST_F(MemoryServerRoadsTest, SearchAndCompareOverARangeWithoutMemoryReadNothing
         SCOPED_TRACE(c.what);
         firmware->ClearLog();
         DWORD at = 0x12345678;
-        EXPECT_EQ(kMemErrArea, c.call(at));
+        EXPECT_NE(std::string::npos, ErrorText(c.call(at)).find("outside the device's memory"));
         EXPECT_EQ(0x12345678u, at);
         EXPECT_EQ(0u, PacketsOf(kReadPacket));
     }
@@ -908,7 +909,8 @@ TEST_F(MemoryServerRoadsTest, TheExtendedSearchIsRefusedInTheE2DataFlashWhileRun
 TEST_F(MemoryServerRoadsTest, ARefusedReadHandsBackErasedBytes) {
     for (const DWORD start : {0x3000u, 0xFFFEu}) {
         Bytes seen(4, 0xAA);
-        EXPECT_EQ(kMemErrArea, server->ReadMemory(start, start + 3, 1, seen.data()));
+        EXPECT_NE(std::string::npos, ErrorText(server->ReadMemory(start, start + 3, 1, seen.data()))
+                                         .find("outside the device's memory"));
         EXPECT_EQ(Bytes(4, 0xFF), seen);
     }
 }
@@ -920,7 +922,9 @@ TEST_F(MemoryServerRoadsTest, ACopyInsideADownloadIsJudgedBeforeItsWritesAreGath
     SetTargetBytes(0x600, ram);
     ASSERT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
     firmware->ClearLog();
-    EXPECT_EQ(kMemErrArea, server->CopyMemory(0x600, 0x60F, 0xFFF8, 1, 0, 0, 0, 0));
+    EXPECT_EQ("0x0000FFF8-0x00010007 runs outside the device's memory at 0x00010000-0x00010007 (its addresses end at "
+              "0x0000FFFF)",
+              ErrorText(server->CopyMemory(0x600, 0x60F, 0xFFF8, 1, 0, 0, 0, 0)));
     EXPECT_EQ(0u, PacketsOf(kReadPacket));
     EXPECT_EQ(S_OK, server->WriteMemory(0, 0, 1, nullptr)) << "nothing was gathered to refuse";
     server->NotifyDownload(VARIANT_FALSE);

@@ -183,9 +183,18 @@ TEST_F(BreakWindowClientTest, EditingAChannelInItsSheet) {
         bool set;
         unsigned address;
         std::vector<std::string> said; // in the output window
+        std::string box = "";          // the box the open sheet shows
     };
     const auto type = [](const char* text) {
         return [text](Actor& d) { d.Type(CEventConditionPage::IDC_ADDRESS, text).Click(IDOK); };
+    };
+    // Refused while the sheet stays open, as the channel devices' sheet does: the user gives up.
+    const auto refused = [](const char* text) {
+        return [text](Actor& d) {
+            d.Type(CEventConditionPage::IDC_ADDRESS, text).Click(IDOK);
+            EXPECT_TRUE(d.IsOpen()) << text << ": the sheet closed before it refused";
+            if (d.IsOpen()) d.Click(IDCANCEL);
+        };
     };
     const Case cases[] = {
         {"a free channel takes an address", 1, [](Actor& d) {
@@ -194,12 +203,12 @@ TEST_F(BreakWindowClientTest, EditingAChannelInItsSheet) {
          }, S_OK, true, 0x2000, {}},
         {"another channel's address", 1, type("1234"), S_FALSE, true, 0x2000, {invalid}},
         // Where no condition can be met, the reason every road gives for the address follows.
-        {"an address beyond the device", 1, type("100000"), S_FALSE, true, 0x2000,
-         {invalid, "0x00100000 is outside the device's memory (its addresses end at 0x000FFFFF)"}},
-        {"an address in a gap", 1, type("5000"), S_FALSE, true, 0x2000,
-         {invalid, "0x00005000 is outside the device's memory (none of its memory areas holds it)"}},
-        {"an I/O register", 1, type("300"), S_FALSE, true, 0x2000,
-         {invalid, "0x00000300 is in the device's I/O registers, where no program runs"}},
+        {"an address beyond the device", 1, refused("100000"), S_OK, true, 0x2000, {},
+         "0x00100000 is outside the device's memory (its addresses end at 0x000FFFFF)"},
+        {"an address in a gap", 1, refused("5000"), S_OK, true, 0x2000, {},
+         "0x00005000 is outside the device's memory (none of its memory areas holds it)"},
+        {"an I/O register", 1, refused("300"), S_OK, true, 0x2000, {},
+         "0x00000300 is in the device's I/O registers, where no program runs"},
         {"its own address", 0, type("1234"), S_OK, true, 0x1234, {}},
         {"cancel", 1, [](Actor& d) { d.Type(CEventConditionPage::IDC_ADDRESS, "3000").Click(IDCANCEL); }, S_OK, true,
          0x2000, {}},
@@ -216,6 +225,10 @@ TEST_F(BreakWindowClientTest, EditingAChannelInItsSheet) {
         EXPECT_EQ(c.set, Channel(c.channel, &address)) << c.name;
         EXPECT_EQ(c.set ? c.address : 0u, c.set ? address : 0u) << c.name;
         EXPECT_EQ(c.said, ide.host.Output()) << c.name;
+        if (!c.box.empty()) {
+            ASSERT_FALSE(ui.Boxes().empty()) << c.name;
+            EXPECT_NE(std::string::npos, ui.Boxes().back().text.find(c.box)) << c.name;
+        }
         unsigned first = 0;
         EXPECT_TRUE(Channel(0, &first) && first == 0x1234) << c.name << ": the other channel stays";
     }

@@ -232,6 +232,7 @@ TEST_F(MemoryServerTest, RefusedWritesFailWithTheirMessageOrTheAreaFailure) {
     const Bytes data(4, 0x77);
     // Memory the emulator keeps for itself: refused with that reason.
     constexpr HRESULT kEmulatorsOwn = S_FALSE;
+    constexpr HRESULT kOutside = HRESULT(2); // the refusal says which part is outside the device and why
     struct Case {
         const char* why;
         std::function<void()> set;
@@ -243,7 +244,7 @@ TEST_F(MemoryServerTest, RefusedWritesFailWithTheirMessageOrTheAreaFailure) {
          "The current emulator mode is \"Program Flash.\""},
         {"data flash while running", [&] { Running(true); }, 0x2000, E_FAIL,
          "The data flash area can not be changed while program is running."},
-        {"outside the effective range", [] {}, 0xC00, kMemErrArea, ""},
+        {"outside the effective range", [] {}, 0xC00, kOutside, ""},
         {"the firmware's work RAM", [] {}, 0x440, kEmulatorsOwn, ""},
         {"the firmware's area", [] {}, 0xF100, kEmulatorsOwn, ""},
         {"program flash in CPU rewrite mode", [] { SetEmulatorMode(kModeCpuRewrite); }, 0x9000, E_FAIL,
@@ -261,6 +262,10 @@ TEST_F(MemoryServerTest, RefusedWritesFailWithTheirMessageOrTheAreaFailure) {
         if (c.box.empty()) {
             if (c.result == kEmulatorsOwn)
                 EXPECT_EQ("*** 87:Emulator area", ErrorText(hr)) << c.why;
+            else if (c.result == kOutside)
+                EXPECT_EQ("0x00000C00-0x00000C03 is outside the device's memory (none of its memory areas holds it)",
+                          ErrorText(hr))
+                    << c.why;
             else
                 EXPECT_EQ(c.result, hr) << c.why;
             EXPECT_EQ(boxes, ui.Boxes().size()) << c.why;
@@ -499,9 +504,11 @@ TEST_F(MemoryServerTest, TheConsolesMemoryCommandsReachTheServer) {
     for (const char* line : {"memory 0x500 0", "memory 0x500 zz", "write 0x500 0x100", "fill 0x500 4 -1",
                              "memory 0xFFFFFFFF 2"})
         run(line, host::Outcome::Failed);
-    EXPECT_EQ("WriteMemory: 0x80042010 (Invalid address value)\n"
-              "write: 0x00000C00 is outside the device's memory (none of its memory areas holds it)\n",
-              run("write 0xC00 1", host::Outcome::Failed));
+    const std::string refused = run("write 0xC00 1", host::Outcome::Failed);
+    EXPECT_EQ(0u, refused.find("WriteMemory: 0x8004")) << refused;
+    EXPECT_NE(std::string::npos,
+              refused.find(" (0x00000C00 is outside the device's memory (none of its memory areas holds it))\n"))
+        << refused;
     server.reset();
     EXPECT_EQ("no memory server: connect a target first\n", run("memory 0x500 4", host::Outcome::Failed));
 }
@@ -580,7 +587,8 @@ TEST_F(DownloadTest, RecordsInReservedOrMissingMemoryAreRefusedWithOneWarningAtT
     const Bytes data(16, 0x33);
     // The firmware's area: the engine refuses the flush (which fails) and collects the warning.
     EXPECT_EQ(S_OK, server->WriteMemory(0xF100, 0xF10F, 1, data.data()));
-    EXPECT_EQ("*** 87:Emulator area", ErrorText(server->WriteMemory(0xC00, 0xC0F, 1, data.data())));
+    EXPECT_EQ("0x0000F100-0x0000F10F is memory the emulator keeps for itself, which takes no write or download",
+              ErrorText(server->WriteMemory(0xC00, 0xC0F, 1, data.data())));
     EXPECT_EQ("User program area and Tarnex firmware area are overlapped from 0000F100h to 0000F10Fh.",
               ide.host.Output().back());
     // Memory the device does not have: the flush fails, and says so in a line.
