@@ -767,8 +767,13 @@ TEST_P(DescriptionCensus, EveryAreaTakesWhatTheDescriptionSaysAndRefusesTheRestW
     const std::vector<std::string> reasons = {"outside the device's memory", "I/O registers", "emulator keeps for itself",
                                               ":Emulator area", "flash past the program flash",
                                               "read-only memory of the board", "expansion's memory"};
+    // A refusal names its reason in the console's answer or in the box the target showed (the
+    // register window's road has only the box).
     const auto refused = [&](const std::string& line) {
-        const std::string said = Line(line, host::Outcome::Failed);
+        const size_t boxes = ui.Boxes().size();
+        std::string said = Line(line, host::Outcome::Failed);
+        for (size_t i = boxes; i < ui.Boxes().size(); ++i)
+            said += ui.Boxes()[i].text + "\n";
         bool named = false;
         for (const std::string& reason : reasons) named = named || Has(said, reason);
         EXPECT_TRUE(named) << line << "\n" << said;
@@ -810,8 +815,8 @@ TEST_P(DescriptionCensus, EveryAreaTakesWhatTheDescriptionSaysAndRefusesTheRestW
             Line(pc);
             EXPECT_TRUE(Has(Line("registers"), "PC   " + Hex(row.address, 6))) << "the program counter is not there";
         } else {
-            // Refused, and the program counter stays where it was.
-            Line(pc, host::Outcome::Failed);
+            // Refused with the reason, and the program counter stays where it was.
+            refused(pc);
             EXPECT_FALSE(Has(Line("registers"), "PC   " + Hex(row.address, 6))) << "the program counter moved there";
         }
         if (facts.eventController) {
