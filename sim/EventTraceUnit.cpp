@@ -190,8 +190,8 @@ std::optional<Bytes> EventTraceUnit::Execute(uint8_t code, const Bytes& p, uint1
         t.bufferAddress = Le(p, 10, 4);
         if (t.size == 0) return std::nullopt;
         // The buffer keeps the last run's records (the host rewrites the condition after each run)
-        // unless its size changes.
-        if (t.size != state_.trace.size) {
+        // unless its size changes or the trace is written off.
+        if (t.size != state_.trace.size || !t.on) {
             state_.records.assign(size_t(t.size), 0);
             state_.pointer = 0;
             state_.wrapped = false;

@@ -102,7 +102,9 @@ private:
     // The run: whether B was seen (for 7), whether the trace records, a stop cause pending.
     // The sequence and the trace start afresh at the first run after the events, the combination or
     // the trace condition were written; a run started with nothing written since goes on with them
-    // (the debugger's go that ran its first instruction alone is one run to the user).
+    // (the debugger's go that ran its first instruction alone is one run to the user). A trace
+    // condition written with the trace off empties the buffer at once: the host does so as a user's
+    // go begins, so a go that runs nothing on the target shows no record of the go before.
     bool armed_ = true;
     bool seenB_ = false;
     bool recording_ = false;

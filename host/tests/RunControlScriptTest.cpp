@@ -260,6 +260,34 @@ TEST(RunControlScript, AGoStoppedByItsFirstInstructionLeavesNothingToTheSteps) {
     EXPECT_LT(writes, 3u) << out;
 }
 
+// On the B1X-108E, two gos with the branch trace on: the first calls the routine and stops at its
+// breakpoint; the second, from there, runs the routine's flag store alone (the debugger carries it
+// out itself) and stops on the condition where it led, with no branch taken. Its trace is its own:
+// no row of the go before.
+TEST(RunControlScript, AGoThatTakesNoBranchShowsNoBranchOfTheGoBefore) {
+    const Row& row = kRows[1];
+    ASSERT_STREQ("B1X-108E", row.device);
+    const Facts f(Device{row.group, row.device});
+    const std::string dir = platform::testing::MakeTempDir("notrace");
+    platform::testing::WriteFile(dir + "/loop.mot", S2(f.base, LoopBytes(f.base)) +
+                                                        S2(f.base + kRoutine, {0x7B, 0xB0, 0x04, 0xF3}) +
+                                                        "S804000000FB\r\n");
+    int status = -1;
+    const std::string out =
+        RunScript(ConnectTo(row) + "download " + dir + "/loop.mot\nreset\nregisters PC " + f.At(0) +
+                      "\nregisters ISP 0x600\ncmd et type br\nbreak " + f.At(kRoutine) + "\ngo\nwait\ntrace\n"
+                      "cmd bcs channel 1 address " + Hex(f.base + kRoutine + 2) + "\ngo\nwait\ntrace\nquit\n",
+                  status, true);
+    ASSERT_EQ(0, status) << out;
+    EXPECT_TRUE(Has(Stop(out, 0), "stopped at " + f.Pc(kRoutine) + "\n")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "trace", 0), "CALL " + Hex(f.base + kRoutine, 5))) << out;
+    EXPECT_TRUE(Has(Stop(out, 1), "+++:BREAK CONDITION 1\nstopped at " + f.Pc(kRoutine + 2) + "\n")) << out;
+    const std::string second = AnswerTo(out, "trace", 1);
+    EXPECT_TRUE(Has(second, "[Trace] 0 of ")) << out;
+    EXPECT_FALSE(Has(second, "BRANCH")) << out;
+    EXPECT_FALSE(Has(second, "DESTINATION")) << out;
+}
+
 } // namespace runscript
 
 namespace runscript {

@@ -255,6 +255,14 @@ int CEventTraceController::ProgramSettings() {
 
 void CEventTraceController::BeginRun(int withBreaks) {
     m_writeThrough = 1;
+    // A user's go starts the trace afresh: the trace written off empties the unit's buffer. A go
+    // that runs nothing on the target (it stopped where its lone first instruction led) then lists
+    // no branch of the go before; the first instruction and the rest stay one trace.
+    if (m_trace.traceOn) {
+        TraceCondition off = m_trace;
+        off.traceOn = 0;
+        SendTraceCondition(off);
+    }
     if (withBreaks) {
         ProgramSettings();
         return;
