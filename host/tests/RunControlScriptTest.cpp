@@ -35,12 +35,18 @@ std::string ConnectTo(const Row& row) {
            "\ndialog pick 1222 " + row.device + "\ndialog next\ndialog next\ndialog next\ndialog finish\n";
 }
 
+// The loop on the device with the routine of the bytes given, downloaded and reset, PC where the
+// reset left it.
+std::string LoopWithRoutine(const Row& row, const Facts& f, const std::vector<unsigned char>& routine) {
+    const std::string dir = platform::testing::MakeTempDir("loop");
+    platform::testing::WriteFile(dir + "/loop.mot",
+                                 S2(f.base, LoopBytes(f.base)) + S2(f.base + kRoutine, routine) + "S804000000FB\r\n");
+    return ConnectTo(row) + "download " + dir + "/loop.mot\nreset\n";
+}
+
 // The loop on the device, stopped at its start with nothing set.
 std::string LoopAtItsStart(const Row& row, const Facts& f) {
-    const std::string dir = platform::testing::MakeTempDir("loop");
-    platform::testing::WriteFile(dir + "/loop.mot", S2(f.base, LoopBytes(f.base)) + S2(f.base + kRoutine, kRoutineBytes) +
-                                                        "S804000000FB\r\n");
-    return ConnectTo(row) + "download " + dir + "/loop.mot\nreset\nregisters PC " + f.At(0) + "\n";
+    return LoopWithRoutine(row, f, kRoutineBytes) + "registers PC " + f.At(0) + "\n";
 }
 
 // What the n-th go and the wait after it said.
@@ -139,11 +145,7 @@ TEST(RunControlScript, EveryRoadOntoABreakCodeTheProgramHoldsStopsThere) {
     const Row& row = kRows[2];
     ASSERT_STREQ("B1X-304", row.device);
     const Facts f(Device{row.group, row.device});
-    const std::string dir = platform::testing::MakeTempDir("code");
-    platform::testing::WriteFile(dir + "/code.mot", S2(f.base, LoopBytes(f.base)) +
-                                                         S2(f.base + kRoutine, {0x04, 0x00, 0x04, 0xF3}) +
-                                                         "S804000000FB\r\n");
-    const std::string script = ConnectTo(row) + "download " + dir + "/code.mot\nreset\nregisters PC " + f.At(kCall) +
+    const std::string script = LoopWithRoutine(row, f, {0x04, 0x00, 0x04, 0xF3}) + "registers PC " + f.At(kCall) +
                                "\nstep into\nstep out\nregisters PC " + f.At(kCall) +
                                "\nstep into\nstep into\nstep into\nstep over\nregisters PC " + f.At(kCall) +
                                "\nstep over\nregisters PC " + f.At(0) + "\ngo\nwait\ngo\nwait\nbreak " +
@@ -268,13 +270,9 @@ TEST(RunControlScript, AGoThatTakesNoBranchShowsNoBranchOfTheGoBefore) {
     const Row& row = kRows[1];
     ASSERT_STREQ("B1X-108E", row.device);
     const Facts f(Device{row.group, row.device});
-    const std::string dir = platform::testing::MakeTempDir("notrace");
-    platform::testing::WriteFile(dir + "/loop.mot", S2(f.base, LoopBytes(f.base)) +
-                                                        S2(f.base + kRoutine, {0x7B, 0xB0, 0x04, 0xF3}) +
-                                                        "S804000000FB\r\n");
     int status = -1;
     const std::string out =
-        RunScript(ConnectTo(row) + "download " + dir + "/loop.mot\nreset\nregisters PC " + f.At(0) +
+        RunScript(LoopWithRoutine(row, f, {0x7B, 0xB0, 0x04, 0xF3}) + "registers PC " + f.At(0) +
                       "\nregisters ISP 0x600\ncmd et type br\nbreak " + f.At(kRoutine) + "\ngo\nwait\ntrace\n"
                       "cmd bcs channel 1 address " + Hex(f.base + kRoutine + 2) + "\ngo\nwait\ntrace\nquit\n",
                   status, true);
