@@ -1219,10 +1219,9 @@ private:
         const size_t stops = Stops();
         std::string said = Do("step out", false);
         if (!failure.empty()) return;
-        // A condition changed while the step out runs waits for the next go. Now and then such a
-        // change still ends the step out (named BREAK CONDITION n, or ONE STEP END where it began):
-        // ZOR_RUN_MODEL_STEP_CHANGES=1 makes them, which the CI's sequences leave until that holds.
-        if (EnvNumber("ZOR_RUN_MODEL_STEP_CHANGES", 0) && Pick(2)) Pick(2) ? SetCondition() : ChangeCondition();
+        // A condition set, cleared or enabled while the step out runs waits for the next go: the
+        // step out, one step to the user made of many engine runs, goes on as it was started.
+        if (Pick(2)) Pick(2) ? SetCondition() : ChangeCondition();
         said += Do("halt");
         if (!failure.empty()) return;
         ExpectHaltedOnItsWay(said, mark, stops, "the step out from " + Hex(cpu.pc));

@@ -486,6 +486,27 @@ TEST(RunControlScript, ConditionsChangedWhileAStepOutRunsLeaveItRunning) {
     }
 }
 
+// A step out from the loop's start runs on, stepping over the call (a run to its return address)
+// turn after turn: a condition set and enabled where the loop goes meanwhile waits for the next go,
+// which stops there.
+TEST(RunControlScript, AConditionWhereAStepOutGoesWaitsForTheNextGo) {
+    for (const Row& row : {kRows[0], kRows[4]}) {
+        SCOPED_TRACE(row.device);
+        const Facts f(Device{row.group, row.device});
+        std::string lines = LoopAtItsStart(row, f) + "fails step out\n";
+        for (int i = 0; i < 6; ++i)
+            lines += "cmd bcs channel 1 address " + f.At(kRoutine) +
+                     "\ncmd bce disable channel 1\ncmd bce enable channel 1\n";
+        int status = -1;
+        const std::string out = RunScript(lines + "halt\ngo\nwait\nquit\n", status, true);
+        ASSERT_EQ(0, status) << out;
+        EXPECT_TRUE(Has(AnswerTo(out, "halt"), "+++:BREAK KEY\n")) << out;
+        EXPECT_FALSE(Has(AnswerTo(out, "halt"), "stopped already")) << out;
+        EXPECT_TRUE(Has(Stop(out, 0), "stopped at " + f.Pc(kRoutine) + "\n")) << out;
+        EXPECT_TRUE(Has(Stop(out, 0), "+++:BREAK CONDITION 1\n")) << out;
+    }
+}
+
 } // namespace runscript
 
 namespace runscript {

@@ -174,6 +174,7 @@ HRESULT CEmulatorExecBase::Initialise() {
     // its break-condition mode read the run control and the command's option.
     PacketNeighbours& packets = ThePacketNeighbours();
     packets.isTargetRunning = [this] { return IsRunning2() == 1; };
+    packets.isUserStepRunning = [this] { return m_userStep.load(); };
     packets.breakConditionMode = [] { return GetBreakConditionMode(); };
     return hr;
 }
@@ -199,6 +200,7 @@ HRESULT CEmulatorExecBase::Exit() {
     neighbours.runReset = nullptr;
     neighbours.recoverLink = nullptr;
     ThePacketNeighbours().isTargetRunning = nullptr;
+    ThePacketNeighbours().isUserStepRunning = nullptr;
     ThePacketNeighbours().breakConditionMode = nullptr;
     delete m_pRunRequest;
     m_pRunRequest = nullptr;
@@ -676,6 +678,9 @@ HRESULT CEmulatorExecBase::Run() {
         const bool withBreaks = kind != kRunRequestGoToAddresses && ReadGoOption().mode != 1;
         events->BeginRun(withBreaks);
     }
+    // Set before the step's first engine run and cleared after its last: a halt rewrites the
+    // request's kind while the step still runs.
+    m_userStep = kind >= kRunRequestStepIn && kind <= kRunRequestStepOutRange;
     switch (kind) {
     case kRunRequestGo: result = RunGo(); break;
     case kRunRequestResetGo: result = RunResetGo(); break;
@@ -688,6 +693,7 @@ HRESULT CEmulatorExecBase::Run() {
     case kRunRequestStepOutRange: result = RunStepOutRange(); break;
     default: break;
     }
+    m_userStep = false;
     // A mode that ended before its target started answers the request with its failure.
     EndStart(result);
     if (events) {

@@ -174,6 +174,8 @@ protected:
     // A halt reached a step out (or a range of steps), and whether the step out ended by its own
     // cause (a return stepped, another stop) before it.
     std::atomic<bool> m_stepHalted{false};
+    // The worker carries out a user's step: conditions changed meanwhile wait for the next go.
+    std::atomic<bool> m_userStep{false};
     bool m_stepOutEnded = false;
     // When the run status was last told to the IDE: a step out's steps share one clock.
     DWORD m_lastStatusTick = 0;

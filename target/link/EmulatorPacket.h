@@ -52,6 +52,9 @@ struct PacketNeighbours {
     std::function<bool()> isTargetRunning;        // the run control's running flag
     std::function<bool()> isDownloading;          // the memory server takes a program download
     std::function<bool()> isUserProgramRunning;   // the break processor's running flag
+    // The run control carries out a user's step (into, over, out, or a range of them): one step to
+    // the user however many runs of the engine it takes, and whatever the state between them.
+    std::function<bool()> isUserStepRunning;
     std::function<void()> resetCpuRegisters;      // the register cache after a target reset
     std::function<void(int)> reportRunStatus;     // appends a status message to the command response
     std::function<void(LPCSTR)> setWarningText;   // the command engine's warning text

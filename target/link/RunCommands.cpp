@@ -68,6 +68,7 @@ RunStartState& TheRunStartState() {
 bool RunTakesBreakConditions() {
     const PacketNeighbours& n = ThePacketNeighbours();
     if (n.isUserProgramRunning && !n.isUserProgramRunning()) return false;
+    if (n.isUserStepRunning && n.isUserStepRunning()) return false;
     return g_run.runState != kRunStepInto && g_run.runState != kRunStepOver && g_run.pendingByteFlag != 1;
 }
 

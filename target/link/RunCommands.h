@@ -36,10 +36,11 @@ struct RunStartState {
     BYTE firstInstructionAlone;
 };
 RunStartState& TheRunStartState();
-// The target runs a go whose break hardware holds the break conditions: not a step, nor the run of
-// a call stepped over (those carry the step's own record), nor a run that has already stopped (the
-// steps of a step out between their runs). Only such a run takes conditions changed while it runs;
-// the others take them at the next go.
+// The target runs a go whose break hardware holds the break conditions: not a user's step in any of
+// its engine runs (a step out or over is one step made of many, some of them runs to a return
+// address), nor the run of a call stepped over (those carry the step's own record), nor a run that
+// has already stopped. Only such a run takes conditions changed while it runs; the others take them
+// at the next go.
 bool RunTakesBreakConditions();
 
 // Flags of the command engine, written by the engine, read by the link's run and stop exchanges.

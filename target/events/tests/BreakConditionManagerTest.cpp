@@ -395,6 +395,14 @@ TEST_F(BreakConditionManagerTest, ARunningTargetGetsTheEditTableAtOnce) {
     EXPECT_EQ(0u, EmulatorEventTable::transfer[0].field[kChannelEnabled]) << "not into a step";
     manager->ClearChannel(0, 1);
     TheRunStartState().runState = kRunGo;
+    // A step out or over is one step to the user made of many engine runs, some of them runs to a
+    // return address that look like a go: the change waits for the next go through all of them.
+    bool userStep = true;
+    ThePacketNeighbours().isUserStepRunning = [&] { return userStep; };
+    ASSERT_EQ(0, manager->SetAtAddress(-1, 0x3000, 0));
+    EXPECT_EQ(0u, EmulatorEventTable::transfer[0].field[kChannelEnabled]) << "not into a step out's run";
+    manager->ClearChannel(0, 1);
+    userStep = false;
     ASSERT_EQ(0, manager->SetAtAddress(-1, 0x1000, 0));
     EXPECT_EQ(0x1000u, EmulatorEventTable::transfer[0].field[kChannelAddress]);
     EXPECT_EQ(1u, EmulatorEventTable::transfer[0].field[kChannelEnabled]);
