@@ -90,6 +90,36 @@ TEST_F(KeptAcrossRuns, ACpuRewriteConnectKeepsTheFlashSynchronisation) {
     EXPECT_TRUE(Has(Kept(), "T_CONFIG_FLASH_MODE\t3\n")) << Kept();
 }
 
+// A kept choice the device's Configuration sheet hides and no command of it sets is named and kept,
+// not applied: under the user's break condition mode the conditions the user sets would be refused
+// or never reach the emulator, and the user could not set the mode back.
+TEST_F(KeptAcrossRuns, AKeptChoiceTheDeviceDoesNotOfferIsNamedAndKept) {
+    const std::string board = "board B1X-100 B1X-108E\n";
+    Finished run = Run(board + "connect\ndialog pick 1003 B1X-100\ndialog pick 1222 B1X-108E\ndialog next\n"
+                               "dialog next\ndialog next\ndialog finish\n" +
+                       kProgram + "quit\n");
+    ASSERT_EQ(0, run.status) << run.out;
+    const std::string first = Kept();
+    for (const auto& [key, last] : {std::pair{"T_CONFIG_GOOPTION", " 0 1"}, std::pair{"T_CONFIG_GOOPTION", " 1 0"},
+                                    std::pair{"T_CONFIG_STEPOPTION", "1"}}) {
+        // The key's value with its end made `last`.
+        std::string kept = first;
+        const size_t line = kept.find(std::string(key) + "\t");
+        ASSERT_NE(std::string::npos, line) << kept;
+        const size_t end = kept.find('\n', line);
+        kept.replace(end - std::string(last).size(), std::string(last).size(), last);
+        const std::string value = kept.substr(line, end - line);
+        SCOPED_TRACE(value);
+        platform::testing::WriteFile(root + "/ZOR/TargetSession.lst", kept);
+        run = Run(board + "connect\ndialog check 1223 1\ndialog ok\nreset\ncmd bcs address 0x4004\ngo\nwait\nquit\n");
+        EXPECT_EQ(0, run.status) << run.out;
+        EXPECT_TRUE(Has(run.out, "not applied: " + std::string(key) + " (" + value.substr(value.find('\t') + 1) + ")"))
+            << run.out;
+        EXPECT_TRUE(Has(run.out, "stopped at PC=004004\n")) << run.out;
+        EXPECT_TRUE(Has(Kept(), value + "\n")) << Kept();
+    }
+}
+
 // A kept session that cannot be read whole is named at the connect and kept as it stands; the run
 // ends with status 1, so that a batch caller sees it.
 TEST_F(KeptAcrossRuns, ARunWhoseSessionCannotBeReadEndsWithStatusOne) {
@@ -184,19 +214,26 @@ TEST_F(KeptAcrossRuns, SettingAValueToWhatTheLoadLeftReplacesTheDamagedText) {
 }
 
 // Every way a run at the console ends keeps what a quit keeps: the quit line, the end of the input
-// typed at the terminal (Ctrl-D), the terminal closed (SIGHUP) and the system's stop (SIGTERM). The
-// breakpoints and the target's session are saved, and the status of a signal's end names it.
+// typed at the terminal (Ctrl-D), the terminal closed (SIGHUP) and the system's stop (SIGTERM), at
+// the prompt or while the program runs, and a disconnect while the program runs. The breakpoints and
+// the target's session are saved, and the status of a signal's end names it. The breakpoint and the
+// condition stand where the program never goes, so that it runs on.
 TEST_F(KeptAcrossRuns, EveryEndingOfARunAtTheConsoleSavesAsAQuitDoes) {
     const struct {
         const char* what;
+        bool running;      // the program is started first
         const char* typed; // typed to end the run, or null for the signal
         int signal;
         int status;
     } endings[] = {
-        {"quit", "quit\n", 0, 0},
-        {"Ctrl-D", "\x04", 0, 0},
-        {"SIGHUP", nullptr, SIGHUP, 128 + SIGHUP},
-        {"SIGTERM", nullptr, SIGTERM, 128 + SIGTERM},
+        {"quit", false, "quit\n", 0, 0},
+        {"Ctrl-D", false, "\x04", 0, 0},
+        {"SIGHUP", false, nullptr, SIGHUP, 128 + SIGHUP},
+        {"SIGTERM", false, nullptr, SIGTERM, 128 + SIGTERM},
+        {"a disconnect while the program runs", true, "disconnect\nquit\n", 0, 0},
+        {"Ctrl-D while the program runs", true, "\x04", 0, 0},
+        {"SIGHUP while the program runs", true, nullptr, SIGHUP, 128 + SIGHUP},
+        {"SIGTERM while the program runs", true, nullptr, SIGTERM, 128 + SIGTERM},
     };
     for (const auto& ending : endings) {
         SCOPED_TRACE(ending.what);
@@ -239,7 +276,8 @@ TEST_F(KeptAcrossRuns, EveryEndingOfARunAtTheConsoleSavesAsAQuitDoes) {
                 if (poll(&ready, 1, 20) > 0 && read(terminal, buffer, sizeof buffer) <= 0) break;
             }
         });
-        type(std::string(kFirstConnect) + kProgram + "break 0x4004\ncmd bcs address 0x4010\necho ready to end\n");
+        type(std::string(kFirstConnect) + kProgram + "break 0x4100\ncmd bcs address 0x4110\n" +
+             (ending.running ? "go\n" : "") + "echo ready to end\n");
         // The input stays open: the console waits for the next line when the run is ended.
         for (int i = 0; i < 1200 && !Has(platform::testing::ReadFile(said), "ready to end\n"); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -259,8 +297,12 @@ TEST_F(KeptAcrossRuns, EveryEndingOfARunAtTheConsoleSavesAsAQuitDoes) {
         if (ending.signal) {
             EXPECT_TRUE(Has(out, "zorhost: ended by signal " + std::to_string(ending.signal))) << out;
         }
-        EXPECT_TRUE(Has(platform::testing::ReadFile(root + "/ZOR/Breakpoints.lst"), "4004")) << out;
-        EXPECT_TRUE(Has(Kept(), "T_EVENT_BC1\t1,1,0,4010,")) << Kept() << out;
+        if (ending.running) {
+            EXPECT_TRUE(Has(out, "Go: 0x00000000 (No error)")) << out;
+            EXPECT_FALSE(Has(out, "stopped at")) << out;
+        }
+        EXPECT_TRUE(Has(platform::testing::ReadFile(root + "/ZOR/Breakpoints.lst"), "4100")) << out;
+        EXPECT_TRUE(Has(Kept(), "T_EVENT_BC1\t1,1,0,4110,")) << Kept() << out;
     }
 }
 

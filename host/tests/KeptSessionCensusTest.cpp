@@ -8,6 +8,7 @@
 // key it comes to keep joins the walk, and the table below must say how to damage it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <cctype>
@@ -41,7 +42,7 @@ struct KeyRow {
 const KeyRow kKeys[] = {
     {"T_CONFIG_ROUND", "rm_zero", nullptr},
     {"T_CONFIG_GOOPTION", "x 8 0 0", "9 {speed} 0 0"},
-    {"T_CONFIG_STEPOPTION", "garbled", nullptr},
+    {"T_CONFIG_STEPOPTION", "garbled", "2"},
     {"T_CONFIG_FLASH_MODE", "two", "9"},
     {"T_EVENT_BC1", "1,1,0,zz", "1,1,0,7fffffff,1,0,1,0,0,0"},
     {"T_EVENT_BC2", "1,1,0,4010,1,0,1,0,0,0", "1,1,0,7fffffff,1,0"},
@@ -221,11 +222,11 @@ void KeptSessionCensus::WalkEveryKey(size_t k) {
         Line("disconnect");
         b.values = Kept(own);
         // Options of the Configuration sheet other than the first run's: the rounding toward zero,
-        // the No Break mode, interrupts in steps and both flash synchronisations.
+        // the No Break mode and both flash synchronisations (these devices' sheet hides the step
+        // option).
         b.values["T_CONFIG_ROUND"] = "RM_ZERO";
         std::string& go = b.values["T_CONFIG_GOOPTION"];
         go = "1" + go.substr(go.find(' '));
-        b.values["T_CONFIG_STEPOPTION"] = "1";
         b.values["T_CONFIG_FLASH_MODE"] = "3";
         // Every key the target keeps is in the table.
         for (const auto& [key, value] : b.values)
@@ -395,28 +396,39 @@ TEST_F(KeptSessionCensus, AValueIsAppliedWhereTheDevicesKindOffersIt) {
     }
 }
 
+// What a device's Configuration sheet offers, as it shows it: the entries of its emulation-mode,
+// step-option and synchronisation lists (none where a list is hidden), and whether it shows the
+// NMI's and the break condition mode's choices.
+struct SheetOffer {
+    int modes = 0, steps = 0, syncs = 0;
+    bool nmi = false, breakMode = false;
+};
+
 // Every installed device, in each emulator mode the Emulator Setting sheet offers, after a device
 // of another kind in the same run: its first connect starts from its own kept values or the
-// defaults (nothing the device before it set), a value its sheet or commands do not offer is named
-// and kept as it stands, and the flash synchronisation it cannot carry in the debugging of CPU
-// rewrite mode is named and kept for the next connect.
+// defaults (nothing the device before it set), every value of the go option's fields, the step
+// option and the synchronisation that its sheet or commands do not offer is named and kept as it
+// stands, and the flash synchronisation it cannot carry in the debugging of CPU rewrite mode is
+// named and kept for the next connect. What is offered is read from the device's own sheet and
+// commands, so that a device that offers more is walked by what it offers.
 TEST_F(KeptSessionCensus, EveryDeviceInEveryModeStartsFromItsOwnValuesAndKeepsWhatItCannotCarry) {
     platform::ScopedFakeClock clock;
     const std::string both = "PC to flash memory, Flash memory to PC";
     for (const Device& d : InstalledDevices()) {
         SCOPED_TRACE(d.name);
         const Device before = d.name == "B1X-108E" ? Device{"B1X-100", "B1X-104"} : Device{"B1X-100", "B1X-108E"};
-        // The device before sets the flash synchronisation and a break condition mode of its own.
+        // The device before sets the emulation mode and the flash synchronisation of its own.
         Plug(before.name, "first", 0, before.group);
         HearTarget();
         Line("connect");
         ui.OnDialog([&](platform::DialogActor& dialog) {
-            dialog.Pick(1027, both);
+            dialog.Pick(1004, "No break").Pick(1027, both);
             dialog.Click(IDOK);
         });
         Line("menu System...");
         Line("disconnect");
         ASSERT_EQ("3", Kept("DefaultSession:" + before.name)["T_CONFIG_FLASH_MODE"]);
+        ASSERT_EQ('1', Kept("DefaultSession:" + before.name)["T_CONFIG_GOOPTION"][0]);
         // Then this device's board, in the same run.
         Line("board " + d.group + " " + d.name);
         device_ = d;
@@ -424,6 +436,20 @@ TEST_F(KeptSessionCensus, EveryDeviceInEveryModeStartsFromItsOwnValuesAndKeepsWh
         SelectDevice(d.group, d.name);
         std::string said = Connect();
         EXPECT_FALSE(Has(said, "kept session")) << said;
+        SheetOffer offer;
+        ui.OnDialog([&](platform::DialogActor& dialog) {
+            const auto entries = [&](int id) {
+                return dialog.Visible(id) ? int(SendMessageA(dialog.Find(id), CB_GETCOUNT, 0, 0)) : 0;
+            };
+            offer = {entries(1004), entries(1218), entries(1027), dialog.Visible(1024) && dialog.Visible(1025),
+                     dialog.Visible(1035) && dialog.Visible(1028)};
+            dialog.Click(IDCANCEL);
+        });
+        Line("menu System...");
+        // The command window's break condition mode, where it answers.
+        offer.breakMode = offer.breakMode || session->console.RunLine("cmd bcm") == host::Outcome::Done;
+        EXPECT_EQ(2, offer.modes);
+        EXPECT_EQ(4, offer.syncs);
         Line("disconnect");
         Values kept = Kept(own);
         EXPECT_EQ("0", kept["T_CONFIG_FLASH_MODE"]) << "the device before's synchronisation carried over";
@@ -432,21 +458,41 @@ TEST_F(KeptSessionCensus, EveryDeviceInEveryModeStartsFromItsOwnValuesAndKeepsWh
         const std::string speed = go.substr(2, go.find(' ', 2) - 2);
         EXPECT_EQ("0 " + speed + " 0 0", go) << "the device before's go option carried over";
         // Values no sheet or command of the device offers: named at each connect, kept as they were.
-        const std::pair<const char*, std::string> uncarried[] = {
-            {"T_CONFIG_GOOPTION", "2 " + speed + " 0 0"}, {"T_CONFIG_GOOPTION", "0 " + speed + " 2 0"},
-            {"T_CONFIG_GOOPTION", "0 " + speed + " 0 3"}, {"T_CONFIG_STEPOPTION", "2"},
-            {"T_CONFIG_FLASH_MODE", "-1"},                {"T_EVENT_BC1", "2,1,0,4004,1,0,1,0,0,0"},
-            {"T_EVENT_BC2", "1,7,0,4004,1,0"},
+        // Each field goes from one below its first value to one beyond its choices (the go option's
+        // mode to one beyond its five-entry text table); an option whose choice the sheet hides is
+        // the emulator's (0) alone. A channel's `set` and `enabled` are flags. A connect takes one
+        // value of each key.
+        std::map<std::string, std::vector<std::string>> uncarried = {{"T_EVENT_BC1", {"2,1,0,4004,1,0,1,0,0,0"}},
+                                                                     {"T_EVENT_BC2", {"1,7,0,4004,1,0"}}};
+        const auto goOption = [&](int mode, int nmi, int breakMode) {
+            return std::to_string(mode) + " " + speed + " " + std::to_string(nmi) + " " + std::to_string(breakMode);
         };
-        for (const auto& [key, value] : uncarried) {
-            SCOPED_TRACE(std::string(key) + " " + value);
+        const auto offered = [](int value, int count) { return value >= 0 && value < std::max(count, 1); };
+        for (int v = -1; v <= 5; ++v) {
+            if (!offered(v, offer.modes)) uncarried["T_CONFIG_GOOPTION"].push_back(goOption(v, 0, 0));
+            if (v <= 4 && !offered(v, offer.syncs)) uncarried["T_CONFIG_FLASH_MODE"].push_back(std::to_string(v));
+            if (v > 2) continue;
+            if (!offered(v, offer.nmi ? 2 : 1)) uncarried["T_CONFIG_GOOPTION"].push_back(goOption(0, v, 0));
+            if (!offered(v, offer.breakMode ? 2 : 1)) uncarried["T_CONFIG_GOOPTION"].push_back(goOption(0, 0, v));
+            if (!offered(v, offer.steps)) uncarried["T_CONFIG_STEPOPTION"].push_back(std::to_string(v));
+        }
+        for (size_t n = 0;; ++n) {
             Values put = kept;
-            put[key] = value;
+            for (const auto& [key, values] : uncarried)
+                if (n < values.size()) put[key] = values[n];
+            if (put == kept) break;
             Put(own, put);
             said = Connect();
-            EXPECT_TRUE(Has(said, "not applied:") && Has(said, std::string(" ") + key + " (")) << said;
             Line("disconnect");
-            EXPECT_EQ(value, Kept(own)[key]);
+            const Values now = Kept(own);
+            for (const auto& [key, values] : uncarried) {
+                if (n >= values.size()) continue;
+                SCOPED_TRACE(key + " " + values[n]);
+                // An option is named by its value, a channel by what it holds.
+                const std::string named = " " + key + " (" + (key.rfind("T_CONFIG_", 0) == 0 ? values[n] + ")" : "");
+                EXPECT_TRUE(Has(said, "not applied:") && Has(said, named)) << said;
+                EXPECT_EQ(values[n], now.at(key));
+            }
         }
         // Each emulator mode: the synchronisation is applied where the mode has one, and named and
         // kept in the debugging of CPU rewrite mode.

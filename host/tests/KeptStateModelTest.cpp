@@ -3,10 +3,11 @@
 // enabled and disabled in its channels, on the event-controller devices events A and B, their
 // break combination, the trace condition and the trace-full break, and the options of the
 // Configuration sheet), then a disconnect and a Keep Flash connect (now and then with a connect in the
-// debugging of CPU rewrite mode between, after which every kept value of the session is compared),
+// debugging of CPU rewrite mode or the program flash mode between),
 // a quit and a new session (now
 // and then with the kept value of a free channel damaged or cut in the file: the connect names it
-// and the channel stays free), or another device's board and back, in random order.
+// and the channel stays free), or another device's board and back (whose sheet shows nothing of
+// this device's), in random order; after each, every key the session keeps is compared.
 // After each, every list (break list, the breakpoint window's tabs, cmd bcd, cmd evd, cmd eb, the
 // Configuration sheet) shows what the model holds, as it showed it before, and on a device that
 // runs the program each enabled breakpoint, condition and event combination stops it where it was
@@ -455,15 +456,19 @@ private:
         WritePrivateProfileStringA("CPU_SELECT", "EMUSEL", runs ? "1" : "0", (folder + "/DefaultSession.ini").c_str());
     }
 
-    // A disconnect and a Keep Flash connect; now and then a connect in the debugging of CPU rewrite
-    // mode between them, which has no flash synchronisation to show and keeps the user's for the
-    // next connect. After it, every value the session keeps is what it was before.
+    // A disconnect and a Keep Flash connect; now and then a connect in another emulator mode between
+    // them: the debugging of CPU rewrite mode, which has no flash synchronisation to show and keeps
+    // the user's for the next connect, or the program flash mode. After it, every kept value of the
+    // session is what it was before.
     void Reconnect() {
         Do("disconnect");
         const std::map<std::string, std::string> kept = KeptValues();
-        if (Pick(3) == 0) {
-            WritePrivateProfileStringA("CPU_SELECT", "EMUSEL", "3", (folder + "/DefaultSession.ini").c_str());
-            script << "(the Emulator Setting sheet: the debugging of CPU rewrite mode)\n";
+        if (const int other = Pick(3); other < 2) {
+            const bool rewrite = other == 0;
+            WritePrivateProfileStringA("CPU_SELECT", "EMUSEL", rewrite ? "3" : "2",
+                                       (folder + "/DefaultSession.ini").c_str());
+            script << "(the Emulator Setting sheet: " << (rewrite ? "the debugging of CPU rewrite mode" : "Program Flash")
+                   << ")\n";
             Do("connect");
             std::string sync = "?";
             ui.OnDialog([&](platform::DialogActor& d) {
@@ -472,14 +477,22 @@ private:
             });
             Do("menu System...");
             script << "dialog cancel\n";
-            if (!sync.empty() && sync != kSyncSettings[0])
-                Fail("the debugging of CPU rewrite mode shows the synchronisation \"" + sync + "\"");
+            const std::string shows = rewrite ? (sync.empty() ? kSyncSettings[0] : sync) : sync;
+            if (shows != (rewrite ? kSyncSettings[0] : kSyncSettings[config.sync]))
+                Fail(std::string(rewrite ? "the debugging of CPU rewrite mode" : "Program Flash") +
+                     " shows the synchronisation \"" + sync + "\"");
             Do("disconnect");
             // Its connect erased the flash: the program is downloaded again.
             relearnAfterDownload = runs;
         }
         KeepFlash();
         Do("connect");
+        CompareKept(kept);
+    }
+
+    // A disconnect saves the session: every value it keeps is `kept`, and it keeps no other. The
+    // connect after it goes on.
+    void CompareKept(const std::map<std::string, std::string>& kept) {
         Do("disconnect");
         const std::map<std::string, std::string> now = KeptValues();
         for (const auto& [key, value] : kept)
@@ -508,13 +521,14 @@ private:
     void QuitAndRun() {
         script << "quit\n(a new run)\nconnect\n";
         session->console.EndSession();
+        std::map<std::string, std::string> kept = KeptValues();
         const std::string breakFile = folder + "/Breakpoints.lst", sessionFile = folder + "/TargetSession.lst";
         if (!session->ide.breaks.Save(breakFile) || !session->ide.targetSession.Write(sessionFile))
             return Fail("the kept files were not written");
         // Now and then the file holds a damaged value for a channel the user left free: the connect
         // names it and applies nothing of it, so the channel stays free.
         std::string damaged;
-        if (Pick(2) == 0) damaged = DamageAFreeChannel(sessionFile);
+        if (Pick(2) == 0) damaged = DamageAFreeChannel(sessionFile, kept);
         CloseSession();
         OpenSession();
         if (!session->ide.breaks.Load(breakFile) || !session->ide.targetSession.Read(sessionFile))
@@ -531,10 +545,13 @@ private:
         session->ide.host.SetOutputEcho(nullptr);
         if (!damaged.empty() && !Has(heard, "The kept session's " + damaged + " cannot be read"))
             Fail("the connect did not name the damaged " + damaged + ":\n" + said + heard);
+        // The new run keeps every value as the last one left it, the damaged one as the file holds it.
+        CompareKept(kept);
     }
 
-    // The key of a free channel whose kept value is now damaged in the file; empty when none is free.
-    std::string DamageAFreeChannel(const std::string& file) {
+    // The key of a free channel whose kept value is now damaged in the file (and in `kept`); empty
+    // when none is free.
+    std::string DamageAFreeChannel(const std::string& file, std::map<std::string, std::string>& kept) {
         std::vector<size_t> free;
         for (size_t n = 0; n < channels.size(); ++n)
             if (!channels[n].set) free.push_back(n);
@@ -553,6 +570,7 @@ private:
         const std::string damaged = Pick(2) ? "1,1,zz" : value.substr(0, value.size() / 2);
         text.replace(from, end - from, damaged);
         platform::testing::WriteFile(file, text);
+        kept[key] = damaged;
         script << "(" << key << " \"" << value << "\" made \"" << damaged << "\" in TargetSession.lst)\n";
         return key;
     }
@@ -567,15 +585,20 @@ private:
             ++own;
         const Device other = devices[(own + 1 + size_t(Pick(int(devices.size()) - 1))) % devices.size()];
         Do("disconnect");
+        const std::map<std::string, std::string> kept = KeptValues();
         Do("board " + other.group + " " + other.name);
         SelectDevice(other.group, other.name);
         Do("connect");
         const std::string bcd = Do("cmd bcd");
         if (Has(bcd, "Address=")) Fail(other.name + " lists a condition of " + device_.name + ":\n" + bcd);
+        // Its sheet shows its own options: the model sets none on it.
+        const std::string sheet = ReadConfiguration().Text();
+        if (sheet != Configuration{}.Text()) Fail(other.name + " shows options of " + device_.name + ":\n" + sheet);
         Do("disconnect");
         Do("board " + device_.group + " " + device_.name);
         SelectDevice(device_.group, device_.name);
         Do("connect");
+        CompareKept(kept);
         relearnAfterDownload = runs;
     }
 

@@ -1,13 +1,12 @@
 #include "target/commands/TargetOptionCmds.h"
 
-#include <cstring>
-
 #include "target/events/EventPointStore.h"
 #include "frame/Target.h"
 #include "target/base/TargetAccess.h"
 #include "target/commands/StatusPages.h"
 #include "frame/HostEvent.h"
 #include "target/settings/DeviceDescription.h"
+#include "target/settings/RunOptions.h"
 #include "target/core/TargetPlatform.h"
 
 namespace {
@@ -178,8 +177,7 @@ int CBreakConditionModeCmd::Execute(const char* line, CString* result) {
     // The break-condition mode is not switched from the command window on these two families: the
     // refusal comes with the running test, so it holds on a stopped target too (after the line's words
     // are read, as every refusal on the target's state).
-    const char* family = TheDevice().cpuType;
-    const bool unavailable = std::strcmp(family, "Vorta/300L") == 0 || std::strcmp(family, "Brindle1X") == 0;
+    const bool unavailable = BreakConditionModeCommandRefused(TheDevice().cpuType);
     CTargetPlatform* settings =
         SettingsFor(code, m_pMode != nullptr, {{m_pMode.get(), "Breakcondition_mode"}}, unavailable);
     if (!settings) return Finish(result);

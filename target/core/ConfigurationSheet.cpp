@@ -1,24 +1,11 @@
 #include "target/core/ConfigurationSheet.h"
 
-#include <cstring>
-
 #include "common/HelpDialog.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/UiDriver.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/core/TargetPlatform.h"
-
-namespace {
-
-// Families whose page offers only the device, the emulation mode and the flash synchronisation.
-bool IsPlainFamily(LPCSTR cpuType) {
-    for (const char* name : {"Brindle1X", "Brindle2X", "Tessel", "Quorra", "Nimbra Family"})
-        if (std::strcmp(cpuType, name) == 0) return true;
-    return false;
-}
-
-} // namespace
 
 BEGIN_MESSAGE_MAP(CGeneralPage, CPropertyPage)
 ON_BN_CLICKED(CGeneralPage::IDC_NMI_USER, OnNmiUser)
@@ -48,7 +35,7 @@ void CGeneralPage::FillLists() {
     } else if (platform) {
         platform->FillFlashSyncCombo(combo(IDC_FLASH_SYNC));
     }
-    if (IsPlainFamily(TheDevice().cpuType)) {
+    if (SheetOffersOnlyTheEmulationMode(TheDevice().cpuType)) {
         for (UINT id : {IDC_NMI_LABEL, IDC_NMI_GROUP, IDC_NMI_EMULATOR, IDC_NMI_USER, IDC_STEP, IDC_STEP_LABEL,
                         IDC_BREAK_EMULATOR, IDC_BREAK_USER, IDC_BREAK_GROUP, IDC_BREAK_LABEL, IDC_CLOCK_LABEL,
                         IDC_CLOCK}) {

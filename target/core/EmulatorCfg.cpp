@@ -5,6 +5,7 @@
 #include "frame/Target.h"
 #include "target/base/TargetAccess.h"
 #include "frame/HostForward.h"
+#include "target/settings/DeviceDescription.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/RunOptions.h"
 
@@ -47,13 +48,13 @@ HRESULT CEmulatorCfgBase::LoadSession(CHostDataStore* store) {
             service->SetRounding(0, 0);
     }
     // "ERROR" is what the session holds in place of a value it never had: it changes nothing. A value
-    // the Configuration sheet does not offer is not applied: the sheet could not show it, and the
-    // run control would refuse every go under it.
+    // the device's Configuration sheet or commands do not offer is not applied: the sheet could not
+    // show it, the user could not set it back, and the run control would refuse or miss under it.
     store->ReadKept("T_CONFIG_GOOPTION", false, [](const CString& text, CString&) {
         if (text == "ERROR") return Kept::Applied;
         CGoOption read = TheGoOption();
         if (!read.Parse(text)) return Kept::Unreadable;
-        if (!read.Offered()) return Kept::NotCarried;
+        if (!read.Offered(TheDevice().cpuType)) return Kept::NotCarried;
         TheGoOption() = read;
         return Kept::Applied;
     });
@@ -61,7 +62,7 @@ HRESULT CEmulatorCfgBase::LoadSession(CHostDataStore* store) {
         if (text == "ERROR") return Kept::Applied;
         CStepOption read;
         if (!read.Parse(text)) return Kept::Unreadable;
-        if (!read.Offered()) return Kept::NotCarried;
+        if (!read.Offered(TheDevice().cpuType)) return Kept::NotCarried;
         TheStepOption() = read;
         return Kept::Applied;
     });

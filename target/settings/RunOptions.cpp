@@ -1,5 +1,7 @@
 #include "target/settings/RunOptions.h"
 
+#include <cstring>
+#include <initializer_list>
 #include <iterator>
 
 #include "common/ScanFormatted.h"
@@ -38,9 +40,38 @@ bool CGoOption::Parse(LPCSTR text) {
     return true;
 }
 
-bool CGoOption::Offered() const {
-    const auto either = [](int v) { return v == 0 || v == 1; };
-    return either(mode) && either(nmi) && either(breakMode);
+namespace {
+bool Either(int value) {
+    return value == 0 || value == 1;
+}
+bool OneOf(LPCSTR text, std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (text && std::strcmp(text, name) == 0) return true;
+    return false;
+}
+} // namespace
+
+bool SheetOffersOnlyTheEmulationMode(LPCSTR cpuType) {
+    return OneOf(cpuType, {"Brindle1X", "Brindle2X", "Tessel", "Quorra", "Nimbra Family"});
+}
+
+bool BreakConditionModeCommandRefused(LPCSTR cpuType) {
+    return OneOf(cpuType, {"Vorta/300L", "Brindle1X"});
+}
+
+bool CGoOption::Offered(LPCSTR cpuType) const {
+    // A value no road of the device can set is one the user could neither see nor set back: the
+    // user's break condition mode would leave every condition unapplied, the user's NMI every halt
+    // refused.
+    const bool sheetChoices = !SheetOffersOnlyTheEmulationMode(cpuType);
+    const bool nmiOffered = nmi == 0 || (sheetChoices && Either(nmi));
+    const bool breakModeOffered =
+        breakMode == 0 || ((sheetChoices || !BreakConditionModeCommandRefused(cpuType)) && Either(breakMode));
+    return Either(mode) && nmiOffered && breakModeOffered;
+}
+
+bool CStepOption::Offered(LPCSTR cpuType) const {
+    return value == 0 || (value == 1 && !SheetOffersOnlyTheEmulationMode(cpuType));
 }
 
 LPCSTR CGoOption::GetModeText(int mode) {

@@ -17,9 +17,10 @@ struct CGoOption {
     // Reads the same four numbers and nothing else (the speed and the clock keep their values);
     // false, changing nothing, for any other text.
     bool Parse(LPCSTR text);
-    // Whether the Configuration sheet offers the mode, the NMI and the break condition mode: its two
-    // emulation modes ("Normal", "No break") and two choices of each of the others.
-    bool Offered() const;
+    // Whether a device of the CPU family lets the user choose the mode, the NMI and the break
+    // condition mode: the sheet's two emulation modes ("Normal", "No break"), and two choices of each
+    // of the others where the sheet or a command offers them, else the emulator's alone.
+    bool Offered(LPCSTR cpuType) const;
     // "Normal", "No Break", "Sequential break Condition 2-1", ...; empty beyond the table.
     static LPCSTR GetModeText(int mode);
 };
@@ -30,9 +31,18 @@ struct CStepOption {
     CString Format() const;
     // One number and nothing else; false, changing nothing, for any other text.
     bool Parse(LPCSTR text);
-    // Whether the sheet offers it: interrupts disabled or enabled during steps.
-    bool Offered() const { return value == 0 || value == 1; }
+    // Whether a device of the CPU family lets the user choose it: interrupts disabled or enabled
+    // during steps where the sheet shows the choice; else disabled alone, the one value the
+    // step_interrupt command sets.
+    bool Offered(LPCSTR cpuType) const;
 };
+
+// The families whose Configuration sheet offers only the device, the emulation mode and the flash
+// synchronisation: the NMI, the step option, the break condition mode and the interface clock are
+// hidden, and carried unchanged.
+bool SheetOffersOnlyTheEmulationMode(LPCSTR cpuType);
+// The families on which the command window does not switch the break condition mode.
+bool BreakConditionModeCommandRefused(LPCSTR cpuType);
 
 enum FlashSyncMode : int {
     kFlashSyncDisable = 0,

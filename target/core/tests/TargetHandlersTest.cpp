@@ -1,5 +1,7 @@
 // The configuration handler's session options, the memory map with its range face, and the
 // host-request handler that refuses every request.
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "target/core/EmulatorBreakBase.h"
@@ -21,6 +23,8 @@ protected:
 };
 
 TEST_F(TargetHandlersTest, SessionOptionsRoundTrip) {
+    // A family whose sheet offers every choice.
+    std::snprintf(TheDevice().cpuType, sizeof TheDevice().cpuType, "%s", "B1X");
     CEmulatorCfg cfg("Tarnex Brindle1X", "Brindle1X", &ide.host, 201, 1);
     TheGoOption().Set(1, 2, 7, 1, 1);
     TheStepOption().value = 1;
@@ -135,6 +139,43 @@ TEST_F(TargetHandlersTest, SessionOptionsThatCannotBeRead) {
         EXPECT_EQ(*kept == '0' ? 0u : 1u, reading.NotCarried().size());
         EXPECT_TRUE(reading.Unreadable().empty());
     }
+}
+
+// A choice the device's sheet hides and no command of it sets is not carried: on the families whose
+// sheet shows only the emulation mode, the user's NMI, the user's break condition mode (unless the
+// command window switches it) and interrupts in steps; elsewhere each of them is applied.
+TEST_F(TargetHandlersTest, AChoiceTheDeviceDoesNotOfferIsNotCarried) {
+    CEmulatorCfg cfg("Tarnex Brindle1X", "Brindle1X", &ide.host, 201, 0);
+    const struct {
+        const char* family;
+        const char* key;
+        const char* text;
+        bool carried;
+    } rows[] = {
+        {"Brindle1X", "T_CONFIG_GOOPTION", "1 8 0 0", true},  {"Brindle1X", "T_CONFIG_GOOPTION", "0 8 1 0", false},
+        {"Brindle1X", "T_CONFIG_GOOPTION", "0 8 0 1", false}, {"Brindle1X", "T_CONFIG_STEPOPTION", "1", false},
+        {"Brindle1X", "T_CONFIG_STEPOPTION", "0", true},      {"Brindle2X", "T_CONFIG_GOOPTION", "0 8 0 1", true},
+        {"Brindle2X", "T_CONFIG_GOOPTION", "0 8 1 0", false}, {"Quorra", "T_CONFIG_STEPOPTION", "1", false},
+        {"Other", "T_CONFIG_GOOPTION", "0 8 1 1", true},      {"Other", "T_CONFIG_STEPOPTION", "1", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.family) + " " + row.key + " " + row.text);
+        std::snprintf(TheDevice().cpuType, sizeof TheDevice().cpuType, "%s", row.family);
+        ResetRunOptions();
+        CHostSettingsStore fresh(&ide.data, "Work", "Proj", "Dir", "S3", CLSID_EmulatorTarget);
+        fresh.WriteString("T_CONFIG_GOOPTION", "0 1 0 0");
+        fresh.WriteString("T_CONFIG_STEPOPTION", "0");
+        fresh.WriteString(row.key, row.text);
+        CHostSettingsStore reading(&ide.data, "Work", "Proj", "Dir", "S3", CLSID_EmulatorTarget);
+        EXPECT_EQ(S_OK, cfg.LoadSession(&reading));
+        EXPECT_EQ(row.carried ? 0u : 1u, reading.NotCarried().size());
+        // The speed is the link's: the kept one is not read.
+        CString applied = TheStepOption().Format();
+        if (std::string(row.key) == "T_CONFIG_GOOPTION")
+            applied.Format("%d 8 %d %d", TheGoOption().mode, TheGoOption().nmi, TheGoOption().breakMode);
+        EXPECT_EQ(row.carried, applied == row.text) << applied.GetString();
+    }
+    TheDevice().cpuType[0] = 0;
 }
 
 // The rounding mode a session brings reaches the IDE's floating-point service: toward zero as its

@@ -7,6 +7,8 @@
 
 #include "target/breaks/tests/EventStoreSupport.h"
 #include "frame/HostDataStore.h"
+#include "platform/com/BStr.h"
+#include "target/base/TargetAccess.h"
 #include "frame/HostEvent.h"
 
 namespace {
@@ -483,6 +485,37 @@ TEST_F(EventStoreTest, AModeChangeClearsEveryChannel) {
     EXPECT_EQ(0, store->Record(1).set);
     ASSERT_EQ(before + 1, EventCount(HostEventBreakpointsChanged));
     EXPECT_FALSE(ide.host.Events().back().posted);
+}
+
+// The clear of a mode change is a setting of every channel: a kept channel value the load could not
+// read, kept as it stood until then, is saved as the cleared channel from then on. Without the
+// change it stays as it stood.
+TEST_F(EventStoreTest, AModeChangesClearSetsTheChannelsTheLoadCouldNotRead) {
+    UseDevice(1, 0, 0);
+    CEmulatorTarget* target = TheEmulatorTarget();
+    BSTR w = platform::AnsiToBstr("Work"), p = platform::AnsiToBstr("Proj"), s = platform::AnsiToBstr("S1");
+    // The kept value of the first channel, as the store holds it.
+    const auto kept = [this]() -> std::string* {
+        for (auto& [key, value] : ide.data.values)
+            if (std::get<4>(key).find("T_EVENT_BC1") != std::string::npos) return &value;
+        return nullptr;
+    };
+    for (const bool change : {false, true}) {
+        SCOPED_TRACE(change ? "a mode change" : "no change");
+        Toggle(0x8012);
+        ASSERT_EQ(S_OK, target->SaveSession(w, p, s));
+        ASSERT_TRUE(kept());
+        *kept() = "1,1,zz";
+        EXPECT_EQ(kTargetErrSessionLoad, target->LoadSession(w, p, s, s));
+        EXPECT_EQ(0, store->ClearConditionsOnModeChange(change ? 1 : 0));
+        ASSERT_EQ(S_OK, target->SaveSession(w, p, s));
+        EXPECT_EQ(change ? "0,0,1,0,1,0" : "1,1,zz", kept()->substr(0, change ? 11 : std::string::npos));
+        Face(store)->RemoveItem(1, -1);
+        ide.data.values.clear();
+    }
+    SysFreeString(w);
+    SysFreeString(p);
+    SysFreeString(s);
 }
 
 // The first condition's second-address page comes from the store only under a single first address;
