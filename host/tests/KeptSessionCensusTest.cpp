@@ -24,6 +24,8 @@
 #include "host/tests/InstalledDevices.h"
 #include "host/tests/ScriptRoadSupport.h"
 #include "host/tests/TextChecks.h"
+#include "platform/afx/Controls.h"
+#include "platform/afx/Wnd.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Profile.h"
 
@@ -494,10 +496,32 @@ TEST_F(KeptSessionCensus, EveryDeviceInEveryModeStartsFromItsOwnValuesAndKeepsWh
                 EXPECT_EQ(values[n], now.at(key));
             }
         }
-        // Each emulator mode: the synchronisation is applied where the mode has one, and named and
-        // kept in the debugging of CPU rewrite mode.
-        for (const int mode : {3, 2, 0}) {
-            SCOPED_TRACE(mode);
+        // Each emulator mode the Emulator Setting sheet offers, as it shows them (its group of mode
+        // buttons, from the first): the synchronisation is applied where the mode has one, and named
+        // and kept in the debugging of CPU rewrite mode.
+        WritePrivateProfileStringA("EMULATOR_SETTING", "HIDE_DIALOG", "0", (folder + "/DefaultSession.ini").c_str());
+        std::vector<std::pair<int, std::string>> modes;
+        ui.OnDialog([&](platform::DialogActor& sheet) {
+            const HWND first = sheet.Find(1082);
+            int index = 0;
+            for (HWND button = first; button; button = GetWindow(button, GW_HWNDNEXT), ++index) {
+                const LONG style = GetWindowLongA(button, GWL_STYLE);
+                if ((button != first && (style & WS_GROUP)) || (style & BS_TYPEMASK) != BS_AUTORADIOBUTTON) break;
+                char text[128] = {};
+                GetWindowTextA(button, text, sizeof text);
+                std::string shown = text;
+                shown.erase(std::remove(shown.begin(), shown.end(), '&'), shown.end());
+                if (IsWindowVisible(button) && IsWindowEnabled(button)) modes.push_back({index, shown});
+            }
+            sheet.Click(IDOK);
+        });
+        LeaveConnectingToWorker();
+        EXPECT_EQ(host::Outcome::Done, session->console.RunLine("connect")) << session->out.str();
+        Line("disconnect");
+        EXPECT_EQ(4u, modes.size()) << "the sheet's emulator modes";
+        for (const auto& [mode, shown] : modes) {
+            SCOPED_TRACE(shown);
+            const bool rewrite = shown == "Debugging of CPU rewrite mode";
             Values put = kept;
             put["T_CONFIG_FLASH_MODE"] = "3";
             Put(own, put);
@@ -505,8 +529,8 @@ TEST_F(KeptSessionCensus, EveryDeviceInEveryModeStartsFromItsOwnValuesAndKeepsWh
             SelectDevice(d.group, d.name);
             said = Connect();
             const bool named = Has(said, "T_CONFIG_FLASH_MODE (3) in the debugging of CPU rewrite mode");
-            EXPECT_EQ(mode == 3, named) << said;
-            if (mode != 3) {
+            EXPECT_EQ(rewrite, named) << said;
+            if (!rewrite) {
                 EXPECT_FALSE(Has(said, "kept session")) << said;
             }
             Line("disconnect");
