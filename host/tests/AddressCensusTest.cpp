@@ -125,7 +125,6 @@ const std::vector<Road>& Roads() {
         {"download", [](unsigned, const std::string& file) { return "download " + file; }, kNoWrite},
         {"break", [](unsigned a, const std::string&) { return "break " + At(a); }, kNoBreakpoint},
         {"cmd bp", [](unsigned a, const std::string&) { return "cmd bp " + At(a); }, kNoBreakpoint},
-        {"cmd bc", [](unsigned a, const std::string&) { return "cmd bc " + At(a); }, kNoBreakpoint},
         {"cmd be", [](unsigned a, const std::string&) { return "cmd be " + At(a) + " enable"; }, kNoBreakpoint},
         {"cmd bcs", [](unsigned a, const std::string&) { return "cmd bcs address " + At(a); }, kNoCondition},
         {"column", [](unsigned a, const std::string&) { return "column click disassembly " + At(a); }, kNoCondition},
@@ -165,9 +164,9 @@ const std::set<std::string> kNoAddress = {
     "dialog", "cmd", "macro", "fails",
 };
 
-// The command window's commands whose address only finds a condition that is set (its clear and
-// enable).
-const std::set<std::string> kWindowFinders = {"bcc", "bce"};
+// The command window's commands whose address only finds a breakpoint or condition that is set (the
+// breakpoint's clear, the condition's clear and enable): where none stands there is nothing to find.
+const std::set<std::string> kWindowFinders = {"bc", "bcc", "bce"};
 
 // What a device's description says of its areas, read here from the installed file.
 struct Layout {

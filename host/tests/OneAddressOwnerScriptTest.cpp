@@ -306,6 +306,7 @@ TEST(OneAddressOwnerScript, TheE2DataFlashIsKeptWithTheFlash) {
 
 // The command window's breakpoint commands on the B1X-104 say why an address takes no breakpoint,
 // in the words every road gives, where the box alone said "Invalid address value."; nothing is set.
+// A clear there finds nothing to clear and says so.
 TEST(OneAddressOwnerScript, TheCommandWindowsBreakpointCommandsSayWhy) {
     int status = -1;
     const std::string out = RunScript(std::string(kConnect) +
@@ -313,17 +314,17 @@ TEST(OneAddressOwnerScript, TheCommandWindowsBreakpointCommandsSayWhy) {
                                           "fails cmd bp 10000\n"
                                           "fails cmd bp 300\n"
                                           "fails cmd bp F000\n"
-                                          "fails cmd bc 3000\n"
+                                          "cmd bc 3000\n"
                                           "fails cmd be 10000 enable\n"
                                           "break list\n"
                                           "quit\n",
                                       status, true);
     EXPECT_EQ(0, status) << out;
     const std::string gap = "Invalid address\n0x00003000 is outside the device's memory (none of its memory areas holds it)\n";
-    for (const char* line : {"fails cmd bp 3000", "fails cmd bc 3000"}) {
-        EXPECT_TRUE(Has(AnswerTo(out, line), gap)) << line << "\n" << out;
-        EXPECT_FALSE(Has(AnswerTo(out, line), "Invalid address value")) << line << "\n" << out;
-    }
+    EXPECT_TRUE(Has(AnswerTo(out, "fails cmd bp 3000"), gap)) << out;
+    EXPECT_FALSE(Has(AnswerTo(out, "fails cmd bp 3000"), "Invalid address value")) << out;
+    // Clearing where nothing can stand is true and no failure.
+    EXPECT_TRUE(Has(AnswerTo(out, "cmd bc 3000"), "No Break")) << out;
     for (const char* line : {"fails cmd bp 10000", "fails cmd be 10000 enable"})
         EXPECT_TRUE(Has(AnswerTo(out, line), "(its addresses end at 0x0000FFFF)")) << line << "\n" << out;
     EXPECT_TRUE(Has(AnswerTo(out, "fails cmd bp 300"), "in the device's I/O registers")) << out;

@@ -121,13 +121,11 @@ CBreakpointClearCmd::CBreakpointClearCmd(CEmulatorTargetCmds* owner, IZComponent
 
 int CBreakpointClearCmd::Execute(const char* line, CString* result) {
     if (!Start(line)) return Finish(result);
-    // An address where no breakpoint can stand is refused with its reason, also when none is set.
     const bool addressed = !CurrentParameter().IsEmpty();
     DWORD address = 0;
     if (addressed && !ParseAddress(address)) return Finish(result);
-    if (const std::string refused = addressed ? AddressRefusal(address) : std::string(); !refused.empty())
-        return Fail(result, refused.c_str());
-    // Nothing to remove is no failure here.
+    // Nothing to remove is no failure here, also where no breakpoint can stand: "No Break" is true
+    // there, and a script clearing a list of addresses goes on.
     if (TotalBreakCount() == 0) return Succeed(result, kNoBreak);
     int index = -1;
     if (addressed) {

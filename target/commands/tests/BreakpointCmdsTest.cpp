@@ -193,15 +193,16 @@ TEST_F(BreakpointCmdsTest, RefusalsChangeNothing) {
         // Where no breakpoint can stand: the text every road gives for the address, on each command.
         {"bp 0x100000", pastEnd("0x00100000")},
         {"bp 0x20000", pastEnd("0x00020000")},
-        {"bc 0x10000", pastEnd("0x00010000")},
+        // Nothing stands there to clear: true, and no failure.
+        {"bc 0x10000", "No Break\n", S_OK},
         {"be 0x10000 enable", pastEnd("0x00010000")},
         {"bp 0x3000", "Invalid address\n0x00003000 is outside the device's memory (none of its memory areas holds it)\n"},
-        {"bc 0xC00", "Invalid address\n0x00000C00 is outside the device's memory (none of its memory areas holds it)\n"},
+        {"bc 0xC00", "No Break\n", S_OK},
         {"bp 0x300", "Invalid address\n0x00000300 is in the device's I/O registers, where no program runs\n"},
         {"be 0x300 d", "Invalid address\n0x00000300 is in the device's I/O registers, where no program runs\n"},
         {"bp 0xF000", emulatorArea("0x0000F000")}, // the firmware's
         {"bp 0x400", emulatorArea("0x00000400")},  // its work RAM
-        {"bc 0x2000", emulatorArea("0x00002000")}, // the data flash
+        {"bc 0x2000", "No Break\n", S_OK}, // the data flash
         {"be", "Invalid parameter\n", kMisread},
         {"be 0x4100", "Paramater value [mode] is empty.", kMisread},
         {"be 0x4100 x", "Parameter keyword [mode] is a mistake. input keyword (enable,disable).", kMisread},
@@ -225,8 +226,8 @@ TEST_F(BreakpointCmdsTest, RefusalsChangeNothing) {
 }
 
 // A breakpoint that stands is found to be switched and cleared, also where the device's memory no
-// longer holds its address (here the RAM made shorter under it); once it is gone the address is
-// refused with its reason.
+// longer holds its address (here the RAM made shorter under it); once it is gone, a clear finds
+// nothing there and says so.
 TEST_F(BreakpointCmdsTest, AStandingBreakpointIsFoundWhereverItsAddressNowLies) {
     ASSERT_EQ(Ok("", true), Answer("bp 0x600"));
     DeviceDescription& d = TheDevice();
@@ -235,9 +236,7 @@ TEST_F(BreakpointCmdsTest, AStandingBreakpointIsFoundWhereverItsAddressNowLies) 
     EXPECT_EQ(Ok("", true), Answer("be 0x600 disable"));
     EXPECT_EQ(Ok("", true), Answer("bc 0x600"));
     EXPECT_TRUE(IdeList().empty());
-    EXPECT_EQ(Ok("Invalid address\n0x00000600 is outside the device's memory (none of its memory areas holds it)\n",
-                 false),
-              Answer("bc 0x600"));
+    EXPECT_EQ(Ok("No Break\n", true), Answer("bc 0x600"));
     d.fir2 = ram;
 }
 
