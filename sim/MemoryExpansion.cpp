@@ -31,6 +31,26 @@ uint8_t MemoryExpansion::Key() {
     return uint8_t(value & (bankBits_ | offsetBit_));
 }
 
+void MemoryExpansion::SetFirmwareBankBits(uint32_t negAt, uint32_t bitAt) {
+    std::lock_guard hold(mutex_);
+    firmwareBits_ = std::make_pair(negAt, bitAt);
+}
+
+void MemoryExpansion::ApplyFirmwareBankBits() {
+    if (!firmwareBits_) return;
+    uint8_t keep = 0xFF, set = 0, value = 0;
+    memory_.Read(firmwareBits_->first, &keep, 1);
+    memory_.Read(firmwareBits_->second, &set, 1);
+    memory_.Read(register_, &value, 1);
+    const uint8_t next = uint8_t((value & keep) | set);
+    if (next != value) memory_.Write(register_, &next, 1);
+}
+
+void MemoryExpansion::ShowRegisterSelection() {
+    std::lock_guard hold(mutex_);
+    Select(Key());
+}
+
 MemoryExpansion::Selection MemoryExpansion::Current() {
     std::lock_guard hold(mutex_);
     const uint8_t key = Key();
@@ -69,6 +89,10 @@ void MemoryExpansion::Select(uint8_t key) {
 }
 
 std::optional<Bytes> MemoryExpansion::Handle(const Bytes& packet) {
+    if (packet.size() >= 4 && (uint32_t(packet[2]) << 8 | packet[3]) == 0x5A01) {
+        std::lock_guard hold(mutex_);
+        ApplyFirmwareBankBits();
+    }
     if (packet.size() >= 14) {
         const uint32_t code = uint32_t(packet[2]) << 8 | packet[3];
         const uint32_t address = Le(packet, 6, 4);

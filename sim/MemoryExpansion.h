@@ -28,6 +28,16 @@ public:
     MemoryExpansion(Emulator& emulator, MemorySpace& memory, uint32_t dataBankRegister, uint8_t bankBits,
                     uint8_t offsetBit, std::vector<std::pair<uint32_t, uint32_t>> ranges);
 
+    // The firmware of a device in the 4 MB mode is told, in two bytes of its own image at `negAt` and
+    // `bitAt`, which bits of the data-bank register to clear and which to set while it serves the
+    // debugger (bank 7, where the program's instructions lie). It sets them when it starts, at the
+    // identity request the debugger sends first; bytes that clear nothing and set nothing leave the
+    // register as it is.
+    void SetFirmwareBankBits(uint32_t negAt, uint32_t bitAt);
+    // A run sees the memory of the selection the data-bank register makes as it starts, whichever
+    // selection a memory command showed last.
+    void ShowRegisterSelection();
+
     // The selection the data-bank register makes now.
     Selection Current();
     // The selection of each memory command that reached the ranges, in order.
@@ -36,6 +46,7 @@ public:
 
 private:
     std::optional<Bytes> Handle(const Bytes& packet);
+    void ApplyFirmwareBankBits();
     bool InRanges(uint32_t first, uint32_t last) const;
     uint8_t Key();
     // Puts the memory of the register's selection behind the ranges.
@@ -52,6 +63,7 @@ private:
     std::map<uint8_t, MemorySpace> banks_; // the others' pages, by register key
     std::set<uint32_t> pages_;             // pages of the ranges ever reached
     std::vector<Selection> accesses_;
+    std::optional<std::pair<uint32_t, uint32_t>> firmwareBits_; // where the firmware's two bytes lie
 };
 
 } // namespace sim

@@ -122,6 +122,16 @@ SimulatedBoard::SimulatedBoard(std::shared_ptr<EmulatorDevice> device, const std
         expansion_ = std::make_unique<MemoryExpansion>(emulator, chip_->Memory(), hex("DATA BANK REG", "FFFFFFFF"),
                                                        uint8_t(hex("DATA BANK BIT", "38")),
                                                        uint8_t(hex("DATA BANK OFFSET BIT", "4")), layout.extraAreas);
+        // Its firmware learns from its image, where the boot patched them, which bank bits to hold
+        // (the two offsets from the firmware's place that the description names).
+        char neg[32] = {}, bit[32] = {}, firmware[64] = {};
+        GetPrivateProfileStringA(section.c_str(), "FW ADDR BANK REG BIT NEG", "", neg, sizeof neg, cnfPath.c_str());
+        GetPrivateProfileStringA(section.c_str(), "FW ADDR BANK REG BIT", "", bit, sizeof bit, cnfPath.c_str());
+        GetPrivateProfileStringA(section.c_str(), "ASE1 INF", "", firmware, sizeof firmware, cnfPath.c_str());
+        unsigned flag = 0, top = 0, end = 0;
+        if (neg[0] && bit[0] && std::sscanf(firmware, "%x %x %x", &flag, &top, &end) == 3)
+            expansion_->SetFirmwareBankBits(top + uint32_t(std::strtoul(neg, nullptr, 16)),
+                                            top + uint32_t(std::strtoul(bit, nullptr, 16)));
     }
     // The memory behind the extension ranges ends in memory that keeps its byte (external ROM, say):
     // a break code written there reads back as the byte that was there.
@@ -158,6 +168,14 @@ SimulatedBoard::SimulatedBoard(std::shared_ptr<EmulatorDevice> device, const std
     const bool swti = GetPrivateProfileIntA("FirmInf", "SWTI", 0, info.c_str()) != 0;
     const bool miniSwti = GetPrivateProfileIntA("FirmInf", "MINI_SWTI", 0, info.c_str()) != 0;
     if (swti || miniSwti) events_ = std::make_unique<EventTraceUnit>(emulator, *runner_, !swti);
+    // A run starts with the memory of the bank the data-bank register selects in front of the
+    // processor, whichever bank a memory command showed last.
+    if (expansion_) {
+        emulator.SetLinkHandler([this, next = emulator.GetLinkHandler()](const Bytes& packet) -> std::optional<Bytes> {
+            if (packet.size() >= 4 && packet[2] == 0x5A && packet[3] == 0x21) expansion_->ShowRegisterSelection();
+            return next ? next(packet) : std::nullopt;
+        });
+    }
     // The flash-write program of a protocol type 0 device reads half pages, addressed by a 16-bit
     // address whose bit 7 picks the half.
     if (!swti && !miniSwti && GetPrivateProfileIntA(section.c_str(), "PROTOCOL TYPE", -1, cnfPath.c_str()) == 0)

@@ -95,9 +95,9 @@ Outcome Console::Break(const Args& args) {
     LONG cookie = -1;
     const HRESULT hr = m_ide.breaks.SetBreakpoint(address, &cookie);
     Report("AddBreakpoint", hr);
-    // Past the device's addresses (an argument the target does not take) or in no memory area of it
-    // (an address it refuses): one text.
-    if (hr == E_INVALIDARG || hr == kInvalidAddress) SayOutside("break", address, address);
+    // Past the device's addresses, an argument the target does not take: the text of every refusal
+    // where the device has no memory (the target's own refusal says it itself).
+    if (hr == E_INVALIDARG) SayOutside("break", address, address);
     // Memory the device has but that takes no breakpoint: the target's refusal names the kind of
     // area in the emulator's words ("Emulator area" also for the user's data flash); said of the
     // address in one form.

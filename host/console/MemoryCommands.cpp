@@ -76,10 +76,7 @@ bool Console::SayOutside(const std::string& command, DWORD first, DWORD last) {
 }
 
 void Console::SayRefusedRange(const std::string& command, HRESULT hr, DWORD first, DWORD last) {
-    if (hr == kInvalidAddress) {
-        SayOutside(command, first, last);
-        return;
-    }
+    // Where the device has no memory the server's refusal says which stretches and why itself.
     // Memory the device has that the emulator keeps for itself (its firmware and work RAM): the
     // target's refusal names it in the emulator's words.
     if (FAILED(hr) && ResultText(hr).find(":Emulator area") != std::string::npos)
@@ -115,7 +112,6 @@ Outcome Console::Memory(const Args& args) {
     const HRESULT hr = server->ReadMemory(start, end, 1, bytes.data());
     if (FAILED(hr)) {
         Report("ReadMemory", hr);
-        if (hr == kInvalidAddress) SayOutside("memory", start, end);
         return Outcome::Failed;
     }
     for (size_t line = 0; line < bytes.size(); line += 16) {
@@ -229,8 +225,6 @@ Outcome Console::Compare(const Args& args) {
     const HRESULT hr = server->CompareMemory(a[0], a[1], a[2], 1, &first, &second, &at);
     if (hr != kMemoryDiffers) {
         Report("CompareMemory", hr);
-        if (hr == kInvalidAddress && !SayOutside("compare", a[0], a[1]))
-            SayOutside("compare", a[2], a[2] + (a[1] - a[0]));
         return FAILED(hr) ? Outcome::Failed : Outcome::Done;
     }
     m_out << "first difference: "
@@ -247,9 +241,7 @@ Outcome Console::Copy(const Args& args) {
     if (!server) return Outcome::Failed;
     const HRESULT hr =
         RunMemoryRequest("copy", "CopyMemory", [&] { return server->CopyMemory(a[0], a[1], a[2], 1, 0, 0, 0, 0); });
-    // A refused copy names the range it refused: its source, else its destination.
-    if (hr == kInvalidAddress && !SayOutside("copy", a[0], a[1])) SayOutside("copy", a[2], a[2] + (a[1] - a[0]));
-    if (hr != kInvalidAddress) SayRefusedRange("copy", hr, a[2], a[2] + (a[1] - a[0]));
+    SayRefusedRange("copy", hr, a[2], a[2] + (a[1] - a[0]));
     return FAILED(hr) ? Outcome::Failed : Outcome::Done;
 }
 
@@ -272,7 +264,6 @@ Outcome Console::Search(const Args& args) {
     }
     if (FAILED(hr)) {
         Report("SearchMemory", hr);
-        if (hr == kInvalidAddress) SayOutside("search", a[0], a[1]);
         return Outcome::Failed;
     }
     m_out << "found at " << Formatted("%08X", static_cast<unsigned>(at)) << "\n";

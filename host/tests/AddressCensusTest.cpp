@@ -575,14 +575,15 @@ struct McuMode {
 };
 
 // The modes the pages offer the device: single-chip always; the firmware moved 0x400 bytes up where
-// the device lets it be moved (FIRM SELECT 1, a place the session's three digits can name); with
+// the device lets it be moved (FIRM SELECT 1, a place the session's digits can name: three, four on
+// the 24-bit devices); with
 // MEM EXT MODE 1 the memory expansion, in "4MB Mode" too where the device has one, and with PM13
 // cleared where it has PM13.
 std::vector<McuMode> ModesOf(const Device& device) {
     const Facts facts(device);
     std::vector<McuMode> modes = {{"single-chip", 0, 0, 1}};
     const unsigned own = AreaKey(facts.file, device.name, "ASE1 INF", "%x %x %x").start >> 8;
-    if (HexKey(facts.file, device.name, "FIRM SELECT") == 1 && own + 4 <= 0xFF8)
+    if (HexKey(facts.file, device.name, "FIRM SELECT") == 1 && own + 4 <= (facts.protocol == 3 ? 0xFFF8u : 0xFF8u))
         modes.push_back({"firmware moved", 0, 0, 1, own + 4});
     if (HexKey(facts.file, device.name, "MEM EXT MODE") != 1) return modes;
     modes.push_back({"memory expansion", 1, 0, 1});
@@ -760,12 +761,15 @@ TEST_P(DescriptionCensus, EveryAreaTakesWhatTheDescriptionSaysAndRefusesTheRestW
                                      "\r\nEMUSEL=0\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n[MCU_SETTING]\r\nPROCESSOR_MODE=" +
                                      std::to_string(mode.processor) + "\r\nMEM_SPACE_EXP_MODE=" +
                                      std::to_string(mode.space) + "\r\nPM13=" + std::to_string(mode.pm13) + "\r\n" +
-                                     (mode.firmware ? "[FW_LOCATE]\r\nFWADDRESS=" + Hex(mode.firmware, 3) + "\r\n" : ""));
+                                     (mode.firmware ? "[FW_LOCATE]\r\nFWADDRESS=" + Hex(mode.firmware, facts.protocol == 3 ? 4 : 3) +
+                                                         "\r\n"
+                                                   : ""));
     Line("connect");
     const bool chipOnly = facts.protocol == 2 && !facts.eventController;
     const std::vector<std::string> reasons = {"outside the device's memory", "I/O registers", "emulator keeps for itself",
                                               ":Emulator area", "flash past the program flash",
-                                              "read-only memory of the board", "expansion's memory"};
+                                              "read-only memory of the board", "expansion's memory",
+                                              "past the processor's program counter"};
     // A refusal names its reason in the console's answer or in the box the target showed (the
     // register window's road has only the box).
     const auto refused = [&](const std::string& line) {
@@ -778,7 +782,10 @@ TEST_P(DescriptionCensus, EveryAreaTakesWhatTheDescriptionSaysAndRefusesTheRestW
         EXPECT_TRUE(named) << line << "\n" << said;
     };
     for (const Row& row : RowsOf(device, mode)) {
-        const Takes takes = TakesOf(row.kind, chipOnly);
+        Takes takes = TakesOf(row.kind, chipOnly);
+        // The board's memory past the program counter's reach (20 bits but on protocol type 3) holds
+        // data only: no breakpoint, no program counter.
+        if (row.address > (facts.protocol == 3 ? 0xFFFFFFu : 0xFFFFFu)) takes.breakpoint = takes.pc = false;
         const std::string at = At(row.address);
         SCOPED_TRACE(std::string(KindName(row.kind)) + " at " + at);
         const std::string read = "memory " + at + " 1";

@@ -60,8 +60,10 @@ TEST(MemoryDescriptionScript, TheFlashBlockPastTheProgramFlashIsReadButNeverWrit
 }
 
 // The session of docs/host-services.md: the B1X-L64 in the memory expansion, 4MB mode. A program
-// in the program flash downloads and runs; the board's memory below and above the flash is written
-// and read back; the board's read-only end takes no write nor
+// in the program flash downloads and runs, and so does one in the board's memory at 0x10000 (to a
+// breakpoint there: the firmware holds the bank the program runs in, where the download and the
+// break code go); the board's memory above the flash is written and read back, but no instruction
+// is fetched past 0xFFFFF: no breakpoint or PC there; the board's read-only end takes no write nor
 // breakpoint; a break condition goes into the chip's flash but not into the board's memory.
 TEST(MemoryDescriptionScript, TheL64InTheMemoryExpansionDownloadsAndRunsAProgram) {
     const Device device{"B1X__L", "B1X-L64"};
@@ -69,6 +71,8 @@ TEST(MemoryDescriptionScript, TheL64InTheMemoryExpansionDownloadsAndRunsAProgram
     ASSERT_EQ(0x80000u, facts.base);
     const std::string dir = platform::testing::MakeTempDir("l64");
     platform::testing::WriteFile(dir + "/loop.mot", Program(facts));
+    platform::testing::WriteFile(dir + "/board.mot", S2(0x10000, LoopBytes(0x10000)) +
+                                                         S2(0x10000 + kRoutine, kRoutineBytes) + "S804000000FB\r\n");
     int status = -1;
     const std::string out =
         RunScript(ConnectWith("B1X/L", "B1X-L64", kExpansionPage) +
@@ -79,6 +83,12 @@ TEST(MemoryDescriptionScript, TheL64InTheMemoryExpansionDownloadsAndRunsAProgram
                       "go\n"
                       "wait\n"
                       "break remove 0\n"
+                      "download " + dir + "/board.mot\n"
+                      "registers PC 0x10000\n"
+                      "break 0x10005\n"
+                      "go\n"
+                      "wait\n"
+                      "break remove 1\n"
                       "write 0xC0000 0x04\n"
                       "memory 0xC0000 1\n"
                       "write 0x100000 0x11 0x22\n"
@@ -88,8 +98,8 @@ TEST(MemoryDescriptionScript, TheL64InTheMemoryExpansionDownloadsAndRunsAProgram
                       "fails write 0x7FF00 0x11\n"
                       "memory 0x7FF00 1\n"
                       "fails break 0x7FF00\n"
-                      "break 0x100000\n"
-                      "break remove 1\n"
+                      "fails break 0x100000\n"
+                      "fails registers PC 0x200000\n"
                       "cmd bcs address 80000\n"
                       "fails cmd bcs address 200000\n"
                       "cmd bcd\n"
@@ -98,7 +108,10 @@ TEST(MemoryDescriptionScript, TheL64InTheMemoryExpansionDownloadsAndRunsAProgram
     EXPECT_EQ(0, status) << out;
     EXPECT_TRUE(Has(AnswerTo(out, "memory 0x80000 8"), "04 FD 10 00 08 04 FE F8")) << out;
     EXPECT_TRUE(Has(AnswerTo(out, "wait"), "stopped at PC=080005")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "wait", 1), "stopped at PC=010005")) << out;
     EXPECT_TRUE(Has(AnswerTo(out, "memory 0xC0000 1"), " 04")) << out;
+    for (const char* line : {"fails break 0x100000", "fails registers PC 0x200000"})
+        EXPECT_TRUE(Has(AnswerTo(out, line), "past the processor's program counter, which reaches 0x000FFFFF")) << out;
     EXPECT_TRUE(Has(AnswerTo(out, "memory 0x100000 2"), "11 22")) << out;
     EXPECT_TRUE(Has(AnswerTo(out, "memory 0x10000 2"), "04 04")) << out;
     EXPECT_TRUE(Has(AnswerTo(out, "fails write 0x7FF00 0x11"), "0x0007FF00 is read-only memory of the board")) << out;

@@ -572,8 +572,9 @@ private:
         return (bank << 3 & device_->bankBits) | (offset == 0xFF ? 0 : offset << shift & device_->offsetBit);
     }
     // Memory requests select the default bank while the program is stopped; while it runs the
-    // memory layer leaves the data-bank register as the program has it (as the reset left it here).
-    int PlainSelection() const { return running ? 0 : Selection(7, 0xFF); }
+    // memory layer leaves the data-bank register as the program has it: as the firmware set it when
+    // it started, bank 7 where its image names the bank bits (the program here never changes it).
+    int PlainSelection() const { return Selection(7, 0xFF); }
     bool Banked(DWORD address) const {
         for (const auto& [first, last] : device_->banked)
             if (first <= address && address <= last) return true;
@@ -725,14 +726,16 @@ private:
         for (DWORD a = device_->program; a < device_->program + 3; ++a)
             if (!breaks.count(a)) free.push_back(a);
         // Data flash of either kind holds no program: a breakpoint there is refused; the model sets
-        // none where the debugger writes nothing.
+        // none where the debugger writes nothing, nor past the program counter's reach (20 bits but
+        // on protocol type 3), where memory holds data only.
+        const DWORD reach = device_->protocolType == 3 ? 0xFFFFFF : 0xFFFFF;
         for (const Window& w : windows_)
             for (int i = 0;
                  w.kind != Kind::DataFlash && w.kind != Kind::E2 && w.kind != Kind::Vectors &&
                  i < 2;
                  ++i) {
                 const DWORD a = w.first + Below(w.last - w.first + 1);
-                if (!breaks.count(a)) free.push_back(a);
+                if (!breaks.count(a) && a <= reach) free.push_back(a);
             }
         if (free.empty()) return;
         SetBreakAt(free[Below(free.size())]);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -115,6 +116,37 @@ TEST(MemoryExpansion, AnAccessFromARangesLastByteSwitchesTheBank) {
         for (const auto& s : expansion.Accesses()) banks.push_back(s.bank);
         return banks;
     }());
+}
+
+// The firmware, told by two bytes of its image which bank bits to hold, sets them when it starts (at
+// the identity request); bytes that clear and set nothing leave the register. A run then sees the
+// bank the register selects, whichever a memory command showed last.
+TEST(MemoryExpansion, TheFirmwareHoldsTheBankItsImageNamesAndARunSeesTheRegistersBank) {
+    for (const auto& [keep, set, selected] : {std::tuple<uint8_t, uint8_t, uint8_t>{0xC7, 0x38, 0x38}, {0xFF, 0x00, 0x00}}) {
+        sim::Emulator emulator;
+        sim::MemorySpace& memory = emulator.TargetMemory();
+        sim::MemoryExpansion expansion(emulator, memory, 0x0B, 0x38, 0x04, {{0x10000, 0x1FFFF}});
+        expansion.SetFirmwareBankBits(0xF05A, 0xF05B);
+        memory.Write(0xF05A, &keep, 1);
+        memory.Write(0xF05B, &set, 1);
+        auto link = emulator.GetLinkHandler();
+        link(CommandHead(0x01, 6, 0));
+        uint8_t reg = 0xFF;
+        memory.Read(0x0B, &reg, 1);
+        EXPECT_EQ(selected, reg);
+        // A program in the register's bank; another bank shown by a memory command; then the run.
+        link(ReadCommand(0x10000, 1));
+        const uint8_t code = 0x04;
+        memory.Write(0x10000, &code, 1);
+        const uint8_t other = uint8_t(selected ^ 0x08);
+        memory.Write(0x0B, &other, 1);
+        link(ReadCommand(0x10000, 1));
+        memory.Write(0x0B, &selected, 1);
+        expansion.ShowRegisterSelection();
+        uint8_t fetched = 0;
+        memory.Read(0x10000, &fetched, 1);
+        EXPECT_EQ(0x04, fetched);
+    }
 }
 
 // After a short boot the loader answers the flash-write program's sum; it keeps the program only

@@ -401,6 +401,10 @@ HRESULT CTBreakManager::AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG
     // Memory the device has that takes no write takes no break code either: said before anything
     // is written, so that no later run fails on a breakpoint that never stood.
     if (const std::string why = MemoryWriteRefusal(address, address); !why.empty()) return RefusalWithText(why.c_str());
+    // Nor does memory no instruction is fetched from: a break code there would never stop a run.
+    if (const std::string why = DeviceHasMemory(address, address) ? PastProgramCounterRefusal(address) : std::string();
+        !why.empty())
+        return RefusalWithText(why.c_str());
     const DeviceDescription& d = TheDevice();
     const AreaVerdict verdict = CheckArea(address);
     bool extension = false;

@@ -421,9 +421,23 @@ bool InAreaWithoutBreakCode(DWORD address) {
            (d.e2Present == 1 && Inside(address, address, e2.start, e2.end));
 }
 
+// Memory past the program counter's reach (the 4 MB expansion's memory above 0xFFFFF) holds data
+// only: no instruction is fetched there, so no program runs and no break code stops one.
+std::string PastProgramCounterRefusal(DWORD address) {
+    const DWORD last = ProgramCounterLast();
+    if (address <= last) return {};
+    char text[192];
+    std::snprintf(text, sizeof text,
+                  "0x%08X is past the processor's program counter, which reaches 0x%08X: it holds data, no "
+                  "program runs there",
+                  unsigned(address), unsigned(last));
+    return text;
+}
+
 std::string BreakpointAddressRefusal(DWORD address) {
     if (std::string refused = EventAddressRefusal(address); !refused.empty()) return refused;
     if (std::string refused = IoRegisterRefusal(address); !refused.empty()) return refused;
+    if (std::string refused = PastProgramCounterRefusal(address); !refused.empty()) return refused;
     // Memory that takes no write takes no break code either.
     if (std::string refused = MemoryWriteRefusal(address, address); !refused.empty()) return refused;
     // Where the open expansion puts the board's memory, none of the chip's areas is there (the break
@@ -437,6 +451,7 @@ std::string BreakpointAddressRefusal(DWORD address) {
 std::string ProgramCounterRefusal(DWORD address) {
     if (std::string refused = EventAddressRefusal(address); !refused.empty()) return refused;
     if (std::string refused = IoRegisterRefusal(address); !refused.empty()) return refused;
+    if (std::string refused = PastProgramCounterRefusal(address); !refused.empty()) return refused;
     const DeviceDescription& d = Dev();
     for (const AddressTriple* own : {&d.firm, &d.ase1})
         if (own->flag && Inside(address, address, own->start, own->end))
@@ -1333,7 +1348,7 @@ HRESULT CEmulatorMemoryBase::EndDownload() {
     if (!ProgramFlashMode() && SUCCEEDED(result)) {
         if (d.protocolType != 0) {
             const int width = d.protocolType == 4 ? 2 : 3;
-            const DWORD mask = d.protocolType == 4 ? 0xFFFF : d.protocolType == 3 ? 0xFFFFFF : 0xFFFFF;
+            const DWORD mask = ProgramCounterLast();
             const DWORD vector = d.setAddr[6];
             const DWORD user = LittleEndianAt(vector, width) & mask;
             DWORD firm = 0;

@@ -50,6 +50,9 @@ std::string ConditionAddressRefusal(DWORD address);
 // Whether the address lies where no break code can be written in place of an instruction: the
 // device's I/O registers, the emulator's own areas, the data flash and the E2 data flash.
 bool InAreaWithoutBreakCode(DWORD address);
+// Why no instruction is fetched at the address: it lies past the program counter's reach (the 4 MB
+// expansion's memory above 0xFFFFF on a 20-bit processor); empty within it.
+std::string PastProgramCounterRefusal(DWORD address);
 // The same for a PC breakpoint, whichever road sets it (the console, the command window, the Set
 // Break sheet): memory an instruction can be fetched from and a break code written into; empty where
 // one can stand, else the line that says why not.

@@ -110,6 +110,11 @@ const Ranges& BoardRom() {
 
 } // namespace
 
+DWORD ProgramCounterLast() {
+    const DWORD type = TheDevice().protocolType;
+    return type == 4 ? 0xFFFF : type == 3 ? 0xFFFFFF : 0xFFFFF;
+}
+
 bool ExpansionOpen() {
     return TheDevice().memExtMode == 1 && TheMcuModeRecord().word[1] == 1;
 }

@@ -13,6 +13,9 @@
 // What a request does at an address: each is judged by what the memory there takes.
 enum class MemoryUse { Read, Write, Download, Breakpoint, Condition, Event, ProgramCounter };
 
+// The highest address the processor's program counter reaches: 16 bits on protocol type 4, 24 on
+// protocol type 3, 20 on the others. Memory above it holds data only: no instruction is fetched there.
+DWORD ProgramCounterLast();
 // Whether the processor's memory expansion is open: a device that has one, in "Memory Expansion Mode".
 bool ExpansionOpen();
 // Whether the address lies in one of the chip's flash blocks.

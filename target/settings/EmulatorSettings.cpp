@@ -168,18 +168,11 @@ int CEmulatorSettings::LoadEmulatorSettings(int alternativeList) {
         if (d.firmSelect == 1) {
             int ase1Top = 0;
             if (ReadSessionNumber("FW_LOCATE", "ASE1TOP", "%06x", ase1Top)) d.ase1.start = static_cast<DWORD>(ase1Top);
-            // A place missing, below the device's own or above the highest is the device's own
-            // (three digits of work RAM reach no higher than its range).
-            int program = 0;
-            ReadSessionNumber("FW_LOCATE", "FWADDRESS", "%3x", program);
-            if (program > 0xFF8) program = 0;
-            program = std::max(program, static_cast<int>(d.ase1.start >> 8));
-            int workRam = 0;
-            ReadSessionNumber("FW_LOCATE", "RAMADDRESS", "%3x", workRam);
-            workRam = std::max(workRam, static_cast<int>(d.firm.start >> 4));
+            // A place missing or below the device's own is the device's own; one it cannot take is
+            // named and the device's own stands.
             int wdt = 0;
             ReadSessionNumber("WDT", "WDT_USE", "%x", wdt);
-            ApplyFirmwareLocationShort(program, workRam, wdt);
+            ApplyKeptFirmwareLocation(wdt);
         } else {
             FindFirmwareBlock();
         }

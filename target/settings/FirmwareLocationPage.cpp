@@ -10,6 +10,7 @@
 #include "platform/afx/Controls.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/UiDriver.h"
+#include "target/base/TargetAccess.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/EmulatorSettingDialog.h"
 #include "target/settings/EmulatorSettings.h"
@@ -96,6 +97,45 @@ int ApplyFirmwareLocationShort(int program, int workRam, int wdt) {
 
 int ApplyFirmwareLocationLong(int program, int workRam, int wdt) {
     return ApplyFirmwareLocation(program, workRam, wdt, 0x100, 0x100);
+}
+
+int ApplyKeptFirmwareLocation(int wdt) {
+    const DeviceDescription& d = TheDevice();
+    // The page's two forms: three digits of the place and of the work RAM in 16-byte units, or (the
+    // 24-bit devices) four digits of the place and two of the work RAM in 256-byte units.
+    const bool longForm = d.protocolType == 3;
+    const DWORD unit = longForm ? 0x100 : 0x10, block = longForm ? 0x100 : 0x80;
+    const unsigned ownProgram = d.ase1.start / 0x100, ownWorkRam = d.firm.start / unit;
+    auto kept = [&](LPCSTR key, LPCSTR format, unsigned own, unsigned highest, auto refusal) {
+        const CString text = ReadSessionText("FW_LOCATE", key);
+        if (text.IsEmpty()) return own;
+        unsigned value = 0;
+        std::string why;
+        if (ScanFormatted(text, format, &value) != 1)
+            why = "it is no place the Firmware Location page offers";
+        else if (value > highest)
+            why = "it is past the highest place the Firmware Location page offers";
+        else if (value < own)
+            // Below the device's own place: the page offers none, and an absent place reads as 0.
+            return own;
+        else
+            why = refusal(value);
+        if (why.empty()) return value;
+        CString line;
+        line.Format("The session's FW_LOCATE %s (\"%s\") is not taken: %s; the device's own place stands, and "
+                    "the session keeps the value as it stands.",
+                    key, LPCSTR(text), why.c_str());
+        WriteTargetOutput(line);
+        return own;
+    };
+    const unsigned program = kept("FWADDRESS", longForm ? "%4x" : "%3x", ownProgram, longForm ? 0xFFF8u : 0xFF8u,
+                                  [](unsigned value) { return FirmwarePlaceRefusal(value); });
+    // The work RAM's whole block within the user's RAM, as the page offers it.
+    const unsigned ramHighest = d.fir2.end >= block - 1 ? (d.fir2.end - (block - 1)) / unit : ownWorkRam;
+    const unsigned workRam = kept("RAMADDRESS", longForm ? "%2x" : "%3x", ownWorkRam,
+                                  std::max(ownWorkRam, std::min(ramHighest, longForm ? 0xFFu : 0xFFFu)),
+                                  [](unsigned) { return std::string(); });
+    return ApplyFirmwareLocation(int(program), int(workRam), wdt, unit, block);
 }
 
 BEGIN_MESSAGE_MAP(CFirmwareLocationPage, CPropertyPage)

@@ -10,6 +10,13 @@
 int ApplyFirmwareLocationShort(int program, int workRam, int wdt);
 int ApplyFirmwareLocationLong(int program, int workRam, int wdt);
 
+// The start-up with the sheet hidden: moves the firmware and its work RAM where the session keeps
+// them (FW_LOCATE FWADDRESS and RAMADDRESS), read in the form the page writes them for the device.
+// A kept value the device cannot take (past the page's limits, or a place without memory for the
+// whole firmware) is named in the output, and the device's own place stands; the file keeps the
+// value as it stands. 1.
+int ApplyKeptFirmwareLocation(int wdt);
+
 // The judge of where the device has memory, which stands above this page: empty where the device has
 // memory at every byte of [start, end], else the line that says why not. Unset, every place passes.
 std::function<std::string(DWORD start, DWORD end)>& FirmwarePlaceJudge();

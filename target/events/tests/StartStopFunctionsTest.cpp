@@ -42,7 +42,7 @@ protected:
         d.flashBlock = 3;
         d.firmBlockNo = 0;
         CEmulatorPacket::ResetFlashImage();
-        ide.evaluator.symbols["start_func"] = 0x345678;
+        ide.evaluator.symbols["start_func"] = 0x045678; // within the 20-bit program counter
         ide.evaluator.symbols["stop_func"] = 0x8060;
     }
     void TearDown() override {
@@ -79,7 +79,7 @@ TEST_F(StartStopFunctionsTest, EnabledRoutinesBecomeCallsAndDisabledOnesNoOperat
     Choose(1, "start_func", 0, "stop_func");
     EXPECT_EQ(1, PrepareStartStopFunctions());
     // The address's three bytes, least significant first.
-    EXPECT_EQ((std::vector<BYTE>{0xFD, 0x78, 0x56, 0x34}), Image(kStartSlot));
+    EXPECT_EQ((std::vector<BYTE>{0xFD, 0x78, 0x56, 0x04}), Image(kStartSlot));
     EXPECT_EQ(kNoOperations, Image(kStopSlot));
     EXPECT_EQ(DirtyOnly({0}), Dirty());
     EXPECT_TRUE(ui.Boxes().empty());
@@ -235,7 +235,7 @@ TEST_F(StartStopFunctionsTest, TheDialogShowsTheSessionAndRefusesASymbolThatDoes
     EXPECT_EQ(1, ReadStartFunctionEnable());
     EXPECT_EQ(1, ReadStopFunctionEnable());
     // The OK prepared the hooks at once.
-    EXPECT_EQ((std::vector<BYTE>{0xFD, 0x78, 0x56, 0x34}), Image(kStartSlot));
+    EXPECT_EQ((std::vector<BYTE>{0xFD, 0x78, 0x56, 0x04}), Image(kStartSlot));
     EXPECT_EQ((std::vector<BYTE>{0xFD, 0x60, 0x80, 0x00}), Image(kStopSlot));
 }
 

@@ -1,5 +1,6 @@
 // The register guard, the firmware's bytes in the flash image and the mode-register brackets,
 // against the simulated firmware.
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -325,6 +326,28 @@ TEST_F(BracketTest, TheProcessorModeBracketSetsAndRestoresItsRegisters) {
     for (const Access& a : Accesses())
         EXPECT_FALSE(a.code == 0x5A12 && a.address == 0x0A);
     EXPECT_EQ(0x02, TargetByte(0x0A));
+}
+
+// On the installed devices of the 4 MB mode the bracket sets PM1's 4 MB bits (0x30) beside PM13: the
+// PM13 bit of their description is its own bit, not the whole register, so it clears nothing else.
+TEST_F(BracketTest, TheInstalledFourMegabyteDevicesKeepTheModeBitsInPm1) {
+    for (const char* name : {"B1X-L40", "B1X-L64"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(1, FindCnfFile("B1X__L"));
+        int index = 0;
+        while (index < GetDeviceCount() && std::strcmp(GetDeviceListName(index), name) != 0)
+            ++index;
+        ASSERT_EQ(1, LoadDeviceDescription(index));
+        McuModeRecord& mcu = TheMcuModeRecord();
+        mcu.word[1] = 1; // processor mode
+        mcu.word[2] = 1; // memory-space expansion
+        mcu.word[3] = 1; // PM13
+        SetTargetBytes(0x04, {0x00, 0x00});
+        CEmulatorPacket packet;
+        EXPECT_EQ(0, packet.BeginProtectRegisterAccess());
+        EXPECT_EQ(0x38, TargetByte(0x05));
+        EXPECT_EQ(0, packet.EndProtectRegisterAccess());
+    }
 }
 
 // The bank (shifted left by 3) and the offset bit reach the register's bank and offset bits only:

@@ -397,7 +397,7 @@ TEST_F(EmulatorSettingSheetTest, StartUpSkipsTheSheetForAHiddenSession) {
         {"FFF", "3F", 0xF000, 0x400}, // above 0xFF8, below the device's work RAM
         {"0F8", "48", 0xF800, 0x480},
         {"0F0", "48", 0xF000, 0x480}, // the work RAM moves alone
-        {"FF8", "40", 0xFF800, 0x400}, // the highest place
+        {"FF8", "40", 0xF000, 0x400}, // the highest place, where the B1X-104 has no memory: its own
         {"FF9", "40", 0xF000, 0x400},
     };
     for (const auto& c : cases) {
@@ -420,6 +420,45 @@ TEST_F(EmulatorSettingSheetTest, StartUpSkipsTheSheetForAHiddenSession) {
         EXPECT_FALSE(TheMemoryAreaMap().Areas().empty());
     }
     EXPECT_TRUE(ui.Dialogs().empty());
+}
+
+// The 24-bit devices keep their places in the page's other form (four digits of the place, two of the
+// work RAM in 256-byte units): the hidden start-up reads that form, so a place the page offers moves
+// the firmware. A kept value the page does not offer is named and the device's own place stands; the
+// file keeps it.
+TEST_F(EmulatorSettingSheetTest, StartUpReadsTheLongFormOfTheFirmwarePlace) {
+    const struct {
+        const char *program, *workRam;
+        DWORD firmware, firmwareRam;
+        const char* named;
+    } cases[] = {
+        {"FF10", "08", 0xFF1000, 0x800, nullptr},
+        {"ff04", "04", 0xFF0400, 0x400, nullptr},
+        {"FFF9", "08", 0xFF0000, 0x800, "FW_LOCATE FWADDRESS (\"FFF9\") is not taken"},
+        {"Z10", "08", 0xFF0000, 0x800, "FW_LOCATE FWADDRESS (\"Z10\") is not taken"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        const std::string kept = std::string("[CPU_SELECT]\r\nMCU_GROUP=B1X-300\r\nDEVICE=B1X-316\r\nEMUSEL=1\r\n"
+                                             "[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n[FW_LOCATE]\r\nFWADDRESS=") +
+                                 c.program + "\r\nRAMADDRESS=" + c.workRam + "\r\n";
+        WriteSession(kept);
+        const size_t before = ide.host.Output().size();
+        EXPECT_EQ(0, StartUp());
+        EXPECT_EQ(c.firmware, TheDevice().ase1.start);
+        EXPECT_EQ(c.firmwareRam, TheDevice().firm.start);
+        const std::vector<std::string> output = ide.host.Output();
+        std::string said;
+        for (size_t i = before; i < output.size(); ++i)
+            said += output[i];
+        if (c.named)
+            EXPECT_NE(std::string::npos, said.find(c.named)) << said;
+        else
+            EXPECT_EQ(std::string::npos, said.find("FW_LOCATE")) << said;
+        char text[16] = {};
+        ReadSessionString("FW_LOCATE", "FWADDRESS", "", text, sizeof text);
+        EXPECT_STREQ(c.program, text);
+    }
 }
 
 TEST_F(EmulatorSettingSheetTest, StartUpShowsTheSheetWhenAskedOrNeeded) {
@@ -526,7 +565,9 @@ TEST_F(EmulatorSettingSheetTest, AHiddenStartUpTakesTheSavedPlacesWithinTheirRan
         const char* saved;
         DWORD top, workRam;
     } cases[] = {
-        {"FWADDRESS=FF8\r\nRAMADDRESS=FFF\r\n", 0xFF800, 0xFFF0},
+        // The highest places, where the B1X-104 has no memory (nor user RAM): its own.
+        {"FWADDRESS=FF8\r\nRAMADDRESS=FFF\r\n", 0xF000, 0x400},
+        {"FWADDRESS=0F8\r\nRAMADDRESS=0B8\r\n", 0xF800, 0xB80},
         {"FWADDRESS=0F0\r\nRAMADDRESS=040\r\n", 0xF000, 0x400},
         {"FWADDRESS=FF9\r\nRAMADDRESS=03F\r\n", 0xF000, 0x400},
         {"FWADDRESS=0EF\r\nRAMADDRESS=XYZ\r\n", 0xF000, 0x400},
