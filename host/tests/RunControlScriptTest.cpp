@@ -656,3 +656,22 @@ TEST(RunControlScript, AStepOutEndsWhereItsOwnRoutineReturns) {
 }
 
 } // namespace runscript
+
+namespace runscript {
+
+// A new connection has stopped nowhere yet: after a go halted, a disconnect and a Keep Flash connect,
+// neither the status bar nor the Platform page shows the stop of the connection before.
+TEST(RunControlScript, ANewConnectionShowsNoStopOfTheOneBefore) {
+    int status = -1;
+    const std::string out = RunScript(std::string(kConnect) + kProgram +
+                                          "go\nhalt\nstatusbar\nstatus platform\ndisconnect\nconnect\n"
+                                          "dialog check 1223 1\ndialog ok\nstatusbar\nstatus platform\nquit\n",
+                                      status, true);
+    ASSERT_EQ(0, status) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "statusbar", 0), "+++:BREAK KEY")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "status platform", 0), "+++:BREAK KEY")) << out;
+    EXPECT_EQ("status bar: \n", AnswerTo(out, "statusbar", 1)) << out;
+    EXPECT_FALSE(Has(AnswerTo(out, "status platform", 1), "+++:")) << out;
+}
+
+} // namespace runscript

@@ -142,6 +142,14 @@ HRESULT CEmulatorExecBase::Initialise() {
     ResetRunState();
     delete m_pRunRequest;
     m_pRunRequest = new RunRequest;
+    // A new connection has stopped nowhere yet: the status bar shows its run status, not how a run
+    // of the connection before it stopped.
+    if (m_pHost) {
+        BSTR name = nullptr;
+        CHostEvent event(HostEventRunStatusTick, 0);
+        m_pHost->SendEvent(event.GetRecord(), &name);
+        SysFreeString(name);
+    }
     CEmulatorSession* session = TheEmulatorSession();
     CEmulatorLink* link = session ? session->Link() : nullptr;
     if (TheDevice().protocolType != 0 && link) {
