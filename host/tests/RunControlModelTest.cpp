@@ -224,11 +224,12 @@ private:
     // The instruction forms the program holds, by the names the census gives them.
     void Note(const std::string& form) { forms.insert(form); }
     // A call of the routine at `to` from `at`: relative when it reaches, else a 16-bit or a 24-bit
-    // absolute call; on the 24-bit devices by their own opcodes (a relative call of a byte or of 16
-    // bits, or a 24-bit one), the calls the target steps over there.
+    // absolute call; on the 24-bit devices mostly by their own opcodes (a relative call of a byte or
+    // of 16 bits, or a 24-bit one), the calls the target steps over there, else by the common ones,
+    // which it steps into there.
     void Call(unsigned& at, unsigned to) {
         const int relative = int(to) - int(at + 2);
-        if (facts->protocol == 3) {
+        if (facts->protocol == 3 && Pick(3) != 0) {
             if (relative >= -128 && relative < 128 && Pick(2)) {
                 Note("DD");
                 return Put(at, {0xDD, unsigned(relative) & 0xFF});
@@ -445,7 +446,7 @@ private:
     bool IsCall(unsigned op) const {
         return facts->protocol == 3 ? op == 0xDD || op == 0xCF || op == 0xCD : op == 0xFD || op == 0xF5 || op == 0xEF;
     }
-    // The returns a step out ends after: from a call, and from an interrupt.
+    // The returns: from a call, and from an interrupt.
     static bool IsReturn(unsigned op) { return op == 0xF3 || op == 0xDF || op == 0xFB; }
 
     // One instruction: the state after it and the data bytes it wrote or read, in order.
@@ -1149,6 +1150,13 @@ private:
         Cpu run = cpu;
         std::vector<Cpu> ends;
         const bool out = how == "out";
+        // A step out ends at the return that leaves the stack above where it stood at the start: the
+        // routine it started in returned (an interrupt's handler, or a routine the step went into,
+        // returns to where it runs on).
+        auto left = [start = cpu.sp](unsigned sp) {
+            const unsigned above = (sp - start) & 0xFFFF;
+            return above != 0 && above < 0x8000;
+        };
         bool returned = false, held = false, heldInCall = false;
         for (int i = 0; i < 400 && !returned && !held; ++i) {
             const unsigned op = Byte(run.pc);
@@ -1167,12 +1175,12 @@ private:
                 if (IntbPair(run.pc)) Execute(run, &accesses);
                 if (!Execute(run, &accesses)) return Fail("the program went astray at " + Hex(run.pc));
                 if (MayStopStep(accesses)) ends.push_back(run);
-                if (out && !whole && IsReturn(before)) returned = true;
+                if (out && !whole && IsReturn(before) && left(run.sp)) returned = true;
             } while (whole && run.frames.size() > depth);
             if (!out) break;
         }
-        // A step out from the main loop (or with a return address under a PC set back into it) that
-        // meets no return from interrupt runs on until a halt (and a halt's place is the clock's).
+        // A step out from the main loop (or with a return address under a PC set back into it) runs
+        // on until a halt (and a halt's place is the clock's).
         if (out && !returned && !held) return HaltedStepOut();
         ends.push_back(run);
         const size_t mark = session->ide.host.Output().size();

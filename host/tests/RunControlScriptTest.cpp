@@ -4,7 +4,9 @@
 // say what they did.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/tests/InstalledDevices.h"
@@ -47,6 +49,23 @@ std::string LoopWithRoutine(const Row& row, const Facts& f, const std::vector<un
 // The loop on the device, stopped at its start with nothing set.
 std::string LoopAtItsStart(const Row& row, const Facts& f) {
     return LoopWithRoutine(row, f, kRoutineBytes) + "registers PC " + f.At(0) + "\n";
+}
+
+// The scripts run side by side (each waits on its board most of the time): each one's exit status
+// and what it printed, in order.
+std::vector<std::pair<int, std::string>> RunScriptsSideBySide(const std::vector<std::string>& scripts,
+                                                              const std::string& environment) {
+    std::vector<std::future<std::pair<int, std::string>>> runs;
+    for (const std::string& script : scripts)
+        runs.push_back(std::async(std::launch::async, [script, environment] {
+            int status = -1;
+            std::string out = RunScript(script, status, true, environment);
+            return std::make_pair(status, out);
+        }));
+    std::vector<std::pair<int, std::string>> outs;
+    for (auto& run : runs)
+        outs.push_back(run.get());
+    return outs;
 }
 
 // What the n-th go and the wait after it said.
@@ -537,31 +556,122 @@ TEST(RunControlScript, ACallWhoseStackLiesWhereNoMemoryIsStopsThere) {
 }
 
 // The installed demonstration runs on every device whose program flash holds it: its steps reach the
-// routine through the call and the handler through the software interrupt, and a go runs until the
-// halt.
+// routine through the call and the handler through the software interrupt, a step out from the
+// handler ends where it returns, one from the main loop and a go run until the halt.
 TEST(RunControlScript, TheInstalledDemonstrationRunsOnEveryDeviceThatHoldsIt) {
     const Row rows[] = {{"B1X-100", "B1X-100", "B1X-104", 0},
                         {"B1X-100", "B1X-100", "B1X-102", 0},
                         {"B1X-100", "B1X-100", "B1X-108E", 0},
                         {"B1X-100", "B1X-100", "B1X-106M", 0},
                         {"B1X-300", "B1X-300", "B1X-304", 0}};
+    std::vector<std::string> scripts;
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.device);
         std::string lines = ConnectTo(row) + "download RunDemo.mot\nreset\n";
         for (int i = 0; i < 10; ++i)
             lines += "step into\n";
-        int status = -1;
-        const std::string out =
-            RunScript(lines + "registers\ngo\nhalt\nquit\n", status, true, "ZOR_STOP_WAIT_MS=1500 ");
-        ASSERT_EQ(0, status) << out;
+        scripts.push_back(lines + "registers\nstep out\nfails step out\nhalt\ngo\nhalt\nquit\n");
+    }
+    const auto outs = RunScriptsSideBySide(scripts, "ZOR_STOP_WAIT_MS=1500 ");
+    for (size_t i = 0; i < outs.size(); ++i) {
+        SCOPED_TRACE(rows[i].device);
+        const auto& [status, out] = outs[i];
+        EXPECT_EQ(0, status) << out;
         // 0x8012 the call, 0x8030 the routine, 0x8016 the software interrupt, 0x8040 its handler.
         EXPECT_TRUE(Has(AnswerTo(out, "step into", 4), "stopped at PC=008030\n")) << out;
         EXPECT_TRUE(Has(AnswerTo(out, "step into", 9), "stopped at PC=008040\n")) << out;
         EXPECT_FALSE(Has(out, "ILLEGAL INSTRUCTION")) << out;
         EXPECT_FALSE(Has(out, "did not move")) << out;
         EXPECT_TRUE(Has(AnswerTo(out, "registers"), "ISP  07FC")) << out;
-        EXPECT_TRUE(Has(AnswerTo(out, "halt"), "+++:BREAK KEY\n")) << out;
+        // A step out from the handler ends where it returns to; one from the main loop runs on,
+        // past the handler's return to the loop, until the halt.
+        EXPECT_TRUE(Has(AnswerTo(out, "step out"), "stopped at PC=008018\n")) << out;
+        EXPECT_TRUE(Has(AnswerTo(out, "fails step out"), "still running")) << out;
+        EXPECT_TRUE(Has(AnswerTo(out, "fails step out") + AnswerTo(out, "halt"), "+++:BREAK KEY\n")) << out;
+        EXPECT_TRUE(Has(AnswerTo(out, "halt", 1), "+++:BREAK KEY\n")) << out;
     }
+}
+
+} // namespace runscript
+
+namespace runscript {
+
+// A step out ends when the routine it started in returns, on every device and in both emulation
+// modes: a software interrupt's handler that returns to the routine, or a routine of the common
+// calls that the 24-bit devices step into, does not end it. The loop calls a routine (base + 0x10)
+// that takes a software interrupt (where the program lies below 0x10000, as the interrupt's frame
+// keeps a 16-bit return address) and calls a routine of its own by the common call before its
+// return. From the routine's start the step out ends behind the loop's call with the
+// stack as before the call; from the loop's start it runs on until the halt.
+TEST(RunControlScript, AStepOutEndsWhereItsOwnRoutineReturns) {
+    const std::vector<Device> devices = InstalledDevices();
+    std::vector<std::string> scripts;
+    for (const Device& d : devices) {
+        const Facts f(d);
+        const unsigned b = f.base;
+        auto address = [](unsigned a) {
+            return std::vector<unsigned char>{(unsigned char)(a), (unsigned char)(a >> 8), (unsigned char)(a >> 16)};
+        };
+        std::vector<unsigned char> routine = {0x04};
+        if (b + 0x50 < 0x10000) routine.insert(routine.end(), {0xEB, 0xC1});
+        routine.push_back(0xFD);
+        for (unsigned char x : address(b + 0x20)) routine.push_back(x);
+        routine.insert(routine.end(), {0x04, 0xF3});
+        std::vector<unsigned char> vector = address(b + 0x30);
+        vector.push_back(0);
+        std::string shown = d.group;
+        if (const size_t at = shown.find("__"); at != std::string::npos) shown.replace(at, 2, "/");
+        const std::string dir = platform::testing::MakeTempDir("stepout");
+        platform::testing::WriteFile(dir + "/out.mot", S2(b, LoopBytes(b)) + S2(b + kRoutine, routine) +
+                                                           S2(b + 0x20, {0x04, 0xF3}) + S2(b + 0x30, {0x04, 0xFB}) +
+                                                           S2(b + 0x44, vector) + "S804000000FB\r\n");
+        std::string lines = "board " + d.group + " " + d.name + "\nconnect\ndialog pick 1003 " + shown +
+                            "\ndialog pick 1222 " + d.name +
+                            "\ndialog next\ndialog next\ndialog next\ndialog finish\ndownload " + dir + "/out.mot\n";
+        for (const char* mode : {"normal", "no_break"})
+            lines += std::string("reset\ncmd go_option eml_mode ") + mode + "\nregisters INTB " + f.At(0x40) +
+                     "\nregisters PC " + f.At(0) + "\nstep into\nstep into\nstep out\nregisters\nfails step out\nhalt\n";
+        scripts.push_back(lines + "quit\n");
+    }
+    const auto outs = RunScriptsSideBySide(scripts, "ZOR_STOP_WAIT_MS=500 ");
+    for (size_t i = 0; i < devices.size(); ++i) {
+        SCOPED_TRACE(devices[i].name);
+        const Facts f(devices[i]);
+        const auto& [status, out] = outs[i];
+        EXPECT_EQ(0, status) << out;
+        for (int n = 0; n < 2; ++n) {
+            SCOPED_TRACE(n == 0 ? "normal" : "no break");
+            const std::string ended = AnswerTo(out, "step out", n) + AnswerTo(out, "registers", n);
+            EXPECT_TRUE(Has(ended, "stopped at " + f.Pc(kAfterCall) + "\n")) << out;
+            EXPECT_TRUE(Has(ended, "STEP END\n") || Has(ended, "+++:SUBROUTINE END\n")) << out;
+            const std::string before = AnswerTo(out, "registers PC " + f.At(0), n);
+            const size_t isp = before.find("ISP ");
+            if (isp == std::string::npos) continue;
+            EXPECT_TRUE(Has(AnswerTo(out, "registers", n), before.substr(isp, 9))) << out;
+            EXPECT_TRUE(Has(AnswerTo(out, "fails step out", n), "still running")) << out;
+            const std::string halted = AnswerTo(out, "fails step out", n) + AnswerTo(out, "halt", n);
+            EXPECT_TRUE(Has(halted, "+++:BREAK KEY\n")) << out;
+            EXPECT_FALSE(Has(halted, "END\n")) << out;
+        }
+    }
+}
+
+} // namespace runscript
+
+namespace runscript {
+
+// A new connection has stopped nowhere yet: after a go halted, a disconnect and a Keep Flash connect,
+// neither the status bar nor the Platform page shows the stop of the connection before.
+TEST(RunControlScript, ANewConnectionShowsNoStopOfTheOneBefore) {
+    int status = -1;
+    const std::string out = RunScript(std::string(kConnect) + kProgram +
+                                          "go\nhalt\nstatusbar\nstatus platform\ndisconnect\nconnect\n"
+                                          "dialog check 1223 1\ndialog ok\nstatusbar\nstatus platform\nquit\n",
+                                      status, true);
+    ASSERT_EQ(0, status) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "statusbar", 0), "+++:BREAK KEY")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "status platform", 0), "+++:BREAK KEY")) << out;
+    EXPECT_EQ("status bar: \n", AnswerTo(out, "statusbar", 1)) << out;
+    EXPECT_FALSE(Has(AnswerTo(out, "status platform", 1), "+++:")) << out;
 }
 
 } // namespace runscript

@@ -142,6 +142,14 @@ HRESULT CEmulatorExecBase::Initialise() {
     ResetRunState();
     delete m_pRunRequest;
     m_pRunRequest = new RunRequest;
+    // A new connection has stopped nowhere yet: the status bar shows its run status, not how a run
+    // of the connection before it stopped.
+    if (m_pHost) {
+        BSTR name = nullptr;
+        CHostEvent event(HostEventRunStatusTick, 0);
+        m_pHost->SendEvent(event.GetRecord(), &name);
+        SysFreeString(name);
+    }
     CEmulatorSession* session = TheEmulatorSession();
     CEmulatorLink* link = session ? session->Link() : nullptr;
     if (TheDevice().protocolType != 0 && link) {
@@ -888,6 +896,13 @@ bool EndedByOtherCause(const std::string& text) {
 }
 } // namespace
 
+bool CEmulatorExecBase::LeftTheStartingRoutine(const std::string& report) const {
+    if (!SteppedAReturn(report)) return false;
+    // The stack pointers are 16 bits: above means less than half the space above.
+    const DWORD above = (TheRegisterCache()[m_stepOutStackSlot] - m_stepOutStackAt) & 0xFFFF;
+    return above != 0 && above < 0x8000;
+}
+
 void CEmulatorExecBase::ProcessStepOutOutput(MonitorResponse* response) {
     CMonitorResponseReader* reader = TheResponseReader();
     const std::string text = MessageText(reader, response);
@@ -895,15 +910,16 @@ void CEmulatorExecBase::ProcessStepOutOutput(MonitorResponse* response) {
     if (ContainsBreakMark(text.c_str())) m_pRunRequest->kind = kRunRequestBreak;
     if (m_stopStepping) {
         // A halt came first; a step that ended the step out all the same still counts as its end.
-        if (SteppedAReturn(text) || EndedByOtherCause(text)) m_stepOutEnded = true;
+        if (LeftTheStartingRoutine(text) || EndedByOtherCause(text)) m_stepOutEnded = true;
         StoreRegisters();
         ParseBreakMessage(text.c_str());
         return;
     }
-    // Step out goes on step by step until the routine has returned (a return was stepped) or the
-    // steps ended for another cause than a normal step end (a breakpoint in a routine stepped over,
-    // the break key, a reset).
-    if (SteppedAReturn(text) || EndedByOtherCause(text)) {
+    // Step out goes on step by step until the routine it started in has returned (a return was
+    // stepped that left its stack above where it stood: an interrupt's handler or a routine stepped
+    // into returns to where the step out runs on) or the steps ended for another cause than a
+    // normal step end (a breakpoint in a routine stepped over, the break key, a reset).
+    if (LeftTheStartingRoutine(text) || EndedByOtherCause(text)) {
         m_stepOutEnded = true;
         m_stopStepping = true;
         ParseBreakMessage(text.c_str());
@@ -1217,6 +1233,10 @@ HRESULT CEmulatorExecBase::RunStepOut() {
     m_stopStepping = false;
     m_stepHalted = false;
     m_stepOutEnded = false;
+    if (const ULONGLONG* regs = Registers()) {
+        m_stepOutStackSlot = (DWORD(regs[kSlotFlags]) & kUserStackSelect) ? kSlotUserStack : kSlotStack;
+        m_stepOutStackAt = DWORD(regs[m_stepOutStackSlot]) & 0xFFFF;
+    }
     // The step out runs until its routine returns: the IDE hears that it runs, as for a go.
     const std::string before = GetLastBreakMessage();
     SetLastBreakMessage(kRunningText, kRunningText + std::strlen(kRunningText));

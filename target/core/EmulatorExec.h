@@ -177,6 +177,13 @@ protected:
     // The worker carries out a user's step: conditions changed meanwhile wait for the next go.
     std::atomic<bool> m_userStep{false};
     bool m_stepOutEnded = false;
+    // The stack a step out started on (the cache slot of its pointer) and where that pointer stood:
+    // the routine it started in has returned once a return leaves that stack above it.
+    int m_stepOutStackSlot = 0;
+    DWORD m_stepOutStackAt = 0;
+    // A return stepped by the step out (its report names the stepped instruction) that left the
+    // routine the step out started in, not one of an interrupt or a call entered on the way.
+    bool LeftTheStartingRoutine(const std::string& report) const;
     // When the run status was last told to the IDE: a step out's steps share one clock.
     DWORD m_lastStatusTick = 0;
     std::atomic<bool> m_goToBreaks{false};

@@ -29,7 +29,6 @@ constexpr DWORD kBank1 = 14; // the first register of bank 1
 
 constexpr DWORD kFlagBank = 0x10;
 constexpr DWORD kFlagInterrupt = 0x40;
-constexpr DWORD kFlagUserStack = 0x80;
 constexpr DWORD kLoadableFlags = 0x70FF;
 
 constexpr BYTE kOpLoadFlags = 0x7A;
@@ -350,7 +349,7 @@ int CCommandEngine::StepThroughReturn(int phase, DWORD pc) {
         if (frame.Saved()) return done(1);
         if (LinkStatusWord word = packet.WriteRegisters(cache)) return done(word);
         if (LinkStatusWord word = packet.ReadRegisters(cache)) return done(word);
-        const DWORD stack = Reg((Reg(kFlagRegister) & kFlagUserStack) ? kUspRegister : kIspRegister);
+        const DWORD stack = Reg((Reg(kFlagRegister) & kUserStackSelect) ? kUspRegister : kIspRegister);
         BYTE bytes[4] = {};
         if (LinkStatusWord word = ReadBytes(packet, stack, 4, bytes)) return done(word);
         const DWORD flags = DWORD(bytes[3] & 0x7F) << 8 | bytes[2];

@@ -7,8 +7,11 @@
 inline constexpr int kRegisterSlots = 20;
 inline constexpr int kRegisterBlockBytes = 42;
 inline constexpr int kSlotPc = 14;
+inline constexpr int kSlotUserStack = 16;
 inline constexpr int kSlotStack = 17;
 inline constexpr int kSlotFlags = 19;
+// FLG's stack select: set, the program's stack is USP, else ISP.
+inline constexpr DWORD kUserStackSelect = 0x80;
 
 // Register numbers of the firmware's register commands (each the register's offset in the block).
 inline constexpr DWORD kPcRegister = 28;

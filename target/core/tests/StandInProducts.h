@@ -42,9 +42,10 @@ class LogPage : public CTargetStatus {
 public:
     LogPage(const char* name, IZComponentHost* host, Log& log) : CTargetStatus(name, host, 0), m_name(name), m_log(log) {}
     ~LogPage() override { m_log.push_back("delete " + m_name); }
-    HRESULT QueryInterface(REFIID, void** ppv) override {
-        *ppv = static_cast<IZStatusClient*>(this);
-        return S_OK;
+    // A status page and nothing else: the host asks every client whether it takes events.
+    HRESULT QueryInterface(REFIID iid, void** ppv) override {
+        *ppv = iid == IID_IZStatusClient || iid == IID_IUnknown ? static_cast<IZStatusClient*>(this) : nullptr;
+        return *ppv ? S_OK : E_NOINTERFACE;
     }
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 0; }
