@@ -1119,6 +1119,11 @@ int GeneratorHost::AddSession(const ProjectRequest& request, const std::string& 
         out << "project: the project already has a session named \"" << session << "\"\n";
         return 1;
     }
+    // The session lives in the IDE's file: one that cannot be written is said before the wizard runs.
+    if (const std::string cause = ProjectFileUnwritable(ProjectFilePath(folder), true); !cause.empty()) {
+        out << "project: cannot write " << ProjectFilePath(folder) << ": " << cause << "; nothing was changed\n";
+        return 1;
+    }
     // The session's CPU page lists the command's family: a project of another family (its setup file
     // names the family) would get a session for a CPU it is not built for.
     if (const size_t dir = project.setupFile.find("$(PROJDIR)\\"); dir == 0) {

@@ -1769,6 +1769,14 @@ TEST(GeneratorHost, AScriptNamesEachFileTheGeneratorCouldNotWriteAndFails) {
     EXPECT_EQ(status, 1) << again;
     EXPECT_NE(again.find("Project.ini: it is read-only; nothing was made\n"), std::string::npos) << again;
     EXPECT_EQ(ProjectTexts(made), held);
+    // A session, which lives in the IDE's file, is refused before its wizard runs.
+    const std::string session = hosttest::RunScript("project session " + kalyx + platform::testing::LineWord(made) +
+                                                        " S2 \"Tarnex Simulator\"\ndialog finish\n",
+                                                    status, true);
+    EXPECT_EQ(status, 1) << session;
+    EXPECT_NE(session.find("Project.ini: it is read-only; nothing was changed\n"), std::string::npos) << session;
+    EXPECT_EQ(session.find("[dialog]"), std::string::npos) << session;
+    EXPECT_EQ(ProjectTexts(made), held);
 }
 
 // Every project type the new-project dialog offers the Tessel group's toolchains can be made: the
