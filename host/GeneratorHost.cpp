@@ -328,6 +328,15 @@ std::string ProjectFilePath(const std::string& folder) {
     return folder + "\\Project.ini";
 }
 
+// Why the IDE's project file (Windows path) cannot be written: "it is read-only", "it is a folder",
+// or, where it must be there, "it is gone"; empty when it can be written.
+std::string ProjectFileUnwritable(const std::string& path, bool mustBeThere) {
+    struct stat st;
+    if (stat(platform::ToUnixPath(path.c_str()).c_str(), &st) != 0) return mustBeThere ? "it is gone" : "";
+    if (S_ISDIR(st.st_mode)) return "it is a folder";
+    return (st.st_mode & S_IWUSR) ? "" : "it is read-only";
+}
+
 } // namespace
 
 std::unique_ptr<GeneratorHost> GeneratorHost::Load(const std::string& programFolder, std::string& error) {
@@ -685,6 +694,15 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
             return 1;
         }
     }
+    // The IDE's file is written after the generator's: one that cannot be written is said before
+    // anything is asked, and again before the generator writes, so that no project is left without it.
+    auto projectRefused = [&] {
+        const std::string cause = ProjectFileUnwritable(ProjectFilePath(folder), false);
+        if (cause.empty()) return false;
+        out << "project: cannot write " << ProjectFilePath(folder) << ": " << cause << "; nothing was made\n";
+        return true;
+    };
+    if (projectRefused()) return 1;
     // What the folder held: a file the new project neither lists nor writes is left beside it.
     const std::map<std::string, std::string> held = FolderTexts(unixFolder);
     // The IDE makes the project's folder before the generator writes into it.
@@ -726,6 +744,11 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
         made.Undo();
         out << "project: the CPU page was left at " << ui.OtherCpu() << ", not " << request.cpu
             << ": choose it there (dialog pick 1056 " << request.cpu << "); nothing was made\n";
+        return 1;
+    }
+    if (projectRefused()) {
+        reinterpret_cast<VoidFn>(Entry("ResetGenerator"))();
+        made.Undo();
         return 1;
     }
     int boxesBefore = ui.Boxes();
@@ -911,16 +934,14 @@ int GeneratorHost::EditProject(const ProjectRequest& request, std::ostream& out)
     }
     // The edit changes the IDE's file with the generator's: one the user keeps from being written is
     // said before anything is asked, and again before anything is written.
-    const std::string projectPath = platform::ToUnixPath(ProjectFilePath(folder).c_str());
     auto projectRefused = [&] {
-        struct stat st;
-        const bool there = stat(projectPath.c_str(), &st) == 0;
-        if (!known || (there && (st.st_mode & S_IWUSR))) return false;
-        out << "project: cannot write " << ProjectFilePath(folder) << ": "
-            << (there ? "it is read-only" : "it is gone") << "; nothing was changed\n";
+        const std::string cause = known ? ProjectFileUnwritable(ProjectFilePath(folder), true) : "";
+        if (cause.empty()) return false;
+        out << "project: cannot write " << ProjectFilePath(folder) << ": " << cause << "; nothing was changed\n";
         return true;
     };
     if (projectRefused()) return 1;
+    const std::string projectPath = platform::ToUnixPath(ProjectFilePath(folder).c_str());
     std::vector<std::string> targetOptions;
     for (const ProjectConfiguration& c : project.configurations)
         targetOptions.push_back(c.target.empty() ? "" : c.target + "=" + c.targetOptions);
@@ -1096,6 +1117,11 @@ int GeneratorHost::AddSession(const ProjectRequest& request, const std::string& 
     }
     if (std::find(project.sessions.begin(), project.sessions.end(), session) != project.sessions.end()) {
         out << "project: the project already has a session named \"" << session << "\"\n";
+        return 1;
+    }
+    // The session lives in the IDE's file: one that cannot be written is said before the wizard runs.
+    if (const std::string cause = ProjectFileUnwritable(ProjectFilePath(folder), true); !cause.empty()) {
+        out << "project: cannot write " << ProjectFilePath(folder) << ": " << cause << "; nothing was changed\n";
         return 1;
     }
     // The session's CPU page lists the command's family: a project of another family (its setup file

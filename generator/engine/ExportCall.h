@@ -7,6 +7,7 @@
 #include "platform/win/WinTypes.h"
 
 class CGeneratorContext;
+class CGenerationWrites;
 class CPropertyPage;
 class CReGenTargetMap;
 struct GenerationFileRecord;
@@ -87,9 +88,10 @@ public:
                   HWND parent, ToolchainRecord** toolchains, TargetRecord** targets,
                   SourceGeneratorRecord** sourceGenerators, int* toolchainPosition);
 
+    // The project's files, all or none: every question is asked and every file the run writes is
+    // checked before any is written, and a write that fails puts back every file. 1 when a file
+    // could not be written (said in one box naming it and why), else 0.
     int Generate(CGeneratorContext& context);
-    // 1 when the file could not be written (said in a box naming it); 0 when written or kept by the user.
-    int GenerateFile(CGeneratorContext& context, const GenerationFileRecord& record, const CString& body);
     int WriteFileBanner(CGeneratorContext& context, const CString& destination, const CString& fileName,
                         const CString& extension, const CString& description, const CString& body, int mode);
 
@@ -101,7 +103,13 @@ public:
     CString GetFileExtensions(CGeneratorContext& context);
 
 private:
+    // One pass over the files: while `m_writes` plans, it asks and names; while it writes, it writes.
+    int GenerateFiles(CGeneratorContext& context);
+    int GenerateFile(CGeneratorContext& context, const GenerationFileRecord& record, const CString& body);
+    void CopyGeneratedFiles(CGeneratorContext& context);
+
     CString m_scratch[5];
+    CGenerationWrites* m_writes = nullptr;
 };
 
 int RunGeneratorBody(const char* familyName, const char* toolchainName, const char* projectType,
@@ -112,7 +120,5 @@ int RunDebuggerOnlySheet(CGeneratorContext& context, HWND parent, TargetRecord**
                          const CString& projectName, const CString& projectDirectory);
 int ResetGeneratorBody();
 int GenerateBody();
-// 1 when a file could not be copied (each said in a box naming it), else 0.
-int CopyGeneratedFiles(CGeneratorContext& context);
 // The wizard project kind of a project kind; -1 when the wizard cannot run.
 int GetWizardProjectKind(int projectKind);

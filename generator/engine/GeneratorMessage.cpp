@@ -1,5 +1,6 @@
 #include "generator/engine/GeneratorMessage.h"
 
+#include "generator/engine/FileSet.h"
 #include "generator/engine/GeneratorApp.h"
 #include "platform/afx/File.h"
 #include "platform/afx/UiDriver.h"
@@ -58,14 +59,12 @@ bool HasModernCommonControls() {
     return modern;
 }
 
-namespace {
-
-// Opens `path` as a new file and fills it through `write`; false when it cannot be created or written.
-bool CreateAndWrite(const CString& path, UINT shareMode, const std::function<void(CFile&)>& write) {
-    CFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | shareMode)) return false;
+bool WorkOnFile(CFile& file, const std::function<bool(CFile&)>& work) {
     try {
-        write(file);
+        if (!work(file)) {
+            file.Abort();
+            return false;
+        }
         file.Close();
     } catch (CFileException* e) {
         e->Delete();
@@ -73,6 +72,18 @@ bool CreateAndWrite(const CString& path, UINT shareMode, const std::function<voi
         return false;
     }
     return true;
+}
+
+namespace {
+
+// Opens `path` as a new file and fills it through `write`; false when it cannot be created or written.
+bool CreateAndWrite(const CString& path, UINT shareMode, const std::function<void(CFile&)>& write) {
+    CFile file;
+    return file.Open(path, CFile::modeCreate | CFile::modeWrite | shareMode) &&
+           WorkOnFile(file, [&write](CFile& f) {
+               write(f);
+               return true;
+           });
 }
 
 // The name under which an existing file lies on disk (the caller may spell it in another case).
@@ -134,10 +145,7 @@ CString FileErrorText(unsigned errorId, const CString& path) {
 }
 
 int WriteTextFileOrShow(const CString& path, const CString& text, UINT shareMode, unsigned errorId) {
-    if (WriteFileWhole(path, shareMode, [&text](CFile& file) {
-            file.Write(text.GetString(), static_cast<UINT>(text.GetLength()));
-        }))
-        return 0;
+    if (WriteTextWhole(path, text, shareMode)) return 0;
     // A file that could not be written is no better than one that could not be created.
     ShowMessage(0, FileErrorText(errorId, path), MB_OK, nullptr);
     return 1;

@@ -10,6 +10,9 @@
 int ShowMessage(int kind, const char* text, unsigned type, const char* caption);
 int ShowMessageId(int kind, unsigned stringId, unsigned type, const char* caption);
 int ShowContextHelp(const HELPINFO* info);
+// Runs `work` on an open file and closes it; false, with the file abandoned, when `work` answers
+// false or a file exception ends it.
+bool WorkOnFile(CFile& file, const std::function<bool(CFile&)>& work);
 // Writes the whole new content of `path` through `write` (which may throw a file exception): into a
 // file of its own that then takes the file's place, so that a write that fails leaves the old file
 // whole (a link is written through, in place). False when `path` cannot be opened for writing with

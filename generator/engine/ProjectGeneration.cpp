@@ -2,6 +2,7 @@
 
 #include "generator/engine/AddonLibrary.h"
 #include "generator/engine/ExportCall.h"
+#include "generator/engine/FileSet.h"
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/GeneratorMessage.h"
@@ -54,6 +55,58 @@ CString Padded(const char* format, const CString& value) {
 
 } // namespace
 
+// The files of one generation, all or none. The run goes over the files twice: the first pass asks
+// each question (once per file) and names each file it would write, writing none; the files named
+// are then checked; the second pass writes them. A write that fails stops the writing, and every
+// file is put back as it was.
+class CGenerationWrites {
+public:
+    bool Planning() const { return m_planning; }
+    // Whether `destination` is written now. While planning, a file that is there is asked about
+    // (unless `question` is empty), No keeps it; every other one is named for the check. `source` is
+    // the file it is copied from (the same file is kept as it is).
+    bool Take(const CString& destination, const CString& question, const CString& source = CString()) {
+        if (!m_planning) return m_failed.IsEmpty() && m_files.Holds(destination);
+        if (!source.IsEmpty() && source.CompareNoCase(destination) == 0) return false;
+        if (m_files.Holds(destination) || IsKept(destination)) return false;
+        // Replacing a file is not undone: the question keeps it unless the user says Yes.
+        if (!question.IsEmpty() && GetPathKind(destination) == 0 &&
+            ShowMessage(1, question, MB_YESNO | MB_DEFBUTTON2, LoadText(IDS_REPLACE_CAPTION)) == IDNO) {
+            m_kept.Add(destination);
+            return false;
+        }
+        m_files.Add(destination, true, source);
+        return false;
+    }
+    // The files named are checked (one box names the first that cannot be written); then the
+    // second pass writes.
+    bool StartWriting() {
+        m_planning = false;
+        return m_files.Check();
+    }
+    void Fail(const CString& path) {
+        if (m_failed.IsEmpty()) m_failed = path;
+    }
+    // After the writing pass: 0 when every file was written; else every file back and the one
+    // that failed named, 1.
+    int Finish() const {
+        if (m_failed.IsEmpty()) return 0;
+        m_files.PutBack();
+        return RefuseFile(m_failed, "It could not be written");
+    }
+
+private:
+    bool IsKept(const CString& path) const {
+        for (int i = 0; i < m_kept.GetSize(); ++i)
+            if (m_kept[i].CompareNoCase(path) == 0) return true;
+        return false;
+    }
+    bool m_planning = true;
+    CFileSet m_files;
+    CStringArray m_kept;
+    CString m_failed;
+};
+
 int WriteBannerFile(const CString& destination, bool cBox, bool groupFamily, const CString (&fields)[4],
                     const CString& body, int mode) {
     FILETIME started{};
@@ -78,16 +131,10 @@ int WriteBannerFile(const CString& destination, bool cBox, bool groupFamily, con
     if (mode == 0) {
         // The copied template is written over in place: its text stays behind the banner.
         CFile file;
-        if (file.Open(destination, CFile::modeWrite | CFile::shareDenyNone)) {
-            try {
-                write(file);
-                file.Close();
-                written = true;
-            } catch (CFileException* e) {
-                e->Delete();
-                file.Abort();
-            }
-        }
+        written = file.Open(destination, CFile::modeWrite | CFile::shareDenyNone) && WorkOnFile(file, [&](CFile& f) {
+                      write(f);
+                      return true;
+                  });
     } else {
         // A new file replaces the one there whole or not at all.
         written = WriteFileWhole(destination, CFile::shareExclusive, write);
@@ -125,42 +172,53 @@ int CExportCall::GenerateFile(CGeneratorContext& context, const GenerationFileRe
     CString fileName = base + "." + extension;
     CString destination = context.m_projectDirectory + "\\" + fileName;
     if (templateName.IsEmpty()) return 0;
-    CString templatePath = GetGenerateFileFolder() + templateName;
-    CString question = ReplaceQuestion(destination);
-    CString caption = LoadText(IDS_REPLACE_CAPTION);
-    CString failure = FileErrorText(IDS_FILE_ERROR, destination);
+    CString templatePath = templateName != "0" ? GetGenerateFileFolder() + templateName : CString();
+    if (!m_writes->Take(destination, ReplaceQuestion(destination), templatePath)) return 0;
     const CString& description = record.fields[GenerationFileRecord::Description];
-    CProjectSettings& settings = *context.m_projectSettings;
-    if (templateName != "0") {
+    int box = BannerBoxKind(extension);
+    CString date = CTime::GetCurrentTime().Format("%a, %b %d, %Y");
+    const CString fields[4] = {fileName, date, description, context.m_cpuType};
+    const bool groupFamily = IsTesselGroupFamily(context.m_familyKind) != 0;
+    bool written;
+    if (!templatePath.IsEmpty()) {
         // The template is copied beside the file and takes its banner there: a copy or banner that
         // fails leaves the file that was there whole, and no cut file.
-        int box = BannerBoxKind(extension);
-        CString date = CTime::GetCurrentTime().Format("%a, %b %d, %Y");
-        const CString fields[4] = {fileName, date, description, context.m_cpuType};
-        auto banner = [&](const CString& copy) {
-            return box < 0 ||
-                   WriteBannerFile(copy, box == 1, IsTesselGroupFamily(context.m_familyKind) != 0, fields, body, 0);
-        };
-        FileOutcome copied = CopyFileConfirmed(templatePath, destination, caption, failure, question, banner);
-        if (copied != FileOutcome::Done) return copied == FileOutcome::Failed ? 1 : 0;
-        settings.m_generatedFiles.SetAt(destination, templatePath);
-        return 0;
+        written = CopyFileWhole(templatePath, destination, [&](const CString& copy) {
+            return box < 0 || WriteBannerFile(copy, box == 1, groupFamily, fields, body, 0);
+        });
+    } else {
+        written = box >= 0 && WriteBannerFile(destination, box == 1, groupFamily, fields, body, 1);
     }
-    FileOutcome free = ConfirmReplace(destination, caption, failure, question);
-    if (free != FileOutcome::Done) return free == FileOutcome::Failed ? 1 : 0;
-    if (!WriteFileBanner(context, destination, fileName, extension, description, body, 1)) return 1;
-    settings.m_generatedFiles.SetAt(destination, CString());
+    if (!written) {
+        m_writes->Fail(destination);
+        return 1;
+    }
+    context.m_projectSettings->m_generatedFiles.SetAt(destination, templatePath);
     return 0;
 }
 
 int CExportCall::Generate(CGeneratorContext& context) {
+    CGenerationWrites writes;
+    m_writes = &writes;
+    GenerateFiles(context);
+    CopyGeneratedFiles(context);
+    if (!writes.StartWriting()) {
+        m_writes = nullptr;
+        return 1;
+    }
+    int result = GenerateFiles(context);
+    CopyGeneratedFiles(context);
+    m_writes = nullptr;
+    return writes.Finish() != 0 ? 1 : result;
+}
+
+int CExportCall::GenerateFiles(CGeneratorContext& context) {
     CProjectSettings& settings = *context.m_projectSettings;
     settings.m_generatedFiles.RemoveAll();
 
-    // Every file that could not be written has been named in its own box; the run then fails, but
-    // goes on with the other files. A file the user chose to keep is no failure.
+    // A file that could not be written stops the writing (the run puts every file back); a file
+    // the user chose to keep is no failure.
     int failed = 0;
-    CString caption = LoadText(IDS_REPLACE_CAPTION);
     for (POSITION pos = settings.m_startupFileNames.GetStartPosition(); pos;) {
         CString path, name;
         settings.m_startupFileNames.GetNextAssoc(pos, path, name);
@@ -168,10 +226,11 @@ int CExportCall::Generate(CGeneratorContext& context) {
         CString folder, base, extension, destination;
         SplitFilePath(path, folder, base, extension);
         JoinFilePath(context.m_projectDirectory, name, extension, destination);
-        FileOutcome copied = CopyFileConfirmed(path, destination, caption, FileErrorText(IDS_FILE_ERROR, destination),
-                                               ReplaceQuestion(destination), {});
-        if (copied == FileOutcome::Done) settings.m_generatedFiles.SetAt(destination, path);
-        failed |= copied == FileOutcome::Failed ? 1 : 0;
+        if (!m_writes->Take(destination, ReplaceQuestion(destination), path)) continue;
+        if (CopyFileWhole(path, destination, {}))
+            settings.m_generatedFiles.SetAt(destination, path);
+        else
+            m_writes->Fail(destination), failed = 1;
     }
 
     CString release, debug;
@@ -180,6 +239,9 @@ int CExportCall::Generate(CGeneratorContext& context) {
     if (context.m_wizardProjectKind != 3 && context.m_wizardProjectKind != 9) {
         for (GenerationFileRecord** r = context.m_generationList; r && *r; ++r) {
             if ((*r)->fields[GenerationFileRecord::BaseName] == "Init_bsc") {
+                // The I/O-register library writes files of its own choosing: only the writing pass
+                // calls it.
+                if (m_writes->Planning()) continue;
                 CRegmeshLibrary regmesh;
                 CString title = LoadText(context.m_familyKind != 0 ? IDS_VORTA_TITLE : IDS_KALYX_TITLE);
                 if (regmesh.Generate(title, context.m_cpuSeries, context.m_cpuType, context.m_projectDirectory,
@@ -303,34 +365,37 @@ int CExportCall::Generate(CGeneratorContext& context) {
 
     CReGenerator working;
     working.CaptureFromContext(&context);
-    failed |= working.WriteSetupFile(&context);
+    // The setup file is rewritten without a question: it is the project's own.
+    if (!working.IsNotEditable(&context) && m_writes->Take(working.SetupFileLocation(), CString()) &&
+        !WriteTextWhole(working.SetupFileLocation(), working.SetupFileText(&context), CFile::shareDenyWrite)) {
+        m_writes->Fail(working.SetupFileLocation());
+        failed = 1;
+    }
 
     if (context.m_summaryFlag) {
-        CString readme = context.m_projectDirectory + "\\Readme.txt";
         // A "Readme.txt" already in the folder (another project's, or the user's own) is replaced
         // only when the user agrees, like every other file the generation writes.
-        bool keep =
-            GetPathKind(readme) == 0 && ShowMessage(1, ReplaceQuestion(readme), MB_YESNO | MB_DEFBUTTON2, caption) == IDNO;
-        if (!keep &&
-            WriteTextFileOrShow(readme, context.m_summaryText, CFile::shareExclusive, IDS_FILE_ERROR))
+        CString readme = context.m_projectDirectory + "\\Readme.txt";
+        if (m_writes->Take(readme, ReplaceQuestion(readme)) &&
+            !WriteTextWhole(readme, context.m_summaryText, CFile::shareExclusive)) {
+            m_writes->Fail(readme);
             return 1;
+        }
     }
     return failed;
 }
 
-int CopyGeneratedFiles(CGeneratorContext& context) {
-    CString caption = LoadText(IDS_REPLACE_CAPTION);
+void CExportCall::CopyGeneratedFiles(CGeneratorContext& context) {
     CStringArray sources, targets;
     CProjectSettings& settings = *context.m_projectSettings;
     settings.m_generationFiles.GetCopyLists(sources, targets);
-    int failed = 0;
     for (int i = 0; i < sources.GetSize() && i < targets.GetSize(); ++i) {
-        FileOutcome copied = CopyFileConfirmed(sources[i], targets[i], caption, FileErrorText(IDS_FILE_ERROR, targets[i]),
-                                               ReplaceQuestion(targets[i]), {});
-        if (copied == FileOutcome::Done) settings.m_generatedFiles.SetAt(targets[i], CString());
-        failed |= copied == FileOutcome::Failed ? 1 : 0;
+        if (!m_writes->Take(targets[i], ReplaceQuestion(targets[i]), sources[i])) continue;
+        if (CopyFileWhole(sources[i], targets[i], {}))
+            settings.m_generatedFiles.SetAt(targets[i], CString());
+        else
+            m_writes->Fail(targets[i]);
     }
-    return failed;
 }
 
 int GenerateBody() {
@@ -338,7 +403,5 @@ int GenerateBody() {
     if (!context) return 1;
     CResourceLibraryScope resources(CResourceLibraryScope::ForGenerate, context->m_projectSettings->m_generatorFolder);
     CExportCall call;
-    int result = call.Generate(*context);
-    // The files to copy are copied whatever the generation answered; one that failed fails the run.
-    return CopyGeneratedFiles(*context) != 0 ? 1 : result;
+    return call.Generate(*context);
 }

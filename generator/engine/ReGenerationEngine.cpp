@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "generator/engine/FileSet.h"
 #include "generator/engine/GeneratorApp.h"
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
@@ -94,26 +95,6 @@ bool IsProjectRelative(const CString& name) {
     return true;
 }
 
-// The whole of a file as it lies on disk; false when it cannot be read (or is too big for a text).
-bool ReadWholeFile(const CString& path, std::string& bytes) {
-    CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return false;
-    try {
-        ULONGLONG length = file.GetLength();
-        // A text holds fewer than INT_MAX characters: a bigger file holds no stack line to edit.
-        if (length >= static_cast<ULONGLONG>(INT_MAX)) return false;
-        bytes.assign(static_cast<size_t>(length), '\0');
-        UINT read = length ? file.Read(bytes.data(), static_cast<UINT>(length)) : 0;
-        bytes.resize(read);
-        file.Close();
-    } catch (CFileException* e) {
-        e->Delete();
-        file.Abort();
-        return false;
-    }
-    return true;
-}
-
 // How many lines of `bytes` equal `wanted` (compared without the CR before their LF), and the byte
 // offset of the first.
 int CountStackLines(const std::string& bytes, const CString& wanted, size_t& offset) {
@@ -141,36 +122,6 @@ int WholeSizeAt(const CString& line, const CString& padded) {
         if (first == 0 || !std::isxdigit(static_cast<unsigned char>(line[first - 1]))) return at;
     }
     return -1;
-}
-
-// A file the edit writes, with what it held before, so that a later failure can put it back.
-struct EditedFile {
-    CString path;
-    bool existed = false;
-    std::string before;
-};
-
-// Why `path` cannot take the edit's write; empty when it can. A file that is not there is made only
-// where `mayBeMade`.
-CString UnwritableCause(const CString& path, bool mayBeMade) {
-    int kind = GetPathKind(path);
-    if (kind == 2) return "It is a folder, not a file";
-    if (kind == 1) return mayBeMade ? CString() : CString("It is missing");
-    CFile probe;
-    if (!probe.Open(path, CFile::modeWrite | CFile::shareDenyNone)) return "It cannot be written (read-only)";
-    return CString();
-}
-
-int RefuseFile(const CString& path, const CString& cause) {
-    ShowMessage(0, FileErrorText(IDS_FILE_ERROR, path) + "\n" + cause + ": nothing in the project was changed.",
-                MB_OK, nullptr);
-    return 1;
-}
-
-bool WriteBytes(const CString& path, const std::string& bytes) {
-    return WriteFileWhole(path, CFile::shareDenyNone, [&bytes](CFile& file) {
-        if (!bytes.empty()) file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    });
 }
 
 CString StackFilePath(const CReGenerator& r) { return r.m_projectDirectory + "\\" + r.m_stackSourceFile; }
@@ -479,45 +430,34 @@ int ReGenerateBody(CGeneratorContext& context) {
     const CString stackPath = StackFilePath(working);
     if (working.RegenerateStack(stackText) != 0) return 1;
     const bool setup = !working.IsNotEditable(&context);
-    std::vector<EditedFile> files;
-    for (const CString& path : {ioTarget, stackText.empty() ? CString() : stackPath,
-                                setup ? working.SetupFileLocation() : CString()})
-        if (!path.IsEmpty()) files.emplace_back().path = path;
-    for (EditedFile& file : files) {
-        CString cause = UnwritableCause(file.path, file.path == ioTarget);
-        file.existed = GetPathKind(file.path) == 0;
-        if (cause.IsEmpty() && file.existed && !ReadWholeFile(file.path, file.before))
-            cause = "It cannot be read, so it could not be put back";
-        if (!cause.IsEmpty()) return RefuseFile(file.path, cause);
-    }
+    CFileSet files;
+    files.Add(ioTarget);
+    if (!stackText.empty()) files.Add(stackPath, false);
+    if (setup) files.Add(working.SetupFileLocation(), false);
+    if (!files.Check()) return 1;
     int family = context.m_projectSettings->m_familyKind;
     const CString date = CTime::GetCurrentTime().Format("%a, %b %d, %Y");
     const CString fields[4] = {working.m_ioFileName + "." + working.m_ioFileExtension, date, working.m_ioDescription,
                                working.m_cpuType};
     const CString setupText = setup ? working.SetupFileText(&context) : CString();
     const std::string setupBytes(setupText.GetString(), static_cast<size_t>(setupText.GetLength()));
-    for (size_t i = 0; i < files.size(); ++i) {
-        const EditedFile& file = files[i];
-        bool written;
-        if (file.path == ioTarget) {
+    auto write = [&](const CString& path) {
+        if (path == ioTarget) {
             // The template is copied beside the file and takes its banner there.
             const bool cBox = BannerBoxKind(working.m_ioFileExtension) == 1;
-            written = CopyFileWhole(working.m_templateFolder + "\\" + working.m_ioTemplateFileName, file.path,
-                                    [&](const CString& copy) {
-                                        return WriteBannerFile(copy, cBox, IsTesselGroupFamily(family) != 0,
-                                                               fields, CString(), 0) != 0;
-                                    });
-        } else {
-            written = WriteBytes(file.path, file.path == stackPath && !stackText.empty() ? stackText : setupBytes);
+            return CopyFileWhole(working.m_templateFolder + "\\" + working.m_ioTemplateFileName, path,
+                                 [&](const CString& copy) {
+                                     return WriteBannerFile(copy, cBox, IsTesselGroupFamily(family) != 0, fields,
+                                                            CString(), 0) != 0;
+                                 });
         }
-        if (written) continue;
-        for (size_t back = i; back-- > 0;) {
-            if (files[back].existed)
-                WriteBytes(files[back].path, files[back].before);
-            else
-                DeleteFileA(files[back].path);
-        }
-        return RefuseFile(file.path, "It could not be written");
+        return WriteBytes(path, path == stackPath && !stackText.empty() ? stackText : setupBytes);
+    };
+    for (const CString& path : {ioTarget, stackText.empty() ? CString() : stackPath,
+                                setup ? working.SetupFileLocation() : CString()}) {
+        if (path.IsEmpty() || write(path)) continue;
+        files.PutBack();
+        return RefuseFile(path, "It could not be written");
     }
     return 0;
 }

@@ -1678,9 +1678,9 @@ TEST(GeneratorHost, NoToReplacingAProjectKeepsIt) {
     EXPECT_EQ(ProjectTexts(unixFolder), before);
 }
 
-// A file the generator cannot write (read-only in the project folder) is named and fails the script's
-// command, a new project's and an edit's alike; the file keeps what it held. A file the user keeps by
-// answering No is no failure.
+// A file the generator cannot write (read-only in the project folder) fails the script's command, a
+// new project's and an edit's alike, before any file is written: one box names the file and why, and
+// the folder keeps what it held. A file the user keeps by answering No is no failure.
 TEST(GeneratorHost, AScriptNamesEachFileTheGeneratorCouldNotWriteAndFails) {
     const std::string kalyx = "\"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application KX3A ";
     const std::string failure = "An error occurred when a file was generated. Check the system environment. File \"";
@@ -1695,16 +1695,13 @@ TEST(GeneratorHost, AScriptNamesEachFileTheGeneratorCouldNotWriteAndFails) {
         const std::string path = out.substr(start, out.find('\n', start) - start);
         return path.substr(path.find("\\app\\") + 1);
     };
-    // The lines that answer each file's question (and, after a Yes, the message of the file that
-    // failed).
+    // The lines that answer each file's question.
     const struct {
         const char* answers;
         int status;
         const char* said;
     } cases[] = {{"dialog yes\ndialog ok\ndialog yes\n", 1, "generate: failed\nproject: "},
-                 // The box that names a file it could not write only tells: it has no Yes, so each "yes"
-                 // stays for the question after it.
-                 {"dialog yes\ndialog yes\n", 1, "generate: failed\nproject: "},
+                 {"dialog yes\ndialog yes\ndialog yes\n", 1, "generate: failed\nproject: "},
                  {"dialog no\ndialog no\n", 0, "generate: done\n"},
                  // Unanswered, each question keeps the file, "Readme.txt" too.
                  {"", 0, "generate: done\n"}};
@@ -1718,18 +1715,21 @@ TEST(GeneratorHost, AScriptNamesEachFileTheGeneratorCouldNotWriteAndFails) {
             readOnly(folder + "/" + name);
         }
         platform::testing::WriteFile(folder + "/Readme.txt", "kept\n");
+        const auto held = ProjectTexts(folder);
         int status = -1;
         const std::string out = hosttest::RunScript(
             "project new " + kalyx + platform::testing::LineWord(folder) + "\ndialog finish\ndialog check 1081 1\ndialog ok\n" + c.answers, status, true);
         EXPECT_EQ(status, c.status) << out;
         EXPECT_NE(out.find(c.said), std::string::npos) << out;
         if (c.status != 0) {
-            // An error, not a question about replacing.
-            EXPECT_NE(out.find("[ERROR] " + failure.substr(0, 44)), std::string::npos) << out;
+            // One box, not a question about replacing, names the first file with its cause; nothing
+            // in the folder was written.
+            EXPECT_EQ(named(out, c.said + failure),
+                      "app\\resetprg.c\" It cannot be written (read-only): nothing in the project was changed.")
+                << out;
+            EXPECT_EQ(out.find("project: " + failure, out.find(c.said) + std::string(c.said).size()), std::string::npos) << out;
             EXPECT_EQ(out.find("[Confirm File Replace] " + failure.substr(0, 44)), std::string::npos) << out;
-            // Each file on a line of its own.
-            EXPECT_EQ(named(out, c.said + failure), "app\\resetprg.c\"") << out;
-            EXPECT_EQ(named(out, "\"\nproject: " + failure, out.find(c.said)), "app\\sections.src\"") << out;
+            EXPECT_EQ(ProjectTexts(folder), held) << out;
         }
         EXPECT_EQ(platform::testing::ReadFile(folder + "/resetprg.c"), "kept\n");
         EXPECT_EQ(platform::testing::ReadFile(folder + "/sections.src"), "kept\n");
@@ -1757,6 +1757,26 @@ TEST(GeneratorHost, AScriptNamesEachFileTheGeneratorCouldNotWriteAndFails) {
         "project edit " + kalyx + platform::testing::LineWord(made) + "\ndialog check 1107 1\ndialog ok\ndialog ok\n", status, true);
     EXPECT_EQ(status, 0) << kept;
     EXPECT_EQ(platform::testing::ReadFile(made + "/iodefine.h"), "mine\n") << kept;
+
+    // The project made again over itself, the IDE's file read-only: refused before the wizard and
+    // before the generator writes, every file as it was.
+    readOnly(made + "/Project.ini");
+    const auto held = ProjectTexts(made);
+    const std::string again = hosttest::RunScript("project new " + kalyx + platform::testing::LineWord(made) +
+                                                      "\ndialog yes\ndialog finish\ndialog check 1081 1\ndialog ok\n"
+                                                      "dialog yes\ndialog yes\ndialog yes\ndialog yes\n",
+                                                  status, true);
+    EXPECT_EQ(status, 1) << again;
+    EXPECT_NE(again.find("Project.ini: it is read-only; nothing was made\n"), std::string::npos) << again;
+    EXPECT_EQ(ProjectTexts(made), held);
+    // A session, which lives in the IDE's file, is refused before its wizard runs.
+    const std::string session = hosttest::RunScript("project session " + kalyx + platform::testing::LineWord(made) +
+                                                        " S2 \"Tarnex Simulator\"\ndialog finish\n",
+                                                    status, true);
+    EXPECT_EQ(status, 1) << session;
+    EXPECT_NE(session.find("Project.ini: it is read-only; nothing was changed\n"), std::string::npos) << session;
+    EXPECT_EQ(session.find("[dialog]"), std::string::npos) << session;
+    EXPECT_EQ(ProjectTexts(made), held);
 }
 
 // Every project type the new-project dialog offers the Tessel group's toolchains can be made: the

@@ -314,7 +314,8 @@ TEST(ProjectChoices, AVortaImportOffersTheModesTheDataMakes) {
     ASSERT_FALSE(root.path.empty());
     const std::string vorta = "\"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" \"Import Makefile\" ";
     auto script = [&](const std::string& cpu, const std::string& entry) {
-        std::string folder = cpu;
+        // A folder of its own for each CPU and entry.
+        std::string folder = cpu + std::to_string(entry.size());
         std::replace(folder.begin(), folder.end(), '-', '_');
         return ImportLines(root.path, vorta + cpu, folder) + "dialog pick 1060 " + entry + "\ndialog pick 1056 " + cpu +
                "\ndialog next\ndialog next\ndialog finish\ndialog ok\n";
@@ -322,12 +323,15 @@ TEST(ProjectChoices, AVortaImportOffersTheModesTheDataMakes) {
     int status = -1;
     std::string out = RunScript(root.path, script("V2-10", "Vorta/V2 Advanced 16M byte"), status);
     EXPECT_NE(status, 0) << out;
-    EXPECT_NE(out.find("has no item Vorta/V2 Advanced 16M byte (its items: Vorta/V1, Vorta/V2 Normal)"),
+    EXPECT_NE(out.find("has no item Vorta/V2 Advanced 16M byte (its items: Vorta/V1 Maximum 4G byte, "
+                       "Vorta/V1 Maximum 256M byte, Vorta/V1 Advanced 4G byte, Vorta/V1 Advanced 256M byte, "
+                       "Vorta/V1 Advanced 16M byte, Vorta/V1 Advanced 1M byte, Vorta/V1 Normal, Vorta/V2 Normal)"),
               std::string::npos)
         << out;
     for (const auto& [cpu, entry, made] : {std::tuple{"V2-10", "Vorta/V2 Normal", "V2-10N"},
-                                           std::tuple{"V1-20", "Vorta/V1", "V1-20N"},
-                                           std::tuple{"V1-30", "Vorta/V1", "V1-30X"}}) {
+                                           std::tuple{"V1-20", "Vorta/V1 Normal", "V1-20N"},
+                                           std::tuple{"V1-20", "Vorta/V1 Advanced 16M byte", "V1-20A"},
+                                           std::tuple{"V1-30", "Vorta/V1 Maximum 4G byte", "V1-30X"}}) {
         SCOPED_TRACE(cpu);
         out = RunScript(root.path, script(cpu, entry), status);
         ASSERT_EQ(status, 0) << out;

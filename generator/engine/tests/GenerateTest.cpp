@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "generator/engine/ToolchainSelection.h"
 #include "generator/resources/ScaffexResources.h"
 #include "platform/afx/App.h"
+#include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/testing/TimeZone.h"
@@ -165,50 +167,88 @@ TEST_F(GenerateProject, AsksBeforeReplacingAnExistingFile) {
     EXPECT_EQ(ReadFile(projectUnix + "/stacksct.h"), ReadFile(TestDataDir() + "/golden/stacksct.h"));
 }
 
-// A file the generation cannot write (read-only, whatever the road that writes it) is named in a box
-// and fails the run, while the other files are written; it keeps what it held. A file the user
-// keeps by answering No is no failure (above).
-TEST_F(GenerateProject, AFileThatCannotBeWrittenIsNamedAndFailsTheRun) {
+// What a folder holds: each file's name with its content, a folder's name with "/".
+std::map<std::string, std::string> Listing(const std::string& folder) {
+    std::map<std::string, std::string> held;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        held[entry.path().filename().string()] = entry.is_directory() ? "/" : ReadFile(entry.path().string());
+    return held;
+}
+
+// The generation writes every file of the project or none. A file it cannot write (read-only, or a
+// folder in its place), whatever the road that writes it, is named in one box with its cause before
+// any file is written, and the folder keeps what it held; a write that fails half-way (the disk is
+// full) puts back every file written before it. A file the user keeps by answering No is no failure
+// (above).
+TEST_F(GenerateProject, AFileThatCannotBeWrittenFailsTheRunBeforeAnyIsWritten) {
     const char* const files[] = {"resetprg.c",  // a template copied and bannered
                                  "stacksct.h",  // written from scratch
                                  "startup.src", // a start-up file copied as it is
                                  "main.c",      // a file of the copy list
                                  "demo.pgs",    // the setup file
                                  "Readme.txt"};
-    for (const char* name : files) {
-        SCOPED_TRACE(name);
-        projectUnix = platform::testing::MakeTempDir("readonly");
-        projectFolder = platform::ToWindowsPath(projectUnix);
-        const std::string path = projectUnix + "/" + name;
-        platform::testing::WriteFile(path, "kept\r\n");
-        std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    // A run that also copies a start-up file and a file of the copy list.
+    auto run = [&] {
         ASSERT_EQ(Run(), 0);
         CProjectSettings& settings = *GetGeneratorContext()->m_projectSettings;
         settings.m_startupFileNames.SetAt(GetGenerateFileFolder() + "sections.src", "startup");
         CStringList copies;
         copies.AddTail("COPY\t" + GetGenerateFileFolder() + "main.c");
         settings.m_generationFiles.AddFiles(copies, 0, projectFolder.c_str());
-        ui.AnswerBox(IDYES); // replace the file there
-        const size_t before = ui.Boxes().size();
-        EXPECT_EQ(GenerateBody(), 1);
-        EXPECT_EQ(ReadFile(path), "kept\r\n");
-        const std::string named = "\nFile \"" + projectFolder + "\\" + name + "\"";
-        // The question (the setup file is rewritten without one), then the one failure, which names the file.
-        const bool asked = std::string(name) != "demo.pgs";
-        ASSERT_EQ(ui.Boxes().size(), before + (asked ? 2 : 1));
-        if (asked) {
-            EXPECT_EQ(ui.Boxes()[before].caption, "Confirm File Replace");
-        }
-        const std::string& failure = ui.Boxes().back().text;
-        EXPECT_EQ(failure.rfind("An error occurred when a file was generated.", 0), 0u) << failure;
-        EXPECT_NE(failure.find(named), std::string::npos) << failure;
-        for (const char* other : files) {
-            if (std::string(other) != name) {
-                EXPECT_NE(ReadFile(projectUnix + "/" + other), "") << other;
+    };
+    const std::string failure = "An error occurred when a file was generated.\nCheck the system environment.\nFile \"";
+    for (const char* name : files) {
+        for (const bool folder : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (folder ? " (a folder)" : " (read-only)"));
+            projectUnix = platform::testing::MakeTempDir("readonly");
+            projectFolder = platform::ToWindowsPath(projectUnix);
+            const std::string path = projectUnix + "/" + name;
+            if (folder) {
+                std::filesystem::create_directory(path);
+            } else {
+                platform::testing::WriteFile(path, "kept\r\n");
+                std::filesystem::permissions(path, std::filesystem::perms::owner_write,
+                                             std::filesystem::perm_options::remove);
             }
+            run();
+            ui.AnswerBox(IDYES); // replace the file there
+            const size_t before = ui.Boxes().size();
+            const auto held = Listing(projectUnix);
+            EXPECT_EQ(GenerateBody(), 1);
+            EXPECT_EQ(Listing(projectUnix), held);
+            // The question (a folder is not asked about, the setup file is rewritten without one),
+            // then the one box, which names the file and why.
+            const bool asked = !folder && std::string(name) != "demo.pgs";
+            ASSERT_EQ(ui.Boxes().size(), before + (asked ? 2 : 1));
+            if (asked) {
+                EXPECT_EQ(ui.Boxes()[before].caption, "Confirm File Replace");
+            }
+            EXPECT_EQ(ui.Boxes().back().text,
+                      failure + projectFolder + "\\" + name + "\"\n" +
+                          (folder ? "It is a folder, not a file" : "It cannot be written (read-only)") +
+                          ": nothing in the project was changed.");
+            ResetGeneratorState();
         }
-        ResetGeneratorState();
     }
+
+    // The disk fills while the summary is written, after every other file of the project: the file
+    // replaced gets back what it held, the files made are gone.
+    projectUnix = platform::testing::MakeTempDir("full");
+    projectFolder = platform::ToWindowsPath(projectUnix);
+    platform::testing::WriteFile(projectUnix + "/resetprg.c", "kept\r\n");
+    run();
+    GetGeneratorContext()->m_summaryText = CString(std::string(64 * 1024, 's').c_str());
+    ui.AnswerBox(IDYES);
+    const size_t before = ui.Boxes().size();
+    const auto held = Listing(projectUnix);
+    {
+        platform::testing::FileSizeLimit limit(32 * 1024);
+        EXPECT_EQ(GenerateBody(), 1);
+    }
+    EXPECT_EQ(Listing(projectUnix), held);
+    ASSERT_EQ(ui.Boxes().size(), before + 2);
+    EXPECT_EQ(ui.Boxes().back().text,
+              failure + projectFolder + "\\Readme.txt\"\nIt could not be written: nothing in the project was changed.");
 }
 
 // A C/C++ application needs no wizard: the run keeps its context and writes no files, and the

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <unistd.h>
+
 #include "generator/engine/GeneratorApp.h"
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/RunReGenSheet.h"
@@ -220,6 +222,30 @@ TEST_F(ReGeneration, AFileThatCannotBeWrittenFailsTheEditAndChangesNoFile) {
         EXPECT_EQ(ReadFile(root + "/proj/proj.pgs"), setup);
         EXPECT_EQ(ui.PendingBoxAnswers(), 0u);
     }
+}
+
+// A write that fails after the checks (the setup file, the last of the three, cannot take its
+// place: a folder stands where its new text is put first) puts back the I/O file and the stack file
+// written before it, and names the file.
+TEST_F(ReGeneration, AWriteThatFailsLatePutsBackTheFilesWrittenBeforeIt) {
+    namespace fs = std::filesystem;
+    WriteFile(Io(), "mine");
+    const std::string setup = ReadFile(root + "/proj/proj.pgs");
+    std::string summary;
+    EditBoth(ui, "H'2000", "0x800", &summary);
+    ASSERT_EQ(Body(), 0);
+    const std::string beside = root + "/proj/proj.pgs.~" + std::to_string(getpid());
+    fs::create_directory(beside);
+    ui.AnswerBox(IDYES);
+    EXPECT_EQ(ReGenerateBody(*GetGeneratorContext()), 1);
+    ASSERT_FALSE(ui.Boxes().empty());
+    EXPECT_EQ(ui.Boxes().back().text, "An error occurred when a file was generated.\nCheck the system environment.\n"
+                                      "File \"" + Win("/proj/proj.pgs") +
+                                      "\"\nIt could not be written: nothing in the project was changed.");
+    fs::remove(beside);
+    EXPECT_EQ(ReadFile(Io()), "mine");
+    EXPECT_EQ(ReadFile(root + "/proj/stacksct.src"), stackFile);
+    EXPECT_EQ(ReadFile(root + "/proj/proj.pgs"), setup);
 }
 
 // A run that ends after the summary was cancelled (a script with nothing more to answer takes the

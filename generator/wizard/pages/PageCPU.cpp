@@ -34,40 +34,6 @@ enum : UINT {
 };
 
 
-// The operating-mode entries of the Vorta series for a makefile import, in table order.
-struct OperatingModeEntry {
-    const char* series;
-    const char* text;
-};
-const OperatingModeEntry kOperatingModes[] = {
-    {"V1", "Vorta/V1"},
-    {"KQ-7", "VortaS/KQ-7 Normal"},
-    {"KQ-7", "VortaS/KQ-7 Advanced 1M byte"},
-    {"KQ-7", "VortaS/KQ-7 Advanced 16M byte"},
-    {"KQ-7", "VortaS/KQ-7 Advanced 256M byte"},
-    {"KQ-7", "VortaS/KQ-7 Advanced 4G byte"},
-    {"KQ-7", "VortaS/KQ-7 Middle 16M byte"},
-    {"KQ-7", "VortaS/KQ-7 Middle 4G byte"},
-    {"KQ-7", "VortaS/KQ-7 Maximum 16M byte"},
-    {"KQ-7", "VortaS/KQ-7 Maximum 4G byte"},
-    {"WJ2", "Vorta/WJ2"},
-    {"V2", "Vorta/V2 Normal"},
-    {"V2", "Vorta/V2 Advanced 16M byte"},
-    {"V2", "Vorta/V2 Advanced 4G byte"},
-    {"V3", "Vorta/V3 Normal"},
-    {"V3", "Vorta/V3 Advanced 16M byte"},
-    {"V3", "Vorta/V3 Advanced 4G byte"},
-    {"V4", "Vorta/V4 Normal"},
-    {"V4", "Vorta/V4 Advanced 16M byte"},
-    {"V4", "Vorta/V4 Advanced 4G byte"},
-    {"V5", "Vorta/V5 Normal"},
-    {"V5", "Vorta/V5 Advanced 16M byte"},
-    {"V5", "Vorta/V5 Advanced 4G byte"},
-    {"V6", "Vorta/V6 Normal"},
-    {"V6", "Vorta/V6 Advanced 16M byte"},
-    {"V6", "Vorta/V6 Advanced 4G byte"},
-};
-
 const char* const kModeWords[] = {"Normal", "Advanced", "Middle", "Maximum"};
 const char* const kSpaceWords[] = {"1M byte", "16M byte", "256M byte", "4G byte"};
 static_assert(CountOf(kModeWords) == CountOf(kSpaceWords), "one walk reads both word lists");
@@ -77,6 +43,37 @@ bool IsTypeListLocked(int projectKind) {
 }
 
 } // namespace
+
+// Entry i names the CPU of code row i: the first series in its nine modes in the rows' order, the
+// two cores, then the other series with a mode (or none) for each of their rows.
+const OperatingModeEntry kOperatingModes[26] = {
+    {"V1", "Vorta/V1 Maximum 4G byte"},
+    {"V1", "Vorta/V1 Maximum 256M byte"},
+    {"V1", "Vorta/V1 Advanced 4G byte"},
+    {"V1", "Vorta/V1 Advanced 256M byte"},
+    {"V1", "Vorta/V1 Advanced 16M byte"},
+    {"V1", "Vorta/V1 Advanced 1M byte"},
+    {"V1", "Vorta/V1 Middle 16M byte"},
+    {"V1", "Vorta/V1 Middle 1M byte"},
+    {"V1", "Vorta/V1 Normal"},
+    {"KQ-7", "VortaS/KQ-7"},
+    {"WJ2", "Vorta/WJ2"},
+    {"V2", "Vorta/V2 Normal"},
+    {"V2", "Vorta/V2 Advanced 16M byte"},
+    {"V2", "Vorta/V2 Advanced 4G byte"},
+    {"V2", "Vorta/V2 Maximum 16M byte"},
+    {"V2", "Vorta/V2 Maximum 4G byte"},
+    {"V3", "Vorta/V3 Normal"},
+    {"V3", "Vorta/V3 Advanced 16M byte"},
+    {"V3", "Vorta/V3 Advanced 4G byte"},
+    {"V3", "Vorta/V3 Maximum 16M byte"},
+    {"V3", "Vorta/V3 Maximum 4G byte"},
+    {"V4", "Vorta/V4 Normal"},
+    {"V4", "Vorta/V4 Advanced 16M byte"},
+    {"V4", "Vorta/V4 Advanced 4G byte"},
+    {"V5", "Vorta/V5"},
+    {"V6", "Vorta/V6"},
+};
 
 BEGIN_MESSAGE_MAP(CPageCPU, CPropertyPage)
 ON_LBN_SELCHANGE(IDC_SERIES, OnSeriesChange)
@@ -248,31 +245,12 @@ void CPageCPU::FillOperatingModes(const CString& name) {
     }
 }
 
-int CPageCPU::ImportedCpuRow(const CString& series, const CString& entry) const {
-    // The CPU table's own code for the series in the mode (and, outside the normal mode, the address
-    // width) chosen: the row whose options and SBR base are that mode's. Where the table has no code
-    // of that width, the entry's own row serves when it is the series', else the mode's code.
-    static const char* const kLetters[] = {"N", "A", "M", "X"};
-    static const char* const kWidths[] = {":20", ":24", ":28", ":32"};
-    const CProjectSettings& settings = m_sheet->Settings();
-    const int mode = settings.m_operatingMode, space = settings.m_addressSpace;
-    auto find = [](const CString& code) {
-        for (int i = 0; i < CCpuOptionValue::GetCpuCodeCount(); ++i)
-            if (code == CCpuOptionValue::GetCpuCodeName(i)) return i;
-        return -1;
-    };
-    const CString code = mode >= 0 && mode < CountOf(kLetters) ? "Vorta" + series + kLetters[mode] : CString();
-    const bool wide = mode != 0 && space >= 0 && space < CountOf(kWidths);
-    if (!code.IsEmpty() && (mode == 0 || wide))
-        if (const int row = find(mode == 0 ? code : code + kWidths[space]); row >= 0) return row;
-    // The entry's place in the whole operating-mode table, not in the list, which holds only what the
-    // installed data can make.
-    int listed = -1;
+int CPageCPU::ImportedCpuRow(const CString& entry) {
+    // The entry's place in the whole operating-mode table, not in the list, which holds only what
+    // the installed data can make.
     for (int i = 0; i < CountOf(kOperatingModes); ++i)
-        if (entry == kOperatingModes[i].text) listed = i;
-    if (listed >= 0 && CCpuOptionValue::GetCpuCodeName(listed).Find("Vorta" + series) == 0) return listed;
-    if (const int row = code.IsEmpty() ? -1 : find(code); row >= 0) return row;
-    return listed;
+        if (entry == kOperatingModes[i].text) return i;
+    return -1;
 }
 
 CString CPageCPU::ShownEntry() {
@@ -337,14 +315,17 @@ void CPageCPU::ShowCpuTypes(int index) {
             const CString type = record->types.GetNext(pos);
             if (mode < 0 || DefinesMode(name, type, mode)) list.Add(type);
         }
-        FillCpuTypeList(*types, list);
+        // "Other" takes the series' own definition, which must make the entry's mode too.
+        CString other;
+        other.LoadString(IDS_OTHER);
+        FillCpuTypeList(*types, list, mode < 0 || DefinesMode(name, other, mode));
         break;
     }
     UpdateEmptyListBox(types);
 }
 
 // Adds to the list ShowCpuTypes has emptied.
-void CPageCPU::FillCpuTypeList(CListBox& list, const CStringArray& types) {
+void CPageCPU::FillCpuTypeList(CListBox& list, const CStringArray& types, bool withOther) {
     CString other;
     if (!other.LoadString(IDS_OTHER)) {
         AfxMessageBox(IDS_INTERNAL_ERROR, MB_OK);
@@ -352,7 +333,7 @@ void CPageCPU::FillCpuTypeList(CListBox& list, const CStringArray& types) {
     }
     for (int i = 0; i < types.GetSize(); ++i)
         if (types[i] != other) list.AddString(types[i]);
-    list.AddString(other);
+    if (withOther) list.AddString(other);
 }
 
 void CPageCPU::ShowNoToolchainData() {
@@ -363,10 +344,18 @@ void CPageCPU::ShowNoToolchainData() {
 }
 
 void CPageCPU::OnSeriesChange() {
-    CString before, after;
-    GetSeriesText(m_seriesIndex, before);
+    // An import's entries of one series differ in their mode, which decides the types offered: the
+    // type list follows the entry, not only the series.
+    auto chosen = [this] {
+        CString text;
+        GetSeriesText(m_seriesIndex, text);
+        CString entry;
+        if (IsImport() && m_seriesIndex >= 0 && SeriesList()) SeriesList()->GetText(m_seriesIndex, entry);
+        return text + "\n" + entry;
+    };
+    const CString before = chosen();
     ReadSeriesSelection();
-    GetSeriesText(m_seriesIndex, after);
+    const CString after = chosen();
     if (before != after) {
         ShowCpuTypes(m_seriesIndex);
         if (!IsTypeListLocked(m_sheet->Settings().m_projectKind)) TypeList()->SetCurSel(0);
@@ -641,7 +630,7 @@ bool CPageCPU::ApplyImportedCpu() {
             if (entry.Find(kModeWords[i]) != -1) settings.m_operatingMode = model.m_operatingMode = i;
             if (entry.Find(kSpaceWords[i]) != -1) settings.m_addressSpace = model.m_addressSize = i;
         }
-        const int row = ImportedCpuRow(name, entry);
+        const int row = ImportedCpuRow(entry);
         if (row < 0) return false;
         for (int i = 0; i < settings.m_optionSets.GetSize(); ++i)
             if (!settings.OptionSetsAreLists()) static_cast<CCompilerOptionSet*>(settings.m_optionSets[i])->m_codeIndex = row;

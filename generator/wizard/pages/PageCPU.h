@@ -4,6 +4,15 @@
 #include "platform/afx/Coll.h"
 #include "platform/afx/Controls.h"
 
+// The operating-mode entries a Vorta makefile import offers, in the order of the CPU code table:
+// entry i names the CPU of code row i, so that an imported CPU selects its entry and a chosen entry
+// gives the option sets its row.
+struct OperatingModeEntry {
+    const char* series;
+    const char* text;
+};
+extern const OperatingModeEntry kOperatingModes[26];
+
 class CPageCPU : public CWizardPage {
 public:
     enum { IDD = 135 };
@@ -45,13 +54,14 @@ private:
     // installed data defines a CPU type of the series for that mode (a definition with the mode's
     // letter, or for the normal mode one without a letter), so that only what can be made is offered.
     static int ModeOfEntry(const CString& entry);
-    // The CPU table row an import's option sets take for the series and entry chosen.
-    int ImportedCpuRow(const CString& series, const CString& entry) const;
+    // The CPU code row an import's option sets take for the entry chosen; -1 for none.
+    static int ImportedCpuRow(const CString& entry);
     // The series list's chosen entry as shown; empty when none is chosen.
     CString ShownEntry();
     bool DefinesMode(const CString& series, const CString& type, int mode);
     void ShowCpuTypes(int index);
-    void FillCpuTypeList(CListBox& list, const CStringArray& types);
+    // Every type but "Other", then "Other" (where `withOther`) as the last entry.
+    void FillCpuTypeList(CListBox& list, const CStringArray& types, bool withOther = true);
     void ShowNoToolchainData();
     void ReadSeriesSelection();
     void StoreSeriesIndex();

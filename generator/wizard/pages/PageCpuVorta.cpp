@@ -1,5 +1,7 @@
 #include "generator/wizard/pages/PageCpuVorta.h"
 
+#include <algorithm>
+
 #include "generator/engine/CompilerOptionSet.h"
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorMessage.h"
@@ -54,6 +56,11 @@ ON_EN_CHANGE(CPageCpuVorta::IDC_SBR_ADDRESS, OnChangeSbrAddress)
 ON_MESSAGE(CPageCpuVorta::WM_REACTIVATE, OnReactivate)
 ON_MESSAGE(CPageCpuVorta::WM_RECHECK, OnRecheck)
 END_MESSAGE_MAP()
+
+int CPageCpuVorta::ShownFlags() const {
+    // A list whose texts did not all load shows the first flags only; the others change nothing.
+    return std::min(kFlagCount, m_flags.GetCount());
+}
 
 void CPageCpuVorta::DoDataExchange(CDataExchange* dx) {
     DDX_Control(dx, IDC_FLAGS, m_flags);
@@ -154,7 +161,7 @@ BOOL CPageCpuVorta::OnSetActive() {
         list->SetCurSel(foldedMultiply);
     if (auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_STACK))) list->SetCurSel(foldedStack);
     if (auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_SBR))) list->SetCurSel(foldedSbr);
-    for (int item = 0; item < kFlagCount && item < m_flags.GetCount(); ++item)
+    for (int item = 0; item < ShownFlags(); ++item)
         m_flags.SetCheck(item, foldedFlags[item]);
     m_sbrText = foldedText;
     m_textIsDigits = false;
@@ -286,7 +293,7 @@ BOOL CPageCpuVorta::OnKillActive() {
     int sbr = selection(IDC_SBR);
     int states[kFlagCount];
     for (int item = 0; item < kFlagCount; ++item)
-        states[item] = item < m_flags.GetCount() ? m_flags.GetCheck(item) : kMixedCheck;
+        states[item] = item < ShownFlags() ? m_flags.GetCheck(item) : kMixedCheck;
 
     // A corrected text shows the checked hexadecimal digits; a text typed without a prefix is decimal.
     CString normalised = "H'" + (m_textIsDigits ? m_sbrText : HexDigitsOf(m_sbrText));

@@ -53,6 +53,8 @@ private:
     bool CheckAllSbrAddresses();
     void FillMultiplyDivide(int core);
     CString RangeCode() const;
+    // How many of the flags the check list shows (the first ones).
+    int ShownFlags() const;
 
     std::vector<int> m_cpuRows;
     std::vector<int> m_projectCores;

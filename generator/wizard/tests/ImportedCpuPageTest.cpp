@@ -3,13 +3,16 @@
 // whether Finish is offered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "generator/engine/CompilerOptionSet.h"
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/OptionList.h"
+#include "generator/engine/OptionVocabulary.h"
 #include "generator/engine/ToolchainSelection.h"
+#include "generator/wizard/pages/PageCPU.h"
 #include "generator/wizard/tests/SheetFixture.h"
 #include "generator/wizard/tests/SheetUiTest.h"
 
@@ -116,6 +119,56 @@ protected:
     sxtest::BlankPage first;
 };
 
+// The operating-mode table an import offers and the CPU code table its option sets are written with
+// describe the same CPUs row for row: entry i names the series of code row i, and where the row's
+// code carries a mode letter and an address width the entry names that mode and address space; a
+// series whose CPUs have operating modes names one in each entry, another names none.
+TEST(OperatingModeCensus, EachEntryNamesTheCpuOfItsCodeRow) {
+    ASSERT_EQ(CountOf(kOperatingModes), CCpuOptionValue::GetCpuCodeCount());
+    // The moded series: the first, fourth, fifth and sixth names of the series table.
+    const std::vector<std::string> moded = {kVortaSeriesNames[0], kVortaSeriesNames[3], kVortaSeriesNames[4],
+                                            kVortaSeriesNames[5]};
+    auto findWord = [](const std::string& text, const char* const (&words)[4]) {
+        for (int i = 0; i < 4; ++i)
+            if (text.find(std::string(" ") + words[i]) != std::string::npos) return i;
+        return -1;
+    };
+    for (int row = 0; row < CountOf(kOperatingModes); ++row) {
+        const std::string series = kOperatingModes[row].series, text = kOperatingModes[row].text;
+        const std::string code = CCpuOptionValue::GetCpuCodeName(row).GetString();
+        SCOPED_TRACE(std::to_string(row) + " " + text + " / " + code);
+        // The entry names its series the way the page reads it back.
+        const std::string word = text.substr(0, text.find(' '));
+        EXPECT_EQ(word.substr(word.find('/') + 1), series);
+        std::string core = series;
+        core.erase(std::remove(core.begin(), core.end(), '-'), core.end());
+        std::string rest;
+        if (code.rfind("Vorta" + series, 0) == 0) {
+            rest = code.substr(5 + series.size());
+        } else {
+            EXPECT_EQ(code, core); // a core code
+        }
+        const int mode = findWord(text, kOperatingModeNames), space = findWord(text, kAddressSpaceNames);
+        const bool hasModes = std::find(moded.begin(), moded.end(), series) != moded.end();
+        EXPECT_EQ(mode >= 0, hasModes);
+        EXPECT_EQ(space >= 0, mode > 0);
+        if (!rest.empty() && std::string("NAMX").find(rest[0]) != std::string::npos) {
+            ASSERT_GE(mode, 0);
+            EXPECT_EQ(rest.substr(0, 1), kOperatingModeLetters[mode]);
+            // A code that names its width (the first series') names the entry's.
+            if (rest.size() > 1 || mode == 0) {
+                EXPECT_EQ(rest.substr(1), mode == 0 ? "" : kAddressWidths[space]);
+            }
+        }
+    }
+    // As many entries for each series as code rows.
+    for (const char* series : kVortaSeriesNames) {
+        const int entries = static_cast<int>(std::count_if(std::begin(kOperatingModes), std::end(kOperatingModes),
+                                                           [&](const OperatingModeEntry& e) { return e.series == std::string(series); }));
+        EXPECT_GT(entries, 0) << series;
+    }
+}
+
 // Only the sets of kinds 0, 3 and 4 name the CPU; the others do not stand in the way of a choice.
 TEST_F(ImportedCpuPage, TheSeriesTheCpuNamingSetsAgreeOnIsChosen) {
     const struct {
@@ -128,9 +181,12 @@ TEST_F(ImportedCpuPage, TheSeriesTheCpuNamingSetsAgreeOnIsChosen) {
         {FamilyKalyx, {{3, 5, ""}, {4, 1, ""}}, ""},
         // The place after the last Kalyx CPU names none.
         {FamilyKalyx, {{3, 12, ""}}, ""},
-        {FamilyVorta, {{3, 0, ""}, {1, 11, ""}, {5, 11, ""}}, "Vorta/V1"},
-        {FamilyVorta, {{0, 0, ""}, {4, 0, ""}, {2, 11, ""}}, "Vorta/V1"},
-        {FamilyVorta, {{0, 0, ""}, {4, 11, ""}}, ""},
+        // Row 8 is the first series in the normal mode, which its plain definition makes.
+        {FamilyVorta, {{3, 8, ""}, {1, 11, ""}, {5, 11, ""}}, "Vorta/V1 Normal"},
+        {FamilyVorta, {{0, 8, ""}, {4, 8, ""}, {2, 11, ""}}, "Vorta/V1 Normal"},
+        {FamilyVorta, {{0, 8, ""}, {4, 11, ""}}, ""},
+        // Row 0 is its maximum mode, which no definition makes.
+        {FamilyVorta, {{3, 0, ""}}, ""},
         // The place after the last operating mode names none either.
         {FamilyVorta, {{3, 26, ""}}, ""},
     };
@@ -215,10 +271,12 @@ TEST_F(ImportedCpuPage, TheSetsSbrValuesMustAgreeForFinish) {
         {{{1, 0, "1200"}, {3, 0, ""}}, false, "H'0"},
     };
     Install(FamilyVorta, {"V1"});
+    // A definition of the maximum mode: row 0's entry is offered.
+    platform::testing::WriteFile(root + "/Profile/V1TX.pgd", "");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address + " " + std::to_string(c.sets.size()));
         Open(FamilyVorta, c.sets, [&](CGeneratorSheet& s, DialogActor& d) {
-            EXPECT_EQ(Chosen(d), "Vorta/V1");
+            EXPECT_EQ(Chosen(d), "Vorta/V1 Maximum 4G byte");
             EXPECT_TRUE(d.Enabled(CGeneratorSheet::IDC_NEXT));
             EXPECT_EQ(d.Enabled(CGeneratorSheet::IDC_FINISH), c.finish);
             const CProjectSettings& settings = s.Settings();

@@ -454,6 +454,38 @@ TEST_F(OptionPages, ImportFoldsTheSetsAndLeavesMixedValuesAlone) {
     EXPECT_EQ(Settings().m_sbrAddress, "H'FF00");
 }
 
+// A flag list shorter than the page's flags (its texts did not all load) shows the first flags, and
+// the flags it does not show keep what the sets and the project hold, shown again or not.
+TEST_F(OptionPages, AShortFlagListKeepsTheFlagsItDoesNotShow) {
+    CCompilerOptionSet* set = AddSet(0, 0, "FF00");
+    set->m_exceptions = 1; // item 4, shown
+    set->m_bitOrder = 1;   // item 6 and 7, not shown
+    set->m_packing = 1;
+    CGeneratorSheet& s = Make(FamilyVorta, ImportPage, 7, 0);
+    Settings().m_optionFlags[6] = Settings().m_optionFlags[7] = 1;
+    ui.OnDialog([&](DialogActor& d) {
+        Enter(s);
+        SendMessageA(d.Find(1313), LB_DELETESTRING, 7, 0);
+        SendMessageA(d.Find(1313), LB_DELETESTRING, 6, 0);
+        // Shown again over the short list: the items it has show the sets' flags.
+        s.GetActivePage()->SendMessage(CPageCpuVorta::WM_REACTIVATE);
+        ASSERT_EQ(static_cast<CListBox*>(d.Control(1313))->GetCount(), 6);
+        EXPECT_EQ(ItemCheck(d, 1313, 4), 1);
+        EXPECT_EQ(ItemCheck(d, 1313, 5), 0);
+        d.CheckItem(1313, 5, true);
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        EXPECT_EQ(s.GetActivePage(), &blank);
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_EQ(set->m_exceptions, 1);
+    EXPECT_EQ(set->m_rtti, 1);
+    EXPECT_EQ(set->m_bitOrder, 1);
+    EXPECT_EQ(set->m_packing, 1);
+    for (int item : {5, 6, 7})
+        EXPECT_EQ(Settings().m_optionFlags[item], 1) << item;
+}
+
 TEST_F(OptionPages, ImportChecksTheCustomSbrAddress) {
     const struct {
         const char* typed;

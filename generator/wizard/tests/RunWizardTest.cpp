@@ -257,8 +257,9 @@ TEST_F(RunWizard, AnImportedCpuIndexSelectsItsSeriesEntry) {
         const char* secondCpu;
         int selected; // the series list's entry, -1 for none
         const char* text;
-    } cases[] = {{"VortaV1X:32", "VortaV1X:32", 0, "Vorta/V1"},
-                 {"VortaV2N", "VortaV2N", 1, "Vorta/V2 Normal"},
+    } cases[] = {{"VortaV1X:32", "VortaV1X:32", 0, "Vorta/V1 Maximum 4G byte"},
+                 {"VortaV1A:24", "VortaV1A:24", 4, "Vorta/V1 Advanced 16M byte"},
+                 {"VortaV2N", "VortaV2N", 7, "Vorta/V2 Normal"},
                  {"VortaV3N", "VortaV3N", -1, ""},
                  {"VortaV1X:32", "VortaV2N", -1, ""}};
     for (const auto& c : cases) {
@@ -288,9 +289,10 @@ TEST_F(RunWizard, AnImportedCpuIndexSelectsItsSeriesEntry) {
     }
 }
 
-// With a KQ-7 definition installed that names no operating mode, the KQ-7 is offered in the normal
-// mode alone: the entry the imported CPU's row names (a mode of the KQ-7 no definition makes) is not
-// offered, and nothing is chosen for the user.
+// The entries offered are those the installed data makes: the first series' modes that have a
+// definition, the KQ-7 (which has no operating modes) once a definition of it is installed. The
+// entry the imported CPU's row names (the first series' middle mode, which no definition makes) is
+// not offered, and nothing is chosen for the user.
 TEST_F(RunWizard, AnImportedEntryNoDefinitionMakesIsNotOffered) {
     toolchainFolder = platform::ToWindowsPath(platform::testing::BinDir() + "/toolchains/vorta");
     std::string copy = platform::testing::MakeTempDir("kq7");
@@ -298,7 +300,7 @@ TEST_F(RunWizard, AnImportedEntryNoDefinitionMakesIsNotOffered) {
     platform::testing::WriteFile(copy + "/Taldrek/Vorta/Profile/KQ-7/KQ7-1X.pgd", "[CPU Type Data]\r\n");
     generatorFolder = platform::ToWindowsPath(copy);
     GetGeneratorApp().SetGeneratorFolder(generatorFolder.c_str());
-    AnswerMakefile("a.c|vtcc [S|CPU|VortaV1N]\n");
+    AnswerMakefile("a.c|vtcc [S|CPU|VortaV1M:24]\n");
     ui.OnDialog([&](DialogActor& d) {
         CGeneratorSheet& sheet = SheetOf(d);
         d.Click(1064).Check(6007, 1).Click(CGeneratorSheet::IDC_NEXT);
@@ -309,7 +311,10 @@ TEST_F(RunWizard, AnImportedEntryNoDefinitionMakesIsNotOffered) {
             SendMessageA(d.Find(1060), LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
             shown.push_back(text);
         }
-        EXPECT_EQ(shown, (std::vector<std::string>{"Vorta/V1", "VortaS/KQ-7 Normal", "Vorta/V2 Normal"}));
+        EXPECT_EQ(shown, (std::vector<std::string>{"Vorta/V1 Maximum 4G byte", "Vorta/V1 Maximum 256M byte",
+                                                   "Vorta/V1 Advanced 4G byte", "Vorta/V1 Advanced 256M byte",
+                                                   "Vorta/V1 Advanced 16M byte", "Vorta/V1 Advanced 1M byte",
+                                                   "Vorta/V1 Normal", "VortaS/KQ-7", "Vorta/V2 Normal"}));
         EXPECT_EQ(SendMessageA(d.Find(1060), LB_GETCURSEL, 0, 0), -1);
         EXPECT_FALSE(d.Enabled(CGeneratorSheet::IDC_NEXT));
         d.Click(IDCANCEL);
@@ -337,7 +342,8 @@ TEST_F(RunWizard, AnImportedCpuEntryGivesTheSeriesModeAndSpace) {
     AnswerMakefile("a.c|vtcc [S|CPU|VortaV2N]\n");
     ui.OnDialog([&](DialogActor& d) {
         d.Click(1064).Check(6007, 1).Click(CGeneratorSheet::IDC_NEXT);
-        EXPECT_EQ(entries(d), (std::vector<std::string>{"Vorta/V1", "Vorta/V2 Normal"}));
+        EXPECT_EQ(entries(d).back(), "Vorta/V2 Normal");
+        EXPECT_EQ(entries(d).size(), 8u); // the first series in seven modes, the V2 in one
         d.Click(IDCANCEL);
     });
     EXPECT_EQ(Run("VortaS,Vorta/300", "Taldrek VortaS,Vorta/300 Standard Toolchain", "6.2.0", "Import Makefile"), -1);

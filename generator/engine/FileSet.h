@@ -1,0 +1,42 @@
+#pragma once
+// The files one run of the generator writes, all of them or none: a new project's and an edit's
+// alike. Each file is named before any is written and checked (a file the run can write, or one it
+// may make), what each holds is kept, and a run that fails half-way puts every one back.
+#include <string>
+#include <vector>
+
+#include "platform/afx/String.h"
+
+class CFileSet {
+public:
+    // Adds `path` once. A file that is not there is made only where `mayBeMade`; `source` (when
+    // given) is the file it is copied from, which must be there to be read.
+    void Add(const CString& path, bool mayBeMade = true, const CString& source = CString());
+    bool Holds(const CString& path) const;
+    // Checks every file in the order added and keeps what each holds. The first one that cannot be
+    // written is named in one box with its cause (nothing is written), and the answer is false.
+    bool Check();
+    // Every file as it was before the run: a file the run made is removed, one it changed gets what
+    // it held again.
+    void PutBack() const;
+
+private:
+    struct File {
+        CString path, source;
+        bool mayBeMade = true;
+        bool existed = false;
+        std::string before;
+    };
+    std::vector<File> m_files;
+};
+
+// Why `path` cannot take a write; empty when it can. A file that is not there is made only where
+// `mayBeMade`.
+CString UnwritableCause(const CString& path, bool mayBeMade);
+// The one box that names a file the run could not write and why: nothing was changed. Answers 1.
+int RefuseFile(const CString& path, const CString& cause);
+// The whole of a file as it lies on disk; false when it cannot be read (or is too big for a text).
+bool ReadWholeFile(const CString& path, std::string& bytes);
+// Replaces the whole of a file with `bytes` or `text` (as WriteFileWhole); false when it cannot.
+bool WriteBytes(const CString& path, const std::string& bytes);
+bool WriteTextWhole(const CString& path, const CString& text, UINT shareMode);
