@@ -33,6 +33,13 @@ inline std::vector<unsigned> ModelSeeds(const char* seedVariable, const char* co
     return seeds;
 }
 
+// Said on standard error as a sequence starts: a run ended from outside (the test's time limit, a
+// crash) still names the sequence it was in and how to replay it.
+inline void SaySequenceStarts(const char* seedVariable, unsigned seed) {
+    std::fprintf(stderr, "sequence %s=%u starts\n", seedVariable, seed);
+    std::fflush(stderr);
+}
+
 // Each seed's sequence on the fake clock (the link's boot and reset waits pass as soon as every
 // thread waits: a connect costs what its exchanges cost); `sequence` answers what failed, or
 // nothing. The first failure ends the test with the variable that replays it.
@@ -41,6 +48,7 @@ inline void RunSequences(const char* seedVariable, const char* countVariable, un
     setenv("ZOR_STOP_WAIT_MS", "3000", 0);
     for (unsigned seed : ModelSeeds(seedVariable, countVariable, ci)) {
         platform::ScopedFakeClock clock;
+        SaySequenceStarts(seedVariable, seed);
         const std::string failed = sequence(seed);
         // Said at once as well: a failure stays in the output whatever ends the test after it.
         if (!failed.empty()) std::fprintf(stderr, "%s\nreplay with %s=%u\n", failed.c_str(), seedVariable, seed);
