@@ -33,6 +33,8 @@ inline std::vector<unsigned> ModelSeeds(const char* seedVariable, const char* co
     else
         for (unsigned s = 1; s <= EnvNumber(countVariable, ci); ++s)
             if ((s - 1) % pieces == piece % pieces) seeds.push_back(s);
+    // A split that left a piece nothing would pass having run nothing.
+    EXPECT_FALSE(seeds.empty()) << "no sequence to run: more pieces than sequences";
     return seeds;
 }
 
