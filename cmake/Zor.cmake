@@ -117,8 +117,8 @@ std::string FakeDriverDir() { return "@CMAKE_BINARY_DIR@/tests/fakedrivers"; }
     target_sources(${name}_tests PRIVATE ${paths})
     set_source_files_properties(${paths} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     # A hang fails within four minutes instead of holding the whole run; a loaded machine (four
-    # entries at once on two cores, beside other builds) still leaves each entry room: the entries
-    # are cut so that each takes a few seconds to about fifteen on two quiet cores.
+    # entries at once beside other builds) still leaves each entry room: it was seen to stretch an
+    # entry fifteen-fold, so the entries are cut to take under about eight seconds on quiet cores.
     # With no times of an earlier run (a clean clone), the test run starts the long suites run alone
     # first, then the shards, so that no long entry is left to run by itself at the end.
     set(rest "")
