@@ -67,7 +67,9 @@ endfunction()
 # SHARDS splits a long test program into n runs of its tests side by side, each held to the limit.
 # ALONE names long test suites that run as entries of their own (<name>_<suite>), outside the shards,
 # so that no shard draws one of them on top of its share; <suite>/<n> splits a suite of several tests
-# into n such entries (<name>_<suite>_<i>).
+# into n such entries (<name>_<suite>_<i>), and <suite>%<n> deals a seeded model's sequences out over n
+# such entries. A parameterised suite is named without its instantiation's prefix: the entry runs
+# every instantiation of it.
 function(zor_library name)
   cmake_parse_arguments(Z "PLATFORM" "SHARDS" "ALONE;DEPS;TEST_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -114,26 +116,40 @@ std::string FakeDriverDir() { return "@CMAKE_BINARY_DIR@/tests/fakedrivers"; }
 ]])
     target_sources(${name}_tests PRIVATE ${paths})
     set_source_files_properties(${paths} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-    # A hang fails within four minutes instead of holding the whole run; a loaded machine (two runs
-    # at once on two cores) still leaves each entry room.
+    # A hang fails within four minutes instead of holding the whole run; a loaded machine (four
+    # entries at once beside other builds) still leaves each entry room: it was seen to stretch an
+    # entry fifteen-fold, so the entries are cut to take under about eight seconds on quiet cores.
+    # With no times of an earlier run (a clean clone), the test run starts the long suites run alone
+    # first, then the shards, so that no long entry is left to run by itself at the end.
     set(rest "")
     foreach(alone ${Z_ALONE})
-      string(REPLACE "/" ";" parts "${alone}")
-      list(GET parts 0 suite)
-      list(LENGTH parts given)
-      if(given GREATER 1)
-        list(GET parts 1 pieces)
+      string(REGEX MATCH "^[A-Za-z0-9_]+" suite "${alone}")
+      # The suite's tests, and those of its instantiations (Prefix/<suite>) when it is parameterised.
+      set(tests "${suite}.*:*/${suite}.*")
+      if(alone MATCHES "/([0-9]+)$")
+        # Its tests dealt out over n entries.
+        set(pieces ${CMAKE_MATCH_1})
+        set(split "GTEST_TOTAL_SHARDS=${pieces};GTEST_SHARD_INDEX=")
+      elseif(alone MATCHES "%([0-9]+)$")
+        # A seeded model's sequences dealt out over n entries (host/tests/ModelSupport.h); each
+        # entry also runs the suite's other tests.
+        set(pieces ${CMAKE_MATCH_1})
+        set(split "ZOR_TEST_PIECES=${pieces};ZOR_TEST_PIECE=")
+      else()
+        set(pieces 0)
+      endif()
+      if(pieces GREATER 0)
         math(EXPR last "${pieces} - 1")
         foreach(i RANGE ${last})
           add_test(NAME ${name}_${suite}_${i} COMMAND ${name}_tests)
-          set_tests_properties(${name}_${suite}_${i} PROPERTIES TIMEOUT 240
-            ENVIRONMENT "GTEST_TOTAL_SHARDS=${pieces};GTEST_SHARD_INDEX=${i};GTEST_FILTER=${suite}.*")
+          set_tests_properties(${name}_${suite}_${i} PROPERTIES TIMEOUT 240 COST 2
+            ENVIRONMENT "${split}${i};GTEST_FILTER=${tests}")
         endforeach()
       else()
         add_test(NAME ${name}_${suite} COMMAND ${name}_tests)
-        set_tests_properties(${name}_${suite} PROPERTIES TIMEOUT 240 ENVIRONMENT "GTEST_FILTER=${suite}.*")
+        set_tests_properties(${name}_${suite} PROPERTIES TIMEOUT 240 COST 2 ENVIRONMENT "GTEST_FILTER=${tests}")
       endif()
-      string(APPEND rest ":${suite}.*")
+      string(APPEND rest ":${tests}")
     endforeach()
     if(rest)
       string(SUBSTRING "${rest}" 1 -1 rest)
@@ -143,7 +159,7 @@ std::string FakeDriverDir() { return "@CMAKE_BINARY_DIR@/tests/fakedrivers"; }
       math(EXPR last "${Z_SHARDS} - 1")
       foreach(i RANGE ${last})
         add_test(NAME ${name}_${i} COMMAND ${name}_tests)
-        set_tests_properties(${name}_${i} PROPERTIES TIMEOUT 240
+        set_tests_properties(${name}_${i} PROPERTIES TIMEOUT 240 COST 1
           ENVIRONMENT "GTEST_TOTAL_SHARDS=${Z_SHARDS};GTEST_SHARD_INDEX=${i};${rest}")
       endforeach()
     else()

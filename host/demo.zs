@@ -80,7 +80,11 @@ dialog next
 dialog finish
 write 0xFE00 0x12 0x34
 memory 0xFE00 2
+# Refusals say why: a byte out of range, a read that runs past the device's last address, and a
+# write into the memory the emulator keeps for itself.
 fails write 0x700 0x100
+fails memory 0xFFFE 4
+fails write 0xF000 0x11
 # The installation's demonstration program goes into the target as the IDE downloads it: a text
 # into RAM, its code into flash (written back into the chip when the download ends); then it is
 # shown back from target memory.
@@ -117,8 +121,10 @@ cmd bp 0x4004
 cmd bd
 cmd bc
 # A break condition typed into the command window: the next go stops at the same instruction, the
-# channels are listed, and the condition is cleared again.
+# channels are listed, and the condition is cleared again. A second channel at the same address is
+# refused, naming the channel that holds it.
 cmd bcs address 0x4004
+fails cmd bcs channel 2 address 0x4004
 go
 wait
 cmd bcd
@@ -177,8 +183,13 @@ disconnect
 # A board of the B1X-316, whose program flash lies at the top of a 24-bit address space (0xF00000 to
 # 0xFFFFFF): its demonstration program puts a text into RAM, its loop into the high flash and its
 # reset vector at 0xFFFFFC; both are shown back, and the program runs from its vector until it is
-# halted.
+# halted. A connect whose Emulator Setting chooses another device than the board's (the B1X-318) is
+# refused, naming both devices.
 board B1X-300 B1X-316
+fails connect
+dialog pick 1003 B1X-300
+dialog pick 1222 B1X-318
+dialog ok
 connect
 dialog pick 1003 B1X-300
 dialog pick 1222 B1X-316

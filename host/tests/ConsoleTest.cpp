@@ -714,6 +714,12 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
           "> fails board B1X-OLD B1X-001\nboard: B1X-OLD.cnf has the description format version 1.00, which is not "
           "supported\n",
           "> fails write 0x700 0x100\nwrite: invalid byte 0x100 (a byte is 0 to 0xFF)\n",
+          "> fails memory 0xFFFE 4\nReadMemory: 0x8004020B (0x0000FFFE-0x00010001 runs outside the device's memory",
+          "write: 0x0000F000 reaches memory the emulator keeps for itself, which takes no write\n",
+          "> fails cmd bcs channel 2 address 0x4004\nInvalid address\nchannel 1 already holds a condition at this "
+          "address\n",
+          "The emulator's board holds the B1X-316, while the Emulator Setting chose the B1X-318: choose the board's "
+          "device, or connect a board of the B1X-318.\n",
           "> fails break 0x4004\nAddBreakpoint: 0x80042001 (Not currently available): the program is running: halt "
           "first"})
         EXPECT_TRUE(Has(run.out, std::string(refusal))) << refusal << run.out;

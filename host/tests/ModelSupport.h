@@ -2,6 +2,7 @@
 // What the seeded model tests of zorhost's console share: the seeds a run takes (a fixed set in CI,
 // more, or one alone, by the environment), and a console on a simulated board whose lines are kept
 // so that a failing sequence can be replayed.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -22,14 +23,18 @@ inline unsigned EnvNumber(const char* name, unsigned fallback) {
 }
 
 // The seed that `seedVariable` names alone; else seeds 1 to the count `countVariable` names, or to
-// `ci` without it.
+// `ci` without it. A run split into ZOR_TEST_PIECES entries (cmake/Zor.cmake) takes every seed whose
+// turn is its ZOR_TEST_PIECE: the entries together take each seed once.
 inline std::vector<unsigned> ModelSeeds(const char* seedVariable, const char* countVariable, unsigned ci) {
     std::vector<unsigned> seeds;
+    const unsigned pieces = std::max(1u, EnvNumber("ZOR_TEST_PIECES", 1)), piece = EnvNumber("ZOR_TEST_PIECE", 0);
     if (const char* one = std::getenv(seedVariable); one && *one)
         seeds.push_back(unsigned(std::strtoul(one, nullptr, 0)));
     else
         for (unsigned s = 1; s <= EnvNumber(countVariable, ci); ++s)
-            seeds.push_back(s);
+            if ((s - 1) % pieces == piece % pieces) seeds.push_back(s);
+    // A split that left a piece nothing would pass having run nothing.
+    EXPECT_FALSE(seeds.empty()) << "no sequence to run: more pieces than sequences";
     return seeds;
 }
 

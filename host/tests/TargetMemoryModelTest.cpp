@@ -244,8 +244,6 @@ std::string Hex8(DWORD value) {
 
 class TargetMemoryModel : public ConsoleOnBoard {
 protected:
-    static constexpr size_t kParts = 3;
-    void RunPart(size_t part);
     // Runs the sequence of the seed; answers what went wrong with the lines that replay it, or "".
     std::string RunSequence(unsigned seed) {
         rng.seed(seed);
@@ -1066,29 +1064,16 @@ private:
     int files = 0;
 };
 
-// The CI's sequences in three parts, each an entry of its own (host/CMakeLists.txt), so that each
-// stays inside the entry's time limit on a loaded machine; part k runs every third seed from the k-th.
-void TargetMemoryModel::RunPart(size_t part) {
+TEST_F(TargetMemoryModel, MemoryHoldsWhatTheUserWroteAndDownloaded) {
     constexpr const char* kSeedVariable = "ZOR_MEMORY_MODEL_SEED";
-    const std::vector<unsigned> seeds = hosttest::ModelSeeds(kSeedVariable, "ZOR_MEMORY_MODEL_SEQUENCES", kCiSequences);
-    for (size_t i = part; i < seeds.size(); i += kParts) {
+    for (unsigned seed : hosttest::ModelSeeds(kSeedVariable, "ZOR_MEMORY_MODEL_SEQUENCES", kCiSequences)) {
         // The link's boot, reset and polling waits pass as soon as every thread waits: a connect
         // or a stop costs what its exchanges cost.
         platform::ScopedFakeClock clock;
-        hosttest::SaySequenceStarts(kSeedVariable, seeds[i]);
-        const std::string failed = RunSequence(seeds[i]);
-        ASSERT_EQ("", failed) << "replay with " << kSeedVariable << "=" << seeds[i];
+        hosttest::SaySequenceStarts(kSeedVariable, seed);
+        const std::string failed = RunSequence(seed);
+        ASSERT_EQ("", failed) << "replay with " << kSeedVariable << "=" << seed;
     }
-}
-
-TEST_F(TargetMemoryModel, MemoryHoldsWhatTheUserWroteAndDownloadedFirstPart) {
-    RunPart(0);
-}
-TEST_F(TargetMemoryModel, MemoryHoldsWhatTheUserWroteAndDownloadedSecondPart) {
-    RunPart(1);
-}
-TEST_F(TargetMemoryModel, MemoryHoldsWhatTheUserWroteAndDownloadedThirdPart) {
-    RunPart(2);
 }
 
 } // namespace

@@ -918,6 +918,7 @@ TEST_F(MemoryServerRoadsTest, ARefusedReadHandsBackErasedBytes) {
 // Inside a download bracket a copy's writes are gathered, not judged: a destination that runs past
 // the device is refused before the source is read, and nothing of it is gathered.
 TEST_F(MemoryServerRoadsTest, ACopyInsideADownloadIsJudgedBeforeItsWritesAreGathered) {
+    UseFlashWriteProgram(); // the bracket's end writes the flash back: answered, not timed out
     const Bytes ram(16, 0x5A);
     SetTargetBytes(0x600, ram);
     ASSERT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
@@ -933,6 +934,7 @@ TEST_F(MemoryServerRoadsTest, ACopyInsideADownloadIsJudgedBeforeItsWritesAreGath
 // A download that does not fit the device resets no CPU and sets no clock: those wait for the first
 // program that passed every test, and an accepted download has them once, before its first write.
 TEST_F(MemoryServerRoadsTest, ARefusedDownloadResetsNothingAndAnAcceptedOneResetsOnceFirst) {
+    UseFlashWriteProgram(); // the bracket's end writes the flash back: answered, not timed out
     DeviceDescription& d = TheDevice();
     d.useXinWhileDownload = 1;
     d.xinCount = 1;
