@@ -770,13 +770,22 @@ TEST_P(DescriptionCensus, EveryAreaTakesWhatTheDescriptionSaysAndRefusesTheRestW
                                               ":Emulator area", "flash past the program flash",
                                               "read-only memory of the board", "expansion's memory",
                                               "past the processor's program counter"};
-    // A refusal names its reason in the console's answer or in the box the target showed (the
-    // register window's road has only the box).
+    // A refusal names its reason in the console's answer, in the box the target showed (the
+    // register window's road has only the box) or in the IDE's output window (the Event column's).
     const auto refused = [&](const std::string& line) {
         const size_t boxes = ui.Boxes().size();
+        std::mutex hearing;
+        std::string heard;
+        session->ide.host.SetOutputEcho([&](const std::string& text) {
+            std::lock_guard<std::mutex> hold(hearing);
+            heard += text + "\n";
+        });
         std::string said = Line(line, host::Outcome::Failed);
+        session->ide.host.SetOutputEcho(nullptr);
         for (size_t i = boxes; i < ui.Boxes().size(); ++i)
             said += ui.Boxes()[i].text + "\n";
+        std::lock_guard<std::mutex> hold(hearing);
+        said += heard;
         bool named = false;
         for (const std::string& reason : reasons) named = named || Has(said, reason);
         EXPECT_TRUE(named) << line << "\n" << said;
@@ -810,12 +819,21 @@ TEST_P(DescriptionCensus, EveryAreaTakesWhatTheDescriptionSaysAndRefusesTheRestW
             refused("break " + at);
         }
         EXPECT_TRUE(Has(Line("break list"), "(empty)"));
+        // The command window's condition and the Event column's click in the disassembly ask one judge.
+        const std::string click = "column click disassembly " + at;
         if (takes.condition) {
             Line("cmd bcs address " + Hex(row.address));
             Line("cmd bcc");
+            // A click sets the condition and the next clears it (the margin column of the event
+            // devices answers with no marks).
+            Line(click);
+            EXPECT_TRUE(Has(Line("cmd bcd"), "Enable")) << "the click set no condition";
+            Line(click);
         } else {
             refused("cmd bcs address " + Hex(row.address));
+            refused(click);
         }
+        EXPECT_FALSE(Has(Line("cmd bcd"), "Enable")) << "a refused or cleared condition stands";
         const std::string pc = "registers PC " + at;
         if (takes.pc) {
             Line(pc);

@@ -64,7 +64,8 @@ TEST(MemoryDescriptionScript, TheFlashBlockPastTheProgramFlashIsReadButNeverWrit
 // breakpoint there: the firmware holds the bank the program runs in, where the download and the
 // break code go); the board's memory above the flash is written and read back, but no instruction
 // is fetched past 0xFFFFF: no breakpoint or PC there; the board's read-only end takes no write nor
-// breakpoint; a break condition goes into the chip's flash but not into the board's memory.
+// breakpoint; a break condition, typed or clicked in the Event column, goes into the chip's flash but
+// not into the board's memory.
 TEST(MemoryDescriptionScript, TheL64InTheMemoryExpansionDownloadsAndRunsAProgram) {
     const Device device{"B1X__L", "B1X-L64"};
     const Facts facts(device);
@@ -100,6 +101,8 @@ TEST(MemoryDescriptionScript, TheL64InTheMemoryExpansionDownloadsAndRunsAProgram
                       "fails break 0x7FF00\n"
                       "fails break 0x100000\n"
                       "fails registers PC 0x200000\n"
+                      "column click disassembly 0xC0000\n"
+                      "fails column click disassembly 0x10000\n"
                       "cmd bcs address 80000\n"
                       "fails cmd bcs address 200000\n"
                       "cmd bcd\n"
@@ -119,6 +122,12 @@ TEST(MemoryDescriptionScript, TheL64InTheMemoryExpansionDownloadsAndRunsAProgram
     EXPECT_TRUE(Has(AnswerTo(out, "fails break 0x7FF00"), "0x0007FF00 is read-only memory of the board")) << out;
     EXPECT_TRUE(Has(AnswerTo(out, "fails cmd bcs address 200000"), "0x00200000 is in the expansion's memory")) << out;
     EXPECT_TRUE(Has(AnswerTo(out, "cmd bcd"), "Address=H'00080000")) << out;
+    // The Event column's click asks the judge of the command window's conditions.
+    EXPECT_EQ("marks: enabled\n", AnswerTo(out, "column click disassembly 0xC0000")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "fails column click disassembly 0x10000"),
+                    "Invalid event address.\n0x00010000 is in the expansion's memory"))
+        << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "cmd bcd"), "Address=H'000c0000")) << out;
     EXPECT_FALSE(Has(out, "18:Invalid address")) << out;
     EXPECT_FALSE(Has(out, "break codes")) << out;
 }

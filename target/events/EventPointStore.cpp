@@ -20,7 +20,6 @@
 #include "frame/TargetExec.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/settings/DeviceDescription.h"
-#include "target/settings/MemoryExtension.h"
 #include "target/core/TargetPlatform.h"
 
 namespace {
@@ -41,19 +40,9 @@ int UsableChannels() {
     return std::min(BreakConditionChannels(), kStoredConditions);
 }
 
-// On a protocol type 2 device without the event controller an address in a memory-extension range
-// takes no event point.
-bool InMemoryExtension(DWORD address) {
-    if (TheDevice().protocolType != 2 || TheDevice().swti) return false;
-    const McuModeRecord& r = TheMcuModeRecord();
-    DWORD count = std::min<DWORD>(r.word[9], 8);
-    for (DWORD i = 0; i < count; ++i)
-        if (r.word[10 + i] <= address && address <= r.word[18 + i]) return true;
-    return false;
-}
-
 // A condition set from the Event column stops the program before an instruction: where the device
-// has none to fetch, the column's click is refused with the reason every road gives.
+// has none to fetch, or in the expansion's memory the channels do not watch, the column's click is
+// refused with the reason every road gives (the one judge of the command window's conditions too).
 bool RefusedForAColumn(DWORD address) {
     const std::string why = ConditionAddressRefusal(address);
     if (why.empty()) return false;
@@ -186,7 +175,7 @@ bool CEventPointStore::DeviceCarries(int channel, const StoredBreakCondition& r)
     const bool access = r.addressKind == 0;
     // A program-fetch condition needs memory an instruction is fetched from (no I/O register).
     const std::string refused = access ? EventAddressRefusal(r.address) : ConditionAddressRefusal(r.address);
-    if (!refused.empty() || InMemoryExtension(r.address)) return false;
+    if (!refused.empty()) return false;
     const bool dataOrDirection = (channel != 1 && (!r.dataDontCare || r.access != 0));
     if (access && TheDevice().protocolType != 1) return false;
     if (IsFourChannelDevice()) return (!access && !dataOrDirection) || channel == 2;
@@ -603,7 +592,6 @@ HRESULT CEventPointStore::EditCondition(int channel) {
 }
 
 HRESULT CEventPointStore::ToggleEventPoint(int channel, DWORD address, DWORD) {
-    if (InMemoryExtension(address)) return E_FAIL;
     const bool blocked = BreakConditionMode() != 0;
     CBreakConditionManager* manager = TheBreakConditionManager();
     HRESULT answer = S_OK;
@@ -625,7 +613,6 @@ HRESULT CEventPointStore::ToggleEventPoint(int channel, DWORD address, DWORD) {
 }
 
 HRESULT CEventPointStore::AddEventPoint(int channel, DWORD address, DWORD) {
-    if (InMemoryExtension(address)) return E_FAIL;
     CBreakConditionManager* manager = TheBreakConditionManager();
     if (BreakConditionMode() == 0 && manager && channel >= 0 && channel < kStoredConditions) {
         if (RefusedForAColumn(address)) return E_FAIL;

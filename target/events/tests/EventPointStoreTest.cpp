@@ -372,9 +372,12 @@ TEST_F(EventStoreTest, TogglingSetsAndRemovesAndTellsTheIde) {
 }
 
 TEST_F(EventStoreTest, RefusedAndBlockedToggles) {
-    // A memory-extension range of a protocol type 2 device without the event controller.
+    // A memory-extension range of a protocol type 2 device without the event controller, the
+    // expansion open.
     UseDevice(0, 2, 4);
+    TheDevice().memExtMode = 1;
     McuModeRecord& ranges = TheMcuModeRecord();
+    ranges.word[1] = 1;
     ranges.word[9] = 1;
     ranges.word[10] = 0x4000;
     ranges.word[18] = 0x4FFF;
