@@ -368,8 +368,8 @@ TEST(RunControlScript, AGoFromAnInstructionCarriedOutHereMeetsTheNextStop) {
 namespace runscript {
 
 // What a device's break hardware cannot stop the program for is refused with the reason, and
-// nothing is listed for it: an access condition on the B1X-104 (its break registers match program
-// fetches alone), and on the B1X-304 a program-fetch condition in the fourth channel beside the
+// nothing is listed for it: an access condition on the B1X-104 and the B1X-L64 (their break registers
+// match program fetches alone), and on the B1X-304 a program-fetch condition in the fourth channel beside the
 // data break point of the third, in either order (the unit serves one of the two).
 TEST(RunControlScript, ConditionsTheBreakHardwareCannotServeAreRefusedWithTheReason) {
     const Row b104{"B1X-100", "B1X-100", "B1X-104", 2};
@@ -377,13 +377,16 @@ TEST(RunControlScript, ConditionsTheBreakHardwareCannotServeAreRefusedWithTheRea
     ASSERT_STREQ("B1X-304", b304.device);
     const Facts f(Device{b304.group, b304.device});
     int status = -1;
-    std::string out = RunScript(ConnectTo(b104) + "fails cmd bcs channel 1 address 0x47F access\ncmd bcd\nquit\n",
-                                status, true);
-    ASSERT_EQ(0, status) << out;
-    EXPECT_TRUE(Has(AnswerTo(out, "fails cmd bcs channel 1 address 0x47F access"),
-                    "This device's break conditions stop only before an instruction (pcbefore).\n"))
-        << out;
-    EXPECT_FALSE(Has(AnswerTo(out, "cmd bcd"), "Enable")) << out;
+    std::string out;
+    for (const Row& row : {b104, kRows[4]}) {
+        SCOPED_TRACE(row.device);
+        out = RunScript(ConnectTo(row) + "fails cmd bcs channel 1 address 0x47F access\ncmd bcd\nquit\n", status, true);
+        ASSERT_EQ(0, status) << out;
+        EXPECT_TRUE(Has(AnswerTo(out, "fails cmd bcs channel 1 address 0x47F access"),
+                        "This device's break conditions stop only before an instruction (pcbefore).\n"))
+            << out;
+        EXPECT_FALSE(Has(AnswerTo(out, "cmd bcd"), "Enable")) << out;
+    }
     const std::string fourth = "cmd bcs channel 4 address " + f.At(kAfterCall);
     const std::string third = "cmd bcs channel 3 address 0x5FF access";
     out = RunScript(ConnectTo(b304) + third + "\nfails " + fourth + "\ncmd bcd\ncmd bcc channel 3\n" + fourth +
