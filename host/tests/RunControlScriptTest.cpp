@@ -368,8 +368,8 @@ TEST(RunControlScript, AGoFromAnInstructionCarriedOutHereMeetsTheNextStop) {
 namespace runscript {
 
 // What a device's break hardware cannot stop the program for is refused with the reason, and
-// nothing is listed for it: an access condition on the B1X-104 (its break registers match program
-// fetches alone), and on the B1X-304 a program-fetch condition in the fourth channel beside the
+// nothing is listed for it: an access condition on the B1X-104 and the B1X-L64 (their break registers
+// match program fetches alone), and on the B1X-304 a program-fetch condition in the fourth channel beside the
 // data break point of the third, in either order (the unit serves one of the two).
 TEST(RunControlScript, ConditionsTheBreakHardwareCannotServeAreRefusedWithTheReason) {
     const Row b104{"B1X-100", "B1X-100", "B1X-104", 2};
@@ -377,13 +377,16 @@ TEST(RunControlScript, ConditionsTheBreakHardwareCannotServeAreRefusedWithTheRea
     ASSERT_STREQ("B1X-304", b304.device);
     const Facts f(Device{b304.group, b304.device});
     int status = -1;
-    std::string out = RunScript(ConnectTo(b104) + "fails cmd bcs channel 1 address 0x47F access\ncmd bcd\nquit\n",
-                                status, true);
-    ASSERT_EQ(0, status) << out;
-    EXPECT_TRUE(Has(AnswerTo(out, "fails cmd bcs channel 1 address 0x47F access"),
-                    "This device's break conditions stop only before an instruction (pcbefore).\n"))
-        << out;
-    EXPECT_FALSE(Has(AnswerTo(out, "cmd bcd"), "Enable")) << out;
+    std::string out;
+    for (const Row& row : {b104, kRows[4]}) {
+        SCOPED_TRACE(row.device);
+        out = RunScript(ConnectTo(row) + "fails cmd bcs channel 1 address 0x47F access\ncmd bcd\nquit\n", status, true);
+        ASSERT_EQ(0, status) << out;
+        EXPECT_TRUE(Has(AnswerTo(out, "fails cmd bcs channel 1 address 0x47F access"),
+                        "This device's break conditions stop only before an instruction (pcbefore).\n"))
+            << out;
+        EXPECT_FALSE(Has(AnswerTo(out, "cmd bcd"), "Enable")) << out;
+    }
     const std::string fourth = "cmd bcs channel 4 address " + f.At(kAfterCall);
     const std::string third = "cmd bcs channel 3 address 0x5FF access";
     out = RunScript(ConnectTo(b304) + third + "\nfails " + fourth + "\ncmd bcd\ncmd bcc channel 3\n" + fourth +
@@ -532,7 +535,9 @@ namespace runscript {
 
 // A stack where the device has no memory holds nothing (the B1X-102's RAM ends at 0x7FF): the call
 // that would push there does not run, a step of it and a go to it stop there for it, with the stack
-// pointer as it was; with the stack in RAM the same call runs.
+// pointer as it was; with the stack in RAM the same call runs. The return that would read its address
+// from there does not run either: a step over it and a step out of its routine stop at it for that,
+// not as a routine's end, on each device with such a place.
 TEST(RunControlScript, ACallWhoseStackLiesWhereNoMemoryIsStopsThere) {
     const Row& row = kRows[0];
     ASSERT_STREQ("B1X-102", row.device);
@@ -553,6 +558,40 @@ TEST(RunControlScript, ACallWhoseStackLiesWhereNoMemoryIsStopsThere) {
     const std::string inRam = AnswerTo(out, "step into", 2);
     EXPECT_TRUE(Has(inRam, "stopped at " + f.Pc(kRoutine) + "\n")) << out;
     EXPECT_TRUE(Has(inRam, "+++:ONE STEP END\n")) << out;
+
+    struct NoMemory {
+        Row row;
+        const char* stack; // a stack pointer where the device has no memory, as typed and as shown
+        const char* shown;
+    };
+    const NoMemory places[] = {{kRows[0], "0xA00", "ISP  0A00"},
+                               {{"B1X-100", "B1X-100", "B1X-104", 0}, "0x1800", "ISP  1800"},
+                               {kRows[1], "0x3000", "ISP  3000"},
+                               {kRows[2], "0x3000", "ISP  3000"},
+                               {kRows[3], "0x3000", "ISP  3000"}};
+    std::vector<std::string> scripts;
+    std::vector<Facts> facts;
+    for (const NoMemory& place : places) {
+        facts.emplace_back(Device{place.row.group, place.row.device});
+        const Facts& g = facts.back();
+        scripts.push_back(LoopAtItsStart(place.row, g) + "registers ISP " + place.stack + "\nregisters PC " +
+                          g.At(kRoutine + 2) + "\nstep over\nregisters PC " + g.At(kRoutine) +
+                          "\nstep out\nregisters\nquit\n");
+    }
+    const auto outs = RunScriptsSideBySide(scripts, "");
+    for (size_t i = 0; i < outs.size(); ++i) {
+        SCOPED_TRACE(places[i].row.device);
+        const auto& [code, text] = outs[i];
+        ASSERT_EQ(0, code) << text;
+        const std::string over = AnswerTo(text, "step over");
+        EXPECT_TRUE(Has(over, "+++:ILLEGAL INSTRUCTION\n")) << text;
+        EXPECT_TRUE(Has(over, "stopped at " + facts[i].Pc(kRoutine + 2) + ": the program did not move\n")) << text;
+        const std::string stepOut = AnswerTo(text, "step out");
+        EXPECT_TRUE(Has(stepOut, "+++:ILLEGAL INSTRUCTION\n")) << text;
+        EXPECT_TRUE(Has(stepOut, "stopped at " + facts[i].Pc(kRoutine + 2) + "\n")) << text;
+        EXPECT_FALSE(Has(over + stepOut, "SUBROUTINE END")) << text;
+        EXPECT_TRUE(Has(AnswerTo(text, "registers"), places[i].shown)) << text;
+    }
 }
 
 // The installed demonstration runs on every device whose program flash holds it: its steps reach the

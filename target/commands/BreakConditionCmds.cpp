@@ -436,7 +436,8 @@ int CBreakConditionSetCmd::Execute(const char* line, CString* result) {
         return Refuse((refused + "\n").c_str(), result);
     }
     c.addressKind = access ? 0 : 1;
-    if (access && d.protocolType != 1) return Refuse(kInvalidCondition, result);
+    // Only the protocol type 1 devices' break registers watch accesses.
+    if (access && d.protocolType != 1) return Refuse(kFetchOnly, result);
     if (data > 0xFF) return Refuse(kInvalidData, result);
     c.data = DWORD(data);
     c.hasData = hasData;

@@ -452,8 +452,9 @@ DWORD CBreakProcessor::SoftwareCause(LinkStatusWord word) const {
     }
     case kRunStepInto: return stepMetBreakCode ? kCauseIllegalInstruction : kCauseOneStepEnd;
     case kRunStepOver:
-        if (FirstInstructionClass() == kClassOther) return stepMetBreakCode ? kCauseIllegalInstruction : kCauseOneStepEnd;
-        return kCauseSubroutineEnd;
+        // A call or a return whose stack lies where no memory is stops before it, as any step does.
+        if (stepMetBreakCode) return kCauseIllegalInstruction;
+        return FirstInstructionClass() == kClassOther ? kCauseOneStepEnd : kCauseSubroutineEnd;
     default: return kCauseIllegalInstruction;
     }
 }

@@ -120,8 +120,6 @@ TEST_F(BreakConditionCmdsTest, LinesAreRefusedByDeviceKind) {
         {kTwoChannelType0, "bce sometimes", "Parameter keyword [mode] is a mistake. input keyword (enable,disable).", kCmdLineNotAsWritten},
         {kTwoChannelType0, "bce enable sometimes", "Parameter keyword [channel] is a mistake. input keyword (channel).", kCmdLineNotAsWritten},
         {kTwoChannelType0, "bcs address", "Invalid address\nParamater value [address] is empty.", kCmdLineNotAsWritten},
-        {kTwoChannelType0, "bcs ad 1000 access", "Invalid condition\n"},
-        {kType2, "bcs address 1000 access", "Invalid condition\n"},
         {kTwoChannelType0, "bcs channel 1 addr zz",
          "Invalid address\nParameter value [address] \"zz\" must be in range H'0 (D'0 ) to H'ffffffff (D'4294967295 ).",
          kCmdLineNotAsWritten},
@@ -155,8 +153,11 @@ TEST_F(BreakConditionCmdsTest, LinesAreRefusedByDeviceKind) {
         {kTwoChannelType0, "bcs channel 3 address zz",
          "Invalid address\nParameter value [address] \"zz\" must be in range H'0 (D'0 ) to H'ffffffff (D'4294967295 ).",
          kCmdLineNotAsWritten},
-        // The two-channel devices' break registers match program fetches alone.
+        // The two-channel devices' break registers match program fetches alone, as do those of every
+        // device but the protocol type 1 ones.
         {kType1, "bcs address 1000 access", "Invalid condition\nThis device's break conditions stop only before an instruction (pcbefore).\n"},
+        {kTwoChannelType0, "bcs ad 1000 access", "Invalid condition\nThis device's break conditions stop only before an instruction (pcbefore).\n"},
+        {kType2, "bcs address 1000 access", "Invalid condition\nThis device's break conditions stop only before an instruction (pcbefore).\n"},
         {kType1, "bcs address 1000 access data 5", "Invalid condition\nThis device's break conditions stop only before an instruction (pcbefore).\n"},
         {kType1, "bcs address 1000 access direction read", "Invalid condition\nThis device's break conditions stop only before an instruction (pcbefore).\n"},
         // Past the device's last address: a condition there could never fire.
