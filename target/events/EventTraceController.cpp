@@ -275,6 +275,10 @@ void CEventTraceController::BeginRun(int withBreaks) {
     m_combination = combination;
 }
 
+int CEventTraceController::SequencePastFirstEvent() {
+    return m_combination == 7 ? SendCombination(4) : 1;
+}
+
 void CEventTraceController::EndRun() {
     const int traceFullBreak = m_trace.traceFullBreak, combination = m_combination;
     m_trace.traceFullBreak = 0;
