@@ -17,7 +17,6 @@
 #include "target/core/RunPause.h"
 #include "target/core/SingleStep.h"
 #include "target/core/TraceProvider.h"
-#include "target/events/EventTraceController.h"
 #include "target/link/EmulatorLink.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"
@@ -400,14 +399,12 @@ bool CBreakProcessor::StopsOnLanding(const CarriedAccess* carried) {
     if (TheGoRequest().mode != 2) return false;
     // The carried instruction's access came before the fetch where it led, as on the target.
     if (carried && carried->made) {
-        bool sequenceGoesOn = false;
-        if (EventFires(*carried, sequenceGoesOn)) {
+        IRunEventUnit* events = TheRunEventUnit();
+        if (events && events->MeetsCarriedAccess(carried->address, carried->size, carried->value, carried->write)) {
             m_report = {};
             EventReport(kStopEvent);
             return true;
         }
-        // The unit never saw the access: it is told the sequence's first event was met.
-        if (sequenceGoesOn && TheRunEventUnit()) TheTargetEventTraceController()->SequencePastFirstEvent();
         if (const DWORD cause = AccessChannelCause(*carried)) {
             m_report = {};
             m_report.first = LinkStopMark ? DWORD(kCauseBreakKey) : cause;
@@ -419,42 +416,6 @@ bool CBreakProcessor::StopsOnLanding(const CarriedAccess* carried) {
     m_report = {};
     ConditionReport();
     return true;
-}
-
-// As the event unit judges each byte the processor moves: the access kind, the address outside
-// the masked low bits and, unless only the address counts, the data bits compared.
-bool CBreakProcessor::EventFires(const CarriedAccess& access, bool& sequenceGoesOn) {
-    const CEventTraceController* events = TheRunEventUnit() ? TheTargetEventTraceController() : nullptr;
-    if (!events) return false;
-    // The smaller event unit has no event B.
-    const bool hasB = dynamic_cast<const CEventTraceControllerEx*>(events) == nullptr;
-    auto meets = [&](int event, DWORD address, BYTE value) {
-        if (event == 1 && !hasB) return false;
-        const EventCondition* e = events->StoredEvent(event);
-        if (!e) return false;
-        if ((e->access == 1 && access.write) || (e->access == 2 && !access.write)) return false;
-        const DWORD ignored = e->maskBits >= 0 && e->maskBits < 32 ? (DWORD(1) << e->maskBits) - 1 : ~DWORD(0);
-        if (((address ^ e->address) & ~ignored & 0xFFFFFF) != 0) return false;
-        return e->addressOnly || !e->dataMask || ((value ^ e->data) & e->dataMask & 0xFF) == 0;
-    };
-    // The sequence's first event met before this go is the hardware's own to know; one met by an
-    // earlier byte of this access counts.
-    bool seenB = false;
-    for (int i = 0; i < access.size; ++i) {
-        const DWORD address = access.address + DWORD(i);
-        const BYTE value = BYTE(access.value >> (8 * i));
-        const bool a = meets(0, address, value), b = meets(1, address, value);
-        switch (events->StoredCombination()) {
-        case 4: if (a) return true; break;
-        case 5: if (a || b) return true; break;
-        case 6: if (a && b) return true; break;
-        case 7: if (a && seenB) return true; break;
-        default: return false;
-        }
-        seenB = seenB || b;
-    }
-    sequenceGoesOn = seenB && events->StoredCombination() == 7;
-    return false;
 }
 
 DWORD CBreakProcessor::AccessChannelCause(const CarriedAccess& access) const {

@@ -136,9 +136,6 @@ private:
     DWORD ChannelCause(const EventChannelRecord* table, bool enabledOnly) const;
     // The cause of the first enabled access condition the data access meets, or 0.
     DWORD AccessChannelCause(const CarriedAccess& access) const;
-    // Whether the event unit's break combination fires on the data access; `sequenceGoesOn` tells
-    // that it met the first event of a sequence, which then waits for the second.
-    static bool EventFires(const CarriedAccess& access, bool& sequenceGoesOn);
     bool HoldsGoToAddresses() const;
     // The cause of a stop at a break code ("BS") or an instruction the processor does not know ("IL").
     DWORD SoftwareCause(LinkStatusWord word) const;

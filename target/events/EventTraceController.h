@@ -99,10 +99,7 @@ public:
     virtual int GetTraceSize();
     void BeginRun(int withBreaks) override;
     void EndRun() override;
-    // A sequence's first event was met where the unit could not see it (an instruction the debugger
-    // carried out itself): for the rest of this run the unit breaks on the second alone, as the
-    // sequence would. The stored combination stays; the next run programs it again. 0 on failure.
-    int SequencePastFirstEvent();
+    bool MeetsCarriedAccess(DWORD address, int size, DWORD value, bool write) override;
     virtual void InitDefaults();
     virtual CString GetTraceConditionText(CString* out);
 
