@@ -363,6 +363,41 @@ TEST(RunControlScript, AGoFromAnInstructionCarriedOutHereMeetsTheNextStop) {
     }
 }
 
+// A go from a stop on a flag store the debugger carries out itself (to 0x500, then a flag load
+// from there and a jump back): the store's own access meets the event or the access condition as it
+// would on the target, so the go stops after it, or for a sequence goes on to the load that ends it.
+TEST(RunControlScript, TheAccessOfAnInstructionCarriedOutHereMeetsTheBreaks) {
+    struct Case {
+        const Row& row;
+        const char* lines;
+        const char* cause;
+        unsigned stop;
+    };
+    const Case cases[] = {
+        {kRows[1], "cmd evs eva address 0x500 access byte w\ncmd eb mode eva\n", "+++:EVENT BREAK\n", 5},
+        {kRows[1],
+         "cmd evs evb address 0x500 access byte w\ncmd evs eva address 0x500 access byte r\ncmd eb mode seq\n",
+         "+++:EVENT BREAK\n", 9},
+        {kRows[2], "cmd bcs channel 3 address 0x500 access\n", "+++:BREAK CONDITION 3\n", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.row.device) + ": " + c.lines);
+        const Facts f(Device{c.row.group, c.row.device});
+        const std::string dir = platform::testing::MakeTempDir("carriedaccess");
+        platform::testing::WriteFile(dir + "/access.mot",
+                                     S2(f.base, {0x04, 0x7B, 0xBF, 0x00, 0x05, 0x7A, 0xBF, 0x00, 0x05, 0x04, 0xFE, 0xF4}) +
+                                         "S804000000FB\r\n");
+        int status = -1;
+        const std::string out = RunScript(ConnectTo(c.row) + "download " + dir + "/access.mot\nreset\n" + c.lines +
+                                              "registers PC " + f.At(0) + "\nbreak " + f.At(1) +
+                                              "\ngo\nwait\ngo\nwait\nquit\n",
+                                          status, true);
+        ASSERT_EQ(0, status) << out;
+        EXPECT_TRUE(Has(Stop(out, 0), "+++:BREAK POINT\nstopped at " + f.Pc(1) + "\n")) << out;
+        EXPECT_TRUE(Has(Stop(out, 1), std::string(c.cause) + "stopped at " + f.Pc(c.stop) + "\n")) << out;
+    }
+}
+
 } // namespace runscript
 
 namespace runscript {

@@ -143,6 +143,11 @@ BreakNeighbours& TheBreakNeighbours() {
     return neighbours;
 }
 
+CarriedAccess& TheCarriedAccess() {
+    static CarriedAccess access;
+    return access;
+}
+
 const char* BreakCauseText(int code) {
     return code >= 0 && code < kCauseCount ? kCauseTexts[code] : nullptr;
 }
@@ -390,11 +395,46 @@ int CBreakProcessor::ContinueGo() {
     return 0;
 }
 
-bool CBreakProcessor::StopsOnLanding() {
-    if (TheGoRequest().mode != 2 || ChannelCause(EmulatorEventTable::edit, true) == 0) return false;
+bool CBreakProcessor::StopsOnLanding(const CarriedAccess* carried) {
+    if (TheGoRequest().mode != 2) return false;
+    // The carried instruction's access came before the fetch where it led, as on the target.
+    if (carried && carried->made) {
+        IRunEventUnit* events = TheRunEventUnit();
+        if (events && events->MeetsCarriedAccess(carried->address, carried->size, carried->value, carried->write)) {
+            m_report = {};
+            EventReport(kStopEvent);
+            return true;
+        }
+        if (const DWORD cause = AccessChannelCause(*carried)) {
+            m_report = {};
+            m_report.first = LinkStopMark ? DWORD(kCauseBreakKey) : cause;
+            AppendReport();
+            return true;
+        }
+    }
+    if (ChannelCause(EmulatorEventTable::edit, true) == 0) return false;
     m_report = {};
     ConditionReport();
     return true;
+}
+
+DWORD CBreakProcessor::AccessChannelCause(const CarriedAccess& access) const {
+    for (int c = 0; c < std::min(BreakConditionChannels(), kEventChannels); ++c) {
+        const DWORD* f = EmulatorEventTable::edit[c].field;
+        const DWORD kind = f[kChannelAddressKind];
+        if (!f[kChannelEnabled] || (kind != 1 && kind != 3 && kind != 4)) continue;
+        if ((f[kChannelAccess] == 10 && access.write) || (f[kChannelAccess] == 11 && !access.write)) continue;
+        if (f[kChannelBusMaster] == 12) continue; // the processor's own access is no transfer's
+        const DWORD option = f[kChannelAddressOption];
+        for (int i = 0; i < access.size; ++i) {
+            const DWORD address = access.address + DWORD(i);
+            if (address < (f[kChannelAddress] & ~option) || address > (f[kChannelAddress] | option)) continue;
+            const BYTE value = BYTE(access.value >> (8 * i));
+            if (f[kChannelDataKind] && ((value ^ f[kChannelData]) & ~f[kChannelDataMask] & 0xFF) != 0) continue;
+            return kChannelCauses[c];
+        }
+    }
+    return 0;
 }
 
 void CBreakProcessor::RestoreFlashAfterRun(CEmulatorPacket& packet) {

@@ -60,6 +60,18 @@ struct BreakNeighbours {
 };
 BreakNeighbours& TheBreakNeighbours();
 
+// The data access of an instruction the debugger carried out itself in place of the target: the
+// break hardware never saw it, so the landing check judges it as the hardware would have.
+struct CarriedAccess {
+    bool made = false; // false: the instruction touched no memory (a register operand)
+    bool write = false;
+    DWORD address = 0;
+    DWORD value = 0; // the bytes from the address up, least significant first
+    int size = 0;    // in bytes
+};
+// The access of the last instruction carried out here.
+CarriedAccess& TheCarriedAccess();
+
 // Set by the link when a trigger stopped the target: the break key and reset reports name it.
 extern volatile BYTE LinkTriggerMark;
 // 1 when a run pause found that the target had already stopped by itself; the run start clears it.
@@ -104,8 +116,10 @@ public:
 
     // The first instruction of a go led where a condition stands: a run started there would pass
     // it (the break hardware lets a run's first instruction go), so the go stops there as a run
-    // arriving does. True when it stopped, its report in the response buffer.
-    bool StopsOnLanding();
+    // arriving does; with `carried`, that instruction was carried out here and its data access
+    // stops the go as an event or an access condition the hardware met would. True when it
+    // stopped, its report in the response buffer.
+    bool StopsOnLanding(const CarriedAccess* carried = nullptr);
 
 private:
     void ProcessStopRecord();
@@ -120,6 +134,8 @@ private:
     // The cause of the first channel of `table` that breaks before the instruction at the program
     // counter; with `enabledOnly`, channels that are not enabled are passed over.
     DWORD ChannelCause(const EventChannelRecord* table, bool enabledOnly) const;
+    // The cause of the first enabled access condition the data access meets, or 0.
+    DWORD AccessChannelCause(const CarriedAccess& access) const;
     bool HoldsGoToAddresses() const;
     // The cause of a stop at a break code ("BS") or an instruction the processor does not know ("IL").
     DWORD SoftwareCause(LinkStatusWord word) const;

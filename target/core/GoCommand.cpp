@@ -111,7 +111,7 @@ bool CCommandEngine::StopsWhereTheFirstInstructionLed() {
     TheRunStartState().runState = kRunGo;
     TheRunStartState().startPc = CachedPc();
     ReportPendingFlag = true;
-    if (!processor->StopsOnLanding()) return false;
+    if (!processor->StopsOnLanding(&TheCarriedAccess())) return false;
     TheGoRequest().stoppedAtStart = true;
     if (TheResponseReader()) TheResponseReader()->m_promptState = CMonitorResponseReader::kPromptStopped;
     return true;

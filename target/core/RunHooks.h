@@ -10,6 +10,13 @@ public:
     virtual ~IRunEventUnit() = default;
     virtual void BeginRun(int withBreaks) = 0;
     virtual void EndRun() = 0;
+    // A data access the unit never saw (an instruction the debugger carried out itself), bytes
+    // from `address` up, least significant first: true when its break fires on it. A sequence
+    // whose first event it met breaks on the second alone for the rest of the run.
+    virtual bool MeetsCarriedAccess(DWORD address, int size, DWORD value, bool write) {
+        (void)address, (void)size, (void)value, (void)write;
+        return false;
+    }
 };
 
 // The target's event unit, or null on a device without one.

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "target/core/BreakProcessor.h"
 #include "target/core/BreakpointTable.h"
 #include "target/core/CommandEngine.h"
 #include "target/core/EngineMemory.h"
@@ -207,6 +208,8 @@ int CCommandEngine::EmulateFlagInstruction(DWORD pc) {
     if (LinkStatusWord word = packet.WriteRegisters(TheRegisterCache())) return done(word);
 
     DWORD next = 0;
+    CarriedAccess& access = TheCarriedAccess();
+    access = {};
     if (IsFlagForm(code, kOpLoadFlags)) {
         const FlagOperand operand = DecodeFlagOperand(code);
         DWORD value = 0;
@@ -214,6 +217,7 @@ int CCommandEngine::EmulateFlagInstruction(DWORD pc) {
             value = Reg(operand.where);
         else if (LinkStatusWord word = ReadWord(packet, operand.where, value))
             return done(word);
+        if (!operand.isRegister) access = {true, false, operand.where & 0xFFFF, value, 2};
         SetReg(kFlagRegister, value & kLoadableFlags);
         next = pc + operand.length;
     } else if (code[0] == kOpIntb && code[1] == 0x20 && code[3] == 0x00 && code[4] == kOpIntb && code[5] == 0x10) {
@@ -226,6 +230,7 @@ int CCommandEngine::EmulateFlagInstruction(DWORD pc) {
             SetReg(operand.where, flags);
         else if (LinkStatusWord word = WriteWord(packet, operand.where, flags))
             return done(word);
+        if (!operand.isRegister) access = {true, true, operand.where & 0xFFFF, flags & 0xFFFF, 2};
         next = pc + operand.length;
     } else {
         return done(0);

@@ -275,6 +275,40 @@ void CEventTraceController::BeginRun(int withBreaks) {
     m_combination = combination;
 }
 
+// As the unit judges each byte the processor moves: the access kind, the address outside the
+// masked low bits and, unless only the address counts, the data bits compared.
+bool CEventTraceController::MeetsCarriedAccess(DWORD address, int size, DWORD value, bool write) {
+    auto meets = [&](int event, DWORD at, BYTE byte) {
+        if (event == 1 && !HasEventB()) return false;
+        const EventCondition* e = StoredEvent(event);
+        if (!e) return false;
+        if ((e->access == 1 && write) || (e->access == 2 && !write)) return false;
+        const DWORD ignored = e->maskBits >= 0 && e->maskBits < 32 ? (DWORD(1) << e->maskBits) - 1 : ~DWORD(0);
+        if (((at ^ e->address) & ~ignored & 0xFFFFFF) != 0) return false;
+        return e->addressOnly || !e->dataMask || ((byte ^ e->data) & e->dataMask & 0xFF) == 0;
+    };
+    // The sequence's first event met before is the unit's own to know; one met by an earlier byte
+    // of this access counts.
+    bool seenB = false;
+    for (int i = 0; i < size; ++i) {
+        const DWORD at = address + DWORD(i);
+        const BYTE byte = BYTE(value >> (8 * i));
+        const bool a = meets(0, at, byte), b = meets(1, at, byte);
+        switch (m_combination) {
+        case 4: if (a) return true; break;
+        case 5: if (a || b) return true; break;
+        case 6: if (a && b) return true; break;
+        case 7: if (a && seenB) return true; break;
+        default: return false;
+        }
+        seenB = seenB || b;
+    }
+    // The unit never saw the sequence's first event: it breaks on the second alone from here on;
+    // the stored combination stays for the next run.
+    if (seenB && m_combination == 7) SendCombination(4);
+    return false;
+}
+
 void CEventTraceController::EndRun() {
     const int traceFullBreak = m_trace.traceFullBreak, combination = m_combination;
     m_trace.traceFullBreak = 0;

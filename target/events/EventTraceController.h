@@ -99,6 +99,7 @@ public:
     virtual int GetTraceSize();
     void BeginRun(int withBreaks) override;
     void EndRun() override;
+    bool MeetsCarriedAccess(DWORD address, int size, DWORD value, bool write) override;
     virtual void InitDefaults();
     virtual CString GetTraceConditionText(CString* out);
 
