@@ -186,9 +186,11 @@ private:
     // whether it did.
     bool SayOutside(const std::string& command, DWORD first, DWORD last);
     // After a download refused with 0x80042010: the records outside the device, by their lines
-    // (`answered`: the block whose write answered the refusal, or the count of blocks).
+    // (`answered`: the block whose write answered the refusal, or the count of blocks). After one
+    // refused where the device has memory that takes no download, `runRefusal` is the target's text
+    // for the refused run, and each record of the run is named with it.
     void SayRecordsOutside(const std::vector<ProgramBlock>& blocks, size_t answered,
-                           const std::vector<DataRecord>& records);
+                           const std::vector<DataRecord>& records, const std::string& runRefusal = {});
     IZTMemoryServer2* MemoryServer();
     Outcome Break(const Args& args);
     Outcome BreakList();

@@ -31,16 +31,20 @@ uint8_t MemoryExpansion::Key() {
     return uint8_t(value & (bankBits_ | offsetBit_));
 }
 
-void MemoryExpansion::SetFirmwareBankBits(uint32_t negAt, uint32_t bitAt) {
+void MemoryExpansion::SetFirmwareBankBits(FirmwareBankBits bits) {
     std::lock_guard hold(mutex_);
-    firmwareBits_ = std::make_pair(negAt, bitAt);
+    firmwareBits_ = bits;
 }
 
 void MemoryExpansion::ApplyFirmwareBankBits() {
     if (!firmwareBits_) return;
+    uint8_t entry[3] = {};
+    memory_.Read(firmwareBits_->resetVector, entry, sizeof entry);
+    const uint32_t top = ((uint32_t(entry[2]) << 16 | uint32_t(entry[1]) << 8 | entry[0]) & 0xFFFFF) -
+                         firmwareBits_->entryOffset;
     uint8_t keep = 0xFF, set = 0, value = 0;
-    memory_.Read(firmwareBits_->first, &keep, 1);
-    memory_.Read(firmwareBits_->second, &set, 1);
+    memory_.Read(top + firmwareBits_->negOffset, &keep, 1);
+    memory_.Read(top + firmwareBits_->bitOffset, &set, 1);
     memory_.Read(register_, &value, 1);
     const uint8_t next = uint8_t((value & keep) | set);
     if (next != value) memory_.Write(register_, &next, 1);

@@ -28,12 +28,17 @@ public:
     MemoryExpansion(Emulator& emulator, MemorySpace& memory, uint32_t dataBankRegister, uint8_t bankBits,
                     uint8_t offsetBit, std::vector<std::pair<uint32_t, uint32_t>> ranges);
 
-    // The firmware of a device in the 4 MB mode is told, in two bytes of its own image at `negAt` and
-    // `bitAt`, which bits of the data-bank register to clear and which to set while it serves the
-    // debugger (bank 7, where the program's instructions lie). It sets them when it starts, at the
-    // identity request the debugger sends first; bytes that clear nothing and set nothing leave the
-    // register as it is.
-    void SetFirmwareBankBits(uint32_t negAt, uint32_t bitAt);
+    // The firmware of a device in the 4 MB mode is told, in two bytes of its own image at `negOffset`
+    // and `bitOffset` from its start, which bits of the data-bank register to clear and which to set
+    // while it serves the debugger (bank 7, where the program's instructions lie). It sets them when
+    // it starts, at the identity request the debugger sends first; bytes that clear nothing and set
+    // nothing leave the register as it is. It lies where the debugger put it: its start is its entry,
+    // the reset vector at `resetVector` (three bytes, low byte first), less `entryOffset`, wherever
+    // the settings moved it.
+    struct FirmwareBankBits {
+        uint32_t resetVector, entryOffset, negOffset, bitOffset;
+    };
+    void SetFirmwareBankBits(FirmwareBankBits bits);
     // A run sees the memory of the selection the data-bank register makes as it starts, whichever
     // selection a memory command showed last.
     void ShowRegisterSelection();
@@ -63,7 +68,7 @@ private:
     std::map<uint8_t, MemorySpace> banks_; // the others' pages, by register key
     std::set<uint32_t> pages_;             // pages of the ranges ever reached
     std::vector<Selection> accesses_;
-    std::optional<std::pair<uint32_t, uint32_t>> firmwareBits_; // where the firmware's two bytes lie
+    std::optional<FirmwareBankBits> firmwareBits_;
 };
 
 } // namespace sim

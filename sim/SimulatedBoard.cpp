@@ -123,15 +123,20 @@ SimulatedBoard::SimulatedBoard(std::shared_ptr<EmulatorDevice> device, const std
                                                        uint8_t(hex("DATA BANK BIT", "38")),
                                                        uint8_t(hex("DATA BANK OFFSET BIT", "4")), layout.extraAreas);
         // Its firmware learns from its image, where the boot patched them, which bank bits to hold
-        // (the two offsets from the firmware's place that the description names).
-        char neg[32] = {}, bit[32] = {}, firmware[64] = {};
-        GetPrivateProfileStringA(section.c_str(), "FW ADDR BANK REG BIT NEG", "", neg, sizeof neg, cnfPath.c_str());
-        GetPrivateProfileStringA(section.c_str(), "FW ADDR BANK REG BIT", "", bit, sizeof bit, cnfPath.c_str());
-        GetPrivateProfileStringA(section.c_str(), "ASE1 INF", "", firmware, sizeof firmware, cnfPath.c_str());
-        unsigned flag = 0, top = 0, end = 0;
-        if (neg[0] && bit[0] && std::sscanf(firmware, "%x %x %x", &flag, &top, &end) == 3)
-            expansion_->SetFirmwareBankBits(top + uint32_t(std::strtoul(neg, nullptr, 16)),
-                                            top + uint32_t(std::strtoul(bit, nullptr, 16)));
+        // (the two offsets from its start that the description names); it starts where its reset
+        // entry points, less the entry's offset its information file names.
+        char neg[32] = {}, bit[32] = {}, vector[32] = {}, entry[32] = {};
+        GetPrivateProfileStringA(section.c_str(), "FW ADDR BANK REG BIT NEG", "", neg, sizeof neg,
+                                 cnfPath.c_str());
+        GetPrivateProfileStringA(section.c_str(), "FW ADDR BANK REG BIT", "", bit, sizeof bit,
+                                 cnfPath.c_str());
+        GetPrivateProfileStringA(section.c_str(), "SET ADDR7", "FFFFC", vector, sizeof vector,
+                                 cnfPath.c_str());
+        GetPrivateProfileStringA("FirmInf", "FIRM RESET ADDR", "0", entry, sizeof entry, info.c_str());
+        if (neg[0] && bit[0])
+            expansion_->SetFirmwareBankBits(
+                {uint32_t(std::strtoul(vector, nullptr, 16)), uint32_t(std::strtoul(entry, nullptr, 16)),
+                 uint32_t(std::strtoul(neg, nullptr, 16)), uint32_t(std::strtoul(bit, nullptr, 16))});
     }
     // The memory behind the extension ranges ends in memory that keeps its byte (external ROM, say):
     // a break code written there reads back as the byte that was there.

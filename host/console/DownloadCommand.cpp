@@ -159,7 +159,18 @@ Outcome Console::Download(const Args& args) {
     }
     if (FAILED(hr)) {
         Report("download: WriteMemory", hr);
-        if (hr == kInvalidAddress) SayRecordsOutside(blocks, written, records);
+        if (hr == kInvalidAddress) {
+            SayRecordsOutside(blocks, written, records);
+        } else {
+            // Memory the device has that takes no download (the emulator's own, flash past the
+            // program flash...): the target's refusal names the run's addresses and why; the records
+            // of the run are named with it.
+            BSTR text = nullptr;
+            const std::string why =
+                SUCCEEDED(m_ide.errors.GetErrorText(hr, &text)) ? platform::BstrToAnsi(text) : "";
+            SysFreeString(text);
+            if (why.rfind("0x", 0) == 0) SayRecordsOutside(blocks, written, records, why);
+        }
         return Outcome::Failed;
     }
     if (FAILED(ended)) {
@@ -201,7 +212,7 @@ Outcome Console::Download(const Args& args) {
 // the part that the target's area test finds outside the device when it finds one; so is every other
 // record that the test finds (partly) outside.
 void Console::SayRecordsOutside(const std::vector<ProgramBlock>& blocks, size_t answered,
-                                const std::vector<DataRecord>& records) {
+                                const std::vector<DataRecord>& records, const std::string& runRefusal) {
     size_t first = answered;
     while (first > 0 && (first == answered || blocks[first - 1].Last() + 1 == blocks[first].address)) --first;
     const size_t runRecords =
@@ -219,8 +230,16 @@ void Console::SayRecordsOutside(const std::vector<ProgramBlock>& blocks, size_t 
             if (outside.empty() && !refusedRun) continue;
             if (++said > kMostSaid) continue;
             const std::string what = "download: line " + std::to_string(r.line) + ": the record ";
+            const std::string range = r.first == r.last
+                                          ? Formatted("0x%08X", static_cast<unsigned>(r.first))
+                                          : Formatted("0x%08X-0x%08X", static_cast<unsigned>(r.first),
+                                                      static_cast<unsigned>(r.last));
             if (!outside.empty())
                 m_out << what << outside << "\n";
+            else if (!runRefusal.empty() && runRefusal.rfind(range + " ", 0) == 0)
+                m_out << what << runRefusal << "\n"; // the run is this record alone
+            else if (!runRefusal.empty())
+                m_out << what << range << " is refused with its run: " << runRefusal << "\n";
             else
                 m_out << what
                       << Formatted("0x%08X-0x%08X", static_cast<unsigned>(r.first), static_cast<unsigned>(r.last))

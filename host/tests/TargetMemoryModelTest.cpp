@@ -154,8 +154,7 @@ const std::vector<Device>& Devices() {
             {{0xFFFF0, 0x10000F, Kind::Flash}, {0x7BF0, 0x7C0F, Kind::Ram}, {0x1000000, 0x100001F, Kind::Ram}}};
         // The same devices in memory-space expansion mode (processor mode 1, PM13 1): the
         // extension range 0x10000-0xEFFFFF has banks behind it where it leaves the flash, selected
-        // by the data-bank register's bank bits (0x07 on the B1X-L40, which a bank shifted left by
-        // 3 never reaches: there the offset bit alone selects) and offset bit. The windows take the
+        // by the data-bank register's bank bits (3 to 5) and offset bit (2). The windows take the
         // range's start, the part just below the flash, a part above the flash's end and the chip's
         // flash, which stays the chip's under the range; the board's last 256 bytes of each piece
         // keep their bytes (as ROM) and take no write, and no window lies there. The program lies in
@@ -175,11 +174,9 @@ const std::vector<Device>& Devices() {
              {0x100000, 0x10003F, Kind::Ram}},
             {{0xEFFFF0, 0xF0000F, Kind::Ram}, {0x7BF0, 0x7C0F, Kind::Ram}, {0x1000000, 0x100001F, Kind::Ram}},
             {{0x10000, 0x7FFFF}, {0x100000, 0xEFFFFF}},
-            0x07,
-            0x08};
+            0x38,
+            0x04};
         Device b1xL64Expanded = Twin("B1X/L", "B1X-L64", b1xL40Expanded);
-        b1xL64Expanded.bankBits = 0x38;
-        b1xL64Expanded.offsetBit = 0x04;
         return std::vector<Device>{b1x104,
                                    b1x102,
                                    b1x108,

@@ -119,29 +119,40 @@ TEST(MemoryExpansion, AnAccessFromARangesLastByteSwitchesTheBank) {
 }
 
 // The firmware, told by two bytes of its image which bank bits to hold, sets them when it starts (at
-// the identity request); bytes that clear and set nothing leave the register. A run then sees the
-// bank the register selects, whichever a memory command showed last.
+// the identity request); bytes that clear and set nothing leave the register. It reads them where it
+// lies, its reset entry less the entry's offset, also when the settings moved it (bytes left at the
+// old place count for nothing). A run then sees the bank the register selects, whichever a memory
+// command showed last.
 TEST(MemoryExpansion, TheFirmwareHoldsTheBankItsImageNamesAndARunSeesTheRegistersBank) {
-    for (const auto& [keep, set, selected] : {std::tuple<uint8_t, uint8_t, uint8_t>{0xC7, 0x38, 0x38}, {0xFF, 0x00, 0x00}}) {
+    const struct {
+        uint32_t top;
+        uint8_t keep, set, selected;
+    } cases[] = {{0xF000, 0xC7, 0x38, 0x38}, {0xF000, 0xFF, 0x00, 0x00}, {0xF400, 0xC7, 0x38, 0x38}};
+    for (const auto& c : cases) {
         sim::Emulator emulator;
         sim::MemorySpace& memory = emulator.TargetMemory();
         sim::MemoryExpansion expansion(emulator, memory, 0x0B, 0x38, 0x04, {{0x10000, 0x1FFFF}});
-        expansion.SetFirmwareBankBits(0xF05A, 0xF05B);
-        memory.Write(0xF05A, &keep, 1);
-        memory.Write(0xF05B, &set, 1);
+        expansion.SetFirmwareBankBits({0xFFFFC, 0x10, 0x5A, 0x5B});
+        const uint32_t entry = c.top + 0x10;
+        const uint8_t vector[3] = {uint8_t(entry), uint8_t(entry >> 8), uint8_t(entry >> 16)};
+        memory.Write(0xFFFFC, vector, 3);
+        const uint8_t stale[2] = {0x00, 0x3C};
+        memory.Write(0xF05A, stale, 2);
+        memory.Write(c.top + 0x5A, &c.keep, 1);
+        memory.Write(c.top + 0x5B, &c.set, 1);
         auto link = emulator.GetLinkHandler();
         link(CommandHead(0x01, 6, 0));
         uint8_t reg = 0xFF;
         memory.Read(0x0B, &reg, 1);
-        EXPECT_EQ(selected, reg);
+        EXPECT_EQ(c.selected, reg) << std::hex << c.top;
         // A program in the register's bank; another bank shown by a memory command; then the run.
         link(ReadCommand(0x10000, 1));
         const uint8_t code = 0x04;
         memory.Write(0x10000, &code, 1);
-        const uint8_t other = uint8_t(selected ^ 0x08);
+        const uint8_t other = uint8_t(c.selected ^ 0x08);
         memory.Write(0x0B, &other, 1);
         link(ReadCommand(0x10000, 1));
-        memory.Write(0x0B, &selected, 1);
+        memory.Write(0x0B, &c.selected, 1);
         expansion.ShowRegisterSelection();
         uint8_t fetched = 0;
         memory.Read(0x10000, &fetched, 1);

@@ -70,12 +70,16 @@ HRESULT AreaRefusal(DWORD a) {
     return RefusalWithText(MonitorErrorText(InTriple(d.iio1, a) || InTriple(d.iio2, a) ? 83 << 8 : 87 << 8));
 }
 
-// The judge's reason for an address that takes no breakpoint, carried by the refusal; `otherwise`
-// where the judge finds none.
-HRESULT JudgedRefusal(DWORD a, HRESULT otherwise) {
+// An address that takes no breakpoint: the box names it and, below, the judge's reason, and the
+// refusal carries the same reason (`otherwise` where the judge finds none), so the box and whatever
+// shows the answer give one answer with its reason.
+HRESULT InvalidAddressRefusal(DWORD a, HRESULT otherwise) {
     // Where the device has no memory as where it has memory that takes none: the judge's text of
-    // every road, carried to whatever shows the answer.
+    // every road.
     const std::string why = BreakpointAddressRefusal(a);
+    char at[48];
+    std::snprintf(at, sizeof at, "Invalid address value.\nH'%08x", static_cast<unsigned>(a));
+    AfxMessageBox((why.empty() ? std::string(at) : std::string(at) + "\n" + why).c_str(), MB_OK);
     return why.empty() ? otherwise : FailureSaying(why, otherwise);
 }
 
@@ -394,8 +398,7 @@ HRESULT CTBreakManager::OnEvent(const GUID* eventId) {
 HRESULT CTBreakManager::AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG* cookie) {
     // Past the device's addresses as in a gap between its areas: one refusal, with its box.
     if (address > BreakAddressLimit()) {
-        ShowAddressMessage("Invalid address value.\n", address);
-        return JudgedRefusal(address, kMemErrArea);
+        return InvalidAddressRefusal(address, kMemErrArea);
     }
     if (TheProtectedRegisterList().Contains(address)) return E_FAIL;
     // Memory the device has that takes no write takes no break code either: said before anything
@@ -415,8 +418,7 @@ HRESULT CTBreakManager::AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG
             const bool chipsOwn = InTriple(d.iio1, address) || InTriple(d.iio2, address) ||
                                   InTriple(d.firm, address) || InTriple(d.ase1, address);
             if (!CEmulatorMemoryBase::IsInMemExtArea(address, address) || chipsOwn) {
-                ShowAddressMessage("Invalid address value.\n", address);
-                return JudgedRefusal(address, kMemErrArea);
+                return InvalidAddressRefusal(address, kMemErrArea);
             }
             extension = true;
         } else if (verdict == AreaVerdict::RewriteModeBlock) {
@@ -426,16 +428,15 @@ HRESULT CTBreakManager::AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG
             MessageBoxA(nullptr, text, "Error", MB_OK);
             return RefusalWithText(text);
         } else {
-            ShowAddressMessage("Invalid address value.\n", address);
-            return JudgedRefusal(address, DeviceHasMemory(address, address) ? AreaRefusal(address) : kMemErrArea);
+            return InvalidAddressRefusal(address, DeviceHasMemory(address, address) ? AreaRefusal(address)
+                                                                                    : kMemErrArea);
         }
     }
     // Where the device has no memory no break code can stand, whatever the protocol type (judged
     // once the device's description names its top and its flash).
     // The refusal after the box carries the box's cause, so that what shows the answer says why.
     if (!extension && d.maxAddr && d.flas.flag && !DeviceHasMemory(address, address)) {
-        ShowAddressMessage("Invalid address value.\n", address);
-        return JudgedRefusal(address, kMemErrArea);
+        return InvalidAddressRefusal(address, kMemErrArea);
     }
     // While the program runs the breakpoints stay as they are; the IDE's text for the refusal is
     // "Not currently available".

@@ -268,6 +268,21 @@ void CProtectedRegisterList::Load(LPCSTR section, LPCSTR file) {
     }
 }
 
+namespace {
+
+// The flash image holds the user's bytes only where the device has flash: at a register's address
+// outside every flash block (an I/O register's) its byte is the image's blank, no value the user
+// wrote or the flash holds, so nothing of the user's changes there and nothing is said of it.
+bool InFlashBlock(DWORD address) {
+    const DeviceDescription& d = TheDevice();
+    const DWORD blocks = d.flashBlock < DWORD(kFlashTableSize) ? d.flashBlock : DWORD(kFlashTableSize);
+    for (DWORD i = 0; i < blocks; ++i)
+        if (address >= d.topTable[i] && address <= d.endTable[i]) return true;
+    return false;
+}
+
+} // namespace
+
 void CProtectedRegisterList::ForceIntoImage(const ImageByte& image) const {
     if (GetEmulatorMode() == 2) return;
     for (const Entry& e : m_entries) {
@@ -275,7 +290,7 @@ void CProtectedRegisterList::ForceIntoImage(const ImageByte& image) const {
         BYTE old = byte;
         BYTE forced = static_cast<BYTE>((old & ~e.mask) | (e.value & e.mask));
         byte = forced;
-        if (forced == old) continue;
+        if (forced == old || !InFlashBlock(e.address)) continue;
         char line[160];
         std::snprintf(line, sizeof line,
                       "Warning : The register (%Xh) value was changed from %02Xh to %02Xh by emulator debugger to "
@@ -289,7 +304,7 @@ void CProtectedRegisterList::CheckImage(const ImageByte& image) const {
     for (const Entry& e : m_entries) {
         BYTE byte = image(e.address);
         BYTE forced = static_cast<BYTE>((byte & ~e.mask) | (e.value & e.mask));
-        if (forced == byte) continue;
+        if (forced == byte || !InFlashBlock(e.address)) continue;
         char line[160];
         std::snprintf(line, sizeof line, "Warning : The register (%Xh) value is %02Xh.\tPlease confirm the register value. ",
                       e.address, byte);

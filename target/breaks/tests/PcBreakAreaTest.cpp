@@ -38,6 +38,18 @@ protected:
         SysFreeString(name);
         return hr;
     }
+    // The box of an address that takes no breakpoint: its own two lines, then the reason.
+    static std::string InvalidBox(DWORD address, const char* reason) {
+        char at[64];
+        std::snprintf(at, sizeof at, "TarnexTessel|Invalid address value.\nH'%08x\n0x%08X ", unsigned(address),
+                      unsigned(address));
+        return at + std::string(reason);
+    }
+    static constexpr const char* kIo = "is in the device's I/O registers, where no program runs";
+    static constexpr const char* kOwn =
+        "takes no breakpoint: it is in the data flash or memory the emulator keeps for itself; breakpoints go "
+        "into the program flash and the user's RAM";
+    static constexpr const char* kGap = "is outside the device's memory (none of its memory areas holds it)";
     // Memory extension on with one range over the data flash.
     void UseMemoryExtension() {
         TheDevice().memExtMode = 1;
@@ -50,12 +62,15 @@ protected:
 };
 
 TEST_F(PcBreakAreaTest, DisallowedAreasByProtocolType) {
-    const std::string invalid = "TarnexTessel|Invalid address value.\n";
     struct Case {
         DWORD address;
         const char* where;
-    } refused[] = {{0x0100, "register area"},  {0xF400, "firmware area"}, {0x2800, "data area"},
-                   {0xC000, "gap between flash blocks"}, {0xCFFF, "end of the gap"}};
+        const char* reason;
+    } refused[] = {{0x0100, "register area", kIo},
+                   {0xF400, "firmware area", kOwn},
+                   {0x2800, "data area", kOwn},
+                   {0xC000, "gap between flash blocks", kGap},
+                   {0xCFFF, "end of the gap", kGap}};
     for (DWORD protocol : {2u, 3u}) {
         TheDevice().protocolType = protocol;
         for (const Case& c : refused) {
@@ -64,9 +79,8 @@ TEST_F(PcBreakAreaTest, DisallowedAreasByProtocolType) {
             const HRESULT hr = Add(c.address);
             EXPECT_TRUE(FAILED(hr)) << c.where;
             EXPECT_EQ(gap, Outside(hr)) << c.where;
-            char at[16];
-            std::snprintf(at, sizeof at, "H'%08x", static_cast<unsigned>(c.address));
-            EXPECT_EQ(std::vector<std::string>{invalid + at}, Boxes()) << c.where;
+            // The box keeps its own lines and says why under them.
+            EXPECT_EQ(std::vector<std::string>{InvalidBox(c.address, c.reason)}, Boxes()) << c.where;
         }
         EXPECT_EQ(S_OK, Add(0x4100));
         EXPECT_TRUE(Boxes().empty());
@@ -84,7 +98,9 @@ TEST_F(PcBreakAreaTest, DisallowedAreasByProtocolType) {
     }
     // Above the memory map, whatever the protocol: refused as a gap is, with its box.
     EXPECT_TRUE(Outside(Add(0x100000)));
-    EXPECT_EQ(std::vector<std::string>{invalid + "H'00100000"}, Boxes());
+    EXPECT_EQ(std::vector<std::string>{InvalidBox(0x100000, "is outside the device's memory (its addresses end at "
+                                                            "0x0000FFFF)")},
+              Boxes());
 }
 
 // Between the end of the user's RAM and the flash there is no memory: its first address is refused,
@@ -100,9 +116,7 @@ TEST_F(PcBreakAreaTest, TheSpanBetweenTheRamAndTheFlashIsRefusedFromItsFirstAddr
     EXPECT_TRUE(Boxes().empty());
     for (DWORD address : {0x0C00u, 0x1FFFu}) {
         EXPECT_TRUE(Outside(Add(address))) << std::hex << address;
-        char at[16];
-        std::snprintf(at, sizeof at, "H'%08x", static_cast<unsigned>(address));
-        EXPECT_EQ(std::vector<std::string>{std::string("TarnexTessel|Invalid address value.\n") + at}, Boxes());
+        EXPECT_EQ(std::vector<std::string>{InvalidBox(address, kGap)}, Boxes());
     }
     EXPECT_EQ(S_OK, Add(0x4000));
 }
@@ -125,13 +139,13 @@ TEST_F(PcBreakAreaTest, AMemoryExtensionRangeOpensTheDataArea) {
     TheMcuModeRecord().word[0] = 1; // a protect-register access is open: no writability test
     EXPECT_EQ(S_OK, Add(0x2100));
     EXPECT_TRUE(FAILED(Add(0x2900))); // data area beyond the range
-    EXPECT_EQ(std::vector<std::string>{"TarnexTessel|Invalid address value.\nH'00002900"}, Boxes());
+    EXPECT_EQ(std::vector<std::string>{InvalidBox(0x2900, kOwn)}, Boxes());
     // Processor mode 0 leaves the range closed: the data flash takes no break, and says so by its kind.
     TheMcuModeRecord().word[1] = 0;
     const HRESULT closed = Add(0x2200);
     EXPECT_TRUE(FAILED(closed));
     EXPECT_FALSE(Outside(closed));
-    EXPECT_EQ(std::vector<std::string>{"TarnexTessel|Invalid address value.\nH'00002200"}, Boxes());
+    EXPECT_EQ(std::vector<std::string>{InvalidBox(0x2200, kOwn)}, Boxes());
 }
 
 TEST_F(PcBreakAreaTest, AnExtensionAddressWithoutProtectAccessIsRemovedAgain) {

@@ -260,7 +260,10 @@ TEST_F(FaultMatrixTest, BreaksThatCannotStandFailTheirRequest) {
     const Answer set = Requests()[10].second(*this, kNoMemory);
     EXPECT_TRUE(FAILED(set.hr));
     // The box says the value is invalid, and the refusal's own text why.
-    EXPECT_EQ("Invalid address value.\nH'00020000", set.text);
+    // The box keeps its own lines and says why under them.
+    EXPECT_EQ("Invalid address value.\nH'00020000\n"
+              "0x00020000 is outside the device's memory (its addresses end at 0x0000FFFF)",
+              set.text);
 }
 
 // Every run request and the CPU reset, with the emulator refusing the register write that begins
@@ -343,7 +346,9 @@ TEST_F(FaultMatrixTest, AMemoryRequestWhereTheDeviceHasNoMemoryIsRefused) {
           Cell{"copy", kNoMemory, outside(kNoMemory + 0x100)}, Cell{"search", kNoMemory, outside(kNoMemory)},
           Cell{"download", kNoMemory, refused},
           Cell{"go", kNoMemory, "No error"}, Cell{"step", kNoMemory, "No error"},
-          Cell{"reset", kNoMemory, "No error"}, Cell{"breakpoint", kNoMemory, "Invalid address value.\nH'00020000"}})
+          Cell{"reset", kNoMemory, "No error"}, Cell{"breakpoint", kNoMemory,
+               "Invalid address value.\nH'00020000\n"
+               "0x00020000 is outside the device's memory (its addresses end at 0x0000FFFF)"}})
         RunCell(cell, [] {});
 }
 

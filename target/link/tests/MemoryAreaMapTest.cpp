@@ -119,10 +119,19 @@ TEST_F(MemoryAreaMapTest, FindsWhereAnAccessCrossesAListedRange) {
     EXPECT_EQ(0, list.Overlaps(0x1100, 0x1200));
 }
 
+// Registers whose bytes the flash holds (option bytes of a flash block) are forced into the image, and
+// the change is said; one at an I/O register's address, outside every flash block, is forced too but
+// changes nothing the user wrote and says nothing (the image's blank there is no value of theirs).
 TEST_F(MemoryAreaMapTest, ProtectedRegistersForcedIntoTheFlashImage) {
     UseFixtureFolder("protect");
     TheProtectedRegisterList().Load("D", (targettest::ComponentFolder() + "p.cnf").c_str());
     ASSERT_EQ(3, TheProtectedRegisterList().GetCount()); // 0x100000 is no register of the image
+    DeviceDescription& d = TheDevice();
+    d.flashBlock = 2;
+    d.topTable[0] = 0xC000;
+    d.endTable[0] = 0xFFFF;
+    d.topTable[1] = 0x0000;
+    d.endTable[1] = 0x00FF;
     std::map<DWORD, BYTE> image{{0x0A, 0xF0}, {0x0B, 0x55}, {0x0C, 0x07}};
     auto byteAt = [&image](DWORD address) -> BYTE& { return image[address]; };
     TheProtectedRegisterList().CheckImage(byteAt);
@@ -134,9 +143,17 @@ TEST_F(MemoryAreaMapTest, ProtectedRegistersForcedIntoTheFlashImage) {
     auto output = ide.host.Output();
     ASSERT_EQ(2u, output.size());
     EXPECT_EQ("Warning : The register (Ah) value is F0h.\tPlease confirm the register value. ", output[0]);
-    EXPECT_EQ("Warning : The register (Ah) value was changed from F0h to F1h by emulator debugger to control the "
-              "emulator.",
-              output[1]);
+    EXPECT_EQ(
+        "Warning : The register (Ah) value was changed from F0h to F1h by emulator debugger to control the "
+        "emulator.",
+        output[1]);
+
+    d.flashBlock = 1;
+    image[0x0A] = 0xFF;
+    TheProtectedRegisterList().CheckImage(byteAt);
+    TheProtectedRegisterList().ForceIntoImage(byteAt);
+    EXPECT_EQ(0xFD, image[0x0A]);
+    EXPECT_EQ(2u, ide.host.Output().size());
 
     image[0x0A] = 0xF0;
     SetEmulatorMode(kModeProgramFlash);

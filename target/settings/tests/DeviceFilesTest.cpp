@@ -1,6 +1,9 @@
 // The device description files of the installation and of a fixture of edge cases, read into the
 // device list and the process-wide description.
 #include <new>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "target/core/tests/TargetTestSupport.h"
 
@@ -79,6 +82,41 @@ TEST_F(DeviceFilesTest, EveryInstalledDeviceOffersTheChannelsItsRunCarries) {
         }
     }
     EXPECT_EQ(10, devices);
+    ResetDeviceDescription();
+}
+
+// A device whose MCU setting page offers the 4 MB mode (MEM AREA EXT 1) names where in its firmware
+// the download puts the data-bank values (ten distinct places inside the firmware area, none its
+// first byte) and the values themselves: its data-bank register, bank bits 3 to 5 (the bank goes in
+// shifted left by 3) with the firmware's mask and bits for them, and an offset bit of its own.
+// Without them the download writes over the firmware's first byte and no requested bank is selected.
+TEST_F(DeviceFilesTest, EveryFourMegabyteDeviceNamesItsFirmwaresBankPlacesAndBankBits) {
+    std::vector<std::string> seen;
+    for (const char* group : {"B1X-100", "B1X-300", "B1X__L"}) {
+        ResetDeviceDescription();
+        ASSERT_EQ(1, FindCnfFile(group)) << group;
+        for (int i = 0; i < GetDeviceCount(); ++i) {
+            ASSERT_EQ(1, LoadDeviceDescription(i));
+            const DeviceDescription& d = TheDevice();
+            if (d.protocolType != 2 || d.memAreaExt != 1) continue;
+            SCOPED_TRACE(GetDeviceListName(i));
+            seen.push_back(GetDeviceListName(i));
+            std::set<DWORD> places{d.fwAddrBankRegBitNeg, d.fwAddrBankRegBit};
+            for (int k = 0; k < 4; ++k)
+                places.insert({d.fwAddrBankRegL[k], d.fwAddrBankRegH[k]});
+            EXPECT_EQ(10u, places.size());
+            EXPECT_EQ(0u, places.count(0));
+            EXPECT_LE(d.ase1.start + *places.rbegin(), d.ase1.end);
+            EXPECT_EQ(d.dataBankReg & 0xFF, d.fwDataBankRegL);
+            EXPECT_EQ(d.dataBankReg >> 8 & 0xFF, d.fwDataBankRegH);
+            EXPECT_EQ(0x38u, d.dataBankBit);
+            EXPECT_EQ(d.dataBankBit, d.fwDataBankRegBit);
+            EXPECT_EQ(~d.dataBankBit & 0xFF, d.fwDataBankRegBitNeg);
+            EXPECT_TRUE(d.dataBankOffsetBit != 0 && (d.dataBankOffsetBit & (d.dataBankOffsetBit - 1)) == 0);
+            EXPECT_EQ(0u, d.dataBankOffsetBit & d.dataBankBit);
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{"B1X-L40", "B1X-L64"}), seen);
     ResetDeviceDescription();
 }
 
