@@ -80,6 +80,7 @@ TEST(MemoryDescriptionScript, TheL64InTheMemoryExpansionDownloadsAndRunsAProgram
                                                              "S804000000FB\r\n");
         int status = -1;
         const std::string out = RunScript(ConnectWith("B1X/L", name, kExpansionPage) +
+                                              "memory 0xFF000 4\n"
                                               "download " + dir + "/loop.mot\n"
                                               "memory 0x80000 8\n"
                                               "reset\n"
@@ -115,6 +116,8 @@ TEST(MemoryDescriptionScript, TheL64InTheMemoryExpansionDownloadsAndRunsAProgram
                                               "quit\n",
                                           status, true);
         EXPECT_EQ(0, status) << out;
+        // The firmware's first bytes (its reset entry) are its own: the download's patches lie elsewhere.
+        EXPECT_TRUE(Has(AnswerTo(out, "memory 0xFF000 4"), "000FF000  1C 29 36 43")) << out;
         EXPECT_TRUE(Has(AnswerTo(out, "memory 0x80000 8"), "04 FD 10 00 08 04 FE F8")) << out;
         EXPECT_TRUE(Has(AnswerTo(out, "wait"), "stopped at PC=080005")) << out;
         EXPECT_TRUE(Has(AnswerTo(out, "wait", 1), "stopped at PC=010005")) << out;

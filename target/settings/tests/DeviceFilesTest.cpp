@@ -85,38 +85,49 @@ TEST_F(DeviceFilesTest, EveryInstalledDeviceOffersTheChannelsItsRunCarries) {
     ResetDeviceDescription();
 }
 
-// A device whose MCU setting page offers the 4 MB mode (MEM AREA EXT 1) names where in its firmware
-// the download puts the data-bank values (ten distinct places inside the firmware area, none its
-// first byte) and the values themselves: its data-bank register, bank bits 3 to 5 (the bank goes in
-// shifted left by 3) with the firmware's mask and bits for them, and an offset bit of its own.
-// Without them the download writes over the firmware's first byte and no requested bank is selected.
-TEST_F(DeviceFilesTest, EveryFourMegabyteDeviceNamesItsFirmwaresBankPlacesAndBankBits) {
-    std::vector<std::string> seen;
+// The download patches the firmware of a protocol type 2 or 3 device at places its description names
+// (the work RAM's and the flash-write program's addresses, the WDT use) and, on a device whose MCU
+// setting page offers the 4 MB mode (MEM AREA EXT 1), the data-bank values: every place lies inside
+// the firmware area, apart from the others and off the firmware's reset and jump entries. The 4 MB
+// devices also name the values themselves: their data-bank register, bank bits 3 to 5 (the bank goes
+// in shifted left by 3) with the firmware's mask and bits for them, and an offset bit of its own.
+// Without them the download writes over the firmware's first bytes and no requested bank is selected.
+TEST_F(DeviceFilesTest, EveryPatchedFirmwareHasPlacesOfItsOwnForWhatTheDownloadWrites) {
+    std::vector<std::string> patched, banked;
     for (const char* group : {"B1X-100", "B1X-300", "B1X__L"}) {
         ResetDeviceDescription();
         ASSERT_EQ(1, FindCnfFile(group)) << group;
         for (int i = 0; i < GetDeviceCount(); ++i) {
             ASSERT_EQ(1, LoadDeviceDescription(i));
             const DeviceDescription& d = TheDevice();
-            if (d.protocolType != 2 || d.memAreaExt != 1) continue;
+            if (d.protocolType != 2 && d.protocolType != 3) continue;
             SCOPED_TRACE(GetDeviceListName(i));
-            seen.push_back(GetDeviceListName(i));
-            std::set<DWORD> places{d.fwAddrBankRegBitNeg, d.fwAddrBankRegBit};
-            for (int k = 0; k < 4; ++k)
-                places.insert({d.fwAddrBankRegL[k], d.fwAddrBankRegH[k]});
-            EXPECT_EQ(10u, places.size());
-            EXPECT_EQ(0u, places.count(0));
-            EXPECT_LE(d.ase1.start + *places.rbegin(), d.ase1.end);
-            EXPECT_EQ(d.dataBankReg & 0xFF, d.fwDataBankRegL);
-            EXPECT_EQ(d.dataBankReg >> 8 & 0xFF, d.fwDataBankRegH);
-            EXPECT_EQ(0x38u, d.dataBankBit);
-            EXPECT_EQ(d.dataBankBit, d.fwDataBankRegBit);
-            EXPECT_EQ(~d.dataBankBit & 0xFF, d.fwDataBankRegBitNeg);
-            EXPECT_TRUE(d.dataBankOffsetBit != 0 && (d.dataBankOffsetBit & (d.dataBankOffsetBit - 1)) == 0);
-            EXPECT_EQ(0u, d.dataBankOffsetBit & d.dataBankBit);
+            patched.push_back(GetDeviceListName(i));
+            std::vector<DWORD> places{d.firmRamSet, d.firmRamSet + 1, d.writeRamSet, d.writeRamSet + 1, d.wdtInfoSet};
+            const bool fourMegabytes = d.protocolType == 2 && !d.swti && d.memAreaExt == 1;
+            if (fourMegabytes) {
+                banked.push_back(GetDeviceListName(i));
+                places.insert(places.end(), {d.fwAddrBankRegBitNeg, d.fwAddrBankRegBit});
+                for (int k = 0; k < 4; ++k)
+                    places.insert(places.end(), {d.fwAddrBankRegL[k], d.fwAddrBankRegH[k]});
+                EXPECT_EQ(d.dataBankReg & 0xFF, d.fwDataBankRegL);
+                EXPECT_EQ(d.dataBankReg >> 8 & 0xFF, d.fwDataBankRegH);
+                EXPECT_EQ(0x38u, d.dataBankBit);
+                EXPECT_EQ(d.dataBankBit, d.fwDataBankRegBit);
+                EXPECT_EQ(~d.dataBankBit & 0xFF, d.fwDataBankRegBitNeg);
+                EXPECT_TRUE(d.dataBankOffsetBit != 0 && (d.dataBankOffsetBit & (d.dataBankOffsetBit - 1)) == 0);
+                EXPECT_EQ(0u, d.dataBankOffsetBit & d.dataBankBit);
+            }
+            const std::set<DWORD> distinct(places.begin(), places.end());
+            EXPECT_EQ(places.size(), distinct.size());
+            for (DWORD entry : {d.firmwareVectorOffset[5], d.firmwareVectorOffset[6]})
+                for (DWORD at = entry; at < entry + 4; ++at)
+                    EXPECT_EQ(0u, distinct.count(at)) << "entry byte " << at;
+            EXPECT_LE(d.ase1.start + *distinct.rbegin(), d.ase1.end);
         }
     }
-    EXPECT_EQ((std::vector<std::string>{"B1X-L40", "B1X-L64"}), seen);
+    EXPECT_EQ((std::vector<std::string>{"B1X-316", "B1X-318", "B1X-L28", "B1X-L40", "B1X-L64"}), patched);
+    EXPECT_EQ((std::vector<std::string>{"B1X-L40", "B1X-L64"}), banked);
     ResetDeviceDescription();
 }
 
