@@ -404,8 +404,9 @@ namespace runscript {
 
 // What a device's break hardware cannot stop the program for is refused with the reason, and
 // nothing is listed for it: an access condition on the B1X-104 and the B1X-L64 (their break registers
-// match program fetches alone), and on the B1X-304 a program-fetch condition in the fourth channel beside the
-// data break point of the third, in either order (the unit serves one of the two).
+// match program fetches alone), and on the B1X-304 an access condition named for a channel other than the
+// third, and a program-fetch condition in the fourth channel beside the data break point of the third, in
+// either order (the unit serves one of the two).
 TEST(RunControlScript, ConditionsTheBreakHardwareCannotServeAreRefusedWithTheReason) {
     const Row b104{"B1X-100", "B1X-100", "B1X-104", 2};
     const Row& b304 = kRows[2];
@@ -424,10 +425,15 @@ TEST(RunControlScript, ConditionsTheBreakHardwareCannotServeAreRefusedWithTheRea
     }
     const std::string fourth = "cmd bcs channel 4 address " + f.At(kAfterCall);
     const std::string third = "cmd bcs channel 3 address 0x5FF access";
-    out = RunScript(ConnectTo(b304) + third + "\nfails " + fourth + "\ncmd bcd\ncmd bcc channel 3\n" + fourth +
-                        "\nfails " + third + "\ncmd bcd\nquit\n",
+    const std::string elsewhere = "cmd bcs channel 1 address 0x5FF access direction write";
+    out = RunScript(ConnectTo(b304) + "fails " + elsewhere + "\n" + third + "\nfails " + fourth +
+                        "\ncmd bcd\ncmd bcc channel 3\n" + fourth + "\nfails " + third + "\ncmd bcd\nquit\n",
                     status, true);
     ASSERT_EQ(0, status) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "fails " + elsewhere),
+                    "Invalid condition\nThis device's access conditions (access, data, direction) stand in channel 3 "
+                    "alone.\n"))
+        << out;
     EXPECT_TRUE(Has(AnswerTo(out, "fails " + fourth), "Too many event points.\nThe data break point is already set up.\n"))
         << out;
     EXPECT_TRUE(Has(AnswerTo(out, "fails " + third), "Too many event points.\nThe fourth channel holds a condition.\n"))
