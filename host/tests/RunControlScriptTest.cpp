@@ -365,7 +365,9 @@ TEST(RunControlScript, AGoFromAnInstructionCarriedOutHereMeetsTheNextStop) {
 
 // A go from a stop on a flag store the debugger carries out itself (to 0x500, then a flag load
 // from there and a jump back): the store's own access meets the event or the access condition as it
-// would on the target, so the go stops after it, or for a sequence goes on to the load that ends it.
+// would on the target (the address-break unit leaves out the low 4 bits for m1 and watches only the
+// direction given), so the go stops after it, or goes on to the load that ends it. A step of the
+// store ends as a step of any instruction does: the target arms no break for a step.
 TEST(RunControlScript, TheAccessOfAnInstructionCarriedOutHereMeetsTheBreaks) {
     struct Case {
         const Row& row;
@@ -379,6 +381,8 @@ TEST(RunControlScript, TheAccessOfAnInstructionCarriedOutHereMeetsTheBreaks) {
          "cmd evs evb address 0x500 access byte w\ncmd evs eva address 0x500 access byte r\ncmd eb mode seq\n",
          "+++:EVENT BREAK\n", 9},
         {kRows[2], "cmd bcs channel 3 address 0x500 access\n", "+++:BREAK CONDITION 3\n", 5},
+        {kRows[2], "cmd bcs channel 3 address 0x50F access m1\n", "+++:BREAK CONDITION 3\n", 5},
+        {kRows[2], "cmd bcs channel 3 address 0x500 access direction read\n", "+++:BREAK CONDITION 3\n", 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.row.device) + ": " + c.lines);
@@ -390,11 +394,14 @@ TEST(RunControlScript, TheAccessOfAnInstructionCarriedOutHereMeetsTheBreaks) {
         int status = -1;
         const std::string out = RunScript(ConnectTo(c.row) + "download " + dir + "/access.mot\nreset\n" + c.lines +
                                               "registers PC " + f.At(0) + "\nbreak " + f.At(1) +
-                                              "\ngo\nwait\ngo\nwait\nquit\n",
+                                              "\ngo\nwait\ngo\nwait\nregisters PC " + f.At(1) +
+                                              "\nstep into\nquit\n",
                                           status, true);
         ASSERT_EQ(0, status) << out;
         EXPECT_TRUE(Has(Stop(out, 0), "+++:BREAK POINT\nstopped at " + f.Pc(1) + "\n")) << out;
         EXPECT_TRUE(Has(Stop(out, 1), std::string(c.cause) + "stopped at " + f.Pc(c.stop) + "\n")) << out;
+        const std::string step = AnswerTo(out, "step into");
+        EXPECT_TRUE(Has(step, "+++:ONE STEP END\n") && Has(step, "stopped at " + f.Pc(5) + "\n")) << out;
     }
 }
 

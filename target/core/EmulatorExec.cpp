@@ -1147,6 +1147,9 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
     }
 
     const int emulated = engine->EmulateFlagInstruction(TheRegisterCache()[kSlotPc]);
+    // A step arms no break condition or event on the target (one instruction runs without them, a
+    // call stepped over with its return's break alone): the access of an instruction carried out
+    // here ends the step as any step ends, where a go judges it.
     if (emulated == 1) {
         EndStart(S_OK);
         ReportRunStatus(inLoop ? kCauseSubroutineEnd : kCauseOneStepEnd);
