@@ -762,3 +762,34 @@ TEST(RunControlScript, ANewConnectionShowsNoStopOfTheOneBefore) {
 }
 
 } // namespace runscript
+
+namespace runscript {
+
+// A return from interrupt whose stack lies where the device has no memory does not run, whichever
+// step meets it: the program stops at it, the program counter and the flag register as they were
+// (the step's hold on the frame's interrupt bit is undone, not loaded). With its frame in RAM it
+// returns to where the frame points.
+TEST(RunControlScript, AReturnFromInterruptWhoseStackHasNoMemoryDoesNotRun) {
+    const Row b104{"B1X-100", "B1X-100", "B1X-104", 2};
+    for (const Row& row : {b104, kRows[2]}) {
+        SCOPED_TRACE(row.device);
+        int status = -1;
+        const std::string out =
+            RunScript(ConnectTo(row) + "fill 0x500 1 0xFB\nregisters PC 0x500\nregisters ISP 0x3000\nstep into\n"
+                                       "step over\nstep out\nregisters\nfill 0x600 4 0x05\nregisters ISP 0x600\n"
+                                       "step into\nquit\n",
+                      status, true);
+        ASSERT_EQ(0, status) << out;
+        for (const char* step : {"step into", "step over", "step out"}) {
+            const std::string said = AnswerTo(out, step);
+            EXPECT_TRUE(Has(said, "+++:ILLEGAL INSTRUCTION\n")) << step << "\n" << out;
+            EXPECT_TRUE(Has(said, "stopped at PC=000500: the program did not move\n")) << step << "\n" << out;
+        }
+        const std::string registers = AnswerTo(out, "registers");
+        EXPECT_TRUE(Has(registers, "PC   000500 ")) << out;
+        EXPECT_TRUE(Has(registers, "FLG  0000")) << out;
+        EXPECT_TRUE(Has(AnswerTo(out, "step into", 1), "stopped at PC=000505\n")) << out;
+    }
+}
+
+} // namespace runscript

@@ -580,6 +580,7 @@ void CBreakProcessor::ConditionReport() {
 
 void CBreakProcessor::SoftwareBreakReport(LinkStatusWord word) {
     m_report.first = SoftwareCause(word);
+    if (TheRunStartState().runState != kRunGo && m_report.first == kCauseIllegalInstruction) TheStepRequest().held = true;
     if (TheRunStartState().runState == kRunGo && TheGoRequest().mode != 1)
         m_report.second = ChannelCause(EmulatorEventTable::transfer, false);
     if (LinkStopMark) {
