@@ -473,19 +473,22 @@ TEST(RunControlScript, AGoWithoutBreaksPassesTheCodesAnEarlierGoLeft) {
     EXPECT_TRUE(Has(AnswerTo(out, "go", 2) + AnswerTo(out, "wait", 1), "+++:BREAK POINT\n")) << out;
 }
 
-// A step out that runs on shows the program running in the status bar; halted, it stops for the
-// halt and says so, as a go does, not as the step under way would have ended.
+// A step out that runs on, or a step over of a call that does not return, shows the program
+// running in the status bar; halted, it stops for the halt and says so, as a go does, not as the
+// step under way would have ended.
 TEST(RunControlScript, AHaltedStepOutStopsForTheHalt) {
-    int status = -1;
-    const std::string out = RunScript(std::string(kConnect) + kProgram +
-                                          "fails step out\nstatusbar\nhalt\nstatusbar\nquit\n",
-                                      status, true, "ZOR_STOP_WAIT_MS=1500 ");
-    ASSERT_EQ(0, status) << out;
-    EXPECT_TRUE(Has(AnswerTo(out, "statusbar", 0), "RUNNING")) << out;
-    const std::string halted = AnswerTo(out, "statusbar", 0) + AnswerTo(out, "halt");
-    EXPECT_TRUE(Has(halted, "+++:BREAK KEY\n")) << out;
-    EXPECT_FALSE(Has(halted, "STEP END")) << out;
-    EXPECT_TRUE(Has(AnswerTo(out, "statusbar", 1), "+++:BREAK KEY")) << out;
+    for (const char* road : {"fails step out\n", "write 0x4010 0xFE 0xFE\nregisters PC 0x4001\nfails step over\n"}) {
+        SCOPED_TRACE(road);
+        int status = -1;
+        const std::string out = RunScript(std::string(kConnect) + kProgram + road + "statusbar\nhalt\nstatusbar\nquit\n",
+                                          status, true, "ZOR_STOP_WAIT_MS=1500 ");
+        ASSERT_EQ(0, status) << out;
+        EXPECT_TRUE(Has(AnswerTo(out, "statusbar", 0), "RUNNING")) << out;
+        const std::string halted = AnswerTo(out, "statusbar", 0) + AnswerTo(out, "halt");
+        EXPECT_TRUE(Has(halted, "+++:BREAK KEY\n")) << out;
+        EXPECT_FALSE(Has(halted, "STEP END")) << out;
+        EXPECT_TRUE(Has(AnswerTo(out, "statusbar", 1), "+++:BREAK KEY")) << out;
+    }
 }
 
 // On the B1X-108E, "B then A" met partly by the first instruction of a go from a breakpoint: the
