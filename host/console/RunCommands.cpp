@@ -162,14 +162,16 @@ Outcome Console::StartRun(const char* what, HRESULT (*call)(IZTExec2*), bool wai
         return Outcome::Failed;
     }
     SettleRun(exec);
-    // A step that left the PC where it was is not shown as one that went on; an instruction that
-    // ran and came back to itself (a jump to itself) did move, as the target's step end says.
+    // A step that left the PC where it was is not shown as one that went on. A stop the program
+    // ran into says it ran, at its start again or not: an instruction that came back to itself (a
+    // jump to itself) ended as a step does, and a step out halted (the halt, Ctrl-C) ran its loop.
     const std::string pc = PcText();
-    bool stepEnded = false;
+    bool ran = false;
     const std::vector<std::string> output = m_ide.host.Output();
     for (size_t i = std::min(outputBefore, output.size()); i < output.size(); ++i)
-        stepEnded = stepEnded || output[i].find("STEP END") != std::string::npos;
-    m_out << ("stopped at " + pc + (pc == pcBefore && !stepEnded ? ": the program did not move" : "") + "\n");
+        for (const char* cause : {"STEP END", "SUBROUTINE END", "+++:BREAK KEY", "+++:TRIGGER BREAK"})
+            ran = ran || output[i].find(cause) != std::string::npos;
+    m_out << ("stopped at " + pc + (pc == pcBefore && !ran ? ": the program did not move" : "") + "\n");
     return Outcome::Done;
 }
 

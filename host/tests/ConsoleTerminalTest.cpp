@@ -227,6 +227,18 @@ TEST(ConsoleOnATerminal, ConnectsStopsHaltsAndOpensTheSettingSheetWithoutInputTy
     ASSERT_TRUE(terminal.WaitFor("Halt: 0x00000000 (No error)")) << terminal.Seen();
     ASSERT_TRUE(terminal.WaitFor("stopped at PC=")) << terminal.Seen();
     ASSERT_TRUE(terminal.WaitFor("\r\n> ")) << terminal.Seen();
+    // A step out that runs on (from a jump to itself), stopped by Ctrl-C back where it began, ran:
+    // the console does not say it did not move.
+    for (const char* line : {"fill 0x500 2 0xFE\n", "registers PC 0x500\n"}) {
+        terminal.Type(line);
+        ASSERT_TRUE(terminal.WaitFor("\r\n> ")) << terminal.Seen();
+    }
+    terminal.Type("step out\n");
+    ASSERT_TRUE(terminal.WaitFor("StepOut: 0x00000000 (No error)\r\n")) << terminal.Seen();
+    terminal.Type("\x03");
+    ASSERT_TRUE(terminal.WaitFor("+++:BREAK KEY\r\nstopped at PC=000500")) << terminal.Seen();
+    ASSERT_TRUE(terminal.WaitFor("\r\n> ")) << terminal.Seen();
+    EXPECT_EQ(std::string::npos, terminal.Seen().find("did not move")) << terminal.Seen();
     terminal.Type("echo still here\n");
     ASSERT_TRUE(terminal.WaitFor("\r\nstill here\r\n")) << terminal.Seen();
     // Ctrl-C while a line is typed drops the line; the next line runs alone.

@@ -365,7 +365,9 @@ TEST(RunControlScript, AGoFromAnInstructionCarriedOutHereMeetsTheNextStop) {
 
 // A go from a stop on a flag store the debugger carries out itself (to 0x500, then a flag load
 // from there and a jump back): the store's own access meets the event or the access condition as it
-// would on the target, so the go stops after it, or for a sequence goes on to the load that ends it.
+// would on the target (the address-break unit leaves out the low 4 bits for m1 and watches only the
+// direction given), so the go stops after it, or goes on to the load that ends it. A step of the
+// store ends as a step of any instruction does: the target arms no break for a step.
 TEST(RunControlScript, TheAccessOfAnInstructionCarriedOutHereMeetsTheBreaks) {
     struct Case {
         const Row& row;
@@ -379,6 +381,8 @@ TEST(RunControlScript, TheAccessOfAnInstructionCarriedOutHereMeetsTheBreaks) {
          "cmd evs evb address 0x500 access byte w\ncmd evs eva address 0x500 access byte r\ncmd eb mode seq\n",
          "+++:EVENT BREAK\n", 9},
         {kRows[2], "cmd bcs channel 3 address 0x500 access\n", "+++:BREAK CONDITION 3\n", 5},
+        {kRows[2], "cmd bcs channel 3 address 0x50F access m1\n", "+++:BREAK CONDITION 3\n", 5},
+        {kRows[2], "cmd bcs channel 3 address 0x500 access direction read\n", "+++:BREAK CONDITION 3\n", 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.row.device) + ": " + c.lines);
@@ -390,11 +394,14 @@ TEST(RunControlScript, TheAccessOfAnInstructionCarriedOutHereMeetsTheBreaks) {
         int status = -1;
         const std::string out = RunScript(ConnectTo(c.row) + "download " + dir + "/access.mot\nreset\n" + c.lines +
                                               "registers PC " + f.At(0) + "\nbreak " + f.At(1) +
-                                              "\ngo\nwait\ngo\nwait\nquit\n",
+                                              "\ngo\nwait\ngo\nwait\nregisters PC " + f.At(1) +
+                                              "\nstep into\nquit\n",
                                           status, true);
         ASSERT_EQ(0, status) << out;
         EXPECT_TRUE(Has(Stop(out, 0), "+++:BREAK POINT\nstopped at " + f.Pc(1) + "\n")) << out;
         EXPECT_TRUE(Has(Stop(out, 1), std::string(c.cause) + "stopped at " + f.Pc(c.stop) + "\n")) << out;
+        const std::string step = AnswerTo(out, "step into");
+        EXPECT_TRUE(Has(step, "+++:ONE STEP END\n") && Has(step, "stopped at " + f.Pc(5) + "\n")) << out;
     }
 }
 
@@ -404,8 +411,9 @@ namespace runscript {
 
 // What a device's break hardware cannot stop the program for is refused with the reason, and
 // nothing is listed for it: an access condition on the B1X-104 and the B1X-L64 (their break registers
-// match program fetches alone), and on the B1X-304 a program-fetch condition in the fourth channel beside the
-// data break point of the third, in either order (the unit serves one of the two).
+// match program fetches alone), and on the B1X-304 an access condition named for a channel other than the
+// third, and a program-fetch condition in the fourth channel beside the data break point of the third, in
+// either order (the unit serves one of the two).
 TEST(RunControlScript, ConditionsTheBreakHardwareCannotServeAreRefusedWithTheReason) {
     const Row b104{"B1X-100", "B1X-100", "B1X-104", 2};
     const Row& b304 = kRows[2];
@@ -424,10 +432,15 @@ TEST(RunControlScript, ConditionsTheBreakHardwareCannotServeAreRefusedWithTheRea
     }
     const std::string fourth = "cmd bcs channel 4 address " + f.At(kAfterCall);
     const std::string third = "cmd bcs channel 3 address 0x5FF access";
-    out = RunScript(ConnectTo(b304) + third + "\nfails " + fourth + "\ncmd bcd\ncmd bcc channel 3\n" + fourth +
-                        "\nfails " + third + "\ncmd bcd\nquit\n",
+    const std::string elsewhere = "cmd bcs channel 1 address 0x5FF access direction write";
+    out = RunScript(ConnectTo(b304) + "fails " + elsewhere + "\n" + third + "\nfails " + fourth +
+                        "\ncmd bcd\ncmd bcc channel 3\n" + fourth + "\nfails " + third + "\ncmd bcd\nquit\n",
                     status, true);
     ASSERT_EQ(0, status) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "fails " + elsewhere),
+                    "Invalid condition\nThis device's access conditions (access, data, direction) stand in channel 3 "
+                    "alone.\n"))
+        << out;
     EXPECT_TRUE(Has(AnswerTo(out, "fails " + fourth), "Too many event points.\nThe data break point is already set up.\n"))
         << out;
     EXPECT_TRUE(Has(AnswerTo(out, "fails " + third), "Too many event points.\nThe fourth channel holds a condition.\n"))
@@ -460,19 +473,22 @@ TEST(RunControlScript, AGoWithoutBreaksPassesTheCodesAnEarlierGoLeft) {
     EXPECT_TRUE(Has(AnswerTo(out, "go", 2) + AnswerTo(out, "wait", 1), "+++:BREAK POINT\n")) << out;
 }
 
-// A step out that runs on shows the program running in the status bar; halted, it stops for the
-// halt and says so, as a go does, not as the step under way would have ended.
+// A step out that runs on, or a step over of a call that does not return, shows the program
+// running in the status bar; halted, it stops for the halt and says so, as a go does, not as the
+// step under way would have ended.
 TEST(RunControlScript, AHaltedStepOutStopsForTheHalt) {
-    int status = -1;
-    const std::string out = RunScript(std::string(kConnect) + kProgram +
-                                          "fails step out\nstatusbar\nhalt\nstatusbar\nquit\n",
-                                      status, true, "ZOR_STOP_WAIT_MS=1500 ");
-    ASSERT_EQ(0, status) << out;
-    EXPECT_TRUE(Has(AnswerTo(out, "statusbar", 0), "RUNNING")) << out;
-    const std::string halted = AnswerTo(out, "statusbar", 0) + AnswerTo(out, "halt");
-    EXPECT_TRUE(Has(halted, "+++:BREAK KEY\n")) << out;
-    EXPECT_FALSE(Has(halted, "STEP END")) << out;
-    EXPECT_TRUE(Has(AnswerTo(out, "statusbar", 1), "+++:BREAK KEY")) << out;
+    for (const char* road : {"fails step out\n", "write 0x4010 0xFE 0xFE\nregisters PC 0x4001\nfails step over\n"}) {
+        SCOPED_TRACE(road);
+        int status = -1;
+        const std::string out = RunScript(std::string(kConnect) + kProgram + road + "statusbar\nhalt\nstatusbar\nquit\n",
+                                          status, true, "ZOR_STOP_WAIT_MS=1500 ");
+        ASSERT_EQ(0, status) << out;
+        EXPECT_TRUE(Has(AnswerTo(out, "statusbar", 0), "RUNNING")) << out;
+        const std::string halted = AnswerTo(out, "statusbar", 0) + AnswerTo(out, "halt");
+        EXPECT_TRUE(Has(halted, "+++:BREAK KEY\n")) << out;
+        EXPECT_FALSE(Has(halted, "STEP END")) << out;
+        EXPECT_TRUE(Has(AnswerTo(out, "statusbar", 1), "+++:BREAK KEY")) << out;
+    }
 }
 
 // On the B1X-108E, "B then A" met partly by the first instruction of a go from a breakpoint: the
@@ -746,6 +762,37 @@ TEST(RunControlScript, ANewConnectionShowsNoStopOfTheOneBefore) {
     EXPECT_TRUE(Has(AnswerTo(out, "status platform", 0), "+++:BREAK KEY")) << out;
     EXPECT_EQ("status bar: \n", AnswerTo(out, "statusbar", 1)) << out;
     EXPECT_FALSE(Has(AnswerTo(out, "status platform", 1), "+++:")) << out;
+}
+
+} // namespace runscript
+
+namespace runscript {
+
+// A return from interrupt whose stack lies where the device has no memory does not run, whichever
+// step meets it: the program stops at it, the program counter and the flag register as they were
+// (the step's hold on the frame's interrupt bit is undone, not loaded). With its frame in RAM it
+// returns to where the frame points.
+TEST(RunControlScript, AReturnFromInterruptWhoseStackHasNoMemoryDoesNotRun) {
+    const Row b104{"B1X-100", "B1X-100", "B1X-104", 2};
+    for (const Row& row : {b104, kRows[2]}) {
+        SCOPED_TRACE(row.device);
+        int status = -1;
+        const std::string out =
+            RunScript(ConnectTo(row) + "fill 0x500 1 0xFB\nregisters PC 0x500\nregisters ISP 0x3000\nstep into\n"
+                                       "step over\nstep out\nregisters\nfill 0x600 4 0x05\nregisters ISP 0x600\n"
+                                       "step into\nquit\n",
+                      status, true);
+        ASSERT_EQ(0, status) << out;
+        for (const char* step : {"step into", "step over", "step out"}) {
+            const std::string said = AnswerTo(out, step);
+            EXPECT_TRUE(Has(said, "+++:ILLEGAL INSTRUCTION\n")) << step << "\n" << out;
+            EXPECT_TRUE(Has(said, "stopped at PC=000500: the program did not move\n")) << step << "\n" << out;
+        }
+        const std::string registers = AnswerTo(out, "registers");
+        EXPECT_TRUE(Has(registers, "PC   000500 ")) << out;
+        EXPECT_TRUE(Has(registers, "FLG  0000")) << out;
+        EXPECT_TRUE(Has(AnswerTo(out, "step into", 1), "stopped at PC=000505\n")) << out;
+    }
 }
 
 } // namespace runscript

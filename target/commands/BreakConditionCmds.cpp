@@ -34,6 +34,8 @@ constexpr const char* kDataBreakSetUp = "Too many event points.\nThe data break 
 constexpr const char* kFourthChannelSetUp = "Too many event points.\nThe fourth channel holds a condition.\n";
 constexpr const char* kFetchOnly =
     "Invalid condition\nThis device's break conditions stop only before an instruction (pcbefore).\n";
+constexpr const char* kAccessInThirdOnly =
+    "Invalid condition\nThis device's access conditions (access, data, direction) stand in channel 3 alone.\n";
 
 bool FourChannelDevice() {
     return IsFourChannelDevice();
@@ -450,7 +452,7 @@ int CBreakConditionSetCmd::Execute(const char* line, CString* result) {
         const bool dataBreak = work[2].set && work[2].addressKind == 0;
         if (hasData || c.direction != 0 || access) {
             // Only BC3 watches accesses: a condition named for another channel would land elsewhere.
-            if (given >= 0 && given != 2) return Refuse(kInvalidCondition, result);
+            if (given >= 0 && given != 2) return Refuse(kAccessInThirdOnly, result);
             if (work[3].set) return Refuse(kFourthChannelSetUp, result);
             channel = 2;
         } else if (given >= 0) {

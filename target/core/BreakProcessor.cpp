@@ -20,6 +20,7 @@
 #include "target/link/EmulatorLink.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"
+#include "target/link/EventChannels.h"
 #include "target/link/MonitorResponseReader.h"
 #include "target/link/RegisterCache.h"
 #include "target/link/RunCommands.h"
@@ -418,22 +419,13 @@ bool CBreakProcessor::StopsOnLanding(const CarriedAccess* carried) {
     return true;
 }
 
+// The break registers watch data accesses in one place, the data break point: the access meets it as
+// the unit the run start arms from these conditions would have met it.
 DWORD CBreakProcessor::AccessChannelCause(const CarriedAccess& access) const {
-    for (int c = 0; c < std::min(BreakConditionChannels(), kEventChannels); ++c) {
-        const DWORD* f = EmulatorEventTable::edit[c].field;
-        const DWORD kind = f[kChannelAddressKind];
-        if (!f[kChannelEnabled] || (kind != 1 && kind != 3 && kind != 4)) continue;
-        if ((f[kChannelAccess] == 10 && access.write) || (f[kChannelAccess] == 11 && !access.write)) continue;
-        if (f[kChannelBusMaster] == 12) continue; // the processor's own access is no transfer's
-        const DWORD option = f[kChannelAddressOption];
-        for (int i = 0; i < access.size; ++i) {
-            const DWORD address = access.address + DWORD(i);
-            if (address < (f[kChannelAddress] & ~option) || address > (f[kChannelAddress] | option)) continue;
-            const BYTE value = BYTE(access.value >> (8 * i));
-            if (f[kChannelDataKind] && ((value ^ f[kChannelData]) & ~f[kChannelDataMask] & 0xFF) != 0) continue;
-            return kChannelCauses[c];
-        }
-    }
+    const DataBreakSetting data = DataBreakOfARun(EmulatorEventTable::edit);
+    for (int i = 0; i < access.size; ++i)
+        if (DataBreakMeets(data, access.address + DWORD(i), BYTE(access.value >> (8 * i)), access.write))
+            return kChannelCauses[2];
     return 0;
 }
 
@@ -588,6 +580,7 @@ void CBreakProcessor::ConditionReport() {
 
 void CBreakProcessor::SoftwareBreakReport(LinkStatusWord word) {
     m_report.first = SoftwareCause(word);
+    if (TheRunStartState().runState != kRunGo && m_report.first == kCauseIllegalInstruction) TheStepRequest().held = true;
     if (TheRunStartState().runState == kRunGo && TheGoRequest().mode != 1)
         m_report.second = ChannelCause(EmulatorEventTable::transfer, false);
     if (LinkStopMark) {

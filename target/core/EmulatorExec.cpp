@@ -765,7 +765,11 @@ int CEmulatorExecBase::WaitWhileRunning(DWORD interval) {
     if (!reader) return 0;
     const DWORD statusTime = TheTargetPlatform() ? DWORD(TheTargetPlatform()->GetStatusTime()) : 0;
     DWORD& last = m_lastStatusTick;
-    for (;;) {
+    // A step is polled without a pause so that it ends at once; one that runs on (a call stepped
+    // over that does not return) is polled as a go is, rather than holding a processor busy.
+    constexpr int kQuickPolls = 1000;
+    for (int polls = 0;; ++polls) {
+        if (polls == kQuickPolls && interval == 0) interval = std::max<DWORD>(g_runningCheckInterval, 1);
         if (reader->m_promptState == CMonitorResponseReader::kPromptStopped) return 1;
         // A halt past its deadline ends the wait: the run ends without a stop.
         if (m_waitAbandoned.exchange(false)) return 0;
@@ -1147,6 +1151,9 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
     }
 
     const int emulated = engine->EmulateFlagInstruction(TheRegisterCache()[kSlotPc]);
+    // A step arms no break condition or event on the target (one instruction runs without them, a
+    // call stepped over with its return's break alone): the access of an instruction carried out
+    // here ends the step as any step ends, where a go judges it.
     if (emulated == 1) {
         EndStart(S_OK);
         ReportRunStatus(inLoop ? kCauseSubroutineEnd : kCauseOneStepEnd);
@@ -1171,8 +1178,13 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
         return kTargetErrNotNow;
     }
 
+    // A step over runs the call it steps over as a go runs: the IDE hears that it runs until the call
+    // returns, and a step that fails shows the stop before it again.
+    const bool showsRunning = kind == kRunRequestStepOver && !inLoop;
+    const std::string before = showsRunning ? GetLastBreakMessage() : std::string();
     // Every way out after the first phase puts a held-off return frame back.
     auto fail = [&](bool fetch, LinkStatusWord status = 0) {
+        if (showsRunning) SetLastBreakMessage(before.data(), before.data() + before.size());
         if (fetch) FetchAndHandleResponse();
         // The engine's report of a refused step, else its status, is why the step failed.
         if (status != 0 && m_startCause.empty()) m_startCause = EngineErrorText();
@@ -1189,6 +1201,7 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
     if (status != 0) return fail(true, LinkStatusWord(status));
     if (WaitRunStarted() != 1) return fail(false);
     EndStart(S_OK);
+    if (showsRunning) SetLastBreakMessage(kRunningText, kRunningText + std::strlen(kRunningText));
     m_waiting = true;
     scope.Hold(false);
     RefreshCommandUi();

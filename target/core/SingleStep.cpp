@@ -364,6 +364,9 @@ int CCommandEngine::StepThroughReturn(int phase, DWORD pc) {
         return done(0);
     }
     if (!frame.Saved()) return done(1);
+    // A return that did not run popped nothing: its frame gets its flag bytes back, and the registers
+    // stay as the stop left them (the program counter at the return, the flag register unchanged).
+    if (TheStepRequest().held) return done(RestoreReturnFrame());
     // The record is emptied even when the target does not answer, or every later step at a return
     // from interrupt would be refused.
     LinkStatusWord word = packet.ReadRegisters(cache);

@@ -13,6 +13,9 @@ struct StepRequest {
     DWORD returnAddress; // cleared by the run control
     DWORD count;        // 1: the break processing reports a normal step end
     int interruptOption; // 0: interrupts held off during a step, else allowed
+    // The step stopped before its instruction ran (a break code there, or an instruction that cannot
+    // run: a return whose stack lies where no memory is): set by the break processing.
+    bool held = false;
 };
 StepRequest& TheStepRequest();
 

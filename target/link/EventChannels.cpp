@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "target/link/EventChannelTable.h"
+#include "target/link/EventChannels.h"
 #include "target/base/TargetMessage.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/RunCommands.h"
@@ -19,9 +19,6 @@ const DWORD* Channel(int n) {
 }
 bool IsPcChannel(int n) {
     return Channel(n)[kChannelEnabled] && Channel(n)[kChannelAddressKind] == 2;
-}
-bool IsDataChannel(int n) {
-    return Channel(n)[kChannelEnabled] && Channel(n)[kChannelAddressKind] == 1;
 }
 // A PC channel whose address-match registers the device file does not name is not programmed: the
 // run goes on without it, and the user is told once for the run that the device file is at fault.
@@ -44,16 +41,16 @@ bool T472Group() {
     return NameStarts("T472");
 }
 
-BYTE AbrcControl(int n) {
+BYTE AbrcControl(const DWORD* channel) {
     BYTE control = 0x01;
-    switch (Channel(n)[kChannelAddressOption]) {
+    switch (channel[kChannelAddressOption]) {
     case 1: control |= 0x10; break;
     case 2: control |= 0x20; break;
     case 3: control |= 0x30; break;
     default: break;
     }
-    if (Channel(n)[kChannelDataKind]) control |= 0x04;
-    switch (Channel(n)[kChannelAccess]) {
+    if (channel[kChannelDataKind]) control |= 0x04;
+    switch (channel[kChannelAccess]) {
     case 10: control |= 0x40; break;
     case 11: control |= 0x80; break;
     case 0: control |= 0xC0; break;
@@ -69,6 +66,35 @@ void PutLe16(BYTE* p, DWORD value) {
 }
 
 } // namespace
+
+DataBreakSetting DataBreakOf(const EventChannelRecord* table) {
+    const DeviceDescription& d = TheDevice();
+    const DWORD* third = table[2].field;
+    DataBreakSetting setting;
+    setting.width = SmallRegisterGroup() ? 2 : 3;
+    setting.armed = d.protocolType == 1 && d.hwBreak == 1 && third[kChannelEnabled] && third[kChannelAddressKind] == 1 &&
+                    !table[3].field[kChannelEnabled];
+    if (!setting.armed) return setting;
+    setting.control = AbrcControl(third);
+    setting.address = third[kChannelAddress];
+    setting.data = third[kChannelData];
+    return setting;
+}
+
+DataBreakSetting DataBreakOfARun(const EventChannelRecord* table) {
+    DataBreakSetting setting = DataBreakOf(table);
+    setting.armed = setting.armed && ThePacketNeighbours().BreakMode() == 0 && !IsEventControllerDevice();
+    return setting;
+}
+
+bool DataBreakMeets(const DataBreakSetting& setting, DWORD address, BYTE value, bool write) {
+    if (!setting.armed || !(setting.control & 0x01)) return false;
+    if (!(setting.control & (write ? 0x80 : 0x40))) return false;
+    const DWORD registerBits = setting.width >= 4 ? ~DWORD(0) : (DWORD(1) << (8 * setting.width)) - 1;
+    const DWORD ignored = (DWORD(1) << (4 * ((setting.control & 0x30) >> 4))) - 1;
+    if (((address ^ (setting.address & registerBits)) & ~ignored) != 0) return false;
+    return !(setting.control & 0x04) || value == BYTE(setting.data);
+}
 
 LinkStatusWord CEmulatorPacket::WriteEventRegister(DWORD at, DWORD value, int bytes) {
     for (int i = 0; i < bytes; ++i)
@@ -168,11 +194,10 @@ LinkStatusWord CEmulatorPacket::ProgramBreakRegisters() {
         pair(0, 3, false);
         if (d.hwBreak == 1) {
             pair(2, SmallRegisterGroup() ? 2 : 3, true);
-            if (IsDataChannel(2) && !Channel(3)[kChannelEnabled]) {
-                WriteEventRegister(d.regAbrc, AbrcControl(2), 1);
-                const int width = SmallRegisterGroup() ? 2 : 3;
-                WriteEventRegister(d.regBar, Channel(2)[kChannelAddress], width);
-                if (Channel(2)[kChannelDataKind]) WriteEventRegister(d.regBdr, Channel(2)[kChannelData], width);
+            if (const DataBreakSetting data = DataBreakOf(EmulatorEventTable::transfer); data.armed) {
+                WriteEventRegister(d.regAbrc, data.control, 1);
+                WriteEventRegister(d.regBar, data.address, data.width);
+                if (data.control & 0x04) WriteEventRegister(d.regBdr, data.data, data.width);
             }
         }
     } else {

@@ -203,7 +203,11 @@ TEST_F(BreakConditionCmdsTest, SetChoosesTheChannelByDeviceKind) {
         // Data, a direction or access take BC3; another channel named for them is refused.
         {kFourChannelType1, {}, "bcs address 800 access data FF direction write", "", "- - 800 -"},
         {kFourChannelType1, {}, "bcs channel 3 address 800 access", "", "- - 800 -"},
-        {kFourChannelType1, {}, "bcs channel 1 address 800 access data FF direction write", "Invalid condition\n",
+        {kFourChannelType1, {}, "bcs channel 1 address 800 access data FF direction write",
+         "Invalid condition\nThis device's access conditions (access, data, direction) stand in channel 3 alone.\n",
+         "- - - -"},
+        {kFourChannelType1, {}, "bcs channel 4 address 800 access",
+         "Invalid condition\nThis device's access conditions (access, data, direction) stand in channel 3 alone.\n",
          "- - - -"},
         {kFourChannelType1, {"bcs address 1000", "bcs address 2000"}, "bcs address 3000", "", "1000 2000 3000 -"},
         {kFourChannelType1, {"bcs address 1000", "bcs address 2000", "bcs address 3000", "bcs address 4000"},

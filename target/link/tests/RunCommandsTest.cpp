@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "sim/ChannelBreaks.h"
+#include "target/link/EventChannels.h"
 #include "target/link/tests/RunTestSupport.h"
 
 namespace linktest {
@@ -319,6 +321,61 @@ TEST_F(RunCommandsTest, SmallRegisterDevicesGetTwoByteAddressBreakValues) {
         EXPECT_EQ(name[0] == 'P' ? 2 : 3, rmad2);
         EXPECT_EQ(1, abrc);
     }
+}
+
+// The judge of a data access against the data break point and the address-break unit the run start
+// writes from the same conditions agree on every access: the mask option (4, 8 or 12 low address
+// bits left out), the direction, the data byte with any data kind, and a fourth channel or the
+// user's break mode that leaves the unit off.
+TEST_F(RunCommandsTest, TheDataBreakJudgeAgreesWithTheUnitTheRunStartArms) {
+    DeviceDescription& d = TheDevice();
+    d.hwBreak = 1;
+    const sim::ChannelBreaks::Registers unitRegisters{d.regAbrc, d.regBar, d.regBdr, 3};
+    struct Case {
+        DWORD address, option, dataKind, data, access;
+        bool fourth = false;
+        int mode = 0;
+    };
+    const Case cases[] = {
+        {0x47F, 0, 0, 0, 0},     {0x47F, 1, 0, 0, 11},   {0x1234F, 2, 8, 0x5A, 10}, {0x47F, 3, 6, 0x1234, 0},
+        {0x47F, 0, 9, 0x34, 11}, {0x47F, 0, 0, 0, 0, true}, {0x47F, 0, 0, 0, 0, false, 1},
+    };
+    int hits = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.address << " option " << c.option << " data kind " << c.dataKind
+                                        << " access " << std::dec << c.access << " fourth " << c.fourth << " mode " << c.mode);
+        ThePacketNeighbours().breakConditionMode = [mode = c.mode] { return mode; };
+        EmulatorEventTable::Reset();
+        DWORD* f = EmulatorEventTable::transfer[2].field;
+        f[kChannelEnabled] = 1;
+        f[kChannelAddressKind] = 1;
+        f[kChannelAddress] = c.address;
+        f[kChannelAddressOption] = c.option;
+        f[kChannelDataKind] = c.dataKind;
+        f[kChannelData] = c.data;
+        f[kChannelAccess] = c.access;
+        if (c.fourth) SetPcChannel(3, 0x600);
+        SetTargetBytes(d.regAbrc, {0});
+        CEmulatorPacket packet;
+        packet.BuildPacket(kCmdRun);
+        packet.ApplyEventChannels();
+        sim::ChannelBreaks unit(unitRegisters);
+        {
+            auto hold = device->Lock();
+            unit.Arm(chip->Memory());
+        }
+        const DataBreakSetting judged = DataBreakOfARun(EmulatorEventTable::transfer);
+        for (DWORD offset : {0u, 1u, 0x8u, 0x10u, 0x80u, 0x100u, 0x1000u, 0x10000u})
+            for (BYTE value : {BYTE(0x5A), BYTE(0x34), BYTE(0x12), BYTE(0)})
+                for (bool write : {false, true}) {
+                    const DWORD at = c.address ^ offset;
+                    const bool met = unit.Access(at, value, write);
+                    EXPECT_EQ(met, DataBreakMeets(judged, at, value, write))
+                        << std::hex << at << " " << int(value) << (write ? " write" : " read");
+                    hits += met ? 1 : 0;
+                }
+    }
+    EXPECT_GT(hits, 0);
 }
 
 TEST_F(RunCommandsTest, ProtocolType0CarriesChannelsInTheRunCommandInBothModes) {
