@@ -398,7 +398,8 @@ private:
         JumpBack(at);
         // Past the loop's end, reached only by a PC set there: a call of a routine that holds a break
         // code of the program's own, or an instruction the processor does not know, followed by a
-        // byte that is not zero. Every run meets it there and stops without running it.
+        // byte that is not zero (every run meets it there and stops without running it), or a jump
+        // to itself (a go, a step over the call or a step out there runs until a halt).
         deadCall = at;
         starts.push_back({deadCall, 0});
         const unsigned trap = nextRoutine;
@@ -412,6 +413,8 @@ private:
         trapAt = in;
         const unsigned breakCode = facts->protocol == 3 ? 0x08 : 0x00, unknown = facts->protocol == 3 ? 0x00 : 0xFF;
         const bool ownBreak = Pick(3) != 0;
+        trapLoops = !ownBreak && Pick(2);
+        if (trapLoops) Put(in, {0xFE, 0xFE});
         Put(in, {ownBreak ? breakCode : unknown, 0x04, facts->protocol == 3 ? 0xDFu : 0xF3u});
         // The instructions, each with the size of the frame its routine returns by (0 in the main
         // loop), and the S-records in lines of up to sixteen bytes.
@@ -646,7 +649,7 @@ private:
         for (int i = 0; i < kRunLimit; ++i) {
             if (i > 0 && !noBreak)
                 if (std::string cause = FetchStop(cpu.pc); !cause.empty()) return Stop{cpu, cause};
-            if (cpu.pc == trapAt) return Stop{cpu, "ILLEGAL INSTRUCTION"};
+            if (cpu.pc == trapAt && !trapLoops) return Stop{cpu, "ILLEGAL INSTRUCTION"};
             std::vector<Access> accesses;
             const unsigned from = cpu.pc, op = Byte(from);
             if (!Execute(cpu, &accesses)) return Stop{cpu, "?"};
@@ -1265,9 +1268,12 @@ private:
         for (int i = 0; i < 400 && !returned && !held; ++i) {
             const size_t depth = run.frames.size();
             const bool whole = how != "into" && IsCallAt(run.pc);
+            int inCall = 0;
             do {
+                // A call stepped over that never returns runs until a halt.
+                if (++inCall > kRunLimit / 10) return HaltedStep(how);
                 // The step, the call stepped over or the step out ends where nothing can run.
-                if (run.pc == trapAt) {
+                if (run.pc == trapAt && !trapLoops) {
                     held = true;
                     heldInCall = run.frames.size() > depth;
                     break;
@@ -1284,7 +1290,7 @@ private:
         }
         // A step out from the main loop (or with a return address under a PC set back into it) runs
         // on until a halt (and a halt's place is the clock's).
-        if (out && !returned && !held) return HaltedStepOut();
+        if (out && !returned && !held) return HaltedStep(how);
         ends.push_back(run);
         const size_t mark = session->ide.host.Output().size();
         const size_t stops = Stops();
@@ -1314,28 +1320,30 @@ private:
         Fail("step " + how + " from " + Hex(cpu.pc) + " ended at PC=" + Hex(pc) + " ISP=" + Hex(sp) + ", the model at PC=" +
              Hex(run.pc) + " ISP=" + Hex(run.sp) + ":\n" + said + OutputSince(mark));
     }
-    // A step out that runs on (from the main loop, where nothing but a halt ends it): the halt stops
-    // it for the halt somewhere on the program's way.
-    void HaltedStepOut() {
+    // A step out that runs on (from the main loop, where nothing but a halt ends it), or a step over
+    // a call that never returns: the halt stops it for the halt somewhere on the program's way.
+    void HaltedStep(const std::string& how) {
         for (const Channel& c : channels)
             if (c.set && c.access) return;
         if (eventA.set || eventB.set) return;
         Cpu run = cpu;
         for (int i = 0; i < 4 * kRunLimit / 10; ++i) {
-            if (run.pc == trapAt) return;
+            if (run.pc == trapAt && !trapLoops) return;
             if (IntbPair(run.pc)) Execute(run, nullptr);
             if (!Execute(run, nullptr)) return;
         }
         const size_t mark = session->ide.host.Output().size();
         const size_t stops = Stops();
-        std::string said = Do("step out", false);
+        std::string said = Do("step " + how, false);
         if (!failure.empty()) return;
-        // A condition set, cleared or enabled while the step out runs waits for the next go: the
-        // step out, one step to the user made of many engine runs, goes on as it was started.
-        if (Pick(2)) Pick(2) ? SetCondition() : ChangeCondition();
+        // Conditions set, cleared or enabled while the step out runs wait for the next go: the step
+        // out, one step to the user made of many engine runs, goes on as it was started. Several
+        // changes, so that some fall between its runs and some into them.
+        for (int i = Pick(2) ? 2 + Pick(8) : 0; i > 0 && failure.empty(); --i)
+            Pick(2) ? SetCondition() : ChangeCondition();
         said += Do("halt");
         if (!failure.empty()) return;
-        ExpectHaltedOnItsWay(said, mark, stops, "the step out from " + Hex(cpu.pc));
+        ExpectHaltedOnItsWay(said, mark, stops, "the step " + how + " from " + Hex(cpu.pc));
     }
     std::string OutputSince(size_t mark) const {
         const std::vector<std::string> output = session->ide.host.Output();
@@ -1422,6 +1430,7 @@ private:
     std::set<unsigned> inFrame; // the instructions inside a stack frame
     unsigned nextRoutine = 0, stackTop = 0;
     unsigned deadCall = 0, trapAt = 0; // the call past the loop's end, the byte its routine stops at
+    bool trapLoops = false;            // there a jump to itself
     Cpu cpu;
     std::vector<Channel> channels;
     std::vector<Breakpoint> breaks;
