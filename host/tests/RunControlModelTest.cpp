@@ -135,6 +135,7 @@ class RunControlModel : public ConsoleModel {
 protected:
     std::string RunSequence(unsigned seed) {
         rng.seed(seed);
+        stepNow = 0;
         device_ = BeginSequence(seed, "runmodel");
         facts = std::make_unique<Facts>(device_);
         Do("connect");
@@ -161,6 +162,7 @@ protected:
         noBreak = false;
         ResetProgram();
         for (int step = 0; step < kSteps && failure.empty(); ++step) {
+            stepNow = step + 1;
             switch (Pick(22)) {
             case 0: case 1: case 2: SetBreakpoint(); break;
             case 3: case 4: ChangeBreakpoint(); break;
@@ -181,6 +183,7 @@ protected:
             if (failure.empty() && step % 6 == 5) CheckLists();
         }
         // The kinds the steps left unsent, each set and run once.
+        if (failure.empty()) stepNow = kSteps + 1;
         for (int sweep = 0; sweep < 30 && failure.empty() && std::any_of(offered.begin(), offered.end(), [this](const std::string& w) { return !sent.count(w); }); ++sweep) {
             // The data break point's kinds want the fourth channel free.
             if (accessChannel >= 0 && size_t(accessChannel) + 1 < channels.size() && channels[size_t(accessChannel) + 1].set) {
@@ -211,7 +214,10 @@ protected:
     std::string Report(unsigned seed) {
         Unplug();
         if (failure.empty()) return "";
-        return "seed " + std::to_string(seed) + " on " + device_.name + ": " + failure +
+        const std::string where = stepNow == 0         ? "before the first step"
+                                  : stepNow > kSteps ? "in the sweep of the kinds left unsent"
+                                                     : "at step " + std::to_string(stepNow) + " of " + std::to_string(kSteps);
+        return "seed " + std::to_string(seed) + " on " + device_.name + ", " + where + ": " + failure +
                "\nthe lines that led there:\n" + script.str() + "the program (loop.mot):\n" + program;
     }
 
@@ -475,6 +481,8 @@ private:
     // The interrupt table base's pair is one instruction to the debugger, which carries it out whole.
     bool IntbPair(unsigned at) const { return Byte(at) == 0xEB && Byte(at + 1) == 0x20; }
     static bool IsInterrupt(unsigned op, unsigned b1) { return op == 0xEB && (b1 & 0xC0) == 0xC0; }
+    // The instructions the debugger carries out itself at a step or a go's first instruction.
+    bool Carried(unsigned at) const { return Byte(at) == 0x7A || Byte(at) == 0x7B || IntbPair(at); }
     unsigned Length(unsigned at) const {
         switch (Byte(at)) {
         case 0x7A: case 0x7B: {
@@ -671,8 +679,8 @@ private:
     }
     unsigned AnyInstruction() { return instructions[size_t(Pick(int(instructions.size())))]; }
 
-    void SetBreakpoint() {
-        const unsigned address = AnyInstruction();
+    void SetBreakpoint(std::optional<unsigned> at = std::nullopt) {
+        const unsigned address = at ? *at : AnyInstruction();
         for (const Breakpoint& b : breaks)
             if (b.address == address) return;
         const std::string said = Do("break " + At(address));
@@ -735,15 +743,16 @@ private:
         Do(line, !held);
         if (!held) channels[n] = c;
     }
-    void SetCondition() {
+    void SetCondition(std::optional<unsigned> at = std::nullopt) {
         if (channels.empty()) return;
         const size_t n = size_t(Pick(int(channels.size())));
+        const unsigned address = at ? *at : AnyInstruction();
         // Beside the data break point the fourth channel is refused, and nothing changes.
         if (Closed(n)) {
-            Do("cmd bcs channel " + std::to_string(n + 1) + " address " + At(AnyInstruction()), false);
+            Do("cmd bcs channel " + std::to_string(n + 1) + " address " + At(address), false);
             return;
         }
-        PutCondition(n, Channel{true, true, AnyInstruction()});
+        PutCondition(n, Channel{true, true, address});
     }
     void ChangeCondition() {
         std::vector<size_t> set;
@@ -767,6 +776,7 @@ private:
     // A stack byte the loop's calls and returns touch (one to three frames deep), or one they never
     // do but the data word.
     unsigned StackByte() {
+        if (dataByte) return *dataByte;
         if (Pick(5) == 0) return stackTop + 0x20 + unsigned(Pick(8));
         return stackTop - 1 - unsigned(Pick(12));
     }
@@ -1039,6 +1049,11 @@ private:
         // Into a routine or a handler only with a frame of its kind to return by; now and then onto
         // the call past the loop's end.
         unsigned address = Pick(3) ? AnyInstruction() : deadCall;
+        // Often an instruction of the main loop the debugger carries out itself.
+        std::vector<unsigned> carried;
+        for (const auto& [a, frame] : owner)
+            if (frame == 0 && Carried(a)) carried.push_back(a);
+        if (!carried.empty() && Pick(3) == 0) address = carried[size_t(Pick(int(carried.size())))];
         const unsigned frame = owner[address];
         if (inFrame.count(address) || (frame && (cpu.frames.empty() || cpu.frames.back().size != frame ||
                                                  cpu.frames.back().locals)))
@@ -1219,6 +1234,20 @@ private:
     }
 
     void Go() {
+        // A go from an instruction the debugger carries out itself goes on from where that led with
+        // every stop in place: now and then a breakpoint or a condition stands right there.
+        if (Carried(cpu.pc) && Pick(2)) {
+            const unsigned next = cpu.pc + Length(cpu.pc);
+            Pick(2) ? SetBreakpoint(next) : SetCondition(next);
+            // Its access of the data word is judged as the target would judge it: now and then an
+            // access condition or an event watches that word.
+            if (Byte(cpu.pc) != 0xEB && (Byte(cpu.pc + 1) & 0x0F) == 0x0F && Pick(2)) {
+                dataByte = dataWord + unsigned(Pick(2));
+                SetDataStop();
+                dataByte.reset();
+            }
+            if (!failure.empty()) return;
+        }
         std::vector<unsigned> branches;
         const std::optional<Stop> stop = PredictGo(cpu, noBreak, &branches);
         if (stop && stop->cause == "?") return Fail("the program went astray at " + Hex(stop->cpu.pc));
@@ -1411,6 +1440,8 @@ private:
     }
 
     std::mt19937 rng;
+    int stepNow = 0; // the sequence's step under way (0 before the first, past kSteps in the sweep)
+    std::optional<unsigned> dataByte; // the byte the next access condition or event watches
     Device device_;
     std::unique_ptr<Facts> facts;
     std::map<unsigned, unsigned char> image;
