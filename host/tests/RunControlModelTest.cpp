@@ -483,6 +483,13 @@ private:
     static bool IsInterrupt(unsigned op, unsigned b1) { return op == 0xEB && (b1 & 0xC0) == 0xC0; }
     // The instructions the debugger carries out itself at a step or a go's first instruction.
     bool Carried(unsigned at) const { return Byte(at) == 0x7A || Byte(at) == 0x7B || IntbPair(at); }
+    // Those of the main loop, where the PC may be set whatever the stack holds.
+    std::vector<unsigned> CarriedInTheLoop() const {
+        std::vector<unsigned> carried;
+        for (const auto& [a, frame] : owner)
+            if (frame == 0 && a != deadCall && Carried(a)) carried.push_back(a);
+        return carried;
+    }
     unsigned Length(unsigned at) const {
         switch (Byte(at)) {
         case 0x7A: case 0x7B: {
@@ -1050,9 +1057,7 @@ private:
         // the call past the loop's end.
         unsigned address = Pick(3) ? AnyInstruction() : deadCall;
         // Often an instruction of the main loop the debugger carries out itself.
-        std::vector<unsigned> carried;
-        for (const auto& [a, frame] : owner)
-            if (frame == 0 && Carried(a)) carried.push_back(a);
+        const std::vector<unsigned> carried = CarriedInTheLoop();
         if (!carried.empty() && Pick(3) == 0) address = carried[size_t(Pick(int(carried.size())))];
         const unsigned frame = owner[address];
         if (inFrame.count(address) || (frame && (cpu.frames.empty() || cpu.frames.back().size != frame ||
@@ -1235,7 +1240,15 @@ private:
 
     void Go() {
         // A go from an instruction the debugger carries out itself goes on from where that led with
-        // every stop in place: now and then a breakpoint or a condition stands right there.
+        // every stop in place (its branch trace and its events one run's): often the go starts at
+        // one, and now and then a breakpoint or a condition stands right where it leads.
+        if (!Carried(cpu.pc) && Pick(4) == 0) {
+            const std::vector<unsigned> carried = CarriedInTheLoop();
+            if (!carried.empty()) {
+                cpu.pc = carried[size_t(Pick(int(carried.size())))];
+                Do("registers PC " + At(cpu.pc));
+            }
+        }
         if (Carried(cpu.pc) && Pick(2)) {
             const unsigned next = cpu.pc + Length(cpu.pc);
             Pick(2) ? SetBreakpoint(next) : SetCondition(next);
