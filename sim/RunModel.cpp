@@ -261,11 +261,49 @@ uint32_t RunModel::Pop(int bytes) {
     return Le(raw, bytes);
 }
 
-// The instruction set: the break code; 0x04 no operation; 0xF5 lo hi call and 0xFD a0 a1 a2 call
-// (absolute); 0xEF d call and 0xFE d jump (relative to the next instruction); 0xFC a0 a1 a2 jump;
-// 0xF3 return (three bytes popped); 0xFB return from interrupt (PC low and high, FLG low and high
-// popped); 0x7A 0xBs load and 0x7B 0xBs store of FLG; 0xEB 0x20 x 0x00 and 0xEB 0x10 y z the high
-// and low parts of INTB; the forms of StepForms; on protocol type 3 those of StepFamilyCalls.
+// The decode table. Addresses and displacements are least significant byte first; a relative
+// displacement counts from the instruction after it. Calls push their three-byte return address.
+const std::vector<RunModel::InstructionForm>& RunModel::InstructionForms() {
+    static const std::vector<InstructionForm> forms = {
+        {"04", 0x04, 0x00, 0xFF, -1, false, &RunModel::NoOperation},
+        {"FD a0 a1 a2", 0xFD, 0x00, 0xFF, -1, false, &RunModel::CallAbsolute24},
+        {"F5 lo hi", 0xF5, 0x00, 0xFF, -1, false, &RunModel::CallAbsolute16},
+        {"EF d", 0xEF, 0x00, 0xFF, -1, false, &RunModel::CallRelative},
+        {"FE d", 0xFE, 0x00, 0xFF, -1, false, &RunModel::JumpRelative},
+        {"FC a0 a1 a2", 0xFC, 0x00, 0xFF, -1, false, &RunModel::JumpAbsolute},
+        {"F3", 0xF3, 0x00, 0xFF, -1, false, &RunModel::Return},
+        {"FB", 0xFB, 0x00, 0xFF, -1, false, &RunModel::ReturnFromInterrupt},
+        {"EB C0+n", 0xEB, 0xC0, 0xFF, -1, false, &RunModel::SoftwareInterrupt},
+        {"EB 20 x 00", 0xEB, 0x20, 0x20, 0x00, false, &RunModel::InterruptTableHigh},
+        {"EB 10 y z", 0xEB, 0x10, 0x10, -1, false, &RunModel::InterruptTableLow},
+        {"EB 30 lo hi", 0xEB, 0x30, 0x30, -1, false, &RunModel::LoadRegister},
+        {"EB 40 lo hi", 0xEB, 0x40, 0x40, -1, false, &RunModel::LoadRegister},
+        {"EB 50 lo hi", 0xEB, 0x50, 0x50, -1, false, &RunModel::LoadRegister},
+        {"EB 60 lo hi", 0xEB, 0x60, 0x60, -1, false, &RunModel::LoadRegister},
+        {"EB 70 lo hi", 0xEB, 0x70, 0x70, -1, false, &RunModel::LoadRegister},
+        {"7A Bs", 0x7A, 0xB0, 0xBF, -1, false, &RunModel::LoadFlags},
+        {"7B Bs", 0x7B, 0xB0, 0xBF, -1, false, &RunModel::StoreFlags},
+        {"7D 1s", 0x7D, 0x10, 0x15, -1, false, &RunModel::CallThroughRegister},
+        {"7D 1F lo hi", 0x7D, 0x1F, 0x1F, -1, false, &RunModel::CallThroughPointer},
+        {"7D F2", 0x7D, 0xF2, 0xF2, -1, false, &RunModel::ExitFrame},
+        {"7C F2 n", 0x7C, 0xF2, 0xF2, -1, false, &RunModel::EnterFrame},
+        {"DD d", 0xDD, 0x00, 0xFF, -1, true, &RunModel::FamilyCallRelative8},
+        {"CF lo hi", 0xCF, 0x00, 0xFF, -1, true, &RunModel::FamilyCallRelative16},
+        {"CD a0 a1 a2", 0xCD, 0x00, 0xFF, -1, true, &RunModel::FamilyCallAbsolute},
+        {"DF", 0xDF, 0x00, 0xFF, -1, true, &RunModel::Return},
+    };
+    return forms;
+}
+
+const RunModel::InstructionForm* RunModel::FormOf(uint8_t first, uint8_t second, uint8_t fourth, bool familyCalls) {
+    for (const InstructionForm& form : InstructionForms())
+        if (form.first == first && second >= form.secondFirst && second <= form.secondLast &&
+            (form.fourth < 0 || form.fourth == fourth) && (familyCalls || !form.familyOnly))
+            return &form;
+    return nullptr;
+}
+
+// One instruction at the PC: the form the decode table gives it, else it stops the program.
 bool RunModel::Step() {
     const uint32_t pc = state_.pc;
     // Where the chip has no memory there is no instruction to run: the debugger reads all ones
@@ -275,7 +313,6 @@ bool RunModel::Step() {
         return false;
     }
     const uint8_t op = Byte(pc);
-    const uint8_t b1 = Byte(pc + 1), b2 = Byte(pc + 2), b3 = Byte(pc + 3);
     // A stack where the chip has no memory holds nothing: the processor stops at the instruction
     // that pushes or pops there, as at one it cannot run, with its registers as they were (a
     // frame's FB included) and nothing written.
@@ -286,58 +323,13 @@ bool RunModel::Step() {
         Stop(kSoftwareBreak, pc);
         return false;
     }
+    const InstructionForm* form = FormOf(op, Byte(pc + 1), Byte(pc + 3), settings_.familyCalls);
+    if (!form) {
+        Stop(kIllegal, pc + 1);
+        return false;
+    }
     uint32_t next = pc + 1;
-    switch (op) {
-    case 0x04:
-        break;
-    case 0xF5:
-        next = pc + 3;
-        Push(next, 3);
-        next = uint32_t(b1 | b2 << 8);
-        break;
-    case 0xFD:
-        Push(pc + 4, 3);
-        next = uint32_t(b1 | b2 << 8 | b3 << 16);
-        break;
-    case 0xEF:
-        Push(pc + 2, 3);
-        next = pc + 2 + uint32_t(int32_t(Signed(b1)));
-        break;
-    case 0xFE:
-        next = pc + 2 + uint32_t(int32_t(Signed(b1)));
-        break;
-    case 0xFC:
-        next = uint32_t(b1 | b2 << 8 | b3 << 16);
-        break;
-    case 0xF3:
-        next = Pop(3);
-        break;
-    case 0xFB: {
-        const uint32_t frame = Pop(4);
-        next = frame & 0xFFFF;
-        flags_ = ((frame >> 16) & 0xFF) | ((frame >> 24) & 0x7F) << 8;
-        break;
-    }
-    case 0xEB:
-        if (b1 == 0x20 && b3 == 0x00) {
-            const uint32_t intb = Register(kIntb, 3);
-            SetRegister(kIntb, 3, (intb & 0xFFFF) | uint32_t(b2 & 0x0F) << 16);
-            next = pc + 4;
-            break;
-        }
-        if (b1 == 0x10) {
-            const uint32_t intb = Register(kIntb, 3);
-            SetRegister(kIntb, 3, (intb & 0xF0000) | uint32_t(b3) << 8 | b2);
-            next = pc + 4;
-            break;
-        }
-        [[fallthrough]];
-    default:
-        if (!(settings_.familyCalls && StepFamilyCalls(pc, next)) && !StepForms(pc, next)) {
-            Stop(kIllegal, pc + 1);
-            return false;
-        }
-    }
+    (this->*form->run)(pc, next);
     if (stackFault_) {
         flags_ = flagsBefore;
         usp_ = uspBefore;
@@ -350,34 +342,137 @@ bool RunModel::Step() {
     return true;
 }
 
-// 0xDD d call relative (a signed byte), 0xCF lo hi call relative (a signed 16-bit displacement),
-// both from the next instruction; 0xCD a0 a1 a2 call of the 24-bit address; 0xDF return (three
-// bytes popped). Calls push their three-byte return address as the common ones do.
-bool RunModel::StepFamilyCalls(uint32_t pc, uint32_t& next) {
-    const uint8_t b1 = Byte(pc + 1), b2 = Byte(pc + 2), b3 = Byte(pc + 3);
-    switch (Byte(pc)) {
-    case 0xDD:
-        Push(pc + 2, 3);
-        next = pc + 2 + uint32_t(int32_t(Signed(b1)));
-        return true;
-    case 0xCF:
-        Push(pc + 3, 3);
-        next = pc + 3 + uint32_t(int32_t(static_cast<int16_t>(uint16_t(b1 | b2 << 8))));
-        return true;
-    case 0xCD:
-        Push(pc + 4, 3);
-        next = uint32_t(b1 | b2 << 8 | b3 << 16);
-        return true;
-    case 0xDF:
-        next = Pop(3);
-        return true;
-    default:
-        return false;
+void RunModel::NoOperation(uint32_t, uint32_t&) {}
+
+void RunModel::CallAbsolute16(uint32_t pc, uint32_t& next) {
+    Push(pc + 3, 3);
+    next = uint32_t(Byte(pc + 1) | Byte(pc + 2) << 8);
+}
+
+void RunModel::CallAbsolute24(uint32_t pc, uint32_t& next) {
+    Push(pc + 4, 3);
+    next = uint32_t(Byte(pc + 1) | Byte(pc + 2) << 8 | Byte(pc + 3) << 16);
+}
+
+void RunModel::CallRelative(uint32_t pc, uint32_t& next) {
+    Push(pc + 2, 3);
+    next = pc + 2 + uint32_t(int32_t(Signed(Byte(pc + 1))));
+}
+
+void RunModel::JumpRelative(uint32_t pc, uint32_t& next) {
+    next = pc + 2 + uint32_t(int32_t(Signed(Byte(pc + 1))));
+}
+
+void RunModel::JumpAbsolute(uint32_t pc, uint32_t& next) {
+    next = uint32_t(Byte(pc + 1) | Byte(pc + 2) << 8 | Byte(pc + 3) << 16);
+}
+
+// Three bytes popped (the common return and protocol type 3's own).
+void RunModel::Return(uint32_t, uint32_t& next) {
+    next = Pop(3);
+}
+
+// PC low and high, FLG low and high popped.
+void RunModel::ReturnFromInterrupt(uint32_t, uint32_t& next) {
+    const uint32_t frame = Pop(4);
+    next = frame & 0xFFFF;
+    flags_ = ((frame >> 16) & 0xFF) | ((frame >> 24) & 0x7F) << 8;
+}
+
+// INTB's high part (4 bits) and its low 16 bits, each an instruction of its own.
+void RunModel::InterruptTableHigh(uint32_t pc, uint32_t& next) {
+    const uint32_t intb = Register(kIntb, 3);
+    SetRegister(kIntb, 3, (intb & 0xFFFF) | uint32_t(Byte(pc + 2) & 0x0F) << 16);
+    next = pc + 4;
+}
+
+void RunModel::InterruptTableLow(uint32_t pc, uint32_t& next) {
+    const uint32_t intb = Register(kIntb, 3);
+    SetRegister(kIntb, 3, (intb & 0xF0000) | uint32_t(Byte(pc + 3)) << 8 | Byte(pc + 2));
+    next = pc + 4;
+}
+
+// 0xEB 0x30, 0x40, 0x50, 0x60, 0x70 lo hi: FLG, ISP, USP, SB or FB loaded with the 16-bit value.
+void RunModel::LoadRegister(uint32_t pc, uint32_t& next) {
+    const uint32_t value = uint32_t(Byte(pc + 2) | Byte(pc + 3) << 8);
+    next = pc + 4;
+    switch (Byte(pc + 1)) {
+    case 0x30: flags_ = value & kFlagBits; break;
+    case 0x40: isp_ = value; break;
+    case 0x50: usp_ = value; break;
+    case 0x60: SetRegister(kSb, 2, value); break;
+    default: SetRegister((flags_ & kBankSelect) ? kFb1 : kFb0, 2, value); break;
     }
 }
 
-// ---- Further forms: the operand forms of the flag instructions, the calls through a register or
-// a pointer, the stack frame, register loads and the software interrupt.
+// 0xEB 0xC0+n: FLG and the 16-bit return address pushed as one frame on the interrupt stack,
+// interrupts and the user stack off, the handler's address from the interrupt table at INTB + 4n.
+void RunModel::SoftwareInterrupt(uint32_t pc, uint32_t& next) {
+    const uint32_t frame = ((pc + 2) & 0xFFFF) | flags_ << 16;
+    flags_ &= ~(kInterruptEnable | kStackSelect);
+    Push(frame, 4);
+    const uint32_t vector = Register(kIntb, 3) + 4 * uint32_t(Byte(pc + 1) & 0x3F);
+    next = uint32_t(Byte(vector) | Byte(vector + 1) << 8 | Byte(vector + 2) << 16);
+}
+
+void RunModel::LoadFlags(uint32_t pc, uint32_t& next) {
+    FlagInstruction(pc, true, next);
+}
+
+void RunModel::StoreFlags(uint32_t pc, uint32_t& next) {
+    FlagInstruction(pc, false, next);
+}
+
+// 0x7D 0x1s (s 0-5): a call to the address in a register of the selected bank.
+void RunModel::CallThroughRegister(uint32_t pc, uint32_t& next) {
+    Push(pc + 2, 3);
+    next = Register(BankRegister(Byte(pc + 1) & 0x0F), 2);
+}
+
+// 0x7D 0x1F lo hi: a call to the address stored at a 16-bit address (three bytes read there).
+void RunModel::CallThroughPointer(uint32_t pc, uint32_t& next) {
+    const uint32_t at = uint32_t(Byte(pc + 2) | Byte(pc + 3) << 8);
+    uint8_t target[3] = {};
+    for (uint32_t i = 0; i < 3; ++i) {
+        target[i] = Byte((at + i) & 0xFFFF);
+        NoteAccess((at + i) & 0xFFFF, &target[i], 1, false);
+    }
+    Push(pc + 4, 3);
+    next = Le(target, 3);
+}
+
+// 0x7D 0xF2: the exit from a stack frame: SP from FB, then FB and the return address popped.
+void RunModel::ExitFrame(uint32_t, uint32_t& next) {
+    const int fb = (flags_ & kBankSelect) ? kFb1 : kFb0;
+    StackPointer() = Register(fb, 2);
+    SetRegister(fb, 2, Pop(2));
+    next = Pop(3);
+}
+
+// 0x7C 0xF2 n: the entry of a frame of n bytes: FB pushed, FB from SP, SP lowered by n.
+void RunModel::EnterFrame(uint32_t pc, uint32_t& next) {
+    const int fb = (flags_ & kBankSelect) ? kFb1 : kFb0;
+    Push(Register(fb, 2), 2);
+    SetRegister(fb, 2, StackPointer());
+    StackPointer() = (StackPointer() - Byte(pc + 2)) & 0xFFFF;
+    next = pc + 3;
+}
+
+// Protocol type 3's own calls: relative by a signed byte or a signed 16-bit displacement, and of a
+// 24-bit address.
+void RunModel::FamilyCallRelative8(uint32_t pc, uint32_t& next) {
+    Push(pc + 2, 3);
+    next = pc + 2 + uint32_t(int32_t(Signed(Byte(pc + 1))));
+}
+
+void RunModel::FamilyCallRelative16(uint32_t pc, uint32_t& next) {
+    Push(pc + 3, 3);
+    next = pc + 3 + uint32_t(int32_t(static_cast<int16_t>(uint16_t(Byte(pc + 1) | Byte(pc + 2) << 8))));
+}
+
+void RunModel::FamilyCallAbsolute(uint32_t pc, uint32_t& next) {
+    CallAbsolute24(pc, next);
+}
 
 uint32_t RunModel::Word(uint32_t address) {
     const uint8_t bytes[2] = {Byte(address & 0xFFFF), Byte((address + 1) & 0xFFFF)};
@@ -394,9 +489,8 @@ int RunModel::BankRegister(int s) const {
 // the word at A0 or A1 (s 6, 7; 2 bytes), at A0, A1, SB plus an unsigned byte or at FB plus a
 // signed byte (s 8-11; 3 bytes), at A0, A1 or SB plus a 16-bit displacement or at a 16-bit
 // address (s 12-15; 4 bytes). Addresses wrap at 0x10000.
-bool RunModel::FlagInstruction(uint32_t pc, bool load, uint32_t& next) {
+void RunModel::FlagInstruction(uint32_t pc, bool load, uint32_t& next) {
     const uint8_t b1 = Byte(pc + 1), b2 = Byte(pc + 2), b3 = Byte(pc + 3);
-    if ((b1 & 0xF0) != 0xB0) return false;
     const int s = b1 & 0x0F;
     const uint32_t a0 = Register(BankRegister(4), 2), a1 = Register(BankRegister(5), 2);
     const uint32_t sb = Register(kSb, 2), fb = Register((flags_ & kBankSelect) ? kFb1 : kFb0, 2);
@@ -429,71 +523,6 @@ bool RunModel::FlagInstruction(uint32_t pc, bool load, uint32_t& next) {
         chip_.Memory().Write((at + 1) & 0xFFFF, &high, 1);
         NoteAccess(at & 0xFFFF, &low, 1, true);
         NoteAccess((at + 1) & 0xFFFF, &high, 1, true);
-    }
-    return true;
-}
-
-// 0x7D 0x1s (s 0-5) call to the address in a register of the selected bank (2 bytes); 0x7D 0x1F
-// lo hi call to the 20-bit address stored at a 16-bit address (4 bytes); 0x7D 0xF2 exit from a
-// stack frame (SP from FB, FB and the return address popped); 0x7C 0xF2 n entry of a frame of n
-// bytes (FB pushed, FB from SP, SP lowered by n); 0xEB 0x30, 0x40, 0x50, 0x60, 0x70 lo hi: FLG, ISP,
-// USP, SB or FB loaded with a 16-bit value; 0xEB 0xC0+n: software interrupt n (FLG and the 16-bit
-// return address pushed as one frame on the interrupt stack, interrupts and the user stack off,
-// the handler's address from the interrupt table at INTB + 4n).
-bool RunModel::StepForms(uint32_t pc, uint32_t& next) {
-    const uint8_t op = Byte(pc), b1 = Byte(pc + 1), b2 = Byte(pc + 2), b3 = Byte(pc + 3);
-    const int fbOffset = (flags_ & kBankSelect) ? kFb1 : kFb0;
-    switch (op) {
-    case 0x7A:
-    case 0x7B:
-        return FlagInstruction(pc, op == 0x7A, next);
-    case 0x7D:
-        if ((b1 & 0xF0) == 0x10 && (b1 & 0x0F) <= 5) {
-            Push(pc + 2, 3);
-            next = Register(BankRegister(b1 & 0x0F), 2);
-            return true;
-        }
-        if (b1 == 0x1F) {
-            const uint32_t at = uint32_t(b2 | b3 << 8);
-            Push(pc + 4, 3);
-            next = uint32_t(Byte(at) | Byte(at + 1) << 8 | Byte(at + 2) << 16);
-            return true;
-        }
-        if (b1 == 0xF2) {
-            StackPointer() = Register(fbOffset, 2);
-            SetRegister(fbOffset, 2, Pop(2));
-            next = Pop(3);
-            return true;
-        }
-        return false;
-    case 0x7C:
-        if (b1 != 0xF2) return false;
-        Push(Register(fbOffset, 2), 2);
-        SetRegister(fbOffset, 2, StackPointer());
-        StackPointer() = (StackPointer() - b2) & 0xFFFF;
-        next = pc + 3;
-        return true;
-    case 0xEB: {
-        const uint32_t value = uint32_t(b2 | b3 << 8);
-        next = pc + 4;
-        switch (b1) {
-        case 0x30: flags_ = value & kFlagBits; return true;
-        case 0x40: isp_ = value; return true;
-        case 0x50: usp_ = value; return true;
-        case 0x60: SetRegister(kSb, 2, value); return true;
-        case 0x70: SetRegister(fbOffset, 2, value); return true;
-        default: break;
-        }
-        if ((b1 & 0xC0) != 0xC0) return false;
-        const uint32_t frame = ((pc + 2) & 0xFFFF) | flags_ << 16;
-        flags_ &= ~(kInterruptEnable | kStackSelect);
-        Push(frame, 4);
-        const uint32_t vector = Register(kIntb, 3) + 4 * uint32_t(b1 & 0x3F);
-        next = uint32_t(Byte(vector) | Byte(vector + 1) << 8 | Byte(vector + 2) << 16);
-        return true;
-    }
-    default:
-        return false;
     }
 }
 

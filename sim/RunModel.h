@@ -53,6 +53,25 @@ public:
     static constexpr uint16_t kBreakKey = 0x424B;      // "BK": forced break
     static constexpr uint16_t kIllegal = 0x494C;       // "IL": an instruction it does not know
 
+    // One instruction form the processor carries out, as docs/simulated-cpu.md writes it: its first
+    // byte, the range its second byte lies in (any where the form has one byte) and the fourth byte
+    // where the form fixes it. Protocol type 3's own calls and return run only on those devices. The
+    // break code is no form: it stops the program before anything runs.
+    struct InstructionForm {
+        const char* syntax; // "7D 1s", "EB C0+n"
+        uint8_t first;
+        uint8_t secondFirst = 0x00, secondLast = 0xFF;
+        int fourth = -1;
+        bool familyOnly = false;
+        void (RunModel::*run)(uint32_t pc, uint32_t& next) = nullptr;
+    };
+    // The decode table: an instruction no form of it matches stops the program as one the processor
+    // does not know.
+    static const std::vector<InstructionForm>& InstructionForms();
+    // The form of the instruction whose first, second and fourth bytes these are, on a device with
+    // or without protocol type 3's own calls; nullptr for one the processor does not know.
+    static const InstructionForm* FormOf(uint8_t first, uint8_t second, uint8_t fourth, bool familyCalls);
+
     // Installs itself as the emulator's link handler in front of the one there (the emulator, the
     // chip and the handlers before it must outlive it).
     RunModel(Emulator& emulator, TargetChip& chip, Settings settings);
@@ -101,11 +120,30 @@ private:
     void Execute(size_t limit, bool oneInstruction);
     // One instruction at pc_: false with the cause set when the processor stops.
     bool Step();
-    // The forms beyond the basic calls, returns and jumps: false for an unknown one.
-    bool StepForms(uint32_t pc, uint32_t& next);
-    // The calls and the return of protocol type 3's own opcodes: false for any other instruction.
-    bool StepFamilyCalls(uint32_t pc, uint32_t& next);
-    bool FlagInstruction(uint32_t pc, bool load, uint32_t& next);
+    // The forms of the decode table, each given the instruction's address and setting where the
+    // program goes on.
+    void NoOperation(uint32_t pc, uint32_t& next);
+    void CallAbsolute16(uint32_t pc, uint32_t& next);
+    void CallAbsolute24(uint32_t pc, uint32_t& next);
+    void CallRelative(uint32_t pc, uint32_t& next);
+    void JumpRelative(uint32_t pc, uint32_t& next);
+    void JumpAbsolute(uint32_t pc, uint32_t& next);
+    void Return(uint32_t pc, uint32_t& next);
+    void ReturnFromInterrupt(uint32_t pc, uint32_t& next);
+    void InterruptTableHigh(uint32_t pc, uint32_t& next);
+    void InterruptTableLow(uint32_t pc, uint32_t& next);
+    void LoadRegister(uint32_t pc, uint32_t& next);
+    void SoftwareInterrupt(uint32_t pc, uint32_t& next);
+    void LoadFlags(uint32_t pc, uint32_t& next);
+    void StoreFlags(uint32_t pc, uint32_t& next);
+    void CallThroughRegister(uint32_t pc, uint32_t& next);
+    void CallThroughPointer(uint32_t pc, uint32_t& next);
+    void ExitFrame(uint32_t pc, uint32_t& next);
+    void EnterFrame(uint32_t pc, uint32_t& next);
+    void FamilyCallRelative8(uint32_t pc, uint32_t& next);
+    void FamilyCallRelative16(uint32_t pc, uint32_t& next);
+    void FamilyCallAbsolute(uint32_t pc, uint32_t& next);
+    void FlagInstruction(uint32_t pc, bool load, uint32_t& next);
     uint32_t Word(uint32_t address);
     int BankRegister(int s) const;
     void Stop(uint16_t cause, uint32_t pc);

@@ -1,21 +1,22 @@
 // A model of run control: seeded random sequences of what a user does at zorhost's console on the
 // simulated board of each installed device, against a program generated for the sequence and a
-// reference interpreter of the same instructions. The program holds every instruction form of the
-// processor's tables (docs/simulated-cpu.md; a census holds the two alike): a main loop that may set
-// its stack first, of no-operations, the instructions the debugger carries out itself at a step or a
-// go's first instruction (flag loads and stores to a register or the data word, the interrupt table
-// base's pair), register loads, software interrupts whose handlers return from interrupt (where the
-// program lies below 0x10000), and calls; routines that call routines and return; past the loop's
-// end, reached only by a PC set there, a call of a routine that holds a break code of the program's
-// own or an instruction the processor does not know; and a reset vector. The steps set, enable,
-// disable and remove PC breakpoints; set, enable, disable and clear break conditions on every channel
-// the device offers and events, each kind its commands offer in turn (the words of their syntax in
-// "cmd help" and the values their refusals list: a census per sequence), and ask for the kinds the
-// device refuses, which change nothing; choose the events' combination; go from wherever the program
-// stands, with the emulation mode Normal or No break as last chosen, set conditions while a go or a
-// step out runs; step into, over and out, halt a step out that runs on; halt, reset, set the PC, and
-// now and then disconnect and connect with Keep Flash and go on from where that connect left the
-// program. After each run step the stop's PC, stack pointer and cause are the first stop the
+// reference interpreter of the same instructions. The programs hold every instruction form of the
+// processor's decode table (a census holds the table, docs/simulated-cpu.md and the programs alike):
+// a main loop that may set its stack first, of no-operations, the instructions the debugger carries
+// out itself at a step or a go's first instruction (flag loads and stores to a register or the data
+// word, the interrupt table base's pair), register loads, software interrupts whose handlers return
+// from interrupt, and calls (where the program lies below 0x10000 also through a register and
+// through a pointer); routines that call routines and return, or keep a stack frame and exit it; past
+// the loop's end, reached only by a PC set there, a call of a routine that holds a break code of the
+// program's own or an instruction the processor does not know; and a reset vector. The steps set,
+// enable, disable and remove PC breakpoints; set, enable, disable and clear break conditions on every
+// channel the device offers and events, each kind its commands offer in turn (the words of their
+// syntax in "cmd help" and the values their refusals list: a census per sequence), and ask for the
+// kinds the device refuses, which change nothing; choose the events' combination; go from wherever
+// the program stands, with the emulation mode Normal or No break as last chosen, set conditions while
+// a go or a step out runs; step into, over and out, halt a step out that runs on; halt, reset, set
+// the PC, and now and then disconnect and connect with Keep Flash and go on from where that connect
+// left the program. After each run step the stop's PC, stack pointer and cause are the first stop the
 // reference meets from where the program stood with the stops enabled at that moment, the branch
 // trace (on the device with a trace) holds the go's branches, and the lists (break list, cmd bcd,
 // cmd evd, cmd eb) say what the model holds. A failing sequence is printed as the console lines that
@@ -47,6 +48,7 @@
 #include "host/tests/InstalledDevices.h"
 #include "host/tests/ModelSupport.h"
 #include "host/tests/TextChecks.h"
+#include "sim/RunModel.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Profile.h"
 
@@ -73,11 +75,13 @@ enum Direction { kWrite = 1, kRead = 2, kBoth = 3 };
 // return address and the flag register (four bytes, the flags 0 in the model's programs).
 struct Frame {
     unsigned value = 0, size = 3;
+    bool locals = false; // a stack frame's room (its bytes are the routine's, never written)
 };
 // The program state the reference follows: the PC, the stack pointer and the frames pushed.
 struct Cpu {
     unsigned pc = 0, sp = 0;
     std::vector<Frame> frames;
+    unsigned fb = 0; // the frame base of bank 0 (the flags 0 throughout)
 };
 struct Access {
     unsigned address;
@@ -131,6 +135,7 @@ class RunControlModel : public ConsoleModel {
 protected:
     std::string RunSequence(unsigned seed) {
         rng.seed(seed);
+        stepNow = 0;
         device_ = BeginSequence(seed, "runmodel");
         facts = std::make_unique<Facts>(device_);
         Do("connect");
@@ -157,6 +162,7 @@ protected:
         noBreak = false;
         ResetProgram();
         for (int step = 0; step < kSteps && failure.empty(); ++step) {
+            stepNow = step + 1;
             switch (Pick(22)) {
             case 0: case 1: case 2: SetBreakpoint(); break;
             case 3: case 4: ChangeBreakpoint(); break;
@@ -177,6 +183,7 @@ protected:
             if (failure.empty() && step % 6 == 5) CheckLists();
         }
         // The kinds the steps left unsent, each set and run once.
+        if (failure.empty()) stepNow = kSteps + 1;
         for (int sweep = 0; sweep < 30 && failure.empty() && std::any_of(offered.begin(), offered.end(), [this](const std::string& w) { return !sent.count(w); }); ++sweep) {
             // The data break point's kinds want the fourth channel free.
             if (accessChannel >= 0 && size_t(accessChannel) + 1 < channels.size() && channels[size_t(accessChannel) + 1].set) {
@@ -200,13 +207,17 @@ protected:
         device_ = devices[seed % devices.size()];
         facts = std::make_unique<Facts>(device_);
         stackTop = 0x0C00;
+        failure.clear();
         Generate();
         return forms;
     }
     std::string Report(unsigned seed) {
         Unplug();
         if (failure.empty()) return "";
-        return "seed " + std::to_string(seed) + " on " + device_.name + ": " + failure +
+        const std::string where = stepNow == 0         ? "before the first step"
+                                  : stepNow > kSteps ? "in the sweep of the kinds left unsent"
+                                                     : "at step " + std::to_string(stepNow) + " of " + std::to_string(kSteps);
+        return "seed " + std::to_string(seed) + " on " + device_.name + ", " + where + ": " + failure +
                "\nthe lines that led there:\n" + script.str() + "the program (loop.mot):\n" + program;
     }
 
@@ -221,36 +232,45 @@ private:
         for (unsigned b : bytes)
             image[at++] = (unsigned char)(b);
     }
-    // The instruction forms the program holds, by the names the census gives them.
-    void Note(const std::string& form) { forms.insert(form); }
     // A call of the routine at `to` from `at`: relative when it reaches, else a 16-bit or a 24-bit
     // absolute call; on the 24-bit devices mostly by their own opcodes (a relative call of a byte or
     // of 16 bits, or a 24-bit one), the calls the target steps over there, else by the common ones,
     // which it steps into there.
     void Call(unsigned& at, unsigned to) {
         const int relative = int(to) - int(at + 2);
+        // Where the program lies below 0x10000 a call may go through a register (the one the model
+        // sets at each reset) or through a pointer of the program's table: the first two calls of
+        // each program take both in turn.
+        if (Interrupts() && facts->protocol != 3 && (!throughTurns.empty() || Pick(4) == 0)) {
+            const bool viaRegister = throughTurns.empty() ? !registerTarget && Pick(2) : throughTurns.back();
+            if (!throughTurns.empty()) throughTurns.pop_back();
+            if (viaRegister && !registerTarget) {
+                registerTarget = to;
+                return Put(at, {0x7D, 0x10 + registerSlot});
+            }
+            if (pointers < kPointers) {
+                unsigned entry = pointerTable + 4 * pointers++;
+                const unsigned from = entry;
+                Put(entry, {to & 0xFF, to >> 8 & 0xFF, to >> 16 & 0xFF});
+                return Put(at, {0x7D, 0x1F, from & 0xFF, from >> 8 & 0xFF});
+            }
+        }
         if (facts->protocol == 3 && Pick(3) != 0) {
             if (relative >= -128 && relative < 128 && Pick(2)) {
-                Note("DD");
                 return Put(at, {0xDD, unsigned(relative) & 0xFF});
             }
             const unsigned wide = unsigned(int(to) - int(at + 3)) & 0xFFFF;
             if (Pick(2)) {
-                Note("CF");
                 return Put(at, {0xCF, wide & 0xFF, wide >> 8});
             }
-            Note("CD");
             return Put(at, {0xCD, to & 0xFF, to >> 8 & 0xFF, to >> 16 & 0xFF});
         }
         if (relative >= -128 && relative < 128 && Pick(2)) {
-            Note("EF");
             return Put(at, {0xEF, unsigned(relative) & 0xFF});
         }
         if (to < 0x10000 && Pick(2)) {
-            Note("F5");
             return Put(at, {0xF5, to & 0xFF, to >> 8 & 0xFF});
         }
-        Note("FD");
         Put(at, {0xFD, to & 0xFF, to >> 8 & 0xFF, to >> 16 & 0xFF});
     }
     // A software interrupt's frame holds a 16-bit return address: the devices whose program lies
@@ -278,50 +298,62 @@ private:
                 }
             if (!allowed(pick)) pick = 15;
             switch (pick) {
-            case 0: Put(at, {0x7B, 0xB0}); Note("7B"); break;
-            case 1: Put(at, {0x7A, 0xB0}); Note("7A"); break;
-            case 2: Put(at, {0xEB, 0x30, 0x00, 0x00}); Note("EB 30"); break;
-            case 3: Put(at, {0x7B, 0xBF, dataWord & 0xFF, dataWord >> 8 & 0xFF}); Note("7B"); break;
-            case 4: Put(at, {0x7A, 0xBF, dataWord & 0xFF, dataWord >> 8 & 0xFF}); Note("7A"); break;
+            case 0: Put(at, {0x7B, 0xB0}); break;
+            case 1: Put(at, {0x7A, 0xB0}); break;
+            case 2: Put(at, {0xEB, 0x30, 0x00, 0x00}); break;
+            case 3: Put(at, {0x7B, 0xBF, dataWord & 0xFF, dataWord >> 8 & 0xFF}); break;
+            case 4: Put(at, {0x7A, 0xBF, dataWord & 0xFF, dataWord >> 8 & 0xFF}); break;
             case 5: {
                 static const unsigned kLoads[] = {0x50, 0x60, 0x70};
                 const unsigned op = kLoads[loads++ % 3]; // each in turn
                 Put(at, {0xEB, op, unsigned(Pick(256)), unsigned(Pick(256))});
-                Note("EB " + Hex(op, 2));
                 break;
             }
-            case 6: Put(at, {0xEB, 0xC0u + unsigned(Pick(kVectors))}); Note("EB C0+n"); break;
+            case 6: Put(at, {0xEB, 0xC0u + unsigned(Pick(kVectors))}); break;
             case 14:
                 Put(at, {0xEB, 0x20, intbTable >> 16 & 0x0F, 0x00, 0xEB, 0x10, intbTable & 0xFF, intbTable >> 8 & 0xFF});
-                Note("EB 20");
-                Note("EB 10");
                 break;
-            default: Put(at, {0x04}); Note("04"); break;
+            default: Put(at, {0x04}); break;
             }
         }
     }
     // A routine of the level at `at`: no-operations, at the first level perhaps a call of a routine
-    // of its own one level deeper, and a return. Each routine has one caller.
+    // of its own one level deeper, and a return. Each routine has one caller. One that calls none may
+    // keep a stack frame (an entry of a few bytes' room, and the exit that returns): the first such
+    // of each program does.
     void Routine(unsigned at, int level) {
         starts.push_back({at, 3});
+        const bool calls = level == 1 && Pick(2);
+        const bool framed = !calls && (!framedYet || Pick(3) == 0);
+        unsigned body = at;
+        if (framed) {
+            framedYet = true;
+            Put(at, {0x7C, 0xF2, unsigned(Pick(7))});
+            body = at;
+        }
         Nops(at, 1 + Pick(2), false, true);
-        if (level == 1 && Pick(2)) {
+        if (calls) {
             Call(at, nextRoutine);
             const unsigned callee = nextRoutine;
             nextRoutine += 0x10;
             Nops(at, Pick(2), false, true);
             Routine(callee, 2);
         }
+        if (framed) {
+            Put(at, {0x7D, 0xF2});
+            // Inside the frame a PC set by the user finds no frame to leave by.
+            for (unsigned a = body; a < at; ++a)
+                inFrame.insert(a);
+            return;
+        }
         // The 24-bit devices return by their own opcode or by the common one.
         const bool own = facts->protocol == 3 && Pick(2);
-        Note(own ? "DF" : "F3");
         Put(at, {own ? 0xDFu : 0xF3u});
     }
     // An interrupt handler: a few instructions and a return from interrupt.
     void Handler(unsigned at) {
         starts.push_back({at, 4});
         Nops(at, 1 + Pick(2), false, true, true);
-        Note("FB");
         Put(at, {0xFB});
     }
     // The main loop at the base (now and then setting its stack first, as a program's start does):
@@ -331,6 +363,13 @@ private:
         image.clear();
         forms.clear();
         starts.clear();
+        inFrame.clear();
+        framedYet = false;
+        registerTarget = 0;
+        pointers = 0;
+        registerSlot = 2 + unsigned(Pick(3)); // R2, R3 or A0: registers no instruction of the program writes
+        throughTurns = {true, false};
+        std::shuffle(throughTurns.begin(), throughTurns.end(), rng);
         loads = unsigned(Pick(3));
         turns = {0, 1, 2, 3, 4, 5, 5, 5, 6, 14};
         std::shuffle(turns.begin(), turns.end(), rng);
@@ -341,6 +380,8 @@ private:
         if (Interrupts()) {
             intbTable = nextRoutine;
             nextRoutine += 0x10;
+            pointerTable = nextRoutine;
+            nextRoutine += 4 * kPointers;
             for (unsigned n = 0; n < kVectors; ++n) {
                 const unsigned handler = nextRoutine;
                 nextRoutine += 0x10;
@@ -351,10 +392,7 @@ private:
         }
         unsigned at = base;
         starts.push_back({base, 0});
-        if (Pick(2)) {
-            Put(at, {0xEB, 0x40, stackTop & 0xFF, stackTop >> 8 & 0xFF});
-            Note("EB 40");
-        }
+        if (Pick(2)) Put(at, {0xEB, 0x40, stackTop & 0xFF, stackTop >> 8 & 0xFF});
         for (int block = 2 + Pick(4); block-- > 0;) {
             Nops(at, Pick(3), true);
             const unsigned routine = nextRoutine;
@@ -366,7 +404,8 @@ private:
         JumpBack(at);
         // Past the loop's end, reached only by a PC set there: a call of a routine that holds a break
         // code of the program's own, or an instruction the processor does not know, followed by a
-        // byte that is not zero. Every run meets it there and stops without running it.
+        // byte that is not zero (every run meets it there and stops without running it), or a jump
+        // to itself (a go, a step over the call or a step out there runs until a halt).
         deadCall = at;
         starts.push_back({deadCall, 0});
         const unsigned trap = nextRoutine;
@@ -380,7 +419,8 @@ private:
         trapAt = in;
         const unsigned breakCode = facts->protocol == 3 ? 0x08 : 0x00, unknown = facts->protocol == 3 ? 0x00 : 0xFF;
         const bool ownBreak = Pick(3) != 0;
-        if (ownBreak) Note(Hex(breakCode, 2));
+        trapLoops = !ownBreak && Pick(2);
+        if (trapLoops) Put(in, {0xFE, 0xFE});
         Put(in, {ownBreak ? breakCode : unknown, 0x04, facts->protocol == 3 ? 0xDFu : 0xF3u});
         // The instructions, each with the size of the frame its routine returns by (0 in the main
         // loop), and the S-records in lines of up to sixteen bytes.
@@ -389,12 +429,27 @@ private:
             for (unsigned a = start; image.count(a); a += Length(a)) {
                 owner[a] = frame;
                 const unsigned op = Byte(a);
-                if (IsReturn(op) || op == 0xFE || op == 0xFC) break;
+                if (IsReturnAt(a) || op == 0xFE || op == 0xFC) break;
             }
         }
         instructions.clear();
         for (const auto& [a, frame] : owner)
             instructions.push_back(a);
+        // The forms the program holds, as the processor's own decode table names them (the census
+        // compares them with the table): every instruction but the one the processor does not know.
+        const sim::RunModel::Settings cpu = sim::RunSettingsFromDescription(facts->file, device_.name);
+        for (const auto& [a, frame] : owner) {
+            for (const unsigned at : {a, a + 4}) {
+                if (at != a && !IntbPair(a)) continue;
+                if (Byte(at) == cpu.breakCode) {
+                    forms.insert(Hex(cpu.breakCode, 2));
+                } else if (at != trapAt) {
+                    const auto* form = sim::RunModel::FormOf(uint8_t(Byte(at)), uint8_t(Byte(at + 1)), uint8_t(Byte(at + 3)), cpu.familyCalls);
+                    if (!form) Fail("the model writes an instruction the processor does not know at " + Hex(at));
+                    else forms.insert(form->syntax);
+                }
+            }
+        }
         std::string records;
         std::vector<unsigned char> line;
         unsigned first = 0;
@@ -414,13 +469,10 @@ private:
     void JumpBack(unsigned& at) {
         const unsigned base = facts->base;
         const int back = int(base) - int(at + 2);
-        if (Pick(2)) {
-            Note("FE");
+        if (Pick(2))
             Put(at, {0xFE, unsigned(back) & 0xFF});
-        } else {
-            Note("FC");
+        else
             Put(at, {0xFC, base & 0xFF, base >> 8 & 0xFF, base >> 16 & 0xFF});
-        }
     }
     unsigned Byte(unsigned a) const {
         const auto it = image.find(a);
@@ -429,6 +481,15 @@ private:
     // The interrupt table base's pair is one instruction to the debugger, which carries it out whole.
     bool IntbPair(unsigned at) const { return Byte(at) == 0xEB && Byte(at + 1) == 0x20; }
     static bool IsInterrupt(unsigned op, unsigned b1) { return op == 0xEB && (b1 & 0xC0) == 0xC0; }
+    // The instructions the debugger carries out itself at a step or a go's first instruction.
+    bool Carried(unsigned at) const { return Byte(at) == 0x7A || Byte(at) == 0x7B || IntbPair(at); }
+    // Those of the main loop, where the PC may be set whatever the stack holds.
+    std::vector<unsigned> CarriedInTheLoop() const {
+        std::vector<unsigned> carried;
+        for (const auto& [a, frame] : owner)
+            if (frame == 0 && a != deadCall && Carried(a)) carried.push_back(a);
+        return carried;
+    }
     unsigned Length(unsigned at) const {
         switch (Byte(at)) {
         case 0x7A: case 0x7B: {
@@ -436,18 +497,26 @@ private:
             return s < 8 ? 2 : s < 12 ? 3 : 4;
         }
         case 0xEB: return IntbPair(at) ? 8 : IsInterrupt(0xEB, Byte(at + 1)) ? 2 : 4;
+        case 0x7D: return Byte(at + 1) == 0x1F ? 4 : 2;
+        case 0x7C: return 3;
         case 0xFD: case 0xFC: case 0xCD: return 4;
         case 0xF5: case 0xCF: return 3;
         case 0xEF: case 0xFE: case 0xDD: return 2;
         default: return 1;
         }
     }
-    // The calls the target steps over on the device: the 24-bit devices' own, or the common ones.
-    bool IsCall(unsigned op) const {
-        return facts->protocol == 3 ? op == 0xDD || op == 0xCF || op == 0xCD : op == 0xFD || op == 0xF5 || op == 0xEF;
+    // The calls the target steps over on the device: the 24-bit devices' own, or the common ones
+    // (through a register or a pointer too).
+    bool IsCallAt(unsigned at) const {
+        const unsigned op = Byte(at);
+        return facts->protocol == 3 ? op == 0xDD || op == 0xCF || op == 0xCD
+                                    : op == 0xFD || op == 0xF5 || op == 0xEF || (op == 0x7D && Byte(at + 1) != 0xF2);
     }
-    // The returns: from a call, and from an interrupt.
-    static bool IsReturn(unsigned op) { return op == 0xF3 || op == 0xDF || op == 0xFB; }
+    // The returns: from a call, from an interrupt, and the exit from a stack frame.
+    bool IsReturnAt(unsigned at) const {
+        const unsigned op = Byte(at);
+        return op == 0xF3 || op == 0xDF || op == 0xFB || (op == 0x7D && Byte(at + 1) == 0xF2);
+    }
 
     // One instruction: the state after it and the data bytes it wrote or read, in order.
     bool Execute(Cpu& cpu, std::vector<Access>* accesses) const {
@@ -460,7 +529,7 @@ private:
         };
         // A return pops the frame of its kind; another one under it sends the program astray.
         auto pop = [&](unsigned size) {
-            if (cpu.frames.empty() || cpu.frames.back().size != size) return false;
+            if (cpu.frames.empty() || cpu.frames.back().size != size || cpu.frames.back().locals) return false;
             for (unsigned i = 0; i < size && accesses; ++i)
                 accesses->push_back({cpu.sp + i, kRead, cpu.frames.back().value >> (8 * i) & 0xFF});
             cpu.pc = size == 4 ? cpu.frames.back().value & 0xFFFF : cpu.frames.back().value;
@@ -491,6 +560,7 @@ private:
                 cpu.sp = b2 | b3 << 8;
                 cpu.frames.clear();
             }
+            if (b1 == 0x70) cpu.fb = b2 | b3 << 8;
             cpu.pc = pc + 4; // each half of the pair on its own, as the processor runs it
             return true;
         case 0xFD: push(pc + 4, 3); cpu.pc = b1 | b2 << 8 | b3 << 16; return true;
@@ -504,6 +574,44 @@ private:
         case 0xF3:
         case 0xDF: return pop(3);
         case 0xFB: return pop(4);
+        case 0x7C:
+            // The frame base pushed, set to the stack pointer, and the frame's room below it.
+            push(cpu.fb, 2);
+            cpu.fb = cpu.sp;
+            cpu.sp = (cpu.sp - b2) & 0xFFFF;
+            cpu.frames.push_back({0, b2, true});
+            cpu.pc = pc + 3;
+            return true;
+        case 0x7D: {
+            if (b1 == 0xF2) {
+                // The stack pointer from the frame base (the room goes), the frame base and the
+                // return address popped.
+                while (!cpu.frames.empty() && cpu.frames.back().locals)
+                    cpu.frames.pop_back();
+                if (cpu.frames.empty() || cpu.frames.back().size != 2) return false;
+                cpu.sp = cpu.fb;
+                const unsigned saved = cpu.frames.back().value;
+                if (!pop(2)) return false;
+                cpu.fb = saved;
+                return pop(3);
+            }
+            unsigned to = 0;
+            if (b1 == 0x1F) {
+                // The three bytes of the pointer are read before the return address goes.
+                const unsigned at = b2 | b3 << 8;
+                for (unsigned i = 0; i < 3; ++i) {
+                    to |= Byte((at + i) & 0xFFFF) << (8 * i);
+                    if (accesses) accesses->push_back({(at + i) & 0xFFFF, kRead, Byte((at + i) & 0xFFFF)});
+                }
+            } else if (b1 == 0x10 + registerSlot && registerTarget) {
+                to = registerTarget;
+            } else {
+                return false;
+            }
+            push(pc + Length(pc), 3);
+            cpu.pc = to;
+            return true;
+        }
         default: return false;
         }
     }
@@ -547,7 +655,7 @@ private:
 
     // The instructions the branch trace records: where each ran from, and where it led.
     static bool Traced(unsigned op) {
-        return op == 0xF5 || op == 0xFD || op == 0xEF || op == 0xFE || op == 0xFC || op == 0xF3 || op == 0xFB;
+        return op == 0xF5 || op == 0xFD || op == 0xEF || op == 0xFE || op == 0xFC || op == 0xF3 || op == 0xFB || op == 0x7D;
     }
     // The first stop of a go from the state: the start's own stops let the first instruction go.
     // `branches` takes the branch trace's records of the run.
@@ -556,7 +664,7 @@ private:
         for (int i = 0; i < kRunLimit; ++i) {
             if (i > 0 && !noBreak)
                 if (std::string cause = FetchStop(cpu.pc); !cause.empty()) return Stop{cpu, cause};
-            if (cpu.pc == trapAt) return Stop{cpu, "ILLEGAL INSTRUCTION"};
+            if (cpu.pc == trapAt && !trapLoops) return Stop{cpu, "ILLEGAL INSTRUCTION"};
             std::vector<Access> accesses;
             const unsigned from = cpu.pc, op = Byte(from);
             if (!Execute(cpu, &accesses)) return Stop{cpu, "?"};
@@ -578,8 +686,8 @@ private:
     }
     unsigned AnyInstruction() { return instructions[size_t(Pick(int(instructions.size())))]; }
 
-    void SetBreakpoint() {
-        const unsigned address = AnyInstruction();
+    void SetBreakpoint(std::optional<unsigned> at = std::nullopt) {
+        const unsigned address = at ? *at : AnyInstruction();
         for (const Breakpoint& b : breaks)
             if (b.address == address) return;
         const std::string said = Do("break " + At(address));
@@ -642,15 +750,16 @@ private:
         Do(line, !held);
         if (!held) channels[n] = c;
     }
-    void SetCondition() {
+    void SetCondition(std::optional<unsigned> at = std::nullopt) {
         if (channels.empty()) return;
         const size_t n = size_t(Pick(int(channels.size())));
+        const unsigned address = at ? *at : AnyInstruction();
         // Beside the data break point the fourth channel is refused, and nothing changes.
         if (Closed(n)) {
-            Do("cmd bcs channel " + std::to_string(n + 1) + " address " + At(AnyInstruction()), false);
+            Do("cmd bcs channel " + std::to_string(n + 1) + " address " + At(address), false);
             return;
         }
-        PutCondition(n, Channel{true, true, AnyInstruction()});
+        PutCondition(n, Channel{true, true, address});
     }
     void ChangeCondition() {
         std::vector<size_t> set;
@@ -674,6 +783,7 @@ private:
     // A stack byte the loop's calls and returns touch (one to three frames deep), or one they never
     // do but the data word.
     unsigned StackByte() {
+        if (dataByte) return *dataByte;
         if (Pick(5) == 0) return stackTop + 0x20 + unsigned(Pick(8));
         return stackTop - 1 - unsigned(Pick(12));
     }
@@ -921,22 +1031,38 @@ private:
         cpu = want;
     }
 
-    // The program from its start, with the interrupt table its loop's pair sets (a reset clears it).
+    // The registers a reset clears and the program needs: the interrupt table its loop's pair sets,
+    // and the routine of the call through a register. Answers the frame base the reset left.
+    unsigned SetProgramRegisters() {
+        Do("registers INTB " + At(intbTable));
+        static const char* const kSlots[] = {"0R0", "0R1", "0R2", "0R3", "0A0"};
+        if (registerTarget) Do(std::string("registers ") + kSlots[registerSlot] + " " + At(registerTarget));
+        const std::string said = Do("registers");
+        std::smatch found;
+        if (!std::regex_search(said, found, std::regex("0FB +([0-9A-F]+)"))) Fail("registers shows no FB:\n" + said);
+        return found.empty() ? 0 : unsigned(std::stoul(found[1], nullptr, 16));
+    }
+    // The program from its start.
     void ResetProgram() {
         Do("reset");
         Do("registers PC " + At(facts->base));
-        Do("registers INTB " + At(intbTable));
+        const unsigned fb = SetProgramRegisters();
         unsigned pc = 0, sp = 0;
         if (!ReadRegisters(pc, sp)) return;
         if (sp != stackTop) Fail("the reset left the stack at " + Hex(sp) + ", not " + Hex(stackTop));
-        cpu = Cpu{facts->base, stackTop, {}};
+        cpu = Cpu{facts->base, stackTop, {}, fb};
     }
     void SetPc() {
         // Into a routine or a handler only with a frame of its kind to return by; now and then onto
         // the call past the loop's end.
         unsigned address = Pick(3) ? AnyInstruction() : deadCall;
+        // Often an instruction of the main loop the debugger carries out itself.
+        const std::vector<unsigned> carried = CarriedInTheLoop();
+        if (!carried.empty() && Pick(3) == 0) address = carried[size_t(Pick(int(carried.size())))];
         const unsigned frame = owner[address];
-        if (frame && (cpu.frames.empty() || cpu.frames.back().size != frame)) address = facts->base;
+        if (inFrame.count(address) || (frame && (cpu.frames.empty() || cpu.frames.back().size != frame ||
+                                                 cpu.frames.back().locals)))
+            address = facts->base;
         Do("registers PC " + At(address));
         cpu.pc = address;
     }
@@ -989,14 +1115,15 @@ private:
         for (size_t i = cpu.frames.size(); i-- > 0;) {
             const Frame& frame = cpu.frames[i];
             for (unsigned b = 0; b < frame.size; ++b, ++at)
-                if (at >= stack.size() || stack[at] != (frame.value >> (8 * b) & 0xFF)) return false;
+                if (!frame.locals && (at >= stack.size() || stack[at] != (frame.value >> (8 * b) & 0xFF))) return false;
         }
         return true;
     }
     static std::string Frames(const Cpu& cpu) {
         std::string text = "frames:";
         for (const Frame& frame : cpu.frames)
-            text += " " + Hex(frame.value) + (frame.size == 4 ? "(interrupt)" : "");
+            text += frame.locals ? " room of " + std::to_string(frame.size)
+                                 : " " + Hex(frame.value) + (frame.size == 4 ? "(interrupt)" : frame.size == 2 ? "(FB)" : "");
         return text;
     }
     static size_t StackSize(const Cpu& cpu) {
@@ -1112,6 +1239,28 @@ private:
     }
 
     void Go() {
+        // A go from an instruction the debugger carries out itself goes on from where that led with
+        // every stop in place (its branch trace and its events one run's): often the go starts at
+        // one, and now and then a breakpoint or a condition stands right where it leads.
+        if (!Carried(cpu.pc) && Pick(4) == 0) {
+            const std::vector<unsigned> carried = CarriedInTheLoop();
+            if (!carried.empty()) {
+                cpu.pc = carried[size_t(Pick(int(carried.size())))];
+                Do("registers PC " + At(cpu.pc));
+            }
+        }
+        if (Carried(cpu.pc) && Pick(2)) {
+            const unsigned next = cpu.pc + Length(cpu.pc);
+            Pick(2) ? SetBreakpoint(next) : SetCondition(next);
+            // Its access of the data word is judged as the target would judge it: now and then an
+            // access condition or an event watches that word.
+            if (Byte(cpu.pc) != 0xEB && (Byte(cpu.pc + 1) & 0x0F) == 0x0F && Pick(2)) {
+                dataByte = dataWord + unsigned(Pick(2));
+                SetDataStop();
+                dataByte.reset();
+            }
+            if (!failure.empty()) return;
+        }
         std::vector<unsigned> branches;
         const std::optional<Stop> stop = PredictGo(cpu, noBreak, &branches);
         if (stop && stop->cause == "?") return Fail("the program went astray at " + Hex(stop->cpu.pc));
@@ -1159,29 +1308,31 @@ private:
         };
         bool returned = false, held = false, heldInCall = false;
         for (int i = 0; i < 400 && !returned && !held; ++i) {
-            const unsigned op = Byte(run.pc);
             const size_t depth = run.frames.size();
-            const bool whole = how != "into" && IsCall(op);
+            const bool whole = how != "into" && IsCallAt(run.pc);
+            int inCall = 0;
             do {
+                // A call stepped over that never returns runs until a halt.
+                if (++inCall > kRunLimit / 10) return HaltedStep(how);
                 // The step, the call stepped over or the step out ends where nothing can run.
-                if (run.pc == trapAt) {
+                if (run.pc == trapAt && !trapLoops) {
                     held = true;
                     heldInCall = run.frames.size() > depth;
                     break;
                 }
                 std::vector<Access> accesses;
-                const unsigned before = Byte(run.pc);
+                const bool aReturn = IsReturnAt(run.pc);
                 // The pair is carried out whole by the debugger's step; a run takes both halves too.
                 if (IntbPair(run.pc)) Execute(run, &accesses);
                 if (!Execute(run, &accesses)) return Fail("the program went astray at " + Hex(run.pc));
                 if (MayStopStep(accesses)) ends.push_back(run);
-                if (out && !whole && IsReturn(before) && left(run.sp)) returned = true;
+                if (out && !whole && aReturn && left(run.sp)) returned = true;
             } while (whole && run.frames.size() > depth);
             if (!out) break;
         }
         // A step out from the main loop (or with a return address under a PC set back into it) runs
         // on until a halt (and a halt's place is the clock's).
-        if (out && !returned && !held) return HaltedStepOut();
+        if (out && !returned && !held) return HaltedStep(how);
         ends.push_back(run);
         const size_t mark = session->ide.host.Output().size();
         const size_t stops = Stops();
@@ -1211,28 +1362,30 @@ private:
         Fail("step " + how + " from " + Hex(cpu.pc) + " ended at PC=" + Hex(pc) + " ISP=" + Hex(sp) + ", the model at PC=" +
              Hex(run.pc) + " ISP=" + Hex(run.sp) + ":\n" + said + OutputSince(mark));
     }
-    // A step out that runs on (from the main loop, where nothing but a halt ends it): the halt stops
-    // it for the halt somewhere on the program's way.
-    void HaltedStepOut() {
+    // A step out that runs on (from the main loop, where nothing but a halt ends it), or a step over
+    // a call that never returns: the halt stops it for the halt somewhere on the program's way.
+    void HaltedStep(const std::string& how) {
         for (const Channel& c : channels)
             if (c.set && c.access) return;
         if (eventA.set || eventB.set) return;
         Cpu run = cpu;
         for (int i = 0; i < 4 * kRunLimit / 10; ++i) {
-            if (run.pc == trapAt) return;
+            if (run.pc == trapAt && !trapLoops) return;
             if (IntbPair(run.pc)) Execute(run, nullptr);
             if (!Execute(run, nullptr)) return;
         }
         const size_t mark = session->ide.host.Output().size();
         const size_t stops = Stops();
-        std::string said = Do("step out", false);
+        std::string said = Do("step " + how, false);
         if (!failure.empty()) return;
-        // A condition set, cleared or enabled while the step out runs waits for the next go: the
-        // step out, one step to the user made of many engine runs, goes on as it was started.
-        if (Pick(2)) Pick(2) ? SetCondition() : ChangeCondition();
+        // Conditions set, cleared or enabled while the step out runs wait for the next go: the step
+        // out, one step to the user made of many engine runs, goes on as it was started. Several
+        // changes, so that some fall between its runs and some into them.
+        for (int i = Pick(2) ? 2 + Pick(8) : 0; i > 0 && failure.empty(); --i)
+            Pick(2) ? SetCondition() : ChangeCondition();
         said += Do("halt");
         if (!failure.empty()) return;
-        ExpectHaltedOnItsWay(said, mark, stops, "the step out from " + Hex(cpu.pc));
+        ExpectHaltedOnItsWay(said, mark, stops, "the step " + how + " from " + Hex(cpu.pc));
     }
     std::string OutputSince(size_t mark) const {
         const std::vector<std::string> output = session->ide.host.Output();
@@ -1256,9 +1409,9 @@ private:
         if (pc != facts->base || sp != stackTop)
             return Fail("the connect with Keep Flash left the program at PC=" + Hex(pc) + " ISP=" + Hex(sp) +
                         ", not at its reset vector's " + Hex(facts->base) + " with the stack at " + Hex(stackTop));
-        // The interrupt table its loop's pair sets (the connect's reset cleared it).
-        Do("registers INTB " + At(intbTable));
-        cpu = Cpu{facts->base, stackTop, {}};
+        // The interrupt table its loop's pair sets and the register a call goes through (the connect's
+        // reset cleared them).
+        cpu = Cpu{facts->base, stackTop, {}, SetProgramRegisters()};
     }
 
     // ---- the lists
@@ -1300,6 +1453,8 @@ private:
     }
 
     std::mt19937 rng;
+    int stepNow = 0; // the sequence's step under way (0 before the first, past kSteps in the sweep)
+    std::optional<unsigned> dataByte; // the byte the next access condition or event watches
     Device device_;
     std::unique_ptr<Facts> facts;
     std::map<unsigned, unsigned char> image;
@@ -1310,8 +1465,16 @@ private:
     std::vector<unsigned> instructions;
     unsigned dataWord = 0, intbTable = 0, loads = 0;
     std::vector<int> turns; // the straight forms still to come in the program
+    // The calls through a register (its number, 2 to 4, and the routine the model puts there at each
+    // reset) and through the pointers of the program's table; the kinds still to come first.
+    static constexpr unsigned kPointers = 4;
+    unsigned registerSlot = 2, registerTarget = 0, pointerTable = 0, pointers = 0;
+    std::vector<bool> throughTurns;
+    bool framedYet = false;
+    std::set<unsigned> inFrame; // the instructions inside a stack frame
     unsigned nextRoutine = 0, stackTop = 0;
     unsigned deadCall = 0, trapAt = 0; // the call past the loop's end, the byte its routine stops at
+    bool trapLoops = false;            // there a jump to itself
     Cpu cpu;
     std::vector<Channel> channels;
     std::vector<Breakpoint> breaks;
@@ -1330,7 +1493,7 @@ private:
 };
 
 // The instruction forms of the processor's tables in docs/simulated-cpu.md: each quoted form of a
-// row's first cell, named by its first byte (and its second in the EB group).
+// row's first cell, as written there ("7D 1F lo hi").
 std::set<std::string> DocumentedForms() {
     std::ifstream in(platform::testing::TestDataDir() + "/../../docs/simulated-cpu.md");
     std::set<std::string> forms;
@@ -1342,32 +1505,49 @@ std::set<std::string> DocumentedForms() {
         for (size_t at = cell.find('`'); at != std::string::npos;) {
             const size_t end = cell.find('`', at + 1);
             if (end == std::string::npos) break;
-            std::istringstream words(cell.substr(at + 1, end - at - 1));
-            std::string first, second;
-            words >> first >> second;
-            forms.insert(first == "EB" ? first + " " + second : first);
+            forms.insert(cell.substr(at + 1, end - at - 1));
             at = cell.find('`', end + 1);
         }
     }
     return forms;
 }
 
-// A census: the programs of the CI's sequences hold every instruction form the processor's tables
-// give, and nothing the tables leave out. A form added to the tables joins the model's programs, or
-// this fails.
+// The forms the simulated processor carries out on the installed devices, from its own decode table
+// (protocol type 3's own calls where a device has them), and each device's break code.
+std::set<std::string> ProcessorForms() {
+    bool familyCalls = false;
+    std::set<std::string> forms;
+    for (const Device& device : InstalledDevices()) {
+        const sim::RunModel::Settings settings = sim::RunSettingsFromDescription(Facts(device).file, device.name);
+        familyCalls = familyCalls || settings.familyCalls;
+        forms.insert(Hex(settings.breakCode, 2));
+    }
+    for (const sim::RunModel::InstructionForm& form : sim::RunModel::InstructionForms())
+        if (familyCalls || !form.familyOnly) forms.insert(form.syntax);
+    return forms;
+}
+
+// A census of the instruction forms: the processor's decode table, the tables of
+// docs/simulated-cpu.md and the programs of the CI's sequences hold the same forms. A form the
+// processor gains joins the page and the model's programs (and its reference), or this fails.
 TEST_F(RunControlModel, ItsProgramsHoldEveryInstructionFormOfTheProcessor) {
-    const std::set<std::string> documented = DocumentedForms();
-    ASSERT_GE(documented.size(), 20u) << "docs/simulated-cpu.md gives no instruction table";
+    const std::set<std::string> processor = ProcessorForms(), documented = DocumentedForms();
+    ASSERT_GE(processor.size(), 20u) << "the processor's decode table is empty";
+    for (const std::string& form : processor)
+        EXPECT_TRUE(documented.count(form)) << "the processor carries out " << form
+                                            << ", which docs/simulated-cpu.md's tables do not give";
+    for (const std::string& form : documented)
+        EXPECT_TRUE(processor.count(form)) << "docs/simulated-cpu.md gives " << form
+                                           << ", which the processor's decode table does not carry out";
     std::set<std::string> generated;
     for (unsigned seed = 1; seed <= kCiSequences; ++seed) {
         const std::set<std::string> forms = FormsOf(seed);
+        EXPECT_EQ("", failure) << "seed " << seed;
         generated.insert(forms.begin(), forms.end());
     }
-    for (const std::string& form : documented)
+    for (const std::string& form : processor)
         EXPECT_TRUE(generated.count(form)) << "no program of the CI's sequences holds " << form
-                                           << " of docs/simulated-cpu.md: the model's generator must write it";
-    for (const std::string& form : generated)
-        EXPECT_TRUE(documented.count(form)) << "the model writes " << form << ", which docs/simulated-cpu.md does not give";
+                                           << " of the processor's decode table: the model's generator must write it";
 }
 
 TEST_F(RunControlModel, EveryRunStopsWhereTheReferenceSays) {
