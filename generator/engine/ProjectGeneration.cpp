@@ -367,11 +367,18 @@ int CExportCall::GenerateFiles(CGeneratorContext& context) {
                 if (!context.m_vectorList1 || !context.m_vectorList2) continue;
                 POSITION symbols = context.m_vectorList1->GetHeadPosition();
                 POSITION descriptions = context.m_vectorList2->GetHeadPosition();
+                // The handlers go into the file this run made: one that cannot take them fails the
+                // run, and every file is put back.
                 CVectorFileReader writer;
-                for (int k = 0; symbols && descriptions; ++k) {
+                CString cause;
+                for (int k = 0; symbols && descriptions && cause.IsEmpty(); ++k) {
                     CString symbol = context.m_vectorList1->GetNext(symbols);
                     CString description = context.m_vectorList2->GetNext(descriptions);
-                    writer.WriteVectorSection(k, path, symbol, description);
+                    cause = writer.WriteVectorSection(k, path, symbol, description);
+                }
+                if (!cause.IsEmpty()) {
+                    m_writes->Fail(path, cause + ", so the vector table's handlers are not in it");
+                    failed = 1;
                 }
             }
         }

@@ -313,6 +313,28 @@ TEST_F(GenerateProject, TheIoRegisterLibrarysFilesAreWrittenAllOrNothing) {
               failure + projectFolder + "\\Readme.txt\"\nIt could not be written: nothing in the project was changed.");
 }
 
+// A vector file the run makes from a read-only source (a start-up file copied as it is) is the
+// project's own: it takes the handlers the user chose, and stays the user's to edit.
+TEST_F(GenerateProject, AVectorFileMadeFromAReadOnlySourceTakesTheHandlers) {
+    const std::string source = platform::testing::MakeTempDir("vectsource") + "/myvect.src";
+    const std::string section = ";<<VECTOR DATA START (POWER ON RESET)>>\r\n\t.data.l\t_Template_Reset_Handler\r\n"
+                                ";<<VECTOR DATA END (POWER ON RESET)>>\r\n";
+    platform::testing::WriteFile(source, section);
+    std::filesystem::permissions(source, std::filesystem::perms::owner_write | std::filesystem::perms::group_write | std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    ASSERT_EQ(Run(), 0);
+    CGeneratorContext& context = *GetGeneratorContext();
+    context.m_projectSettings->m_startupFileNames.SetAt(platform::ToWindowsPath(source).c_str(), "myvect");
+    context.m_vectorFileRecords[0]->fields[GenerationFileRecord::BaseName] = "myvect";
+    ASSERT_EQ(GenerateBody(), 0);
+    EXPECT_TRUE(ui.Boxes().empty());
+    std::string expected = section;
+    expected.replace(expected.find("_Template_Reset_Handler"), 23, "_PowerON_Reset_PC      ");
+    EXPECT_EQ(ReadFile(projectUnix + "/myvect.src"), expected);
+    EXPECT_NE(std::filesystem::status(projectUnix + "/myvect.src").permissions() & std::filesystem::perms::owner_write,
+              std::filesystem::perms::none);
+}
+
 // A C/C++ application needs no wizard: the run keeps its context and writes no files, and the
 // project kind cannot be edited later, so no setup file.
 TEST_F(GenerateProject, CppApplicationRunsWithoutWizard) {
