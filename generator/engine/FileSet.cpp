@@ -1,5 +1,6 @@
 #include "generator/engine/FileSet.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "generator/engine/GeneratorMessage.h"
@@ -61,29 +62,103 @@ bool CFileSet::Holds(const CString& path) const {
     return false;
 }
 
+void CFileSet::AddFolder(const CString& folder) {
+    for (const Folder& kept : m_folders)
+        if (kept.path.CompareNoCase(folder) == 0) return;
+    m_folders.push_back(Folder{folder, {}, {}});
+}
+
+namespace {
+
+// The names of a folder's own entries, "." and ".." left out; false when it cannot be listed.
+bool ListEntries(const CString& folder, std::vector<CString>& names, std::vector<bool>* isFolder = nullptr) {
+    WIN32_FIND_DATAA data{};
+    HANDLE find = FindFirstFileA(folder + "\\*", &data);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    do {
+        const CString name = data.cFileName;
+        if (name == "." || name == "..") continue;
+        names.push_back(name);
+        if (isFolder) isFolder->push_back((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    return true;
+}
+
+// Removes an entry the run made: a file, or a folder with everything in it.
+void RemoveEntry(const CString& path) {
+    if (GetPathKind(path) != 2) {
+        DeleteFileA(path);
+        return;
+    }
+    std::vector<CString> names;
+    ListEntries(path, names);
+    for (const CString& name : names)
+        RemoveEntry(path + "\\" + name);
+    RemoveDirectoryA(path);
+}
+
+} // namespace
+
+bool CFileSet::CheckFile(File& file) {
+    CString cause = UnwritableCause(file.path, file.mayBeMade);
+    if (cause.IsEmpty() && !file.source.IsEmpty() && GetPathKind(file.source) != 0)
+        cause = "The file it is made from, \"" + file.source + "\", is missing";
+    file.existed = GetPathKind(file.path) == 0;
+    if (cause.IsEmpty() && file.existed && !ReadWholeFile(file.path, file.before))
+        cause = "It cannot be read, so it could not be put back";
+    if (cause.IsEmpty()) return true;
+    RefuseFile(file.path, cause);
+    return false;
+}
+
 bool CFileSet::Check() {
-    for (File& file : m_files) {
-        CString cause = UnwritableCause(file.path, file.mayBeMade);
-        if (cause.IsEmpty() && !file.source.IsEmpty() && GetPathKind(file.source) != 0)
-            cause = "The file it is made from, \"" + file.source + "\", is missing";
-        file.existed = GetPathKind(file.path) == 0;
-        if (cause.IsEmpty() && file.existed && !ReadWholeFile(file.path, file.before))
-            cause = "It cannot be read, so it could not be put back";
-        if (!cause.IsEmpty()) {
-            RefuseFile(file.path, cause);
+    for (File& file : m_files)
+        if (!CheckFile(file)) return false;
+    for (Folder& folder : m_folders) {
+        folder.entries.clear();
+        folder.files.clear();
+        std::vector<bool> isFolder;
+        if (!ListEntries(folder.path, folder.entries, &isFolder)) {
+            RefuseFile(folder.path, GetPathKind(folder.path) == 1 ? "It is missing" : "It cannot be listed");
             return false;
+        }
+        for (size_t i = 0; i < folder.entries.size(); ++i) {
+            if (isFolder[i]) continue;
+            // A file there is only read: the library may leave it as it is.
+            File& file = folder.files.emplace_back();
+            file.path = folder.path + "\\" + folder.entries[i];
+            file.existed = true;
+            if (!ReadWholeFile(file.path, file.before)) {
+                RefuseFile(file.path, "It cannot be read, so it could not be put back");
+                return false;
+            }
         }
     }
     return true;
 }
 
 void CFileSet::PutBack() const {
-    for (const File& file : m_files) {
-        if (!file.existed) {
-            if (GetPathKind(file.path) == 0) DeleteFileA(file.path);
-            continue;
-        }
-        std::string now;
-        if (!ReadWholeFile(file.path, now) || now != file.before) WriteBytes(file.path, file.before);
+    // The folders first: what was written under names the run did not list goes, and a file it
+    // changed there gets what it held; the files the run listed then get what they held before it.
+    for (const Folder& folder : m_folders) {
+        std::vector<CString> now;
+        ListEntries(folder.path, now);
+        for (const CString& name : now)
+            if (std::find(folder.entries.begin(), folder.entries.end(), name) == folder.entries.end())
+                RemoveEntry(folder.path + "\\" + name);
+        for (const File& file : folder.files)
+            PutBackFile(file);
     }
+    for (const File& file : m_files)
+        PutBackFile(file);
+}
+
+void CFileSet::PutBackFile(const File& file) {
+    if (!file.existed) {
+        if (GetPathKind(file.path) == 0) DeleteFileA(file.path);
+        return;
+    }
+    std::string now;
+    if (!ReadWholeFile(file.path, now) || now != file.before) WriteBytes(file.path, file.before);
 }

@@ -13,11 +13,16 @@ public:
     // given) is the file it is copied from, which must be there to be read.
     void Add(const CString& path, bool mayBeMade = true, const CString& source = CString());
     bool Holds(const CString& path) const;
+    // Adds the files of `folder` as they lie there when checked, for a writer that chooses its own
+    // names in it (the I/O-register library): put back removes each entry made in the folder since
+    // and gives each of its files that changed what it held. Only the folder's own entries are
+    // kept, not what its subfolders hold.
+    void AddFolder(const CString& folder);
     // Checks every file in the order added and keeps what each holds. The first one that cannot be
     // written is named in one box with its cause (nothing is written), and the answer is false.
     bool Check();
     // Every file as it was before the run: a file the run made is removed, one it changed gets what
-    // it held again.
+    // it held again; an entry made in a folder added whole is removed with what it holds.
     void PutBack() const;
 
 private:
@@ -27,7 +32,15 @@ private:
         bool existed = false;
         std::string before;
     };
+    struct Folder {
+        CString path;
+        std::vector<CString> entries;
+        std::vector<File> files;
+    };
+    static bool CheckFile(File& file);
+    static void PutBackFile(const File& file);
     std::vector<File> m_files;
+    std::vector<Folder> m_folders;
 };
 
 // Why `path` cannot take a write; empty when it can. A file that is not there is made only where

@@ -134,7 +134,14 @@ bool WriteFileWhole(const CString& path, UINT shareMode, const std::function<voi
 
 bool CopyFileWhole(const CString& source, const CString& path, const std::function<bool(const CString&)>& finish) {
     return ReplaceWhole(path, CFile::shareDenyNone, [&](const CString& target) {
-        return CopyFileA(source, target, FALSE) != FALSE && (!finish || finish(target));
+        if (!CopyFileA(source, target, FALSE)) return false;
+        // The copy is the project's own file, to be written into now and edited later: a read-only
+        // source (an installed template) does not make it read-only.
+        DWORD attributes = GetFileAttributesA(target);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+            !SetFileAttributesA(target, attributes & ~FILE_ATTRIBUTE_READONLY))
+            return false;
+        return !finish || finish(target);
     });
 }
 

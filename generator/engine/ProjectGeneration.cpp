@@ -78,21 +78,30 @@ public:
         m_files.Add(destination, true, source);
         return false;
     }
+    // A folder another writes into under names of its own choosing (the I/O-register library): what
+    // it holds when the writing starts is kept, so that a run that fails puts back what was written
+    // there too. False once the writing has failed: nothing more is written.
+    bool TakeFolder(const CString& folder) {
+        if (m_planning) m_files.AddFolder(folder);
+        return !m_planning && m_failed.IsEmpty();
+    }
     // The files named are checked (one box names the first that cannot be written); then the
     // second pass writes.
     bool StartWriting() {
         m_planning = false;
         return m_files.Check();
     }
-    void Fail(const CString& path) {
-        if (m_failed.IsEmpty()) m_failed = path;
+    void Fail(const CString& path, const CString& cause = "It could not be written") {
+        if (!m_failed.IsEmpty()) return;
+        m_failed = path;
+        m_cause = cause;
     }
     // After the writing pass: 0 when every file was written; else every file back and the one
     // that failed named, 1.
     int Finish() const {
         if (m_failed.IsEmpty()) return 0;
         m_files.PutBack();
-        return RefuseFile(m_failed, "It could not be written");
+        return RefuseFile(m_failed, m_cause);
     }
 
 private:
@@ -104,7 +113,7 @@ private:
     bool m_planning = true;
     CFileSet m_files;
     CStringArray m_kept;
-    CString m_failed;
+    CString m_failed, m_cause;
 };
 
 int WriteBannerFile(const CString& destination, bool cBox, bool groupFamily, const CString (&fields)[4],
@@ -240,13 +249,18 @@ int CExportCall::GenerateFiles(CGeneratorContext& context) {
         for (GenerationFileRecord** r = context.m_generationList; r && *r; ++r) {
             if ((*r)->fields[GenerationFileRecord::BaseName] == "Init_bsc") {
                 // The I/O-register library writes files of its own choosing: only the writing pass
-                // calls it.
-                if (m_writes->Planning()) continue;
+                // calls it, and its folder is put back with the rest when the run fails, the
+                // library's own failure included (the rest of the list is not written then).
+                if (!m_writes->TakeFolder(context.m_projectDirectory)) continue;
                 CRegmeshLibrary regmesh;
                 CString title = LoadText(context.m_familyKind != 0 ? IDS_VORTA_TITLE : IDS_KALYX_TITLE);
                 if (regmesh.Generate(title, context.m_cpuSeries, context.m_cpuType, context.m_projectDirectory,
-                                     GetGeneratorApp().GetRegmeshModule()))
+                                     GetGeneratorApp().GetRegmeshModule())) {
+                    m_writes->Fail(context.m_projectDirectory,
+                                   "The I/O-register library could not write its files into this folder");
+                    failed = 1;
                     break;
+                }
                 continue;
             }
             failed |= GenerateFile(context, **r, CString());
@@ -353,11 +367,18 @@ int CExportCall::GenerateFiles(CGeneratorContext& context) {
                 if (!context.m_vectorList1 || !context.m_vectorList2) continue;
                 POSITION symbols = context.m_vectorList1->GetHeadPosition();
                 POSITION descriptions = context.m_vectorList2->GetHeadPosition();
+                // The handlers go into the file this run made: one that cannot take them fails the
+                // run, and every file is put back.
                 CVectorFileReader writer;
-                for (int k = 0; symbols && descriptions; ++k) {
+                CString cause;
+                for (int k = 0; symbols && descriptions && cause.IsEmpty(); ++k) {
                     CString symbol = context.m_vectorList1->GetNext(symbols);
                     CString description = context.m_vectorList2->GetNext(descriptions);
-                    writer.WriteVectorSection(k, path, symbol, description);
+                    cause = writer.WriteVectorSection(k, path, symbol, description);
+                }
+                if (!cause.IsEmpty()) {
+                    m_writes->Fail(path, cause + ", so the vector table's handlers are not in it");
+                    failed = 1;
                 }
             }
         }

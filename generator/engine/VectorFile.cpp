@@ -151,14 +151,15 @@ void CVectorFileReader::ReadVectorSection(int kind, CString path, CString& symbo
     }
 }
 
-void CVectorFileReader::WriteVectorSection(int kind, CString path, CString symbol, CString /*description*/) {
+CString CVectorFileReader::WriteVectorSection(int kind, CString path, CString symbol, CString /*description*/) {
     const char *start, *end;
     Markers(kind, start, end);
     std::vector<CString> lines;
     std::vector<std::string> ends;
-    if (!ReadLines(path, lines, &ends)) return;
+    if (!ReadLines(path, lines, &ends)) return "It cannot be read";
     CFile file;
-    if (!file.Open(path, CFile::modeReadWrite | CFile::shareDenyNone)) return;
+    if (!file.Open(path, CFile::modeReadWrite | CFile::shareDenyNone)) return "It cannot be written (read-only)";
+    CString cause;
     try {
         // Every line takes its length and the bytes of its own end (CR LF in the installed
         // templates, LF in a file saved so): a line is only ever written over itself.
@@ -184,8 +185,11 @@ void CVectorFileReader::WriteVectorSection(int kind, CString path, CString symbo
             file.Seek(static_cast<LONGLONG>(lineStart), CFile::begin);
             file.Write(replacement.GetString(), static_cast<UINT>(replacement.GetLength()));
         }
+        file.Close();
     } catch (CFileException* e) {
         e->Delete();
+        file.Abort();
+        cause = "Its vector table could not be written";
     }
-    file.Close();
+    return cause;
 }

@@ -20,7 +20,9 @@ public:
     CVectorFileReader() = default;
     virtual ~CVectorFileReader() = default;
     void ReadVectorSection(int kind, CString path, CString& symbol, CString& description);
-    void WriteVectorSection(int kind, CString path, CString symbol, CString description);
+    // Why the file could not be read or written (nothing more is written then); empty when every
+    // line that takes the symbol was written, also when the file has no such section.
+    CString WriteVectorSection(int kind, CString path, CString symbol, CString description);
 };
 
 bool IsCommentLine(const CString& line);

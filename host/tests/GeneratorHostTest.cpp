@@ -2081,6 +2081,16 @@ TEST(GeneratorHost, AScriptsEditChangesAllItNamesOrNothing) {
     EXPECT_NE(out.find("stacksct.h\" holds the stack line the generator wrote more than once: the stack cannot be edited.\n"),
               std::string::npos)
         << out;
+    // A setup file whose size is only the tail of the line's number ("0" of "0x100"): left out too.
+    platform::testing::WriteFile(app + "/stacksct.h", stack);
+    platform::testing::WriteFile(pgs, Replaced(platform::testing::ReadFile(pgs), "\nStack Size=H'100\n", "\nStack Size=H'0\n"));
+    const std::map<std::string, std::string> tail = ProjectTexts(app);
+    out = hosttest::RunScript(edit + "dialog ok\ndialog ok\n", status, true);
+    EXPECT_NE(out.find("The setup file's stack line does not hold its \"Stack Size\" value \"H'0\": the stack cannot be "
+                       "edited.\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(ProjectTexts(app), tail);
 }
 
 } // namespace

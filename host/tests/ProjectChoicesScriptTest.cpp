@@ -147,6 +147,16 @@ TEST(ProjectChoices, ASessionGetsWhatTheUserChoseOrSaysWhatItDidNot) {
     const std::string dual = ReadFile(root.path + "/k/Project.ini");
     EXPECT_NE(dual.find("\nTarget=Tarnex Dual\nCore=CPU1\n"), std::string::npos) << dual;
     EXPECT_EQ(dual.find("\nCore=CPU0\n"), std::string::npos) << dual;
+
+    // The target named without a core takes its first, and says which others it has.
+    out = RunScript(root.path,
+                    "project session " + kKalyx + "KX3A " + folder + " E \"Tarnex Dual\"\ndialog next\ndialog finish\n",
+                    status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("project: \"Tarnex Dual\" has the cores \"CPU0\" \"CPU1\"; the session takes core CPU0 (name "
+                       "another as \"Tarnex Dual (core CPU1)\")\n"),
+              std::string::npos)
+        << out;
 }
 
 // A project of another family made over a folder whose files the user keeps (No to each): the IDE is

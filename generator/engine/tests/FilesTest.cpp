@@ -98,7 +98,7 @@ TEST(VectorFiles, WriteKeepsEveryLineLength) {
                           ";<<VECTOR DATA END>>\r\n"
                           "\t.data.l\t_After\r\n");
     CVectorFileReader writer;
-    writer.WriteVectorSection(2, f.path, "_New", "");
+    EXPECT_EQ(writer.WriteVectorSection(2, f.path, "_New", ""), "");
     EXPECT_EQ(ReadFile(f.unix), head +
                                 ";comment\r\n"
                                 "\t.data.l\t_New,       \r\n" // shorter: padded, comma kept
@@ -110,6 +110,15 @@ TEST(VectorFiles, WriteKeepsEveryLineLength) {
     writer.WriteVectorSection(2, f.path, "_MuchLongerName", "");
     EXPECT_NE(ReadFile(f.unix).find("\t.data.l\t_New\r\n"), std::string::npos);
     EXPECT_NE(ReadFile(f.unix).find("extern void _New(void);\r\n"), std::string::npos);
+
+    // A file that cannot take the handlers says why, and stays as it was.
+    const std::string held = ReadFile(f.unix);
+    std::filesystem::permissions(f.unix, std::filesystem::perms::owner_write | std::filesystem::perms::group_write | std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    EXPECT_EQ(writer.WriteVectorSection(2, f.path, "_N", ""), "It cannot be written (read-only)");
+    EXPECT_EQ(ReadFile(f.unix), held);
+    std::filesystem::remove(f.unix);
+    EXPECT_EQ(writer.WriteVectorSection(2, f.path, "_N", ""), "It cannot be read");
 }
 
 // A line is only ever written over itself, whatever ends the lines: LF alone, or a NUL inside a

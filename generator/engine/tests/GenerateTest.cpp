@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "generator/engine/ExportCall.h"
+#include "generator/engine/GeneratorApp.h"
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/ProjectQueries.h"
 #include "generator/engine/ReGenerator.h"
@@ -23,6 +24,7 @@
 #include "platform/testing/TempRoot.h"
 #include "platform/testing/TimeZone.h"
 #include "platform/win/Clock.h"
+#include "platform/win/Module.h"
 #include "platform/win/PathMap.h"
 
 namespace {
@@ -249,6 +251,88 @@ TEST_F(GenerateProject, AFileThatCannotBeWrittenFailsTheRunBeforeAnyIsWritten) {
     ASSERT_EQ(ui.Boxes().size(), before + 2);
     EXPECT_EQ(ui.Boxes().back().text,
               failure + projectFolder + "\\Readme.txt\"\nIt could not be written: nothing in the project was changed.");
+}
+
+// The I/O-register library names its files itself, so they cannot be checked before the run: the
+// folder is kept as it was and put back with every other file, when the library fails on one of its
+// files (a folder in its place) and when a file after it fails; its files join a run that succeeds.
+TEST_F(GenerateProject, TheIoRegisterLibrarysFilesAreWrittenAllOrNothing) {
+    char program[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, program, MAX_PATH);
+    std::string plugin = program;
+    plugin = plugin.substr(0, plugin.rfind('\\')) + "\\sx_plugins\\regmesh\\Regmesh.dll";
+    // The run asks the library for its files between the list's first file and the rest.
+    auto run = [&](const char* folder) {
+        projectUnix = platform::testing::MakeTempDir(folder);
+        projectFolder = platform::ToWindowsPath(projectUnix);
+        ASSERT_EQ(Run(), 0);
+        HMODULE module = LoadLibraryA(plugin.c_str());
+        ASSERT_NE(module, nullptr);
+        GetGeneratorApp().SetRegmeshModule(module);
+        CGeneratorContext& context = *GetGeneratorContext();
+        GenerationFileRecord** list = context.m_generationList;
+        context.m_generationList = new GenerationFileRecord*[5]{
+            list[0], Record("Init_bsc", "c", "Setting of Bus control register", ""), list[1], list[2], nullptr};
+        delete[] list;
+    };
+    const std::string failure = "An error occurred when a file was generated.\nCheck the system environment.\nFile \"";
+
+    run("regmesh");
+    ASSERT_EQ(GenerateBody(), 0);
+    EXPECT_TRUE(ui.Boxes().empty());
+    for (const char* name : {"iobsc.h", "iobsc.c", "resetprg.c", "sections.src", "demo.pgs"})
+        EXPECT_TRUE(std::filesystem::exists(projectUnix + "/" + name)) << name;
+    ResetGeneratorState();
+
+    // The library writes its header, then fails on the folder in the place of its source.
+    run("regmesh-fails");
+    std::filesystem::create_directory(projectUnix + "/iobsc.c");
+    platform::testing::WriteFile(projectUnix + "/iobsc.c/mine.c", "mine\r\n");
+    auto held = Listing(projectUnix);
+    EXPECT_EQ(GenerateBody(), 1);
+    EXPECT_EQ(Listing(projectUnix), held);
+    EXPECT_EQ(ReadFile(projectUnix + "/iobsc.c/mine.c"), "mine\r\n");
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text, failure + projectFolder +
+                                      "\"\nThe I/O-register library could not write its files into this folder: "
+                                      "nothing in the project was changed.");
+    ResetGeneratorState();
+
+    // The library writes over a file of the user's; the disk fills after it, while the summary is
+    // written: the user's file gets back what it held, the library's new one is gone.
+    run("regmesh-late");
+    platform::testing::WriteFile(projectUnix + "/iobsc.h", "the user's\r\n");
+    GetGeneratorContext()->m_summaryText = CString(std::string(64 * 1024, 's').c_str());
+    held = Listing(projectUnix);
+    {
+        platform::testing::FileSizeLimit limit(32 * 1024);
+        EXPECT_EQ(GenerateBody(), 1);
+    }
+    EXPECT_EQ(Listing(projectUnix), held);
+    EXPECT_EQ(ui.Boxes().back().text,
+              failure + projectFolder + "\\Readme.txt\"\nIt could not be written: nothing in the project was changed.");
+}
+
+// A vector file the run makes from a read-only source (a start-up file copied as it is) is the
+// project's own: it takes the handlers the user chose, and stays the user's to edit.
+TEST_F(GenerateProject, AVectorFileMadeFromAReadOnlySourceTakesTheHandlers) {
+    const std::string source = platform::testing::MakeTempDir("vectsource") + "/myvect.src";
+    const std::string section = ";<<VECTOR DATA START (POWER ON RESET)>>\r\n\t.data.l\t_Template_Reset_Handler\r\n"
+                                ";<<VECTOR DATA END (POWER ON RESET)>>\r\n";
+    platform::testing::WriteFile(source, section);
+    std::filesystem::permissions(source, std::filesystem::perms::owner_write | std::filesystem::perms::group_write | std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    ASSERT_EQ(Run(), 0);
+    CGeneratorContext& context = *GetGeneratorContext();
+    context.m_projectSettings->m_startupFileNames.SetAt(platform::ToWindowsPath(source).c_str(), "myvect");
+    context.m_vectorFileRecords[0]->fields[GenerationFileRecord::BaseName] = "myvect";
+    ASSERT_EQ(GenerateBody(), 0);
+    EXPECT_TRUE(ui.Boxes().empty());
+    std::string expected = section;
+    expected.replace(expected.find("_Template_Reset_Handler"), 23, "_PowerON_Reset_PC      ");
+    EXPECT_EQ(ReadFile(projectUnix + "/myvect.src"), expected);
+    EXPECT_NE(std::filesystem::status(projectUnix + "/myvect.src").permissions() & std::filesystem::perms::owner_write,
+              std::filesystem::perms::none);
 }
 
 // A C/C++ application needs no wizard: the run keeps its context and writes no files, and the

@@ -621,6 +621,28 @@ TEST_F(ReGeneration, AnOtherCpusIoFileIsOffered) {
     EXPECT_EQ(r.m_ioTemplateFileName, "iodefine.h");
 }
 
+// A series' key "0" is the prefix its CPU types are listed without, no type of the list: a CPU type
+// that comes out as the prefix itself (here "KKXX" without "KX") is not one the series describes.
+TEST_F(ReGeneration, TheSeriesPrefixIsNoCpuTypeOfItsList) {
+    WriteFile(root + "/gen/Prof/K.ini", "[KX3]\n0=KX\nNumber=1\n1=3A\n[Generation Files]\nI/O Def=7\n7=iodefine\n"
+                                        "Type 7=h\nDescription 7=Definition of I/O Register\n");
+    for (const char* name : {"3AN", "KXN"})
+        WriteFile(root + "/gen/Prof/" + name + ".pgd", "[Files]\n7=iodefine.h\n");
+    const struct {
+        const char* cpuType;
+        int unavailable;
+    } cases[] = {{"KX3A", 0}, {"KKXX", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cpuType);
+        WriteSetup("Source File Name=stacksct.src\n", kToolchain, c.cpuType);
+        CReGenerator r;
+        ASSERT_EQ(r.ReadSetupFile(Win("/proj/proj.pgs").c_str(), GetGeneratorContext()), 0);
+        r.m_projectDirectory = run.projectDirectory;
+        r.m_generatorFolder = run.generatorFolder;
+        EXPECT_EQ(r.IoDefinitionUnavailable(GetGeneratorContext()), c.unavailable);
+    }
+}
+
 // The sheet still opens for the I/O file when the stack cannot be edited, and the user is told why
 // the stack page is not there; the stack values the edit does not change go back to the setup file
 // as they were written, in their own form.

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "platform/win/WinTypes.h"
 
 #ifndef PLUGIN_TYPE
@@ -23,6 +25,19 @@ int giveText(const char* text, char* buffer, int* size, int minimum) {
     std::strcpy(buffer, text);
     *size = needed;
     return 0;
+}
+
+// The platform's drives: Z: is the Unix root, C: the platform root.
+std::string UnixPath(std::string path) {
+    if (path.rfind("Z:", 0) == 0) {
+        path = path.substr(2);
+    } else if (path.rfind("C:", 0) == 0) {
+        const char* root = std::getenv("ZOR_ROOT");
+        path = std::string(root ? root : "") + path.substr(2);
+    }
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
 }
 
 char* Copy(const char* text) {
@@ -68,16 +83,7 @@ ZOR_EXPORT void FreeSimpleType(void* p) {
 ZOR_EXPORT int GetMake(const char* makefile, const char*, char** text) {
 #ifdef PLUGIN_MAKE_FROM_FILE
     // The makefile itself holds the answer, one line per line; a first line "!" fails with the rest.
-    // The platform's drives: Z: is the Unix root, C: the platform root.
-    std::string path = makefile;
-    if (path.rfind("Z:", 0) == 0) {
-        path = path.substr(2);
-    } else if (path.rfind("C:", 0) == 0) {
-        const char* root = std::getenv("ZOR_ROOT");
-        path = std::string(root ? root : "") + path.substr(2);
-    }
-    for (char& c : path)
-        if (c == '\\') c = '/';
+    const std::string path = UnixPath(makefile);
     std::string answer;
     if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
         char buffer[512];
@@ -144,4 +150,21 @@ ZOR_EXPORT int Edit(const char* title, const char* series, const char* type, HWN
 ZOR_EXPORT void FreeOption() {
     std::free(g_editAnswer);
     g_editAnswer = nullptr;
+}
+
+// The I/O-register files, named by the library itself: each is written whole in turn, and a file it
+// cannot write (a folder in its place, a read-only file) fails the call with the files before it
+// written.
+ZOR_EXPORT int Generate(const char* title, const char* series, const char* type, const char* directory) {
+    const std::string folder = UnixPath(directory);
+    for (const char* name : {"iobsc.h", "iobsc.c"}) {
+        const std::string path = folder + "/" + name;
+        struct stat held {};
+        if (stat(path.c_str(), &held) == 0 && (held.st_mode & 0222) == 0) return 1;
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file) return 1;
+        std::fprintf(file, "/* %s %s %s */\r\n", title, series, type);
+        std::fclose(file);
+    }
+    return 0;
 }
