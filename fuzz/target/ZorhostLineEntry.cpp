@@ -95,7 +95,10 @@ int ZorhostLines(const uint8_t* data, size_t size) {
                 if (quotesPaths) argument = "\"" + WorkFolder() + "/" + argument + "\"";
             }
             if (argument.empty()) argument = "0";
-            split = split || (argument.front() != '"' && argument.find(' ') != std::string::npos);
+            // A path in the work folder is one argument, in the double quotes the command reads (a
+            // folder left unquoted is then refused as usage, and shows); any other argument with a
+            // blank splits its line.
+            split = split || (!(kind == 'p' && quotesPaths) && argument.find(' ') != std::string::npos);
             script += argument;
         }
         script += '\n';

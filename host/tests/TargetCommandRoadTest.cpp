@@ -74,6 +74,23 @@ TEST(TargetCommandRoad, ABreakConditionIsTakenOnceOnAChannelDevice) {
     EXPECT_NE(std::string::npos, run.out.find("script stopped at line 6")) << run.out;
 }
 
+// A condition at an address another channel holds, enabled or not, is refused naming that channel,
+// on a channel device and on an event-controller device alike.
+TEST(TargetCommandRoad, AnAddressAnotherChannelHoldsNamesThatChannel) {
+    for (const char* device : {"B1X-104", "B1X-108E"}) {
+        SCOPED_TRACE(device);
+        const Finished run = Zorhost("B1X-100", device, "",
+                                     "cmd bcs channel 1 address 4000\n"
+                                     "cmd bce disable channel 1\n"
+                                     "fails cmd bcs channel 2 address 4000\n"
+                                     "echo after\n");
+        EXPECT_EQ(0, run.status) << run.out;
+        EXPECT_EQ("Invalid address\nchannel 1 already holds a condition at this address\nfails: refused, as expected\n",
+                  AnswerTo(run.out, "fails cmd bcs channel 2 address 4000"))
+            << run.out;
+    }
+}
+
 // The break-condition mode is not switched from the command window on this family: also on a
 // stopped target the line is refused, and the script stops there.
 TEST(TargetCommandRoad, TheBreakConditionModeIsRefusedOnAStoppedTarget) {

@@ -384,8 +384,10 @@ HRESULT CEventBreakConditionSetCmd::RunCommand(const char* arguments, CString* r
         channel = free + 1;
     }
     int enabled = 0, holder = 0;
+    // The channel that holds the address is named, enabled or not, as on the channel devices.
     if (m_pConditions->FindChannelByAddress(address, &enabled, &holder) && holder != channel - 1)
-        return Refuse(result, Text(kTextInvalidAddress));
+        return Refuse(result, AddressRefusal("channel " + std::to_string(holder + 1) +
+                                             " already holds a condition at this address"));
     if (!m_pConditions->IsValidAddress(address)) return Refuse(result, AddressRefusal(ConditionAddressRefusal(address)));
     m_pConditions->SetChannel(channel - 1, address);
     m_pConditions->Apply();

@@ -110,9 +110,10 @@ TEST_F(EventCmdsTest, BreakConditionsTypedInTheCommandWindowStopGoAndAreListed) 
     ExpectRefusals({{"bce enable channel 2", "No Breakcondition\n"}});
     Accepted("bce enable");
     for (int n = 0; n < 8; ++n) Accepted("bcs address 0x" + std::to_string(1800 + n));
+    Accepted("bce disable channel 1"); // a disabled channel holds its address too
     ExpectRefusals({
         {"bcs address 0x3000", "Too many points"},
-        {"bcs channel 2 address 0x1800", "Invalid address"}, // channel 1 holds it
+        {"bcs channel 2 address 0x1800", "Invalid address\nchannel 1 already holds a condition at this address"},
         {"bcc address 0x3000", "Invalid address"},           // no channel holds it
         {"bcs address 0x100000", "Invalid address\n0x00100000 is outside the device's memory (its addresses end at 0x000FFFFF)"},
         {"bcc channel 9", "Parameter keyword [channel_number] is a mistake. input keyword (1,2,3,4,5,6,7,8)."},
