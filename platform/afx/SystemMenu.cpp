@@ -5,12 +5,12 @@
 
 namespace {
 
-struct Menus {
+struct SystemMenus {
     std::mutex lock;
     std::map<HWND, HMENU> byWindow;
 };
-Menus& All() {
-    static auto* m = new Menus;
+SystemMenus& AllSystemMenus() {
+    static auto* m = new SystemMenus;
     return *m;
 }
 
@@ -26,7 +26,7 @@ HMENU StandardMenu() {
 } // namespace
 
 HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
-    auto& all = All();
+    auto& all = AllSystemMenus();
     std::lock_guard g(all.lock);
     // Window handles are never reused, so the menus of windows that are gone can go too.
     for (auto it = all.byWindow.begin(); it != all.byWindow.end();) {
