@@ -171,7 +171,10 @@ void ComponentHost::Deliver(const GUID& id) {
 
 HRESULT ComponentHost::OutputText(BSTR text) {
     std::string line = platform::BstrToAnsi(text);
-    if (m_echo) m_echo(line);
+    {
+        std::lock_guard<std::mutex> hold(m_echoLock);
+        if (m_echo) m_echo(line);
+    }
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     m_output.push_back(line);
     return S_OK;

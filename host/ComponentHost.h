@@ -75,7 +75,12 @@ public:
     void RefuseServer(REFIID riid) { m_refusedServer = riid; }
     void SetRunNotifyOffered(bool offered) { m_runNotifyOffered = offered; }
     // Where each output line is shown as it comes (from any thread); none: it is only kept.
-    void SetOutputEcho(std::function<void(const std::string&)> echo) { m_echo = std::move(echo); }
+    // Once it returns, the echo it replaced is neither running nor called again (a line a status
+    // thread posts late never reaches a hearer that has gone).
+    void SetOutputEcho(std::function<void(const std::string&)> echo) {
+        std::lock_guard<std::mutex> hold(m_echoLock);
+        m_echo = std::move(echo);
+    }
     // Called with every event sent or posted, after it is recorded and before it is delivered
     // (the IDE's own windows, such as the status window, watch the events this way).
     void AddEventObserver(std::function<void(const EventRecord&)> observer);
@@ -119,6 +124,7 @@ private:
     SendMode m_sendMode = SendMode::Deliver;
     IID m_refusedServer = GUID_NULL;
     bool m_runNotifyOffered = true;
+    std::mutex m_echoLock;
     std::function<void(const std::string&)> m_echo;
     std::map<std::string, IUnknown*> m_offered; // further interfaces of the host object, by id text
     HANDLE m_delivered = nullptr;
