@@ -27,6 +27,10 @@ void CopyArray(CStringArray& to, const CStringArray& from) {
 }
 } // namespace
 
+CString PlainTarget(const CString& target) {
+    return target == "<none>" ? CString() : target;
+}
+
 void CReGenTargetMap::LoadTargets(ConfigurationRecord* const* records) {
     m_records = records;
     for (; records && *records; ++records) {
@@ -79,8 +83,12 @@ bool CReGenTargetMap::SetEntry(const CString& configuration, const CString& targ
     return true;
 }
 
+void CReGenTargetMap::RestoreEntry(const CString& configuration) {
+    CString loaded;
+    if (m_loaded.Lookup(configuration, loaded)) m_current.SetAt(configuration, loaded);
+}
+
 bool CReGenTargetMap::IsChanged() const {
-    auto plain = [](const CString& target) { return target == "<none>" ? CString() : target; };
     POSITION at = m_current.GetStartPosition();
     while (at) {
         CString name, entry, loaded;
@@ -88,7 +96,7 @@ bool CReGenTargetMap::IsChanged() const {
         CString now[4], was[4];
         SplitEntry(entry, now);
         if (m_loaded.Lookup(name, loaded)) SplitEntry(loaded, was);
-        if (plain(now[0]) != plain(was[0]) || now[1] != was[1]) return true;
+        if (PlainTarget(now[0]) != PlainTarget(was[0]) || now[1] != was[1]) return true;
     }
     return false;
 }

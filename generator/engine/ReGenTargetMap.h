@@ -6,6 +6,10 @@
 
 class CTargetSessionModel;
 
+// A target as a configuration has it: "<none>", which the target page stores for a target taken back,
+// is no target.
+CString PlainTarget(const CString& target);
+
 class CReGenTargetMap {
 public:
     // model: gives a simulator target its option text.
@@ -19,6 +23,8 @@ public:
     bool GetLoadedEntry(const CString& configuration, CString& target, CString& core) const;
     bool SetEntry(const CString& configuration, const CString& target, const CString& core, int none,
                   const CString& option);
+    // The configuration's entry as it was loaded: a target the sheet gave and took back again.
+    void RestoreEntry(const CString& configuration);
     void SetLists(const CStringArray& names, const CStringArray& targets, const CStringArray& cores);
     void GetLists(CStringArray& names, CStringArray& targets, CStringArray& cores) const;
     // Whether any configuration's target or core differs from the one it was loaded with ("<none>"

@@ -400,6 +400,11 @@ int RunReGeneratorBody(CGeneratorContext& context, CString& setupPath, const ReG
     CString reasons = working.m_ioItemState == 0 ? working.m_ioRefusal : CString();
     if (working.m_stackItemState == 0 && !working.StackReason().IsEmpty())
         reasons += (reasons.IsEmpty() ? "" : "\n") + working.StackReason();
+    if (!working.m_unreadSimulatorIo.IsEmpty())
+        reasons += (reasons.IsEmpty() ? "" : "\n") + CString("The setup file's \"Simulator I/O\" holds \"") +
+                   working.m_unreadSimulatorIo +
+                   "\", neither enable nor disable: a simulator target chosen here starts without simulated "
+                   "I/O, and the file keeps the value as it is.";
     if (working.m_ioItemState == 0 && working.m_stackItemState == 0) {
         CString text = LoadText(IDS_NO_ITEMS);
         if (!reasons.IsEmpty()) text += "\n" + reasons;
@@ -481,7 +486,9 @@ int ResetReGeneratorBody() {
 }
 
 namespace {
-bool SameTarget(const CString& a, const CString& b) { return a.Collate(b) == 0; }
+bool SameTarget(const CString& a, const CString& b) {
+    return PlainTarget(a).Collate(PlainTarget(b)) == 0;
+}
 } // namespace
 
 bool IsReTargetUnchanged(const CGeneratorContext& context, const CString& configuration) {

@@ -9,6 +9,7 @@
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/GeneratorMessage.h"
 #include "generator/engine/OptionVocabulary.h"
+#include "generator/engine/SimulatorTemplate.h"
 #include "generator/engine/StringIds.h"
 #include "platform/afx/File.h"
 #include "platform/afx/UiDriver.h"
@@ -97,7 +98,7 @@ CString CReGenerator::SetupFileText(const CGeneratorContext* context) const {
             divide = (settings.m_multiplyDivide & 2) ? "enable" : "disable";
         }
     }
-    CString simulatorIo = settings.m_simulatorIo ? "enable" : "disable";
+    CString simulatorIo = SimulatorIoText(settings.m_simulatorIo != 0);
     // An edit changes none of these: what the file said goes back as it was written.
     CString* const cpuValues[4] = {&addressSpace, &multiple, &divide, &simulatorIo};
     for (int i = 0; i < 4 && m_cpuValuesRead; ++i)
@@ -228,9 +229,10 @@ int CReGenerator::ReadSetupFile(const CString& path, CGeneratorContext* context)
         // A value written by hand may be spelt "Enable": it says what "enable" says.
         int bits = (multiple.CompareNoCase("enable") == 0 ? 1 : 0) + (divide.CompareNoCase("enable") == 0 ? 2 : 0);
         settings.m_multiplyDivide = bits;
-        CString io = simulatorIo;
-        io.MakeLower();
-        settings.m_simulatorIo = io.Find("enable") >= 0 && io.Find("disable") < 0 ? 1 : 0;
+        // Any other text leaves simulated I/O off; the file keeps it as written and the edit names it.
+        std::optional<bool> io = ReadSimulatorIoText(simulatorIo);
+        settings.m_simulatorIo = io.value_or(false) ? 1 : 0;
+        m_unreadSimulatorIo = io || simulatorIo.IsEmpty() ? CString() : simulatorIo;
     }
     const CString cpuValues[4] = {addressSpace, multiple, divide, simulatorIo};
     for (int i = 0; i < 4; ++i)

@@ -70,6 +70,8 @@ public:
     // The setup file's stack size as it was written, when it was no number (a project made before the
     // stack pages checked their values): the stack cannot be edited, and the refusal says why.
     CString m_unreadStackSize;
+    // The setup file's "Simulator I/O" when it says neither on nor off: kept as written, and named.
+    CString m_unreadSimulatorIo;
     // The stack values as the setup file holds them, each with the value it was read as: a value the
     // edit leaves as it was read is written back in its own form ("0x400", "H'00FFFC00").
     struct ReadForm {

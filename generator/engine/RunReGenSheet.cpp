@@ -250,10 +250,15 @@ CString CRunReGenSheet::BuildSummary() const {
         CStringArray names, targets, cores;
         m_targets->GetLists(names, targets, cores);
         for (INT_PTR i = 0; i < names.GetSize() && i < targets.GetSize(); ++i) {
-            if (targets[i].IsEmpty() || targets[i] == "<none>") continue;
+            // Each configuration whose target the page changed: a target taken back shows as "<none>".
+            CString target = PlainTarget(targets[i]);
+            CString core = i < cores.GetSize() ? cores[i] : CString();
+            CString was, wasCore;
+            m_targets->GetLoadedEntry(names[i], was, wasCore);
+            if (target == was && (target.IsEmpty() || core == wasCore)) continue;
             CString line;
-            line.Format("    %s : %s", names[i].GetString(), targets[i].GetString());
-            if (i < cores.GetSize() && !cores[i].IsEmpty()) line += " (" + cores[i] + ")";
+            line.Format("    %s : %s", names[i].GetString(), target.IsEmpty() ? "<none>" : target.GetString());
+            if (!target.IsEmpty() && !core.IsEmpty()) line += " (" + core + ")";
             text += line + "\r\n";
         }
     }

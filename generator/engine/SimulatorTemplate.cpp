@@ -147,3 +147,15 @@ CString FillSimulatorTemplate(const CString& folder, const CString& simIoText, c
     }
     return result;
 }
+
+const char* SimulatorIoText(bool enabled) {
+    return kSwitchWords[enabled ? 1 : 0];
+}
+
+std::optional<bool> ReadSimulatorIoText(const CString& text) {
+    CString word = text;
+    word.Trim();
+    if (word == "1" || word.CompareNoCase(kSwitchWords[1]) == 0) return true;
+    if (word == "0" || word.CompareNoCase(kSwitchWords[0]) == 0) return false;
+    return std::nullopt;
+}

@@ -3,6 +3,8 @@
 #include "platform/afx/Coll.h"
 #include "platform/afx/String.h"
 
+#include <optional>
+
 // "<folder>\Hardware\<family>\<cpu>.sim", else "...\Default.sim"; empty when neither exists.
 CString FindSimulatorTemplate(const CString& folder, CString family, CString cpu);
 // The bracketed item of one "Settings" line (its number and "=" already gone): a line is a
@@ -25,5 +27,11 @@ inline constexpr const char* kEndianWords[] = {"Big", "Little"};
 inline constexpr const char* kOperatingModeWords[] = {"Normal", "Advanced", "Middle", "Maximum"};
 inline constexpr const char* kAddressSpaceWords[] = {"64k Byte", "1M Byte", "16M Byte", "256M Byte", "4G Byte"};
 inline constexpr const char* kSwitchWords[] = {"disable", "enable"};
+
+// The simulated I/O switch as every option text and setup file of a project holds it.
+const char* SimulatorIoText(bool enabled);
+// What a stored switch says: "enable" or "disable" in any case, or "1" or "0", the form sessions
+// once wrote into the IDE's project file. Nothing for any other text, which the caller keeps as it is.
+std::optional<bool> ReadSimulatorIoText(const CString& text);
 // What a read of the CPU data answers for a key the data lacks.
 inline constexpr char kAbsentCpuValue[] = "*";

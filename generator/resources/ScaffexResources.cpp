@@ -305,7 +305,7 @@ constexpr auto kReSelectTargetControls = Controls(
                LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 12, 113, 190, 45},
     ResControl{"Button", "&Modify", 1148, BS_PUSHBUTTON | WS_TABSTOP, 206, 113, 46, 14},
     ResControl{"Static", "This target has already existed. It does not support duplicated targets.", 1000,
-               SS_LEFT, 7, 7, 250, 16});
+               SS_LEFT, 7, 162, 250, 8});
 
 // The debugger target pages: the target choice (new-project and debugger-only wizards) and the
 // option page of each chosen target.

@@ -301,7 +301,7 @@ void CDebuggerTargetOptions::BuildTargetDefaults(int count) {
     ReadMemoryMapAndResource(memoryMap, resource);
     m_currentTarget = shown;
 
-    CString simulatorIo = m_rules.simulatorIo ? "enable" : "disable";
+    CString simulatorIo = SimulatorIoText(m_rules.simulatorIo);
     CString romMode = m_cpu.romModeNames.IsEmpty() ? CString() : m_cpu.romModeNames[defaultIndex];
     CTargetSessionModel& model = Model();
     m_targetNames.Copy(model.m_chosenTargets);
@@ -463,7 +463,9 @@ void CDebuggerTargetOptions::RefreshSimulatorOptions(bool forward) {
     CStringArray values;
     m_list.GetValues(values);
     CString simulatorIo = values.GetSize() > 0 ? values[0] : CString();
-    if (m_rules.sessionSheet) simulatorIo = simulatorIo.Right(1);
+    // The session sheet shows the switch as a choice of "disable" and "enable": the option text holds
+    // the word chosen, as every other page writes it, not the choice's index.
+    if (m_rules.sessionSheet) simulatorIo = SimulatorIoText(SelectedChoice(simulatorIo) == 1);
     CString address = values.GetSize() > 1 ? values[1] : CString();
     CString romMode;
     if (!m_cpu.romModeNames.IsEmpty() && values.GetSize() > 2) {

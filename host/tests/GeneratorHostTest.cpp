@@ -359,7 +359,8 @@ TEST(GeneratorHost, ProjectEditOffersTheTargetPage) {
         ui.OnDialog([&](platform::DialogActor& d) {
             SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
             CWnd* notice = d.Control(1000);
-            shown = notice && notice->IsWindowVisible() && d.Control(1143) && !d.Control(1143)->IsWindowVisible();
+            // The configuration's target, shown with the notice that it has it.
+            shown = notice && notice->IsWindowVisible() && d.Control(1143) && d.Control(1143)->IsWindowVisible();
             d.Click(IDCANCEL);
         });
         std::string unixFolder;
@@ -1011,13 +1012,66 @@ void ExpectSourcesOfItsKind(const Offer& offer, const Outcome& made) {
     }
 }
 
+// A value of an installed profile's text ("" when absent). A section begins a line; its name in a
+// value ("Library=Tessel|[Phases Library]") is no section.
+std::string InstalledValue(const std::string& text, const std::string& section, const std::string& key) {
+    const size_t at = text.find("\n[" + section + "]");
+    if (at == std::string::npos) return {};
+    const size_t end = text.find("\n[", at + 1);
+    const size_t line = text.find("\n" + key + "=", at);
+    if (line == std::string::npos || line > end) return {};
+    const size_t from = line + key.size() + 2;
+    std::string value = text.substr(from, text.find('\n', from) - from);
+    if (!value.empty() && value.back() == '\r') value.pop_back();
+    return value;
+}
+
+// The build phases the offer's project is to start with, in order, "(off)" after one not switched on:
+// the Kalyx and Vorta families take the fixed list of their toolchain (every installed version is past
+// the version that changed it), a family of the Tessel group the list its toolchain profile keeps for
+// the project type.
+std::string ExpectedPhases(const Offer& offer) {
+    std::vector<std::string> phases;
+    if (offer.family == "KALYX RISC ENGINE" || offer.family == "VortaS,Vorta/300") {
+        const std::string maker = offer.toolchain.substr(0, offer.toolchain.find(' '));
+        const std::string line = maker + (offer.family == "KALYX RISC ENGINE" ? " Kalyx" : " VortaS,Vorta/300");
+        phases = {line + " C/C++ Library Generator", line + " C/C++ Compiler", line + " Assembler", maker + " Knitter"};
+    } else {
+        const std::string folder = platform::testing::BinDir() + "/generator/";
+        const std::string table = platform::testing::ReadFile(folder + "PG.ini");
+        std::string profile;
+        for (int n = 1; n < 20 && profile.empty(); ++n)
+            if (InstalledValue(table, "Toolchain", "Toolchain Name " + std::to_string(n)) == offer.toolchain)
+                profile = InstalledValue(table, "Toolchain", "Profile Folder " + std::to_string(n)) + "/" +
+                          InstalledValue(table, "Toolchain", "Profile Name " + std::to_string(n));
+        std::replace(profile.begin(), profile.end(), '\\', '/');
+        const std::string text = platform::testing::ReadFile(folder + profile);
+        std::string section = InstalledValue(text, "Build Phase Order", offer.type);
+        section = section.substr(section.find('|') + 1);
+        section = section.substr(1, section.size() - 2);
+        for (int n = 1;; ++n) {
+            const std::string entry = InstalledValue(text, section, std::to_string(n));
+            if (entry.empty()) break;
+            phases.push_back(entry.substr(0, entry.find('|')) + (entry.substr(entry.find('|') + 1) == "1" ? "" : "(off)"));
+        }
+    }
+    std::string said;
+    for (size_t i = 0; i < phases.size(); ++i)
+        said += " " + std::to_string(i + 1) + "." + phases[i];
+    return said;
+}
+
 // The build phases the IDE is told of: each the generator names is one the IDE has, and the project
-// builds with its toolchain's compiler or assembler (a C/C++ application, made without the wizard, too);
-// a debugger-only project builds nothing.
+// builds with its toolchain's compiler or assembler (a C/C++ application, made without the wizard, too),
+// the phases its type builds with first, in their order; a debugger-only project builds nothing.
 void ExpectPhasesSwitchedOn(const Offer& offer, const Outcome& made) {
     EXPECT_EQ(made.said.find("phases: refused"), std::string::npos) << made.said;
     EXPECT_EQ(made.said.find("phases: none switched on"), std::string::npos) << made.said;
     if (offer.type.rfind("Debugger only", 0) == 0) return;
+    const std::string expected = ExpectedPhases(offer);
+    EXPECT_GT(expected.size(), 0u) << "no phases installed for " << offer.type;
+    EXPECT_EQ(SaidLine(made.said, "phases:").rfind(expected + " ", 0), 0u)
+        << "expected:" << expected << "\n" << made.said;
     // Each entry is "<order>.<name>", with "(off)" after the last word of a phase not switched on.
     std::istringstream words(SaidLine(made.said, "phases:"));
     bool translator = false;
@@ -1379,8 +1433,8 @@ std::string ConfigurationSection(const std::string& project, const std::string& 
 // The first Application offer of each toolchain whose projects have a setup file: made, given a
 // session on the simulator, then edited once per configuration without a target through the Target
 // page, choosing that configuration in the page's list. Each edit gives the chosen configuration the
-// simulator and changes nothing else of the project; the page then shows the notice for it, with
-// the list of sessions still there.
+// simulator and changes nothing else of the project; the page then shows it with the notice, and a
+// last edit takes Release's back, which leaves the project as it was before Release was given it.
 TEST(GeneratorWalk, TheTargetPageGivesEachConfigurationChosenItsTarget) {
     std::string error;
     const std::unique_ptr<host::GeneratorHost> generator = host::GeneratorHost::Load(platform::testing::BinDir(), error);
@@ -1403,9 +1457,11 @@ TEST(GeneratorWalk, TheTargetPageGivesEachConfigurationChosenItsTarget) {
                 " " + platform::testing::LineWord(folder) + " S2 \"Tarnex Simulator\"\ndialog next\ndialog finish\n",
             status);
         ASSERT_EQ(status, 0) << session;
+        std::map<std::string, std::string> beforeRelease;
         for (const char* configuration : {"Debug", "Release"}) {
             SCOPED_TRACE(configuration);
             const auto before = ProjectTexts(folder);
+            if (std::string(configuration) == "Release") beforeRelease = before;
             bool shown = false;
             const Outcome edited = EditProjectIn(*generator, offer, folder, [&](platform::DialogActor& sheet) {
                 for (int page = 0; page < 3 && !sheet.Visible(1141); ++page)
@@ -1435,18 +1491,23 @@ TEST(GeneratorWalk, TheTargetPageGivesEachConfigurationChosenItsTarget) {
                 }
             }
         }
-        // Both have targets now: the page shows the notice for each, beside the list of sessions.
-        const Outcome looked = EditProjectIn(*generator, offer, folder, [](platform::DialogActor& sheet) {
+        // Both have targets now: the page shows each with the notice; Release's is taken back.
+        const Outcome takenBack = EditProjectIn(*generator, offer, folder, [](platform::DialogActor& sheet) {
             for (int page = 0; page < 3 && !sheet.Visible(1141); ++page)
                 SendMessageA(sheet.Window(), PSM_SETCURSEL, page, 0);
             for (const char* configuration : {"Debug", "Release"}) {
                 sheet.Pick(1141, configuration);
                 EXPECT_TRUE(sheet.Visible(1000)) << configuration;
-                EXPECT_FALSE(sheet.Visible(1143)) << configuration;
+                EXPECT_TRUE(sheet.Visible(1143)) << configuration;
             }
-            sheet.Click(IDCANCEL);
+            sheet.Pick(1143, "<none>");
+            EXPECT_FALSE(sheet.Visible(1000));
+            sheet.Click(IDOK);
         });
-        EXPECT_EQ(looked.files, ProjectTexts(folder));
+        EXPECT_EQ(takenBack.status, 0) << takenBack.said;
+        EXPECT_NE(takenBack.said.find("target Release: none options \n"), std::string::npos) << takenBack.said;
+        EXPECT_EQ(takenBack.said.find("target Debug:"), std::string::npos) << takenBack.said;
+        EXPECT_EQ(takenBack.files, beforeRelease);
     }
     EXPECT_GT(made, 1);
 }

@@ -73,18 +73,23 @@ TEST(ProjectChoices, TheTargetPageGivesTheChosenSessionItsTarget) {
     EXPECT_NE(out.find("\ntarget Release: Tarnex Simulator options "), std::string::npos) << out;
     EXPECT_EQ(out.find("\ntarget Debug: "), std::string::npos) << out;
 
-    // Edited again: Release has its target now; Debug can still be given one.
+    // Edited again: Release shows the target it has, with the notice, and takes it back; Debug is
+    // given one. The summary names both.
     out = RunScript(root.path,
                     "project edit " + arguments + "\ndialog page 1\ndialog pick 1141 Release\ndialog show\n" +
-                        "dialog pick 1141 Debug\ndialog pick 1143 Tarnex Simulator\ndialog ok\ndialog ok\n",
+                        "dialog pick 1143 <none>\ndialog pick 1141 Debug\ndialog pick 1143 Tarnex Simulator\n" +
+                        "dialog ok\ndialog show\ndialog ok\n",
                     status);
     ASSERT_EQ(status, 0) << out;
     const size_t notice = out.find("This target has already existed.");
     ASSERT_NE(notice, std::string::npos) << out;
-    EXPECT_NE(out.find("1141 combobox", out.rfind("dialog show", notice)), std::string::npos) << out;
+    EXPECT_NE(out.find("1143 listbox", out.rfind("dialog show", notice)), std::string::npos) << out;
+    EXPECT_NE(out.find("Release : <none>"), std::string::npos) << out;
+    EXPECT_NE(out.find("Debug : Tarnex Simulator"), std::string::npos) << out;
+    EXPECT_NE(out.find("\ntarget Release: none options \n"), std::string::npos) << out;
     project = ReadFile(root.path + "/v/Project.ini");
     EXPECT_NE(Configuration(project, "Debug").find("\nTarget=Tarnex Simulator\n"), std::string::npos) << project;
-    EXPECT_NE(Configuration(project, "Release").find("\nTarget=Tarnex Simulator\n"), std::string::npos) << project;
+    EXPECT_EQ(Configuration(project, "Release").find("\nTarget"), std::string::npos) << project;
 }
 
 // A session is added with the target, core and name the user gave, or refused without a change:
@@ -348,6 +353,27 @@ TEST(ProjectChoices, AVortaImportOffersTheModesTheDataMakes) {
         EXPECT_EQ(out.find("[WARNING]"), std::string::npos) << out;
         EXPECT_NE(out.find("\ncpu: " + std::string(cpu).substr(0, 2) + " " + made), std::string::npos) << out;
     }
+}
+
+// The import's SBR address out of the mode's range is refused on Next with the range: the page stays
+// (the address can be typed again there), and the project keeps the address the user mends it to.
+TEST(ProjectChoices, AVortaImportsSbrAddressOutOfItsRangeIsRefused) {
+    Root root;
+    ASSERT_FALSE(root.path.empty());
+    const std::string vorta = "\"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" \"Import Makefile\" ";
+    int status = -1;
+    const std::string out =
+        RunScript(root.path,
+                  ImportLines(root.path, vorta + "V1-20", "sbr") +
+                      "dialog pick 1060 Vorta/V1 Advanced 16M byte\ndialog pick 1056 V1-20\ndialog next\n"
+                      "dialog pick 1008 Custom\ndialog type 8002 H'FFFFFF00\ndialog next\n"
+                      "dialog type 8002 H'FF1200\ndialog next\ndialog finish\ndialog ok\n",
+                  status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("[WARNING] Please enter an integer between 0 and FFFF00."), std::string::npos) << out;
+    const std::string project = ReadFile(root.path + "/sbr/Project.ini");
+    EXPECT_NE(project.find("[I|SBR|FF1200]"), std::string::npos) << project;
+    EXPECT_EQ(project.find("FFFFFF00"), std::string::npos) << project;
 }
 
 } // namespace project_choices_script_test

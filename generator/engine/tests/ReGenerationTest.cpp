@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "generator/engine/RunReGenSheet.h"
 #include "generator/engine/ReGenTargetMap.h"
 #include "generator/engine/ReGenerator.h"
+#include "generator/engine/SimulatorTemplate.h"
 #include "generator/resources/ScaffexResources.h"
 #include "platform/afx/App.h"
 #include "platform/afx/Resource.h"
@@ -144,6 +146,49 @@ TEST_F(ReGeneration, EditingTheStackAndIoFileRewritesThemInPlace) {
     EXPECT_NE(setup.find("Stack Size=H'800"), std::string::npos);
     EXPECT_NE(setup.find("Stack Pointer Address=H'2000"), std::string::npos);
     EXPECT_TRUE(ui.Boxes().empty());
+}
+
+// The setup file's "Simulator I/O" is read in each form it has been written in, in any case; any other
+// text reads as off, is named when the edit opens, and goes back into the file as it stood.
+TEST_F(ReGeneration, TheSimulatorIoSwitchIsReadInEachFormAndAnUnreadOneIsNamedAndKept) {
+    struct Case {
+        const char* written;
+        int flag;
+        bool named;
+    } cases[] = {{"enable", 1, false}, {"Enable", 1, false}, {"disable", 0, false}, {"1", 1, false},
+                 {"0", 0, false},      {"maybe", 0, true},   {"enabled", 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        TearDown();
+        SetUp();
+        WriteFile(root + "/proj/proj.pgs",
+                  ReadFile(root + "/proj/proj.pgs") + "[Initial Settings]\nSimulator I/O=" + c.written + "\n");
+        std::string summary;
+        EditBoth(ui, "8192", "2048", &summary);
+        const size_t boxes = ui.Boxes().size();
+        ASSERT_EQ(Body(), 0);
+        EXPECT_EQ(GetGeneratorContext()->m_projectSettings->m_simulatorIo, c.flag);
+        ASSERT_EQ(ui.Boxes().size(), boxes + (c.named ? 1 : 0));
+        if (c.named) {
+            EXPECT_NE(ui.Boxes().back().text.find("\"Simulator I/O\" holds \"" + std::string(c.written) +
+                                                  "\", neither enable nor disable"),
+                      std::string::npos)
+                << ui.Boxes().back().text;
+        }
+        ASSERT_EQ(ReGenerateBody(*GetGeneratorContext()), 0);
+        EXPECT_NE(ReadFile(root + "/proj/proj.pgs").find("\nSimulator I/O=" + std::string(c.written) + "\n"),
+                  std::string::npos);
+    }
+}
+
+// The one writer of the switch and its reader agree, and the reader takes the older "1" and "0".
+TEST(SimulatorIoText, TheReaderTakesWhatTheWriterWritesAndTheOlderForm) {
+    for (bool on : {false, true})
+        EXPECT_EQ(ReadSimulatorIoText(SimulatorIoText(on)), std::optional<bool>(on));
+    EXPECT_EQ(ReadSimulatorIoText("1"), std::optional<bool>(true));
+    EXPECT_EQ(ReadSimulatorIoText(" DISABLE "), std::optional<bool>(false));
+    for (const char* unread : {"", "2", "on", "enabled", "disable enable"})
+        EXPECT_EQ(ReadSimulatorIoText(unread), std::nullopt) << unread;
 }
 
 // An assembly include file gets the banner boxed for assembly comments.

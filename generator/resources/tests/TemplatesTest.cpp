@@ -22,7 +22,7 @@ TEST(ScaffexTemplates, DialogsAreUnchanged) {
             {666, 0x67098b3a8dbdc85dull},  {659, 0x7a5d20c5da0c8767ull},  {660, 0xbc5cf3371851df1eull},
             {667, 0x620e80b94e2a78b7ull},  {668, 0x74acc2c1e5dbc3d1ull},  {8005, 0x33c2e0112e1d8558ull},
             {8006, 0x63c14954035f2a3dull}, {653, 0xb2b5f2bf5782f824ull},  {654, 0x8d866c6020d6017aull},
-            {661, 0xaf2d86385598d17eull},  {8001, 0xac5507e8cb3fa2fdull}, {8002, 0x9b81717d38506c11ull},
+            {661, 0x529bd023f526f95bull},  {8001, 0xac5507e8cb3fa2fdull}, {8002, 0x9b81717d38506c11ull},
             {157, 0x0757310b63066366ull},  {130, 0xdb9b5dbde8b5c817ull},
         });
 }

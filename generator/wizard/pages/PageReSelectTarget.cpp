@@ -68,8 +68,13 @@ BOOL CPageReSelectTarget::OnInitDialog() {
     for (INT_PTR i = 0; i < names.GetSize(); ++i) {
         m_sessions.AddString(names[i]);
         m_sessionNames.Add(names[i]);
-        m_sessionTargets.Add("");
-        m_sessionCores.Add("");
+        // Each session starts with the target it has, which the page shows and lets the user replace.
+        CString target, core;
+        m_map.GetLoadedEntry(names[i], target, core);
+        m_sessionTargets.Add(target);
+        m_sessionCores.Add(core);
+        m_loadedTargets.Add(target);
+        m_loadedCores.Add(core);
     }
     m_sessions.SetCurSel(0);
     m_sessionRows.assign(static_cast<size_t>(names.GetSize()), {});
@@ -128,10 +133,8 @@ BOOL CPageReSelectTarget::OnInitDialog() {
     if (!m_map.GetEntry(m_session, target, core, selectable, option)) return FALSE;
     RefillTargets();
     m_targets.SetCurSel(0);
-    ShowReGenTargetOptions(target.IsEmpty() ? CString() : option, false);
-    ShowTargetControls(selectable);
+    m_map.SetLists(m_sessionNames, m_sessionTargets, m_sessionCores);
 
-    m_ready = true;
     if (m_model) {
         m_model->m_mapTexts.RemoveAll();
         m_model->m_mapTexts.Add("");
@@ -154,18 +157,40 @@ BOOL CPageReSelectTarget::OnInitDialog() {
         m_model->m_cpuType = settings.GetCpuType();
         m_model->m_projectKind = settings.m_projectKind;
     }
+    ShowSession(0);
     return answer;
 }
 
+bool CPageReSelectTarget::IsLoadedTarget(int session, const CString& target, const CString& core) const {
+    if (session < 0 || session >= m_loadedTargets.GetSize() || m_loadedTargets[session].IsEmpty()) return false;
+    return target == m_loadedTargets[session] && (core == kSingleCore ? CString() : core) == m_loadedCores[session];
+}
+
+void CPageReSelectTarget::ShowLoadedTarget(int session) {
+    CString target, core, option;
+    int flag = 0;
+    m_map.GetEntry(m_sessionNames[session], target, core, flag, option);
+    m_target = m_loadedTargets[session];
+    m_core = m_loadedCores[session].IsEmpty() ? CString(kSingleCore) : m_loadedCores[session];
+    m_targets.SetCurSel(m_targets.FindStringExact(-1, m_target));
+    FillCores(m_target);
+    int listedCore = m_cores.FindStringExact(-1, m_core);
+    if (listedCore >= 0) m_cores.SetCurSel(listedCore);
+    // The rows of the options the project keeps for it.
+    ShowReGenTargetOptions(option, false);
+    m_showsLoaded = true;
+    ShowTargetControls(FALSE);
+}
+
 void CPageReSelectTarget::ShowTargetControls(BOOL selectable) {
-    // The session list and its label stay: a session that has a target must not hide the others.
-    static const int kTargetControls[] = {IDC_TARGETS_LABEL, IDC_TARGETS,     IDC_CORE_LABEL,   IDC_CORES,
-                                          IDC_TYPE_LABEL,    IDC_TYPE_FILTER, IDC_CPU_LABEL,    IDC_CPU_FILTER,
-                                          IDC_DETAIL_GROUP,  IDC_OPTIONS,     IDC_MODIFY};
-    for (int id : kTargetControls)
-        if (CWnd* control = GetDlgItem(id)) control->ShowWindow(selectable ? SW_SHOW : SW_HIDE);
+    // A session that has a target shows it among the others, so that it can be replaced or taken back;
+    // its options are the project's, which the page does not edit: the notice says so.
     if (CWnd* notice = GetDlgItem(IDC_NOTICE)) notice->ShowWindow(selectable ? SW_HIDE : SW_SHOW);
-    if (selectable) UpdateModifyButton();
+    m_options.EnableWindow(selectable);
+    if (selectable)
+        UpdateModifyButton();
+    else
+        m_modify.EnableWindow(FALSE);
 }
 
 CString CPageReSelectTarget::OptionLinesOf(const CString& target) const {
@@ -179,7 +204,7 @@ void CPageReSelectTarget::OnSessionChange() {
     if (index < 0 || index >= m_sessionNames.GetSize() || m_sessionNames[index] == m_session) return;
     // The session left keeps an edit still open, and its rows as shown for when it is chosen again.
     m_options.EndEdit();
-    if (m_ready && RowsChangedSinceStored()) StoreRows();
+    if (m_ready && !m_showsLoaded && RowsChangedSinceStored()) StoreRows();
     for (INT_PTR i = 0; i < m_sessionNames.GetSize(); ++i)
         if (m_sessionNames[i] == m_session && static_cast<size_t>(i) < m_sessionRows.size())
             m_sessionRows[static_cast<size_t>(i)].assign(m_storedValues.GetData(),
@@ -191,11 +216,17 @@ void CPageReSelectTarget::ShowSession(int index) {
     m_ready = false;
     m_cpuDataReported = false;
     m_session = m_sessionNames[index];
+    m_showsLoaded = false;
     CString target, core, option;
     int selectable = 0;
     if (!m_map.GetEntry(m_session, target, core, selectable, option)) selectable = 0;
-    // A target chosen on this page in this edit can be changed again; one the project had cannot.
-    bool chosen = selectable && !target.IsEmpty() && target != kNone;
+    if (!target.IsEmpty() && target != kNone && IsLoadedTarget(index, target, core)) {
+        ShowLoadedTarget(index);
+        m_ready = true;
+        return;
+    }
+    // A target chosen on this page in this edit shows as it was left.
+    bool chosen = !target.IsEmpty() && target != kNone;
     m_target = chosen ? target : CString(kNone);
     m_core = chosen && !core.IsEmpty() ? core : CString(kSingleCore);
     m_targets.SetCurSel(m_targets.FindStringExact(-1, m_target));
@@ -223,7 +254,7 @@ void CPageReSelectTarget::ShowSession(int index) {
             StoreShownValues();
         }
     }
-    ShowTargetControls(selectable);
+    ShowTargetControls(TRUE);
     m_ready = true;
 }
 
@@ -280,16 +311,25 @@ void CPageReSelectTarget::OnTargetChange() {
         m_ready = true;
         return;
     }
-    m_target = target;
-    m_core = core;
-    bool simulator = IsSimulatorTarget(target);
-    CString text = simulator ? FillReGenSimulatorTemplate() : FindKeyValueLine(target, SelectedOptionLines());
     int session = m_sessions.GetCurSel();
     if (session >= 0 && session < m_sessionTargets.GetSize()) {
         m_sessionTargets[session] = target;
         m_sessionCores[session] = core;
     }
     m_map.SetLists(m_sessionNames, m_sessionTargets, m_sessionCores);
+    // The target the session had, chosen again: the session keeps it as the project has it.
+    if (IsLoadedTarget(session, target, core)) {
+        m_map.RestoreEntry(m_session);
+        ShowLoadedTarget(session);
+        m_ready = true;
+        return;
+    }
+    m_showsLoaded = false;
+    ShowTargetControls(TRUE);
+    m_target = target;
+    m_core = core;
+    bool simulator = IsSimulatorTarget(target);
+    CString text = simulator ? FillReGenSimulatorTemplate() : FindKeyValueLine(target, SelectedOptionLines());
     ShowReGenTargetOptions(text, true);
     UpdateModifyButton();
     m_ready = true;
@@ -310,7 +350,7 @@ CString CPageReSelectTarget::FillReGenSimulatorTemplate() {
     int mode = PlaceAmong(kOperatingModeWords, modeText, 0);
     CDWordArray rows;
     CStringArray noValues, values;
-    CString text = FillSimulatorTemplate(settings.m_generatorFolder, settings.m_simulatorIo ? "enable" : "disable",
+    CString text = FillSimulatorTemplate(settings.m_generatorFolder, SimulatorIoText(settings.m_simulatorIo != 0),
                                          address, romModes, defaultRomMode, settings.GetCpuSeries(),
                                          settings.GetCpuType(), mode,
                                          (settings.m_multiplyDivide & 1) != 0, (settings.m_multiplyDivide & 2) != 0,
@@ -458,7 +498,8 @@ void CPageReSelectTarget::StoreReGenSimulatorRows() {
             if (at != std::end(words))
                 list.SetAtGrow(0, static_cast<std::remove_reference_t<decltype(list[0])>>(at - std::begin(words)));
         };
-        if (name == "Simulator I/O") store(model.m_simulatorIo, kSwitchWords);
+        if (name == "Simulator I/O")
+            if (std::optional<bool> on = ReadSimulatorIoText(shown)) model.m_simulatorIo.SetAtGrow(0, *on ? 1 : 0);
         if (name == "On-chip ROM mode") model.m_romModes.SetAtGrow(0, shown);
         if (name == "Endian") store(model.m_endians, kEndianWords);
         if (name == "Operating mode") store(model.m_mcuModes, kOperatingModeWords);
@@ -475,8 +516,11 @@ void CPageReSelectTarget::ShowReGenTargetOptions(const CString& text, bool fromL
     m_options.DeleteRows();
     m_options.DeleteAllItems();
     m_rowKinds.RemoveAll();
+    // A key in front of the items ("probe=[...]") is passed over; the items of a text without one are
+    // shown as they are.
     int eq = text.Find('=');
-    CString shown = eq < 0 ? CString() : text.Mid(eq + 1);
+    int item = text.Find('[');
+    CString shown = eq >= 0 && (item < 0 || eq < item) ? text.Mid(eq + 1) : text;
     if (fromList)
         shown = IsSimulatorTarget(m_target) ? FillReGenSimulatorTemplate()
                                             : FindKeyValueLine(m_target, OptionLinesOf(m_target));
@@ -562,6 +606,7 @@ void CPageReSelectTarget::StoreEditedValues() {
 
 void CPageReSelectTarget::OnOptionsChanged(NMHDR*, LRESULT* result) {
     *result = 0;
+    if (m_showsLoaded) return;
     UpdateModifyButton();
     if (m_ready) StoreRows();
 }
@@ -608,11 +653,12 @@ BOOL CPageReSelectTarget::OnKillActive() {
     // The in-place editors commit into the list alone, which tells the page nothing; the sheet reads
     // the map as soon as this returns.
     m_options.EndEdit();
-    if (m_ready && RowsChangedSinceStored()) StoreRows();
+    if (m_ready && !m_showsLoaded && RowsChangedSinceStored()) StoreRows();
     return CPropertyPage::OnKillActive();
 }
 
 void CPageReSelectTarget::OnModify() {
+    if (m_showsLoaded) return;
     m_options.EditRow(GetSelectedListItem(&m_options));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The target page of the re-generation sheet: a session of the project that has no debugger target
-// gets one here, with its core and detail options. Every change goes at once into the re-generation
-// target map and the target session model; the page has no Back or Next handling of its own.
+// The target page of the re-generation sheet: the configuration chosen in the session list is given a
+// debugger target here, with its core and detail options, another in place of the one it has, or none.
+// Every change goes at once into the re-generation target map and the target session model; the page
+// has no Back or Next handling of its own.
 #include "generator/engine/EditableListCtrl.h"
 #include "generator/engine/TargetCpuList.h"
 #include "generator/wizard/TargetCheckList.h"
@@ -37,8 +38,8 @@ public:
     };
     explicit CPageReSelectTarget(CReGenTargetMap& targets);
 
-    // Shows the target controls (the session has no target yet) or the notice that the target exists;
-    // the session list stays, so that another session can be chosen.
+    // Shows the target controls; without `selectable` the session shows the target it has, with the
+    // notice that it has it and its option rows read only: another target or "<none>" may be chosen.
     void ShowTargetControls(BOOL selectable);
     // Shows the option items of text; fromList: the text is the target list's entry.
     void ShowReGenTargetOptions(const CString& text, bool fromList);
@@ -65,6 +66,8 @@ public:
     CString m_shownText;
     CString m_session, m_target, m_core;
     CStringArray m_sessionNames, m_sessionTargets, m_sessionCores;
+    // Per session: the target and core it had when the sheet opened (empty: none).
+    CStringArray m_loadedTargets, m_loadedCores;
     CString m_memoryMap, m_resource;
     CStringArray m_modeKeys, m_modeNumbers, m_romModeNames;
     bool m_ready = false;
@@ -93,6 +96,10 @@ private:
     CString OptionLinesOf(const CString& target) const;
     // Shows the session at `index` of the session list as the page last left it.
     void ShowSession(int index);
+    // Whether the target and core are those the session had when the sheet opened.
+    bool IsLoadedTarget(int session, const CString& target, const CString& core) const;
+    // The session's target as it had it: shown with its own option rows, read only.
+    void ShowLoadedTarget(int session);
     CString SelectedTarget() const;
     CString SelectedCore() const;
     void FillCores(const CString& target);
@@ -116,6 +123,8 @@ private:
     // Per session of the list: the rows' shown values when the page last left it.
     std::vector<std::vector<CString>> m_sessionRows;
     CStringArray m_storedValues;
+    // The shown session has the target it had when the sheet opened: nothing on the page is stored.
+    bool m_showsLoaded = false;
 };
 
 // The seam's factory: the page over the re-generation target map, owned by the caller.

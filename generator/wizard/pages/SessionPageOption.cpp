@@ -1,5 +1,6 @@
 #include "generator/wizard/pages/SessionPageOption.h"
 
+#include "generator/engine/SimulatorTemplate.h"
 #include "generator/engine/TargetSessionModel.h"
 #include "generator/wizard/SessionSheet.h"
 #include "generator/wizard/pages/OptionPageParts.h"
@@ -77,7 +78,8 @@ BOOL CSessionPageOption::OnWizardFinish() {
     // Enter presses Finish while an in-place editor keeps the focus: the row takes its value first.
     m_list.EndEdit();
     for (int row = 0; row < m_list.GetItemCount(); ++row)
-        if (m_list.GetItemText(row, 0) == kSimulatorIo) m_sheet->m_simulatorIo = m_list.GetItemText(row, 1) == "enable";
+        if (m_list.GetItemText(row, 0) == kSimulatorIo)
+            m_sheet->m_simulatorIo = ReadSimulatorIoText(m_list.GetItemText(row, 1)).value_or(false);
     BuildTargetDefaults(1);
     m_options.StoreShownTarget();
     m_options.CopyCpuSettingsToModel();

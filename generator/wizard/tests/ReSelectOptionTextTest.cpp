@@ -30,7 +30,8 @@ TEST_F(ReSelectOptionText, RowsFollowTheFirstEqualsSign) {
     } cases[] = {
         {"=[I|\"Speed\"|4]", {"Speed=4"}},
         {"probe=[I|\"Speed\"|4] [S|\"Name\"|\"a=b\"]", {"Speed=4", "Name=a=b"}},
-        {"[I|\"Speed\"|4]", {}},
+        // Without a key in front, the items are shown as they are.
+        {"[I|\"Speed\"|4]", {"Speed=4"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option);

@@ -97,14 +97,18 @@ protected:
     platform::ScriptedUiDriver ui;
 };
 
-// A session that has a target already keeps it: the page shows a notice in place of the target
-// controls. Its option rows are those of the part of its option text after the first "=".
-TEST_F(ReSelectTargetPage, OnlyASessionWithoutTargetShowsTheTargetControls) {
+// A session that has a target shows it chosen, with its core, the rows of the options the project
+// keeps for it (read only) and the notice that it has it; a session without one shows the controls
+// alone. Every control stays, so that the target can be replaced or taken back.
+TEST_F(ReSelectTargetPage, ASessionShowsTheTargetItHasWithTheNotice) {
     struct Case {
         ConfigurationRecord* first;
-        bool controls;
+        bool has;
+        std::string target, core;
         std::vector<std::string> rows;
-    } cases[] = {{&withoutTarget, true, {}}, {&core0, false, {}}, {&keyed, false, {"Speed=4", "Name=orvi"}}};
+    } cases[] = {{&withoutTarget, false, "<none>", "<single core>", {}},
+                 {&core0, true, kEmulator, "core0", {"Endian=Big", "Base=0x0", "Kind=E1"}},
+                 {&keyed, true, "Orvi Probe", "<single core>", {"Speed=4", "Name=orvi"}}};
     for (const Case& c : cases) {
         ConfigurationRecord* records[] = {c.first, &core1, nullptr};
         Run(records, [&](CPageReSelectTarget& page, DialogActor& d) {
@@ -113,20 +117,23 @@ TEST_F(ReSelectTargetPage, OnlyASessionWithoutTargetShowsTheTargetControls) {
                 rows.push_back(std::string(page.m_options.GetItemText(row, 0)) + "=" +
                                page.m_options.GetItemText(row, 1).GetString());
             EXPECT_EQ(rows, c.rows) << c.first->configuration;
-            EXPECT_EQ(Visible(d, 1000), !c.controls) << c.first->configuration;
-            // The lists, their labels, the detail group with the option rows and Modify.
-            for (int id : {1142, 1143, 1144, 1145, 1146, 1147, 1148, 1149, 1150, 1151, 1152})
-                EXPECT_EQ(Visible(d, id), c.controls) << c.first->configuration << " " << id;
-            // The session list stays, so that another session can be chosen.
-            for (int id : {1125, 1141})
+            CString shown;
+            if (page.m_targets.GetCurSel() >= 0) page.m_targets.GetText(page.m_targets.GetCurSel(), shown);
+            EXPECT_EQ(std::string(shown.GetString()), c.target) << c.first->configuration;
+            EXPECT_EQ(d.Text(1152), c.core) << c.first->configuration;
+            EXPECT_EQ(Visible(d, 1000), c.has) << c.first->configuration;
+            EXPECT_EQ(page.m_options.IsWindowEnabled() != FALSE, !c.has) << c.first->configuration;
+            EXPECT_EQ(d.Enabled(1148), false) << c.first->configuration;
+            for (int id : {1125, 1141, 1142, 1143, 1144, 1145, 1146, 1147, 1148, 1149, 1150, 1151, 1152})
                 EXPECT_TRUE(Visible(d, id)) << c.first->configuration << " " << id;
         });
+        EXPECT_FALSE(Map().IsChanged());
     }
 }
 
 // The session chosen in the list is the one a target is given: the others keep theirs, one that had
-// a target shows the notice, and one given a target here shows it again as it was left, so that it
-// can still be changed or taken back.
+// a target shows it with the notice, and one given a target here shows it again as it was left, so
+// that it can still be changed or taken back.
 TEST_F(ReSelectTargetPage, TheChosenSessionIsTheOneGivenATarget) {
     ConfigurationRecord other{0, "Other", 0, "<none>", nullptr, nullptr};
     ConfigurationRecord* records[] = {&core0, &withoutTarget, &other, &core1, &single, nullptr};
@@ -143,7 +150,7 @@ TEST_F(ReSelectTargetPage, TheChosenSessionIsTheOneGivenATarget) {
     CReGenerator working;
     CRunReGenSheet sheet(&working, &Map(), made.get(), "Edit", nullptr, 0);
     ui.OnDialog([&](DialogActor& d) {
-        // The first session has its target: the notice, yet the list of sessions.
+        // The first session has its target: the notice beside it.
         EXPECT_TRUE(Visible(d, 1000));
         d.Pick(1141, "Release");
         EXPECT_FALSE(Visible(d, 1000));
@@ -177,7 +184,7 @@ TEST_F(ReSelectTargetPage, TheChosenSessionIsTheOneGivenATarget) {
         d.Pick(1143, "<none>");
         d.Pick(1141, "Debug");
         EXPECT_TRUE(Visible(d, 1000));
-        EXPECT_FALSE(Visible(d, 1143));
+        EXPECT_EQ(d.Text(1152), "core0");
         d.Click(IDOK);
     });
     ui.OnDialog(157, [&](DialogActor& d) {
@@ -212,6 +219,74 @@ TEST_F(ReSelectTargetPage, ATargetTakenBackIsNoChange) {
                   false),
               2);
     EXPECT_FALSE(Map().IsChanged());
+}
+
+// A target the project gave a session can be taken back or replaced, and chosen again: the session then
+// has it as the project keeps it, its options untouched, and nothing is changed.
+TEST_F(ReSelectTargetPage, ATargetTheSessionHadIsTakenBackReplacedOrKept) {
+    ConfigurationRecord* records[] = {&core0, &single, &withoutTarget, &core1, nullptr};
+    auto entry = [&](const char* session) {
+        CString target, core, option;
+        int selectable = 0;
+        EXPECT_TRUE(Map().GetEntry(session, target, core, selectable, option)) << session;
+        return std::string(target.GetString()) + "|" + core.GetString() + "|" + option.GetString();
+    };
+    // Replaced by another core, then chosen again as it was: no change, no summary.
+    EXPECT_EQ(RunInSheet(
+                  records,
+                  [](CPageReSelectTarget& page, DialogActor& d) {
+                      d.Pick(1152, "core1");
+                      EXPECT_FALSE(Visible(d, 1000));
+                      EXPECT_TRUE(page.m_options.IsWindowEnabled());
+                      d.Pick(1152, "core0");
+                      EXPECT_TRUE(Visible(d, 1000));
+                      EXPECT_FALSE(page.m_options.IsWindowEnabled());
+                      d.Pick(1141, "Probe").Pick(1143, "<none>").Pick(1143, "Orvi Probe");
+                      d.Click(IDOK);
+                  },
+                  false),
+              2);
+    EXPECT_FALSE(Map().IsChanged());
+    EXPECT_EQ(entry("Debug"), std::string(kEmulator) + "|core0|[C|\"Endian\"|\"Big\",\"Little\":0] "
+                                                      "[X|\"Base\"|0x0] [F|\"Kind\"|E1]");
+    EXPECT_EQ(entry("Probe"), "Orvi Probe||[I|\"Speed\"|4]");
+    ResetGeneratorState();
+    GeneratorContextSlot() = new CGeneratorContext;
+    GetGeneratorApp().SetGeneratorContext(&GeneratorContextSlot());
+
+    // Debug taken back, Probe given the emulator: the summary names both, and the edit answers them;
+    // Release, given a target and "<none>" again, keeps having none.
+    std::string summary;
+    ui.OnDialog(157, [&](DialogActor& d) {
+        summary = d.Text(1137);
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(RunInSheet(
+                  records,
+                  [](CPageReSelectTarget&, DialogActor& d) {
+                      d.Pick(1143, "<none>");
+                      d.Pick(1141, "Probe").Pick(1143, kEmulator);
+                      d.Pick(1141, "Release").Pick(1143, "Orvi Probe").Pick(1143, "<none>");
+                      d.Pick(1141, "Debug");
+                      EXPECT_FALSE(Visible(d, 1000));
+                      d.Click(IDOK);
+                  },
+                  false),
+              1);
+    EXPECT_TRUE(Map().IsChanged());
+    EXPECT_NE(summary.find("Debug : <none>"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("Probe : Tarnex Emulator (core0)"), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("Release :"), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("Trace :"), std::string::npos) << summary;
+    TargetRecord emulator0{0, 1, kEmulator, "core0", kEmulatorOptions}, probe{0, 0, "Orvi Probe", nullptr, ""};
+    TargetRecord* targets[] = {&emulator0, &probe, nullptr};
+    int index = -2;
+    EXPECT_EQ(GetReDebuggerTargetBody(*GetGeneratorContext(), "Debug", targets, index), 0);
+    EXPECT_EQ(index, 0);
+    index = -2;
+    EXPECT_EQ(GetReDebuggerTargetBody(*GetGeneratorContext(), "Probe", targets, index), 0);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(GetReDebuggerTargetBody(*GetGeneratorContext(), "Release", targets, index), -1);
 }
 
 // Without any configuration the page has no session to show and offers only "<none>".

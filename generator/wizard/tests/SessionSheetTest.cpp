@@ -380,11 +380,12 @@ TEST_F(SessionSheet, SimulatorIoIsAChoiceThatReachesTheSheetAndTemplate) {
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(sheet->m_simulatorIo, 1);
-    EXPECT_EQ(OptionText("Tarnex Simulator"), "[S|\"Simulator I/O\"|1] [X|\"I/O address\"|0x00FFFF00] "
+    // The option text holds the word chosen, as every other page writes it.
+    EXPECT_EQ(OptionText("Tarnex Simulator"), "[S|\"Simulator I/O\"|enable] [X|\"I/O address\"|0x00FFFF00] "
                                               "[C|\"ROM mode\"|\"Single\",\"Expanded\":1] [S|\"Clock\"|20MHz]");
     const TargetSimulatorData& lists = sheet->m_pageOption->m_options.m_simulator;
     ASSERT_EQ(lists.simulatorIoValues.GetSize(), 1);
-    EXPECT_EQ(lists.simulatorIoValues[0], "1");
+    EXPECT_EQ(lists.simulatorIoValues[0], "enable");
     EXPECT_EQ(lists.simulatorIoAddresses[0], "0x00FFFF00");
     // The chosen ROM mode, its memory map and resource.
     EXPECT_EQ(lists.memoryMaps[0], "e0");
