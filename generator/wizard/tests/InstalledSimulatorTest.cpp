@@ -2,6 +2,9 @@
 // from its series' template, and the option items handed to the IDE carry what the rows showed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/OptionText.h"
 #include "generator/engine/TargetSessionModel.h"
@@ -56,20 +59,20 @@ TEST_F(InstalledSimulator, SeriesTemplatesGiveTheSimulatorRows) {
         {"V1", "V1-20", FamilyVorta, 1, 1, 1,
          "[S|\"Simulator I/O\"|disable] [X|\"Simulator I/O address\"|0x00FFFE00] "
          "[C|\"On-chip ROM mode\"|\"Single-chip mode\",\"Expanded mode\":0] [C|\"Endian\"|\"Big\",\"Little\":0] "
-         "[S|\"Operating mode\"|Advanced] [S|\"Address space\"|16M Byte] [S|\"Multiple\"|enable] "
+         "[S|\"Operating mode\"|Advanced] [S|\"Address space\"|\"16M Byte\"] [S|\"Multiple\"|enable] "
          "[S|\"Divide\"|disable]",
          "[S|\"Simulator I/O\"|disable] [X|\"Simulator I/O address\"|0x00FFFE00] "
          "[C|\"On-chip ROM mode\"|\"Single-chip mode\":0] [C|\"Endian\"|\"Big\",\"Little\":0] "
-         "[S|\"Operating mode\"|Advanced] [S|\"Address space\"|16M Byte] [S|\"Multiple\"|enable] "
+         "[S|\"Operating mode\"|Advanced] [S|\"Address space\"|\"16M Byte\"] [S|\"Multiple\"|enable] "
          "[S|\"Divide\"|disable]"},
         {"V1", "V1-20", FamilyVorta, 1, 1, 2,
          "[S|\"Simulator I/O\"|disable] [X|\"Simulator I/O address\"|0x00FFFE00] "
          "[C|\"On-chip ROM mode\"|\"Single-chip mode\",\"Expanded mode\":0] [C|\"Endian\"|\"Big\",\"Little\":0] "
-         "[S|\"Operating mode\"|Advanced] [S|\"Address space\"|16M Byte] [S|\"Multiple\"|disable] "
+         "[S|\"Operating mode\"|Advanced] [S|\"Address space\"|\"16M Byte\"] [S|\"Multiple\"|disable] "
          "[S|\"Divide\"|enable]",
          "[S|\"Simulator I/O\"|disable] [X|\"Simulator I/O address\"|0x00FFFE00] "
          "[C|\"On-chip ROM mode\"|\"Single-chip mode\":0] [C|\"Endian\"|\"Big\",\"Little\":0] "
-         "[S|\"Operating mode\"|Advanced] [S|\"Address space\"|16M Byte] [S|\"Multiple\"|disable] "
+         "[S|\"Operating mode\"|Advanced] [S|\"Address space\"|\"16M Byte\"] [S|\"Multiple\"|disable] "
          "[S|\"Divide\"|enable]"},
     };
     sxtest::OptionListParent parent(list);
@@ -95,6 +98,17 @@ TEST_F(InstalledSimulator, SeriesTemplatesGiveTheSimulatorRows) {
         ASSERT_NE(rows, nullptr);
         EXPECT_EQ(rows->GetOptionString(), c.rows);
         EXPECT_EQ(Model().BuildTargetOptions(0), c.items);
+        // Each item is read back whole: a value with a blank in it is quoted, or the reader takes half.
+        CDWordArray kinds;
+        CStringArray keys, values;
+        CParsedOptionList(c.items).GetItems(kinds, keys, values);
+        const std::string items = c.items;
+        EXPECT_EQ(static_cast<size_t>(keys.GetSize()), std::count(items.begin(), items.end(), '['));
+        for (INT_PTR i = 0; i < keys.GetSize(); ++i) {
+            if (keys[i] == "Address space") {
+                EXPECT_EQ(values[i], "16M Byte");
+            }
+        }
 
         // Leaving the shown simulator unchanged fills its template again with what the rows show.
         options.m_currentTarget = 0;
