@@ -255,7 +255,7 @@ TEST(ProjectChoices, AFileIsMadeUnderTheNameTheFilesPageShows) {
 
 // Each project type switches on the build phases it builds with: a Tessel library its librarian, an
 // empty application and a C/C++ application (made without the wizard) their compiler and linker, of
-// the family's own toolchain.
+// the family's own toolchain; an application with a real-time OS chosen its configurator and converter.
 TEST(ProjectChoices, EachProjectTypeSwitchesOnItsBuildPhases) {
     Root root;
     ASSERT_FALSE(root.path.empty());
@@ -270,6 +270,8 @@ TEST(ProjectChoices, EachProjectTypeSwitchesOnItsBuildPhases) {
         {tessel + "\"Empty Application\" TS1A", "dialog finish\ndialog ok\n",
          {"Corvane Tessel Compiler", "Corvane Tessel Linker"}},
         {tessel + "\"C/C++ Application\" TS1A", "", {"Corvane Tessel Compiler", "Corvane Tessel Linker"}},
+        {tessel + "Application TS1A", "dialog next\ndialog pick 1009 Tessel Family OSKernel 1.0\ndialog finish\ndialog ok\n",
+         {"Corvane Tessel Configurator", "Corvane Tessel Compiler", "Corvane Tessel Linker", "Corvane Tessel Converter"}},
         {nimbra + "\"Empty Application\" NB1A", "dialog finish\ndialog ok\n",
          {"Ferrow CCNimbra Compiler", "Ferrow CCNimbra Linker"}},
         {nimbra + "\"C/C++ Application\" NB1A", "", {"Ferrow CCNimbra Compiler", "Ferrow CCNimbra Linker"}},
