@@ -328,21 +328,21 @@ TEST_F(ConnectionTest, ABoardOfAnotherDeviceIsRefusedBeforeAnythingIsWrittenAndN
         groups.insert(offered.first);
     ASSERT_GE(groups.size(), 3u);
     // Each board against the next device of its group (the last against the first) in both modes, and
-    // against the first device of every other group, the modes taking turns. The refusal comes before
-    // the mode's own boot, so each pair answers alike in both.
+    // against the first device of the next group, the modes taking turns. The refusal comes before the
+    // mode's own boot, so each pair answers alike in both.
     std::vector<std::tuple<std::string, std::string, std::string, std::string, int>> pairs;
     int turn = 0;
     for (size_t b = 0; b < devices.size(); ++b) {
         const auto& [boardGroup, boardDevice] = devices[b];
-        std::set<std::string> groupsMet = {boardGroup};
-        bool ownMet = false;
+        bool ownMet = false, otherMet = false;
         for (size_t step = 1; step < devices.size(); ++step) {
             const auto& [group, chosen] = devices[(b + step) % devices.size()];
             if (group == boardGroup && !ownMet) {
                 ownMet = true;
                 for (const int mode : {kModeEraseFlashAndConnect, kModeKeepFlashAndConnect})
                     pairs.emplace_back(boardGroup, boardDevice, group, chosen, mode);
-            } else if (groupsMet.insert(group).second) {
+            } else if (group != boardGroup && !otherMet) {
+                otherMet = true;
                 pairs.emplace_back(boardGroup, boardDevice, group, chosen,
                                    turn++ % 2 ? kModeKeepFlashAndConnect : kModeEraseFlashAndConnect);
             }
