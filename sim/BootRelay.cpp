@@ -22,7 +22,9 @@ Bytes Answer(const uint8_t* data, size_t m) {
 }
 
 constexpr uint8_t kPositive = 0x06;
-constexpr uint8_t kSignature = 0xC0; // device ID check: the loader answers the bytes after the command
+// Device ID check: the loader answers the bytes after the command; a request for the two bytes of a
+// chip's identity a known chip answers with its own.
+constexpr uint8_t kSignature = 0xC0;
 constexpr uint8_t kSumCheckError = 0x91;
 constexpr uint8_t kSumRefused = 0x15; // the host's answer to a program sum that does not match
 constexpr char kVersion[9] = "BLD 1.00";
@@ -156,6 +158,11 @@ std::optional<Bytes> BootRelay::Command(const uint8_t* c, uint16_t n, uint16_t m
     }
     case kSignature:
         if (n < 2 || m != n - 1) return unknown();
+        // Asked for a chip's two-byte identity, the loader of a known chip answers its own.
+        if (state_.chipId && n == 3) {
+            const uint8_t own[2] = {uint8_t(*state_.chipId >> 8), uint8_t(*state_.chipId)};
+            return Answer(own, 2);
+        }
         return Answer(c + 1, m);
     case 0x50: // clear status
         if (n != 1 || m != 0) return unknown();

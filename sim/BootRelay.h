@@ -35,6 +35,10 @@ public:
         s->forcedCommand = command;
     }
 
+    // The chip's identity (its device's CHIP ID): the loader answers it to a signature request for a
+    // chip identity instead of echoing the one asked for. Without it every identity asked is echoed.
+    void SetChipId(uint16_t chip) { Locked()->chipId = chip; }
+
     // Fault: the status command reports these ID-verified bits (of 0x0C) once the code is verified.
     void SetVerifiedBits(uint8_t bits) { Locked()->verifiedBits = bits; }
 
@@ -57,6 +61,7 @@ public:
         std::vector<uint8_t> commands; // the command byte of every boot command served, in order
         std::vector<uint32_t> erased;  // the address of each block erase carried out
         uint8_t errors = 0;            // status bits 5 (erase error) and 4 (program error)
+        std::optional<uint16_t> chipId; // the chip's identity, where known
     };
     State Snapshot() { return *Locked().state; }
 

@@ -104,6 +104,7 @@ SimulatedBoard::SimulatedBoard(std::shared_ptr<EmulatorDevice> device, const std
     const ChipLayout layout = LayoutFromDescription(cnfPath, section);
     chip_ = std::make_unique<TargetChip>(emulator, layout);
     relay_ = std::make_unique<BootRelay>(emulator, chip_.get());
+    if (chipId[0]) relay_->SetChipId(uint16_t(std::strtoul(chipId, nullptr, 16)));
     registers_ = std::make_unique<EmulatorRegisters>(emulator);
     // The user's board has its own supply.
     EmulatorRegisters::Settings settings;

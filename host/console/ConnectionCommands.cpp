@@ -94,13 +94,16 @@ Outcome Console::Connect(const Args& args) {
         m_out << "connect: cancelled (" << name << " is not connected)\n";
         return Outcome::Failed;
     }
-    if (hr == E_FAIL && m_tracker && m_tracker->Boxes() > boxes) {
+    // A box is the cause only where the target said nothing on its output: a device's notice at the
+    // end of its session comes after the cause it said there (a board of another device).
+    const bool said = m_ide.host.Output().size() > outputBefore;
+    if (hr == E_FAIL && m_tracker && m_tracker->Boxes() > boxes && !said) {
         m_out << "connect: " << m_tracker->LastBoxText() << " (" << name << " is not connected)\n";
         return Outcome::Failed;
     }
     // A target that said on its output why the connection failed (a board of another device) failed
     // for that reason, not for a dialog the input had no line for: its lines come before the result.
-    if (hr == E_FAIL && m_dialogUnanswered && m_ide.host.Output().size() == outputBefore) {
+    if (hr == E_FAIL && m_dialogUnanswered && !said) {
         m_out << "connect: cancelled: the input had no line left for the open dialog (" << name
               << " is not connected)\n";
         return Outcome::Failed;

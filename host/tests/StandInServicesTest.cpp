@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <functional>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "host/Console.h"
 #include "host/MenuBar.h"
@@ -940,6 +943,45 @@ TEST(ComponentHost, OffersItsRunNotifyFaceOnlyWhenAskedForIt) {
     host.SetRunNotifyOffered(false);
     EXPECT_EQ(E_NOINTERFACE, host.QueryInterface(IID_IZHostRunNotify, &face));
     EXPECT_EQ(nullptr, face);
+}
+
+// Once the echo is replaced, the one it replaced is neither running nor called again: a thread posts
+// lines without pause (as a flash-writing thread posts its status) while the test swaps the echo in
+// the middle of a line. The old hearer holds that line until the swap has begun and a while longer;
+// a swap that did not wait for it would have returned by then.
+TEST(ComponentHost, AReplacedEchoIsNeitherRunningNorCalledOnceTheSwapReturns) {
+    using namespace std::chrono_literals;
+    host::ComponentHost host;
+    std::atomic<bool> inside{false}, swapping{false}, swapped{false}, stop{false}, held{false};
+    std::atomic<int> endedAfterSwap{0}, calledAfterSwap{0}, newCalls{0};
+    host.SetOutputEcho([&](const std::string&) {
+        if (swapped) ++calledAfterSwap;
+        inside = true;
+        if (held.exchange(true)) return;
+        for (const auto end = std::chrono::steady_clock::now() + 10s; !swapping && std::chrono::steady_clock::now() < end;)
+            std::this_thread::yield();
+        for (const auto end = std::chrono::steady_clock::now() + 500ms; !swapped && std::chrono::steady_clock::now() < end;)
+            std::this_thread::sleep_for(1ms);
+        if (swapped) ++endedAfterSwap;
+    });
+    std::thread poster([&] {
+        BSTR line = platform::AnsiToBstr("Flash memory writing");
+        while (!stop)
+            host.OutputText(line);
+        SysFreeString(line);
+    });
+    while (!inside)
+        std::this_thread::yield();
+    swapping = true;
+    host.SetOutputEcho([&](const std::string&) { ++newCalls; });
+    swapped = true;
+    for (const auto end = std::chrono::steady_clock::now() + 10s; newCalls < 100 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::yield();
+    stop = true;
+    poster.join();
+    EXPECT_EQ(0, endedAfterSwap.load());
+    EXPECT_EQ(0, calledAfterSwap.load());
+    EXPECT_GE(newCalls.load(), 100);
 }
 
 } // namespace

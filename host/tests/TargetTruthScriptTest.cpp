@@ -81,6 +81,33 @@ TEST(TargetTruthScript, AConnectToABoardOfAnotherDeviceNamesBoth) {
     EXPECT_FALSE(Has(out, "The emulator's board holds")) << out;
 }
 
+// A board of a protocol type 0 device under the sheet's protocol type 1 device (erasing and keeping
+// the flash) or event-controller device: the refusal is the line that names both devices and the
+// connection's failure, and nothing is said after it (no time-out the link never had).
+TEST(TargetTruthScript, ARefusedBoardOfAnotherDeviceSaysNothingAfterTheRefusal) {
+    const struct {
+        const char* chosen;
+        const char* keep; // the sheet's line that keeps the flash, or none
+    } cases[] = {{"B1X-104", ""}, {"B1X-104", "dialog check 1223 1\n"}, {"B1X-106M", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.chosen) + (c.keep[0] ? " keep flash" : " erase"));
+        int status = -1;
+        const std::string out = RunScript(std::string("board B1X-100 B1X-102\nfails connect\ndialog pick 1003 B1X-100\n"
+                                                      "dialog pick 1222 ") +
+                                              c.chosen + "\n" + c.keep +
+                                              "dialog next\ndialog next\ndialog next\ndialog finish\necho after\nquit\n",
+                                          status, true);
+        EXPECT_EQ(0, status) << out;
+        EXPECT_TRUE(Has(out, std::string("\nThe emulator's board holds the B1X-102, while the Emulator Setting chose "
+                                         "the ") +
+                                 c.chosen + ": choose the board's device, or connect a board of the " + c.chosen +
+                                 ".\nInitialize Tarnex Brindle1X: 0x80004005 (Unspecified failure)\nfails: refused, as "
+                                 "expected\n> echo after\n"))
+            << out;
+        EXPECT_FALSE(Has(out, "timeout")) << out;
+    }
+}
+
 // A write or read that the emulator does not answer fails: neither a success code nor 0xFF bytes
 // are shown for it, and a script stops there. The fault is put into the board the console runs on.
 class TargetTruthScriptTest : public hosttest::ConsoleOnBoard {

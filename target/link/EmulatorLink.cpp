@@ -548,6 +548,21 @@ LinkStatusWord CEmulatorLink::CheckDeviceId() {
     return std::memcmp(m_reply, packet, 4) == 0 ? 0 : kIdCodeError;
 }
 
+LinkStatusWord CEmulatorLink::CheckBoardChip() {
+    const DeviceDescription& d = TheDevice();
+    // A device that names no chip identity has nothing to hold the board's against.
+    if (d.chipId[0] == 0 && d.chipId[1] == 0) return 0;
+    // The signature request names the chosen chip; the boot loader answers its own chip's identity,
+    // whatever dialect its device speaks.
+    const BYTE request[3] = {0xC0, d.chipId[0], d.chipId[1]};
+    if (LinkStatusWord result = BootCommand(request, sizeof request, 2, 5)) return result;
+    const WORD board = WORD(m_reply[2] << 8 | m_reply[3]);
+    if (board == WORD(d.chipId[0] << 8 | d.chipId[1])) return 0;
+    // Nothing is erased or written on a board of another device: the output says which two they are.
+    WriteTargetOutput(BoardOfAnotherDeviceText(board).c_str());
+    return kIdCodeError;
+}
+
 void ShowBootError(int code) {
     const char* text = nullptr;
     switch (code) {
@@ -791,6 +806,7 @@ LinkStatusWord CEmulatorLink::Open() {
     if (LinkStopMark) return 0xFFFF;
     result = BootReadVersion();
     if (result == 0 && d.protocolType <= 1) result = CheckDeviceId();
+    if (result == 0) result = CheckBoardChip();
     return result;
 }
 
@@ -803,6 +819,7 @@ LinkStatusWord CEmulatorLink::Reconnect() {
     if (LinkStopMark) return 0xFFFF;
     result = BootReadVersion();
     if (result == 0 && TheDevice().protocolType <= 1) result = CheckDeviceId();
+    if (result == 0) result = CheckBoardChip();
     return result;
 }
 

@@ -189,6 +189,10 @@ public:
 
     // The device ID check of Open and Reconnect: 0, a link result or kIdCodeError.
     LinkStatusWord CheckDeviceId();
+    // After it, on every protocol type and before anything is erased or written: the chip on the board
+    // is the chosen device's (0), or the output names both and the answer is kIdCodeError; else a link
+    // result.
+    LinkStatusWord CheckBoardChip();
     // The ID Code dialog: 0 with the code stored, kIdCodeError when cancelled.
     LinkStatusWord AskIdCode();
     void SetIdCode(DWORD high, DWORD low) {

@@ -139,6 +139,7 @@ DWORD CEmulatorSession::ElapsedMs() {
 }
 
 LinkStatusWord CEmulatorSession::Boot(LinkStatusWord word) {
+    m_bootRefused = word == kEraseError || word == kIdCodeError;
     m_status.SetConnected(word == 0);
     m_status.RecordResult(word);
     return word;

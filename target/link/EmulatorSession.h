@@ -25,6 +25,9 @@ public:
 
     CCommStatus& Status() { return m_status; }
     CEmulatorLink* Link() { return m_pLink.get(); }
+    // The last open or boot ended on the board's own refusal (an erase error, an ID code error, a
+    // board of another device): the link answered, so the failure is that refusal, not a time-out.
+    bool BootRefused() const { return m_bootRefused; }
 
     // Opens the emulator (connected before the call, and after it exactly when it succeeded).
     LinkStatusWord Open();
@@ -84,6 +87,7 @@ private:
 
     CCommStatus m_status;
     std::unique_ptr<CEmulatorLink> m_pLink;
+    bool m_bootRefused = false;
 };
 
 // The process-wide session (null until a driver initialised).

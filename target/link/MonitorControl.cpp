@@ -4,9 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <sstream>
 
+#include "common/ModuleDirectory.h"
 #include "platform/com/HResult.h"
 #include "platform/win/Clock.h"
+#include "platform/win/File.h"
 #include "platform/win/Profile.h"
 #include "target/link/EngineResponse.h"
 #include "target/link/EmulatorLink.h"
@@ -52,31 +56,72 @@ DWORD CMonitorControl::CheckFirmwareId() {
     return m_answeredChip == device.chipId[1] ? 0 : kFirmwareOtherChip;
 }
 
+namespace {
+
+// Appends to `names` each device of the group file `path` whose CHIP ID `matches` ("the A or the B").
+void AddDevicesWithChip(LPCSTR path, const std::function<bool(WORD)>& matches, std::string& names) {
+    char list[1024] = {};
+    GetPrivateProfileStringA(kMainSection, "CPU NAME", "", list, sizeof list, path);
+    std::istringstream devices(list);
+    for (std::string device; devices >> device;) {
+        char chip[16] = {};
+        GetPrivateProfileStringA(device.c_str(), "CHIP ID", "", chip, sizeof chip, path);
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(chip, &end, 16);
+        if (!chip[0] || *end || value > 0xFFFF || !matches(WORD(value))) continue;
+        names += (names.empty() ? "the " : " or the ") + device;
+    }
+}
+
+// The one sentence of a board of another device than the one chosen: the devices the board may hold
+// (none known: the identity it answered, and the chosen device's as `chosenIdentity`) and the chosen one.
+std::string BoardAndChosenText(const std::string& boardDevices, const char* identity, const char* unknownWhere,
+                               const char* chosenIdentity) {
+    const char* chosen = GetSelectedDeviceName();
+    char text[400];
+    if (boardDevices.empty())
+        std::snprintf(text, sizeof text,
+                      "The emulator's board holds a chip of identity %s, which no device of %s has, while the "
+                      "Emulator Setting chose the %s%s.",
+                      identity, unknownWhere, chosen, chosenIdentity);
+    else
+        std::snprintf(text, sizeof text,
+                      "The emulator's board holds %s, while the Emulator Setting chose the %s: choose the board's "
+                      "device, or connect a board of the %s.",
+                      boardDevices.c_str(), chosen, chosen);
+    return text;
+}
+
+} // namespace
+
 std::string CMonitorControl::OtherChipText() const {
     // The firmware answers only the low byte of the chip's identity: every device of the group whose
     // CHIP ID ends in it is named.
     std::string board;
-    for (int i = 0; i < GetDeviceCount(); ++i) {
-        char chip[16] = {};
-        GetPrivateProfileStringA(GetDeviceListName(i), "CHIP ID", "", chip, sizeof chip, GetDeviceFilePath());
-        char* end = nullptr;
-        const unsigned long value = std::strtoul(chip, &end, 16);
-        if (!chip[0] || *end || BYTE(value) != m_answeredChip) continue;
-        board += std::string(board.empty() ? "" : " or the ") + GetDeviceListName(i);
+    AddDevicesWithChip(GetDeviceFilePath(), [&](WORD chip) { return BYTE(chip) == m_answeredChip; }, board);
+    char identity[16], chosen[16];
+    std::snprintf(identity, sizeof identity, "H'%02X", unsigned(m_answeredChip));
+    std::snprintf(chosen, sizeof chosen, " (H'%02X)", unsigned(TheDevice().chipId[1]));
+    return BoardAndChosenText(board, identity, "this group", chosen);
+}
+
+std::string BoardOfAnotherDeviceText(WORD boardChip) {
+    // The boot loader answers the chip's whole identity: it is looked up in every group installed.
+    std::string board;
+    const CString directory = GetComponentModuleDirectory();
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileA(directory + "*.cnf", &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const CString path = directory + found.cFileName;
+            if (IsFileVersionSupported(path))
+                AddDevicesWithChip(path, [&](WORD chip) { return chip == boardChip; }, board);
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
     }
-    char text[320];
-    const std::string chosen = GetSelectedDeviceName();
-    if (board.empty())
-        std::snprintf(text, sizeof text,
-                      "The emulator's board holds a chip of identity H'%02X, which no device of this group has, "
-                      "while the Emulator Setting chose the %s (H'%02X).",
-                      unsigned(m_answeredChip), chosen.c_str(), unsigned(TheDevice().chipId[1]));
-    else
-        std::snprintf(text, sizeof text,
-                      "The emulator's board holds the %s, while the Emulator Setting chose the %s: choose the board's "
-                      "device, or connect a board of the %s.",
-                      board.c_str(), chosen.c_str(), chosen.c_str());
-    return text;
+    char identity[32];
+    std::snprintf(identity, sizeof identity, "H'%04X", unsigned(boardChip));
+    return BoardAndChosenText(board, identity, "the installed groups", "");
 }
 
 LinkStatusWord CMonitorControl::DownloadFirmware(int kind) {

@@ -44,3 +44,8 @@ private:
 
 // The process-wide object (null until the connection made it).
 CMonitorControl*& TheMonitorControl();
+
+// A boot loader answered `boardChip` for the chip on the emulator's board where the Emulator Setting
+// chose another device: which device the board holds (the installed devices of every group whose
+// CHIP ID it is) and which one was chosen, in one sentence.
+std::string BoardOfAnotherDeviceText(WORD boardChip);

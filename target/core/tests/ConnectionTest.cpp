@@ -6,9 +6,13 @@
 #include <cstring>
 #include <functional>
 #include <filesystem>
+#include <set>
+#include <sstream>
+#include <tuple>
 
 #include "platform/usb/QiroUsb.h"
 #include "platform/win/Clock.h"
+#include "platform/win/Profile.h"
 #include "sim/DownloadBound.h"
 #include "sim/SimulatedBoard.h"
 #include "target/core/BreakProcessor.h"
@@ -67,9 +71,27 @@ public:
     Log log;
 };
 
-std::string Session(int mode, const std::string& device = "B1X-104") {
-    return "[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=" + device + "\r\nEMUSEL=" + std::to_string(mode) +
+std::string Session(int mode, const std::string& device = "B1X-104", const std::string& group = "B1X-100") {
+    return "[CPU_SELECT]\r\nMCU_GROUP=" + group + "\r\nDEVICE=" + device + "\r\nEMUSEL=" + std::to_string(mode) +
            "\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n";
+}
+
+// Every device the Emulator Setting sheet offers, as (group, device): the installed group files of
+// the current description format, each with its device list.
+std::vector<std::pair<std::string, std::string>> OfferedDevices() {
+    std::vector<std::pair<std::string, std::string>> devices;
+    for (const auto& entry : std::filesystem::directory_iterator(platform::testing::BinDir())) {
+        if (entry.path().extension() != ".cnf") continue;
+        const std::string path = entry.path().string();
+        if (!IsFileVersionSupported(path.c_str())) continue;
+        char list[1024] = {};
+        GetPrivateProfileStringA(kMainSection, "CPU NAME", "", list, sizeof list, path.c_str());
+        std::istringstream names(list);
+        for (std::string name; names >> name;)
+            devices.emplace_back(entry.path().stem().string(), name);
+    }
+    std::sort(devices.begin(), devices.end());
+    return devices;
 }
 
 class ConnectionTest : public targettest::TargetTest {
@@ -293,6 +315,89 @@ TEST_F(ConnectionTest, TheEventControllerDeviceWithAnE2DataFlashDownloadsItsFirm
     ASSERT_EQ(S_OK, outcome.hr) << ::testing::PrintToString(outcome.plain) << status;
     ASSERT_EQ(1, TheDevice().e2Present);
     EXPECT_NE(std::string::npos, status.find(" Downloading firmware file")) << status;
+}
+
+// A board of another device than the one the Emulator Setting chose, for every pair of the installed
+// devices (within a group and across groups) in both connecting modes: the connection is refused as
+// the emulator opens, before anything is erased or written on the board, with the boot's own message
+// and one output line that names both devices; no time-out is reported after it.
+TEST_F(ConnectionTest, ABoardOfAnotherDeviceIsRefusedBeforeAnythingIsWrittenAndNamesBoth) {
+    const auto devices = OfferedDevices();
+    std::set<std::string> groups;
+    for (const auto& offered : devices)
+        groups.insert(offered.first);
+    ASSERT_GE(groups.size(), 3u);
+    // Each board against the next device of its group (the last against the first) in both modes, and
+    // against the first device of the next group, the modes taking turns. The refusal comes before the
+    // mode's own boot, so each pair answers alike in both.
+    std::vector<std::tuple<std::string, std::string, std::string, std::string, int>> pairs;
+    int turn = 0;
+    for (size_t b = 0; b < devices.size(); ++b) {
+        const auto& [boardGroup, boardDevice] = devices[b];
+        bool ownMet = false, otherMet = false;
+        for (size_t step = 1; step < devices.size(); ++step) {
+            const auto& [group, chosen] = devices[(b + step) % devices.size()];
+            if (group == boardGroup && !ownMet) {
+                ownMet = true;
+                for (const int mode : {kModeEraseFlashAndConnect, kModeKeepFlashAndConnect})
+                    pairs.emplace_back(boardGroup, boardDevice, group, chosen, mode);
+            } else if (group != boardGroup && !otherMet) {
+                otherMet = true;
+                pairs.emplace_back(boardGroup, boardDevice, group, chosen,
+                                   turn++ % 2 ? kModeKeepFlashAndConnect : kModeEraseFlashAndConnect);
+            }
+        }
+    }
+    const char* const kExternalPowerNotice =
+        "Please turn off power once before reconnecting the debugger when the user system use the external power.";
+    for (const auto& [boardGroup, boardDevice, group, chosen, mode] : pairs) {
+        SCOPED_TRACE("board " + boardDevice + ", chosen " + chosen + ", mode " + std::to_string(mode));
+        Plug();
+        board = std::make_unique<sim::SimulatedBoard>(device, platform::testing::BinDir() + "/" + boardGroup +
+                                                                  ".cnf", boardDevice);
+        // The board's flash holds a program of its own, block by block.
+        const auto flash = [&](std::string* put) {
+            std::string bytes;
+            for (const auto& [first, last] : board->Chip().Layout().flashBlocks) {
+                std::string block(size_t(last - first) + 1, '\0');
+                for (size_t i = 0; put && i < block.size(); ++i)
+                    block[i] = char(first + i * 7 + 1);
+                if (put)
+                    board->Chip().Memory().Write(first, reinterpret_cast<const uint8_t*>(block.data()), block.size());
+                else
+                    board->Chip().Memory().Read(first, reinterpret_cast<uint8_t*>(block.data()), block.size());
+                bytes += block;
+            }
+            if (put) *put = bytes;
+            return bytes;
+        };
+        std::string program;
+        {
+            auto hold = device->Lock();
+            flash(&program);
+        }
+        WriteSession(Session(mode, chosen, group));
+        ide.host.ClearRecord();
+        const Outcome outcome = InitializeAnswering();
+        EXPECT_EQ(E_FAIL, outcome.hr);
+        EXPECT_EQ(std::vector<std::string>{"Boot Failed !"}, outcome.linked);
+        // The only plain box is the notice a device of the second event-controller kind gives
+        // whenever its session ends.
+        for (const std::string& box : outcome.plain)
+            EXPECT_EQ(kExternalPowerNotice, box);
+        EXPECT_EQ(std::vector<std::string>{"The emulator's board holds the " + boardDevice +
+                                           ", while the Emulator Setting chose the " + chosen +
+                                           ": choose the board's device, or connect a board of the " +
+                                           chosen + "."},
+                  ide.host.Output());
+        EXPECT_FALSE(target.IsConnected());
+        auto hold = device->Lock();
+        EXPECT_TRUE(program == flash(nullptr)) << "the board's flash was changed";
+        const sim::BootRelay::State relay = board->Relay().Snapshot();
+        EXPECT_TRUE(relay.erased.empty());
+        EXPECT_TRUE(relay.program.empty()) << "a program was sent to the board's loader";
+        EXPECT_EQ(std::string::npos, status.find("erasing")) << status;
+    }
 }
 
 // Once connected, the IDE's memory requests reach the board's target and come back.

@@ -34,6 +34,10 @@ const Bytes kFirstBytes = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17,
                            0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F};
 const Bytes kSecondBytes = {0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87,
                             0x88, 0x89, 0x8A, 0x8B, 0x8C, 0x8D, 0x8E, 0x8F};
+// A run whose link stopped answering ends once the worker's recovery has run out its own time-outs:
+// about 30 s of the board's clock for an emulator silent for good. The waits for that end are on the
+// same clock, with room.
+constexpr DWORD kRecoveryMs = 60000;
 
 class FaultMatrixTest : public RunTest {
 protected:
@@ -78,7 +82,7 @@ protected:
         if (SUCCEEDED(hr)) {
             if (!WaitForStops(stops + 1, 1000)) Halt();
         } else if (Count(HostEventRunStarting) > starts) {
-            EXPECT_TRUE(WaitForStops(stops + 1));
+            EXPECT_TRUE(WaitForStops(stops + 1, kRecoveryMs));
         }
         return BoxResult(hr, boxes);
     }
@@ -88,7 +92,7 @@ protected:
         const size_t stops = Count(HostEventRunStopped);
         const HRESULT hr = request();
         if (FAILED(hr)) {
-            EXPECT_TRUE(WaitForStops(stops + 1));
+            EXPECT_TRUE(WaitForStops(stops + 1, kRecoveryMs));
         }
         return Result(hr);
     }
@@ -533,7 +537,7 @@ TEST_F(FaultMatrixTest, ARequestTheEmulatorStopsAnsweringFailsWithTheTimeOut) {
                 },
                 [&] {
                     // A failed run recovers the link from its worker after the answer.
-                    EXPECT_TRUE(targettest::WaitAsTheIde([&] { return !Target()->IsBusy(); }, kWaitMs));
+                    EXPECT_TRUE(targettest::WaitAsTheIde([&] { return !Target()->IsBusy(); }, kRecoveryMs));
                     device->ClearFaults();
                     const bool linkDown = TheEmulatorSession()->Status().IsLinkDown();
                     if (recovered) {
@@ -578,7 +582,7 @@ TEST_F(FaultMatrixTest, RunRequestsFailUnderARunningProgramAndOnALinkLostPartWay
                 device->InjectFault(sim::Fault::Removal, 1, std::chrono::milliseconds(0),
                                     std::string(name) == "breakpoint" ? 0 : 1);
                 answer = request(*this, kAfterCall);
-                EXPECT_TRUE(targettest::WaitAsTheIde([&] { return !Target()->IsBusy(); }, kWaitMs));
+                EXPECT_TRUE(targettest::WaitAsTheIde([&] { return !Target()->IsBusy(); }, kRecoveryMs));
                 device->ClearFaults();
                 // The emulator is plugged in again for the next request.
                 EXPECT_TRUE(targettest::WaitAsTheIde([] { return !platform::usb::DeviceAt(0); }, kWaitMs));

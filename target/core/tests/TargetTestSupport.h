@@ -17,6 +17,7 @@
 #include "platform/afx/Wnd.h"
 #include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
+#include "platform/win/Clock.h"
 #include "platform/win/Module.h"
 #include "platform/win/PathMap.h"
 #include "target/component/EmulatorTarget.h"
@@ -31,11 +32,18 @@ namespace targettest {
 
 // Waits as the IDE's thread does, handling its windows' messages meanwhile (the run worker sends it
 // some and waits for them), until `done` holds or `limitMs` pass; answers `done()`.
+// The limit and the pauses are on the clock in use, as the target's own waits are: under the
+// board's clock the pause blocks until that clock moves, so this thread never keeps the process
+// looking busy (which would hold the clock still while a loaded machine runs out a real limit), and
+// a stop that never comes still fails after `limitMs` of that clock. A target that spins on the clock
+// without waiting holds that clock still: a real minute past the limit ends the wait all the same.
 inline bool WaitAsTheIde(const std::function<bool()>& done, DWORD limitMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (!done() && std::chrono::steady_clock::now() < end) {
+    constexpr DWORD kPauseMs = 10;
+    const ULONGLONG end = GetTickCount64() + limitMs;
+    const auto ceiling = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs) + std::chrono::minutes(1);
+    while (!done() && GetTickCount64() < end && std::chrono::steady_clock::now() < ceiling) {
         platform::PumpPostedMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Sleep(kPauseMs);
     }
     return done();
 }
