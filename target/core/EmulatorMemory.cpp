@@ -889,11 +889,12 @@ HRESULT CEmulatorMemoryBase::CloseDownloadRun() {
         WriteTargetOutput((" " + why + " ").c_str());
         if (engine && engine->IsProtectedArea(bs, be)) {
             engine->ReportProtectedAreaOverlap(bs, be);
+            refused = kMemErrArea;
         } else {
             WriteTargetOutput(kAreaError);
+            // The answer carries the reason too: a loader that shows only the code's text says why.
+            refused = why.empty() ? kMemErrArea : AddressFailure(why);
         }
-        // The answer carries the reason too: a loader that shows only the code's text says why.
-        refused = why.empty() ? kMemErrArea : AddressFailure(why);
     } else if (engine && engine->IsProtectedArea(bs, be)) {
         // The emulator's own area inside the device's memory: the engine would refuse it.
         if (!why.empty()) WriteTargetOutput((" " + why + " ").c_str());
