@@ -71,8 +71,13 @@ enum class Offered { Always, EventDevices, Expansion, StartStop };
 // A road: the console line that gives it the address, the cases it refuses (the others it takes: the
 // device has memory there), and where it is offered. A road through a sheet has the sheet's script,
 // which types the address; the refusal is the sheet's, and the line that opened it is done.
+// What the road does at the address: the description census judges each road by what the memory
+// there takes.
+enum class Use { Read, Write, Breakpoint, Condition, Event, ProgramCounter };
+
 struct Road {
     const char* name;
+    Use use;
     std::function<std::string(unsigned address, const std::string& file)> line;
     std::set<Case> refuses;
     Offered offered = Offered::Always;
@@ -114,43 +119,43 @@ void StartStopWindow(platform::DialogActor& window, unsigned address) {
 
 const std::vector<Road>& Roads() {
     static const std::vector<Road> roads = {
-        {"memory", [](unsigned a, const std::string&) { return "memory " + At(a) + " 4"; }, kNoMemory},
-        {"search", [](unsigned a, const std::string&) { return "search " + At(a) + " " + At(a + 3) + " 0x5A"; }, kNoMemory},
-        {"compare", [](unsigned a, const std::string&) { return "compare " + At(a) + " " + At(a + 3) + " 0x600"; }, kNoMemory},
-        {"compare (second range)", [](unsigned a, const std::string&) { return "compare 0x600 0x603 " + At(a); }, kNoMemory},
-        {"copy", [](unsigned a, const std::string&) { return "copy " + At(a) + " " + At(a + 3) + " 0x600"; }, kNoMemory},
-        {"copy (destination)", [](unsigned a, const std::string&) { return "copy 0x600 0x603 " + At(a); }, kNoWrite},
-        {"fill", [](unsigned a, const std::string&) { return "fill " + At(a) + " 4 0x5A"; }, kNoWrite},
-        {"write", [](unsigned a, const std::string&) { return "write " + At(a) + " 0x5A"; }, kNoWrite},
-        {"download", [](unsigned, const std::string& file) { return "download " + file; }, kNoWrite},
-        {"break", [](unsigned a, const std::string&) { return "break " + At(a); }, kNoBreakpoint},
-        {"cmd bp", [](unsigned a, const std::string&) { return "cmd bp " + At(a); }, kNoBreakpoint},
-        {"cmd be", [](unsigned a, const std::string&) { return "cmd be " + At(a) + " enable"; }, kNoBreakpoint},
-        {"cmd bcs", [](unsigned a, const std::string&) { return "cmd bcs address " + At(a); }, kNoCondition},
-        {"column", [](unsigned a, const std::string&) { return "column click disassembly " + At(a); }, kNoCondition},
-        {"breakitem", [](unsigned, const std::string&) { return "breakitem edit 1 0"; }, kNoCondition,
+        {"memory", Use::Read, [](unsigned a, const std::string&) { return "memory " + At(a) + " 4"; }, kNoMemory},
+        {"search", Use::Read, [](unsigned a, const std::string&) { return "search " + At(a) + " " + At(a + 3) + " 0x5A"; }, kNoMemory},
+        {"compare", Use::Read, [](unsigned a, const std::string&) { return "compare " + At(a) + " " + At(a + 3) + " 0x600"; }, kNoMemory},
+        {"compare (second range)", Use::Read, [](unsigned a, const std::string&) { return "compare 0x600 0x603 " + At(a); }, kNoMemory},
+        {"copy", Use::Read, [](unsigned a, const std::string&) { return "copy " + At(a) + " " + At(a + 3) + " 0x600"; }, kNoMemory},
+        {"copy (destination)", Use::Write, [](unsigned a, const std::string&) { return "copy 0x600 0x603 " + At(a); }, kNoWrite},
+        {"fill", Use::Write, [](unsigned a, const std::string&) { return "fill " + At(a) + " 4 0x5A"; }, kNoWrite},
+        {"write", Use::Write, [](unsigned a, const std::string&) { return "write " + At(a) + " 0x5A"; }, kNoWrite},
+        {"download", Use::Write, [](unsigned, const std::string& file) { return "download " + file; }, kNoWrite},
+        {"break", Use::Breakpoint, [](unsigned a, const std::string&) { return "break " + At(a); }, kNoBreakpoint},
+        {"cmd bp", Use::Breakpoint, [](unsigned a, const std::string&) { return "cmd bp " + At(a); }, kNoBreakpoint},
+        {"cmd be", Use::Breakpoint, [](unsigned a, const std::string&) { return "cmd be " + At(a) + " enable"; }, kNoBreakpoint},
+        {"cmd bcs", Use::Condition, [](unsigned a, const std::string&) { return "cmd bcs address " + At(a); }, kNoCondition},
+        {"column", Use::Condition, [](unsigned a, const std::string&) { return "column click disassembly " + At(a); }, kNoCondition},
+        {"breakitem", Use::Condition, [](unsigned, const std::string&) { return "breakitem edit 1 0"; }, kNoCondition,
          Offered::Always, ConditionSheet},
-        {"cmd evs", [](unsigned a, const std::string&) { return "cmd evs eva address " + At(a) + " access byte w"; },
+        {"cmd evs", Use::Event, [](unsigned a, const std::string&) { return "cmd evs eva address " + At(a) + " access byte w"; },
          {Case::Gap, Case::PastEnd}, Offered::EventDevices},
-        {"breakitem (events)", [](unsigned, const std::string&) { return "breakitem edit 2 0"; },
+        {"breakitem (events)", Use::Event, [](unsigned, const std::string&) { return "breakitem edit 2 0"; },
          {Case::Gap, Case::PastEnd}, Offered::EventDevices, EventWindow},
-        {"registers PC", [](unsigned a, const std::string&) { return "registers PC " + At(a); },
+        {"registers PC", Use::ProgramCounter, [](unsigned a, const std::string&) { return "registers PC " + At(a); },
          {Case::Gap, Case::PastEnd, Case::EmulatorArea, Case::IoRegisters, Case::E2Running}},
-        {"startstop", [](unsigned, const std::string&) { return "startstop"; }, kNoProgram, Offered::StartStop,
+        {"startstop", Use::ProgramCounter, [](unsigned, const std::string&) { return "startstop"; }, kNoProgram, Offered::StartStop,
          StartStopWindow},
-        {"cmd mde", [](unsigned a, const std::string&) { return Extension("mde", At(a) + " 4"); },
+        {"cmd mde", Use::Read, [](unsigned a, const std::string&) { return Extension("mde", At(a) + " 4"); },
          {Case::Gap, Case::PastEnd}, Offered::Expansion},
-        {"cmd mie", [](unsigned a, const std::string&) { return Extension("mie", At(a) + " " + At(a + 3) + " 5A"); },
+        {"cmd mie", Use::Read, [](unsigned a, const std::string&) { return Extension("mie", At(a) + " " + At(a + 3) + " 5A"); },
          {Case::Gap, Case::PastEnd}, Offered::Expansion},
-        {"cmd mce", [](unsigned a, const std::string&) { return Extension("mce", At(a) + " " + At(a + 3) + " 0x600"); },
+        {"cmd mce", Use::Read, [](unsigned a, const std::string&) { return Extension("mce", At(a) + " " + At(a + 3) + " 0x600"); },
          {Case::Gap, Case::PastEnd}, Offered::Expansion},
-        {"cmd mce (second range)", [](unsigned a, const std::string&) { return Extension("mce", "0x600 0x603 " + At(a)); },
+        {"cmd mce (second range)", Use::Read, [](unsigned a, const std::string&) { return Extension("mce", "0x600 0x603 " + At(a)); },
          {Case::Gap, Case::PastEnd}, Offered::Expansion},
-        {"cmd mfe", [](unsigned a, const std::string&) { return Extension("mfe", At(a) + " " + At(a + 3) + " 5A"); },
+        {"cmd mfe", Use::Write, [](unsigned a, const std::string&) { return Extension("mfe", At(a) + " " + At(a + 3) + " 5A"); },
          {Case::Gap, Case::PastEnd, Case::EmulatorArea}, Offered::Expansion},
-        {"cmd mve", [](unsigned a, const std::string&) { return Extension("mve", At(a) + " " + At(a + 3) + " 0x600"); },
+        {"cmd mve", Use::Read, [](unsigned a, const std::string&) { return Extension("mve", At(a) + " " + At(a + 3) + " 0x600"); },
          {Case::Gap, Case::PastEnd}, Offered::Expansion},
-        {"cmd mve (destination)", [](unsigned a, const std::string&) { return Extension("mve", "0x600 0x603 " + At(a)); },
+        {"cmd mve (destination)", Use::Write, [](unsigned a, const std::string&) { return Extension("mve", "0x600 0x603 " + At(a)); },
          {Case::Gap, Case::PastEnd, Case::EmulatorArea}, Offered::Expansion},
     };
     return roads;
@@ -566,29 +571,87 @@ TEST_F(CensusOnBoard, AKeptEventInAGapArmsNoCombination) {
 // with a reason and changes nothing. The rows come from the installed files, so a new device, mode
 // or area joins the census.
 
-// A mode of the MCU setting page: the processor mode, the memory space ("4MB Mode") and PM13; and
-// the firmware's place of the Firmware Location page (0: the device's own, else in 256-byte units).
+// A mode of the MCU setting page: the processor mode, the memory space ("4MB Mode") and the mode
+// bits PM13, PM10, PRG2 and IRON; and the firmware's place of the Firmware Location page (0: the
+// device's own, else in 256-byte units).
 struct McuMode {
-    const char* name;
-    int processor, space, pm13;
+    std::string name;
+    int processor = 0, space = 0;
+    int bits[4] = {1, 0, 0, 0}; // PM13, PM10, PRG2, IRON as the page starts them
     unsigned firmware = 0;
 };
 
-// The modes the pages offer the device: single-chip always; the firmware moved 0x400 bytes up where
-// the device lets it be moved (FIRM SELECT 1, a place the session's digits can name: three, four on
-// the 24-bit devices); with
-// MEM EXT MODE 1 the memory expansion, in "4MB Mode" too where the device has one, and with PM13
-// cleared where it has PM13.
+// The mode bits the page offers, each where the device's description has it, in the order that names
+// the memory-extension section of a mode.
+struct ModeBit {
+    const char *feature, *name;
+};
+constexpr ModeBit kModeBits[4] = {{"INTERNAL RSV", "PM13"}, {"CS2", "PM10"}, {"PRG2 ROM", "PRG2"}, {"IRON", "IRON"}};
+
+// The memory-extension section the mode names for the device: a suffix for each bit it has.
+std::string SectionOf(const std::string& file, const std::string& device, const McuMode& mode) {
+    std::string section = "MemExtMode";
+    for (int i = 0; i < 4; ++i)
+        if (HexKey(file, device, kModeBits[i].feature) == 1)
+            section += std::string("_") + kModeBits[i].name + (mode.bits[i] ? "_1" : "_0");
+    return section;
+}
+
+bool HasSection(const std::string& file, const std::string& section) {
+    std::vector<char> names(8192);
+    const DWORD length = GetPrivateProfileSectionNamesA(names.data(), DWORD(names.size()), file.c_str());
+    for (const char* name = names.data(); name < names.data() + length && *name; name += std::strlen(name) + 1)
+        if (section == name) return true;
+    return false;
+}
+
+// The modes the pages offer the device: single-chip always; with MEM EXT MODE 1 the memory
+// expansion with the bits as the page starts them, with PM13 cleared where the device has PM13, and
+// with every setting of its bits that names a section of its group file; each in "4MB Mode" too
+// where the device has one (MEM AREA EXT 1). Each of them also with the firmware moved 0x400 bytes up
+// where the device lets it be moved (FIRM SELECT 1, a place the session's digits can name: three,
+// four on the 24-bit devices).
 std::vector<McuMode> ModesOf(const Device& device) {
     const Facts facts(device);
-    std::vector<McuMode> modes = {{"single-chip", 0, 0, 1}};
-    const unsigned own = AreaKey(facts.file, device.name, "ASE1 INF", "%x %x %x").start >> 8;
-    if (HexKey(facts.file, device.name, "FIRM SELECT") == 1 && own + 4 <= (facts.protocol == 3 ? 0xFFF8u : 0xFF8u))
-        modes.push_back({"firmware moved", 0, 0, 1, own + 4});
-    if (HexKey(facts.file, device.name, "MEM EXT MODE") != 1) return modes;
-    modes.push_back({"memory expansion", 1, 0, 1});
-    if (HexKey(facts.file, device.name, "MEM AREA EXT") == 1) modes.push_back({"memory expansion, 4MB", 1, 1, 1});
-    if (HexKey(facts.file, device.name, "INTERNAL RSV") == 1) modes.push_back({"memory expansion, PM13 0", 1, 0, 0});
+    const std::string& file = facts.file;
+    std::vector<McuMode> modes = {{"single-chip"}};
+    if (HexKey(file, device.name, "MEM EXT MODE") == 1) {
+        std::vector<McuMode> settings = {{"memory expansion", 1}};
+        int has = 0;
+        for (int i = 0; i < 4; ++i)
+            if (HexKey(file, device.name, kModeBits[i].feature) == 1) has |= 1 << i;
+        for (int set = 0; set < 16; ++set) {
+            if (set & ~has) continue;
+            McuMode mode{"memory expansion", 1};
+            for (int i = 0; i < 4; ++i) {
+                mode.bits[i] = (set >> i) & 1;
+                if (has & (1 << i)) mode.name += std::string(", ") + kModeBits[i].name + " " + std::to_string(mode.bits[i]);
+            }
+            // The page stores IRON as 0 where PM13 is 0.
+            if ((has & 1) && mode.bits[3] && !mode.bits[0]) continue;
+            const bool pm13Cleared = (has & 1) && set == 0;
+            const bool asStarted = set == (has & 1);
+            if (!asStarted && (pm13Cleared || HasSection(file, SectionOf(file, device.name, mode)))) settings.push_back(mode);
+        }
+        for (const McuMode& mode : settings) {
+            modes.push_back(mode);
+            // The page stores IRON as 0 in "4MB Mode".
+            if (HexKey(file, device.name, "MEM AREA EXT") == 1 && !mode.bits[3]) {
+                McuMode wide = mode;
+                wide.space = 1;
+                wide.name += ", 4MB";
+                modes.push_back(wide);
+            }
+        }
+    }
+    const unsigned own = AreaKey(file, device.name, "ASE1 INF", "%x %x %x").start >> 8;
+    if (HexKey(file, device.name, "FIRM SELECT") == 1 && own + 4 <= (facts.protocol == 3 ? 0xFFF8u : 0xFF8u))
+        for (size_t i = 0, n = modes.size(); i < n; ++i) {
+            McuMode moved = modes[i];
+            moved.name += ", firmware moved";
+            moved.firmware = own + 4;
+            modes.push_back(moved);
+        }
     return modes;
 }
 
@@ -703,12 +766,7 @@ std::vector<Row> RowsOf(const Device& device, const McuMode& mode) {
     areas.insert(areas.end(), flash.begin(), flash.end());
     if (facts.e2.present) areas.emplace_back(facts.e2.start, facts.e2.end);
     if (mode.processor == 1) {
-        std::string section = "MemExtMode";
-        if (HexKey(file, s, "INTERNAL RSV") == 1) section += mode.pm13 ? "_PM13_1" : "_PM13_0";
-        if (HexKey(file, s, "CS2") == 1) section += "_PM10_0";
-        if (HexKey(file, s, "PRG2 ROM") == 1) section += "_PRG2_0";
-        if (HexKey(file, s, "IRON") == 1) section += "_IRON_0";
-        const Spans pieces = OffFlash(SectionRanges(file, section), flash);
+        const Spans pieces = OffFlash(SectionRanges(file, SectionOf(file, s, mode)), flash);
         // The board's read-only memory: the end of each piece of every section's ranges together.
         Spans all;
         std::vector<char> names(8192);
@@ -750,7 +808,19 @@ std::vector<DeviceMode> DevicesInTheirModes() {
     return all;
 }
 
-class DescriptionCensus : public ConsoleOnBoard, public ::testing::WithParamInterface<DeviceMode> {};
+bool Allows(const Takes& takes, Use use) {
+    switch (use) {
+    case Use::Read: return takes.read;
+    case Use::Write: return takes.write;
+    case Use::Breakpoint: return takes.breakpoint;
+    case Use::Condition: return takes.condition;
+    case Use::Event: return takes.event;
+    case Use::ProgramCounter: return takes.pc;
+    }
+    return false;
+}
+
+class DescriptionCensus : public CensusOnBoard, public ::testing::WithParamInterface<DeviceMode> {};
 
 TEST_P(DescriptionCensus, EveryAreaTakesWhatTheDescriptionSaysAndRefusesTheRestWithItsReason) {
     const auto& [device, mode] = GetParam();
@@ -760,12 +830,21 @@ TEST_P(DescriptionCensus, EveryAreaTakesWhatTheDescriptionSaysAndRefusesTheRestW
                                  "[CPU_SELECT]\r\nMCU_GROUP=" + device.group + "\r\nDEVICE=" + device.name +
                                      "\r\nEMUSEL=0\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n[MCU_SETTING]\r\nPROCESSOR_MODE=" +
                                      std::to_string(mode.processor) + "\r\nMEM_SPACE_EXP_MODE=" +
-                                     std::to_string(mode.space) + "\r\nPM13=" + std::to_string(mode.pm13) + "\r\n" +
+                                     std::to_string(mode.space) + "\r\nPM13=" + std::to_string(mode.bits[0]) + "\r\nPM10=" +
+                                     std::to_string(mode.bits[1]) + "\r\nPRG2=" + std::to_string(mode.bits[2]) +
+                                     "\r\nIRON=" + std::to_string(mode.bits[3]) + "\r\n" +
                                      (mode.firmware ? "[FW_LOCATE]\r\nFWADDRESS=" + Hex(mode.firmware, facts.protocol == 3 ? 4 : 3) +
                                                          "\r\n"
                                                    : ""));
     Line("connect");
     const bool chipOnly = facts.protocol == 2 && !facts.eventController;
+    const bool startStop = HexKey(facts.file, device.name, "SUPPORT START STOP FUNC") == 1;
+    // The roads of the table offered on the device; the memory-extension commands, which name a
+    // bank, have a census of their own.
+    const auto offered = [&](const Road& road) {
+        return road.offered == Offered::Always || (road.offered == Offered::EventDevices && facts.eventController) ||
+               (road.offered == Offered::StartStop && startStop);
+    };
     const std::vector<std::string> reasons = {"outside the device's memory", "I/O registers", "emulator keeps for itself",
                                               ":Emulator area", "flash past the program flash",
                                               "read-only memory of the board", "expansion's memory",
@@ -849,6 +928,21 @@ TEST_P(DescriptionCensus, EveryAreaTakesWhatTheDescriptionSaysAndRefusesTheRestW
                 Line(event);
             else
                 refused(event);
+        }
+        // Every other road whose use the area refuses, the sheets and windows included: refused with
+        // a reason, and nothing the user sees changes.
+        const std::string shown = Snapshot();
+        const std::string file = folder + "/at" + Hex(row.address) + ".mot";
+        platform::testing::WriteFile(file, ProgramAt(row.address));
+        for (const Road& road : Roads()) {
+            if (!offered(road) || Allows(takes, road.use)) continue;
+            const std::string line = road.line(row.address, file);
+            SCOPED_TRACE(std::string(road.name) + ": " + line);
+            const std::string said = Said(road, line, row.address);
+            bool named = false;
+            for (const std::string& reason : reasons) named = named || Has(said, reason);
+            EXPECT_TRUE(named) << said;
+            EXPECT_EQ(shown, Snapshot());
         }
     }
 }

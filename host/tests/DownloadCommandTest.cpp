@@ -183,8 +183,8 @@ TEST_F(DownloadCommandTest, AFailingDownloadPrintsWhyAndStopsTheScript) {
          "download: " + folder + "/empty.mot holds no data records\nscript stopped at line 1\n", 1},
         // The refused run is the program's last: only the flush after the writes answers it.
         {"refused write", "connect\ndownload " + File("refused.mot", good + Record(1, 0x3000, {1, 2, 3})) + "\n",
-         "download: WriteMemory: 0x80042010 (Invalid address value)\ndownload: line 2: the record "
-         "0x00003000-0x00003002 is outside the device's memory", 2},
+         "(0x00003000-0x00003002 is outside the device's memory (none of its memory areas holds it))\n"
+         "download: line 2: the record 0x00003000-0x00003002 is outside the device's memory", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -233,7 +233,12 @@ TEST_F(DownloadCommandTest, ARefusalNamesTheRecordOutsideTheDevice) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string said = Line("download " + File("stray.mot", c.text), host::Outcome::Failed);
-        EXPECT_TRUE(Has(said, "download: WriteMemory: 0x80042010 (Invalid address value)\n" + c.said)) << said;
+        // The server's own answer says why too, as an IDE's loader shows it.
+        const size_t answer = said.find("download: WriteMemory: ");
+        ASSERT_NE(std::string::npos, answer) << said;
+        const std::string line = said.substr(answer, said.find('\n', answer) - answer);
+        EXPECT_TRUE(Has(line, "is outside the device's memory") || Has(line, "runs outside the device's memory")) << said;
+        EXPECT_TRUE(Has(said, c.said)) << said;
         EXPECT_NE((Bytes{0x11, 0x22, 0x33, 0x44}), OnChip(0x600, 4)) << "nothing is written";
     }
     // The console's own writes say an address outside the device in the same words.

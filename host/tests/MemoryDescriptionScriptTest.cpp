@@ -188,12 +188,15 @@ TEST(MemoryDescriptionScript, AMovedFirmwareHoldsTheProgramsBankInTheFourMegabyt
 
 // What a refusal says names what was refused and why, once: the box of a breakpoint where the
 // B1X-104 has no memory shows the judge's reason under its own lines; a download record in the
-// B1X-102's firmware area is named by its line with the reason. A download and a write on the devices
+// B1X-102's firmware area is named by its line with the reason, and one that runs past its RAM's end
+// is refused with an answer whose text says so. A download and a write on the devices
 // whose protected registers are I/O registers, which the flash image does not hold (B1X-104, B1X-304),
 // report no register as changed by the emulator.
 TEST(MemoryDescriptionScript, ARefusalNamesWhatWasRefusedAndWhy) {
     const std::string dir = platform::testing::MakeTempDir("refusals");
     platform::testing::WriteFile(dir + "/firm.mot", "S10780000404040468\r\nS107F8001122334456\r\nS9030000FC\r\n");
+    platform::testing::WriteFile(dir + "/straddle.mot", S2(0x7FC, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88}) +
+                                                         "S804000000FB\r\n");
     const struct {
         const char *group, *device;
         std::string line, said;
@@ -203,6 +206,10 @@ TEST(MemoryDescriptionScript, ARefusalNamesWhatWasRefusedAndWhy) {
          "holds it)\n"},
         {"B1X-100", "B1X-102", "fails download " + dir + "/firm.mot",
          "download: line 2: the record 0x0000F800-0x0000F803 is memory the emulator keeps for itself"},
+        // The loader's own answer (the code's text) says why, as the console's line does.
+        {"B1X-100", "B1X-102", "fails download " + dir + "/straddle.mot",
+         "(0x000007FC-0x00000803 runs outside the device's memory at 0x00000800-0x00000803 (none of its memory "
+         "areas holds it))\n"},
         {"B1X-300", "B1X-304", "write 0x8000 0x04", "WriteMemory: 0x00000000 (No error)\n"},
     };
     for (const auto& c : cases) {

@@ -187,6 +187,15 @@ bool PassesAnyway(DWORD s, DWORD t, bool e2Allowed) {
     return e2Allowed && E2Enabled() && Inside(s, t, d.e2Start, d.e2End);
 }
 
+// The exceptions that let a segment that fails the write rules be written: never the emulator's own
+// firmware and work RAM, which a memory-extension range that runs over them leaves the emulator's.
+bool WritePassesAnyway(DWORD s, DWORD t, bool e2Allowed) {
+    const DeviceDescription& d = Dev();
+    for (const AddressTriple* own : {&d.firm, &d.ase1})
+        if (own->flag && TouchesArea(s, t, own->start, own->end)) return false;
+    return PassesAnyway(s, t, e2Allowed);
+}
+
 bool FailsReadTest(DWORD s, DWORD t) {
     const DeviceDescription& d = Dev();
     if (t < s || t > d.maxAddr) return true;
@@ -476,7 +485,7 @@ std::string AddressRefusal(MemoryUse use, DWORD start, DWORD end) {
         if (std::string refused = MemoryWriteRefusal(start, end); !refused.empty()) return refused;
         std::string refused;
         ForEachSegment(start, end, [&](DWORD s, DWORD t) {
-            if (!refused.empty() || !FailsWriteRules(s, t) || PassesAnyway(s, t, true)) return;
+            if (!refused.empty() || !FailsWriteRules(s, t) || WritePassesAnyway(s, t, true)) return;
             // Named by the part of the emulator's own area the range reaches.
             const DeviceDescription& d = Dev();
             DWORD from = s, to = t;
@@ -653,8 +662,8 @@ HRESULT CEmulatorMemoryBase::CheckWriteRange(DWORD start, DWORD end) {
             // The device has memory there (judged above): the emulator keeps it for itself, and the
             // refusal says so in the emulator's words.
             // (The E2 data flash while the program runs is memory that is only not available now.)
-            if (!PassesAnyway(s, t, !RunControlRunning()))
-                result = PassesAnyway(s, t, true) ? kTargetErrNotNow : MonitorFailure(kEmulatorAreaStatus);
+            if (!WritePassesAnyway(s, t, !RunControlRunning()))
+                result = WritePassesAnyway(s, t, true) ? kTargetErrNotNow : MonitorFailure(kEmulatorAreaStatus);
             return;
         }
         if (GetEmulatorMode() == kModeCpuRewrite && (InFlashBlockOutsideDataFlash(s) || InFlashBlockOutsideDataFlash(t))) {
@@ -880,10 +889,12 @@ HRESULT CEmulatorMemoryBase::CloseDownloadRun() {
         WriteTargetOutput((" " + why + " ").c_str());
         if (engine && engine->IsProtectedArea(bs, be)) {
             engine->ReportProtectedAreaOverlap(bs, be);
+            refused = kMemErrArea;
         } else {
             WriteTargetOutput(kAreaError);
+            // The answer carries the reason too: a loader that shows only the code's text says why.
+            refused = why.empty() ? kMemErrArea : AddressFailure(why);
         }
-        refused = kMemErrArea;
     } else if (engine && engine->IsProtectedArea(bs, be)) {
         // The emulator's own area inside the device's memory: the engine would refuse it.
         if (!why.empty()) WriteTargetOutput((" " + why + " ").c_str());

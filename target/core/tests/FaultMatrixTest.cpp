@@ -328,9 +328,7 @@ TEST_F(FaultMatrixTest, AMemoryRequestTheEmulatorRefusesFailsWithItsCause) {
 // no byte of the target to show there); a breakpoint is refused with its message; a go or a step
 // from there is the user's to make.
 TEST_F(FaultMatrixTest, AMemoryRequestWhereTheDeviceHasNoMemoryIsRefused) {
-    // The download names its records in lines of its own; every other request's refusal says where
-    // and why itself.
-    const std::string refused = "Invalid address value";
+    // Every request's refusal says where and why itself, the download's too.
     const auto outside = [](DWORD at) {
         char text[128];
         std::snprintf(text, sizeof text,
@@ -342,13 +340,13 @@ TEST_F(FaultMatrixTest, AMemoryRequestWhereTheDeviceHasNoMemoryIsRefused) {
     for (const Cell& cell : {Cell{"read", kBeyond, outside(kBeyond)}, Cell{"write", kBeyond, outside(kBeyond)},
                              Cell{"fill", kBeyond, outside(kBeyond)}, Cell{"compare", kBeyond, outside(kBeyond)},
                              Cell{"copy", kBeyond, outside(kBeyond + 0x100)}, Cell{"search", kBeyond, outside(kBeyond)},
-                             Cell{"download", kBeyond, refused}})
+                             Cell{"download", kBeyond, outside(kBeyond)}})
         RunCell(cell, [] {});
     for (const Cell& cell :
          {Cell{"read", kNoMemory, outside(kNoMemory)}, Cell{"write", kNoMemory, outside(kNoMemory)},
           Cell{"fill", kNoMemory, outside(kNoMemory)}, Cell{"compare", kNoMemory, outside(kNoMemory)},
           Cell{"copy", kNoMemory, outside(kNoMemory + 0x100)}, Cell{"search", kNoMemory, outside(kNoMemory)},
-          Cell{"download", kNoMemory, refused},
+          Cell{"download", kNoMemory, outside(kNoMemory)},
           Cell{"go", kNoMemory, "No error"}, Cell{"step", kNoMemory, "No error"},
           Cell{"reset", kNoMemory, "No error"}, Cell{"breakpoint", kNoMemory,
                "Invalid address value.\nH'00020000\n"

@@ -80,7 +80,8 @@ TEST(FaultScript, ARequestBeyondTheDeviceFailsTheScript) {
         {"fill 0x100000 16 0x5A", "(0x00100000-0x0010000F is outside the device's memory"},
         {"copy 0x600 0x60F 0x100000", "(0x00100000-0x0010000F is outside the device's memory"},
         {"break 0x20000", "(0x00020000 is outside the device's memory"},
-        {"download AdpB1X.mot", "download: WriteMemory: 0x80042010 (Invalid address value)"},
+        // The server's answer names the reason itself (the record's line follows it).
+        {"download AdpB1X.mot", "is outside the device's memory (its addresses end at 0x0000FFFF))\ndownload: line"},
     });
 }
 

@@ -224,8 +224,10 @@ TEST_F(MemoryServerRoadsTest, AGatheredWriteKeepsTheFailureOfAnEarlierPiece) {
     const Bytes data = Ramp(3 * 4096, 0x01);
     EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
     // [0x3000, 0x3FFF] lies between the data flash and the flash; the pieces after it are flash.
-    EXPECT_EQ(HRESULT(0x80042010), server->WriteMemory(0x3000, 0x5FFF, 1, data.data()));
-    EXPECT_EQ(HRESULT(0x80042010), server->WriteMemory(0, 0, 1, nullptr));
+    // Each answer says why (the first refused run's reason).
+    const std::string why = "0x00003000-0x00003FFF is outside the device's memory (none of its memory areas holds it)";
+    EXPECT_EQ(why, ErrorText(server->WriteMemory(0x3000, 0x5FFF, 1, data.data())));
+    EXPECT_EQ(why, ErrorText(server->WriteMemory(0, 0, 1, nullptr)));
     server->NotifyDownload(VARIANT_FALSE);
     EXPECT_EQ(Bytes(8192, 0xFF), ImageBytes(0x4000, 8192));
 }
@@ -953,7 +955,9 @@ TEST_F(MemoryServerRoadsTest, ARefusedDownloadResetsNothingAndAnAcceptedOneReset
     ASSERT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
     EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x603, 1, ram.data()));
     EXPECT_EQ(S_OK, server->WriteMemory(0x2FFE, 0x3001, 1, gap.data()));
-    EXPECT_EQ(kMemErrArea, server->WriteMemory(0, 0, 1, nullptr));
+    EXPECT_EQ("0x00002FFE-0x00003001 runs outside the device's memory at 0x00003000-0x00003001 (none of its memory "
+              "areas holds it)",
+              ErrorText(server->WriteMemory(0, 0, 1, nullptr)));
     EXPECT_TRUE(FAILED(server->NotifyDownload(VARIANT_FALSE)));
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(Bytes{0x00}, TargetBytes(0x6, 1)) << "the clock setting stays as it was";

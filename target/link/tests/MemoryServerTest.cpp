@@ -591,8 +591,9 @@ TEST_F(DownloadTest, RecordsInReservedOrMissingMemoryAreRefusedWithOneWarningAtT
               ErrorText(server->WriteMemory(0xC00, 0xC0F, 1, data.data())));
     EXPECT_EQ("User program area and Tarnex firmware area are overlapped from 0000F100h to 0000F10Fh.",
               ide.host.Output().back());
-    // Memory the device does not have: the flush fails, and says so in a line.
-    EXPECT_EQ(kMemErrArea, server->WriteMemory(0, 0, 1, nullptr));
+    // Memory the device does not have: the flush fails, says so in a line, and its answer says why.
+    EXPECT_EQ("0x00000C00-0x00000C0F is outside the device's memory (none of its memory areas holds it)",
+              ErrorText(server->WriteMemory(0, 0, 1, nullptr)));
     const std::string areaError = " Memory area error. It is outside the effective address range. ";
     EXPECT_EQ(areaError, ide.host.Output().back());
     EXPECT_EQ(Bytes(16, 0xFF), ImageBytes(0xF100, 16));

@@ -25,9 +25,9 @@ TEST_F(MemoryExtensionTest, RangesOfTheGroupFileSectionForTheModeBits) {
         std::vector<DWORD> ranges;
     } cases[] = {
         // [MemExtMode_PM13_1_PM10_0_PRG2_0_IRON_0]
-        {"PM13=1\r\nPM10=0\r\n", 1, 0, {0x8000, 0x26FFF, 0x28000, 0x7FFFF}},
+        {"PM13=1\r\nPM10=0\r\n", 1, 0, {0x8000, 0xFFFF, 0x14000, 0x26FFF, 0x28000, 0x7FFFF}},
         // [MemExtMode_PM13_0_PM10_1_PRG2_0_IRON_0]
-        {"PM13=0\r\nPM10=1\r\n", 0, 1, {0x4000, 0x7FFF, 0x10000, 0x26FFF, 0x28000, 0xCFFFF}},
+        {"PM13=0\r\nPM10=1\r\n", 0, 1, {0x4000, 0x7FFF, 0x14000, 0x26FFF, 0x28000, 0xCFFFF}},
     };
     for (const auto& c : cases) {
         LoadL28(std::string("[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\n") + c.bits);
