@@ -225,6 +225,31 @@ reset
 break 0x8015
 go
 wait
+# From the stop two steps reach the software interrupt's handler; a step out from the handler ends
+# where its return goes back to (008018), the routine it started in.
+step into
+step into
+step out
+break remove -1
+disconnect
+# A board of the B1X-304, with a small program of its own: a flag store to 0x600 in a loop. A go from
+# the breakpoint on the store carries the store out in the debugger (the store changes the flag
+# register's copy in memory); the access condition on 0x600 in the third channel meets it, and the
+# go stops right after the store for that condition.
+board B1X-300 B1X-304
+connect
+dialog pick 1003 B1X-300
+dialog pick 1222 B1X-304
+dialog ok
+download CarriedDemo.mot
+reset
+break 0x8004
+go
+wait
+cmd bcs channel 3 address 0x600 access direction write
+go
+wait
+cmd bcc
 break remove -1
 disconnect
 # Back on a board of the B1X-108E, the break condition set there before is there again: the target

@@ -19,8 +19,12 @@
 // left the program. After each run step the stop's PC, stack pointer and cause are the first stop the
 // reference meets from where the program stood with the stops enabled at that moment, the branch
 // trace (on the device with a trace) holds the go's branches, and the lists (break list, cmd bcd,
-// cmd evd, cmd eb) say what the model holds. A failing sequence is printed as the console lines that
-// replay it.
+// cmd evd, cmd eb) say what the model holds. Some roads come in every sequence, not by chance: twice
+// a go right after a go that ran starts from a breakpoint on a store, then a load, of the data word
+// (carried out by the debugger) with a breakpoint where it leads and a watch that meets its access;
+// once a step out of the routine that raises a software interrupt (entered by a step into its call)
+// and one from the loop or its jump to itself, halted while conditions change. A failing sequence
+// is printed as the console lines that replay it.
 //
 // ZOR_RUN_MODEL_SEQUENCES=N runs N sequences instead of the fixed set; ZOR_RUN_MODEL_SEED=S runs the
 // sequence of seed S alone.
@@ -161,23 +165,28 @@ protected:
         traceFull = "off";
         noBreak = false;
         ResetProgram();
+        carriedDue = 2;
+        steppedOut = false;
         for (int step = 0; step < kSteps && failure.empty(); ++step) {
             stepNow = step + 1;
-            switch (Pick(22)) {
+            // Each sequence steps out at least once, by its middle.
+            int action = Pick(22);
+            if (step == kSteps / 2 && !steppedOut) action = 16;
+            switch (action) {
             case 0: case 1: case 2: SetBreakpoint(); break;
             case 3: case 4: ChangeBreakpoint(); break;
             case 5: case 6: case 7: SetCondition(); break;
             case 8: ChangeCondition(); break;
             case 9: SetDataStop(); break;
-            case 10: case 11: case 12: case 13: Go(); break;
+            case 10: case 11: case 12: case 13: GoAndCarried(); break;
             case 14: Step("into"); break;
             case 15: Step("over"); break;
-            case 16: Step("out"); break;
+            case 16: StepOut(); break;
             case 17: SetPc(); break;
             case 18: ResetProgram(); break;
             case 19: case 20: ChangeMode(); break;
             default:
-                if (Pick(3) == 0) Reconnect(); else Go();
+                if (Pick(3) == 0) Reconnect(); else GoAndCarried();
                 break;
             }
             if (failure.empty() && step % 6 == 5) CheckLists();
@@ -332,6 +341,12 @@ private:
             body = at;
         }
         Nops(at, 1 + Pick(2), false, true);
+        // The first routine the main loop calls where the device takes software interrupts raises
+        // one: a step out of it steps through the handler's return and goes on to its own.
+        if (level == 1 && Interrupts() && !interruptRoutine) {
+            interruptRoutine = starts.back().first;
+            Put(at, {0xEB, 0xC0u + unsigned(Pick(kVectors))});
+        }
         if (calls) {
             Call(at, nextRoutine);
             const unsigned callee = nextRoutine;
@@ -365,14 +380,18 @@ private:
         starts.clear();
         inFrame.clear();
         framedYet = false;
+        interruptRoutine = interruptCall = 0;
         registerTarget = 0;
         pointers = 0;
         registerSlot = 2 + unsigned(Pick(3)); // R2, R3 or A0: registers no instruction of the program writes
         throughTurns = {true, false};
         std::shuffle(throughTurns.begin(), throughTurns.end(), rng);
         loads = unsigned(Pick(3));
-        turns = {0, 1, 2, 3, 4, 5, 5, 5, 6, 14};
+        turns = {0, 1, 2, 5, 5, 5, 6, 14};
         std::shuffle(turns.begin(), turns.end(), rng);
+        // The store and the load of the data word come first in the main loop (the routines and
+        // handlers take none): a go starts at each in every sequence.
+        turns.insert(turns.begin(), {3, 4});
         const unsigned base = facts->base;
         nextRoutine = base + kRoutines;
         dataWord = (stackTop + kDataWord) & 0xFFFF;
@@ -397,8 +416,10 @@ private:
             Nops(at, Pick(3), true);
             const unsigned routine = nextRoutine;
             nextRoutine += 0x10;
+            const unsigned call = at;
             Call(at, routine);
             Routine(routine, 1);
+            if (interruptRoutine == routine) interruptCall = call;
         }
         Nops(at, Pick(2), true);
         JumpBack(at);
@@ -418,8 +439,8 @@ private:
         Nops(in, Pick(2));
         trapAt = in;
         const unsigned breakCode = facts->protocol == 3 ? 0x08 : 0x00, unknown = facts->protocol == 3 ? 0x00 : 0xFF;
-        const bool ownBreak = Pick(3) != 0;
-        trapLoops = !ownBreak && Pick(2);
+        const bool ownBreak = Pick(2) != 0;
+        trapLoops = !ownBreak && Pick(4) != 0;
         if (trapLoops) Put(in, {0xFE, 0xFE});
         Put(in, {ownBreak ? breakCode : unknown, 0x04, facts->protocol == 3 ? 0xDFu : 0xF3u});
         // The instructions, each with the size of the frame its routine returns by (0 in the main
@@ -489,6 +510,41 @@ private:
         for (const auto& [a, frame] : owner)
             if (frame == 0 && a != deadCall && Carried(a)) carried.push_back(a);
         return carried;
+    }
+    // A flag load or store of the data word: the carried instructions with a data access.
+    bool CarriesData(unsigned at) const {
+        return (Byte(at) == 0x7A || Byte(at) == 0x7B) && (Byte(at + 1) & 0x0F) == 0x0F;
+    }
+    // Twice in each sequence, right after a go that ran (so that the trace holds its branches) with
+    // breaks on, a go starts at a store of the data word, then at a load of it (else at any
+    // instruction carried out here), with a breakpoint where it leads and, on a device that watches
+    // data, a watch that meets its access (on the device with a trace, whose event settings start
+    // the trace afresh, the store's alone): the go's landing, its data access and its empty trace
+    // are met in every sequence, not by chance alone.
+    void GoAndCarried() {
+        const bool ran = Go();
+        if (failure.empty() && ran && carriedDue > 0 && !noBreak) Go(true);
+    }
+    bool DueCarriedGo() {
+        const unsigned wanted = carriedDue-- == 2 ? 0x7B : 0x7A;
+        std::vector<unsigned> carried = CarriedInTheLoop(), withData;
+        for (const unsigned a : carried)
+            if (CarriesData(a) && Byte(a) == wanted) withData.push_back(a);
+        if (!withData.empty()) carried = withData;
+        if (carried.empty()) return false;
+        cpu.pc = carried[size_t(Pick(int(carried.size())))];
+        Do("registers PC " + At(cpu.pc));
+        // A go from a stop there: the debugger carries the instruction out (from elsewhere the
+        // target runs it).
+        EnsureBreakpoint(cpu.pc);
+        // The data break point wants the fourth channel free.
+        if (CarriesData(cpu.pc) && accessChannel >= 0 && size_t(accessChannel) + 1 < channels.size() &&
+            channels[size_t(accessChannel) + 1].set) {
+            Do("cmd bcc");
+            for (Channel& c : channels)
+                c = Channel{};
+        }
+        return true;
     }
     unsigned Length(unsigned at) const {
         switch (Byte(at)) {
@@ -692,6 +748,15 @@ private:
             if (b.address == address) return;
         const std::string said = Do("break " + At(address));
         breaks.push_back({address, true, CookieIn(said)});
+    }
+    // An enabled breakpoint at the address.
+    void EnsureBreakpoint(unsigned address) {
+        for (Breakpoint& b : breaks)
+            if (b.address == address && !b.enabled) {
+                Do("break enable " + std::to_string(b.cookie));
+                b.enabled = true;
+            }
+        SetBreakpoint(address);
     }
     void ChangeBreakpoint() {
         if (breaks.empty()) return SetBreakpoint();
@@ -932,7 +997,7 @@ private:
                 return;
             }
             // An access condition named for another channel is refused.
-            if (Pick(6) == 0) {
+            if (!watchFor && Pick(6) == 0) {
                 int other = Pick(int(channels.size()) - 1);
                 other += other >= accessChannel ? 1 : 0;
                 Do("cmd bcs channel " + std::to_string(other + 1) + " address " + At(StackByte()) + " access", false);
@@ -941,8 +1006,9 @@ private:
             Channel c{true, true, StackByte(), kBoth};
             if (Pick(3) || Unsent("bcs <addrcycle>")) c.cycle = Value("bcs", "<addrcycle>")[1] - '0';
             c.hasData = Pick(3) == 0 || Unsent("bcs <data>");
-            c.data = AnyData();
-            if (Pick(3) || Unsent("bcs <r/w>")) c.access = Value("bcs", "<r/w>") == "write" ? kWrite : kRead;
+            c.data = watchFor ? 0 : AnyData();
+            if (watchFor ? Pick(2) != 0 : Pick(3) || Unsent("bcs <r/w>"))
+                c.access = Value("bcs", "<r/w>", watchFor ? (*watchFor == kWrite ? "write" : "read") : "") == "write" ? kWrite : kRead;
             return PutCondition(size_t(accessChannel), c);
         }
         if (!eventDevice) {
@@ -958,10 +1024,10 @@ private:
                 Do("cmd eb mode eva", false);
             return SetCondition();
         }
-        if (Pick(3) || !eventA.set || (!mini && !eventB.set)) SetEvent();
+        if (watchFor || Pick(3) || !eventA.set || (!mini && !eventB.set)) SetEvent();
         // A combination names events that are set; tracefull goes with it now and then (the trace
-        // never fills, so that the trace-full break never comes).
-        std::string wanted = Value("eb", "<mode_opt>");
+        // never fills, so that the trace-full break never comes). A watch for an access breaks on A.
+        std::string wanted = Value("eb", "<mode_opt>", watchFor ? (mini || Pick(2) ? "eva" : "or") : "");
         if (wanted != "none" && (!eventA.set || (wanted != "eva" && !eventB.set))) wanted = eventA.set ? "eva" : "none";
         std::string line = "cmd eb mode " + Value("eb", "<mode_opt>", wanted);
         Send("eb <\"mode\">");
@@ -976,9 +1042,10 @@ private:
         if (!full.empty()) traceFull = full;
     }
     void SetEvent() {
-        const std::string which = Value("evs", "<eva>");
+        const std::string which = Value("evs", "<eva>", watchFor ? "eva" : "");
         Event& e = which == "eva" ? eventA : eventB;
-        const std::string direction = Value("evs", "<access_opt>");
+        const std::string direction =
+            Value("evs", "<access_opt>", !watchFor || Pick(2) ? (watchFor ? "rw" : "") : *watchFor == kWrite ? "w" : "r");
         e = Event{true, StackByte(), direction == "w" ? kWrite : direction == "r" ? kRead : kBoth};
         std::string line = "cmd evs " + which + " address " + At(e.address);
         Send("evs <\"address\">");
@@ -992,7 +1059,7 @@ private:
         const std::string size = Value("evs", "<size_opt>");
         if (&e == &eventA && (Pick(3) == 0 || Unsent("evs <data>"))) {
             e.hasData = true;
-            e.data = AnyData();
+            e.data = watchFor ? 0 : AnyData();
             e.dataMask = size == "byte" ? 0xFF : 0xFFFF;
             line += " data 0x" + Hex(e.data, 2);
             Send("evs <\"data\">");
@@ -1037,6 +1104,10 @@ private:
         Do("registers INTB " + At(intbTable));
         static const char* const kSlots[] = {"0R0", "0R1", "0R2", "0R3", "0A0"};
         if (registerTarget) Do(std::string("registers ") + kSlots[registerSlot] + " " + At(registerTarget));
+        return FrameBase();
+    }
+    // The frame base of bank 0 the registers show.
+    unsigned FrameBase() {
         const std::string said = Do("registers");
         std::smatch found;
         if (!std::regex_search(said, found, std::regex("0FB +([0-9A-F]+)"))) Fail("registers shows no FB:\n" + said);
@@ -1151,15 +1222,22 @@ private:
         // Where a PC and a stack pointer are met more than once with other return addresses below
         // them (a PC set into a routine leaves its caller's), the stack tells which.
         const std::vector<unsigned> stack = StackBytes(sp, StackSize(cpu) + 24);
+        // So does the frame base: the loop's first turn may run before its load of FB, a later
+        // one after it, at the same PC and stack.
+        const unsigned fb = FrameBase();
         Cpu run = cpu;
         // The processor runs the interrupt table base's pair as two instructions: a halt may come
         // between them.
         for (int i = 0; i < 3 * kRunLimit; ++i) {
-            if (run.pc == pc && run.sp == sp && OnTheStack(run, stack)) return Expect(run, said, what + " halted");
+            if (run.pc == pc && run.sp == sp && run.fb == fb && OnTheStack(run, stack))
+                return Expect(run, said, what + " halted");
             if (!Execute(run, nullptr)) break;
         }
+        std::string bytes;
+        for (unsigned b : stack)
+            bytes += " " + Hex(b, 2);
         Fail(what + " halted stopped the program at PC=" + Hex(pc) + " ISP=" + Hex(sp) + ", where it never goes from " +
-             Hex(cpu.pc) + ":\n" + said);
+             Hex(cpu.pc) + " (ISP " + Hex(cpu.sp) + ", " + Frames(cpu) + "; FB there " + Hex(fb) + "); the stack there:" + bytes + "\n" + said);
     }
 
     // The emulation mode for the runs to come: Normal, or No break (only what the program cannot run
@@ -1238,45 +1316,56 @@ private:
         Fail(text + "\n" + said + "the go said:\n" + ran);
     }
 
-    void Go() {
+    // Answers whether the go ran instructions on the target (its trace holds them).
+    bool Go(bool due = false) {
         // A go from an instruction the debugger carries out itself goes on from where that led with
         // every stop in place (its branch trace and its events one run's): often the go starts at
         // one, and now and then a breakpoint or a condition stands right where it leads.
-        if (!Carried(cpu.pc) && Pick(4) == 0) {
+        due = due && DueCarriedGo();
+        if (!due && !Carried(cpu.pc) && Pick(4) == 0) {
             const std::vector<unsigned> carried = CarriedInTheLoop();
             if (!carried.empty()) {
                 cpu.pc = carried[size_t(Pick(int(carried.size())))];
                 Do("registers PC " + At(cpu.pc));
             }
         }
-        if (Carried(cpu.pc) && Pick(2)) {
+        if (Carried(cpu.pc) && (due || Pick(2))) {
             const unsigned next = cpu.pc + Length(cpu.pc);
-            Pick(2) ? SetBreakpoint(next) : SetCondition(next);
+            // The go that is due lands on a breakpoint: a stop for the data access names a cause of
+            // its own there, and the trace must hold nothing of the go before.
+            if (due) EnsureBreakpoint(next);
+            else Pick(2) ? SetBreakpoint(next) : SetCondition(next);
             // Its access of the data word is judged as the target would judge it: now and then an
-            // access condition or an event watches that word.
-            if (Byte(cpu.pc) != 0xEB && (Byte(cpu.pc + 1) & 0x0F) == 0x0F && Pick(2)) {
+            // access condition or an event watches that word (the due go's watch meets the access).
+            if (CarriesData(cpu.pc) && (due ? Byte(cpu.pc) == 0x7B || !trace : Pick(2) != 0)) {
                 dataByte = dataWord + unsigned(Pick(2));
+                if (due) watchFor = Byte(cpu.pc) == 0x7B ? kWrite : kRead;
                 SetDataStop();
                 dataByte.reset();
+                watchFor.reset();
             }
-            if (!failure.empty()) return;
+            if (!failure.empty()) return false;
         }
         std::vector<unsigned> branches;
         const std::optional<Stop> stop = PredictGo(cpu, noBreak, &branches);
-        if (stop && stop->cause == "?") return Fail("the program went astray at " + Hex(stop->cpu.pc));
+        if (stop && stop->cause == "?") {
+            Fail("the program went astray at " + Hex(stop->cpu.pc));
+            return false;
+        }
         const size_t mark = session->ide.host.Output().size();
         const size_t stops = Stops();
         const std::string stackBefore = Do("memory " + At(cpu.sp) + " " + std::to_string(StackSize(cpu) + 3));
         std::string said = Do("go");
-        if (!failure.empty()) return;
+        if (!failure.empty()) return false;
         if (!stop) {
-            if (Pick(2) && ChangeWhileRunning(said, mark, stops)) return;
+            if (Pick(2) && ChangeWhileRunning(said, mark, stops)) return true;
             said += Do("halt");
-            if (!failure.empty()) return;
-            return ExpectHaltedOnItsWay(said, mark, stops, "the go from " + Hex(cpu.pc));
+            if (!failure.empty()) return false;
+            ExpectHaltedOnItsWay(said, mark, stops, "the go from " + Hex(cpu.pc));
+            return true;
         }
         said += Do("wait");
-        if (!failure.empty()) return;
+        if (!failure.empty()) return false;
         const std::vector<std::string> causes = CausesSince(mark, stops);
         // A data stop where a program-counter condition is set is one stop of the two, which the target
         // may name by that condition.
@@ -1284,13 +1373,16 @@ private:
         for (size_t n = 0; n < channels.size() && stop->data && !named; ++n)
             named = channels[n].set && !channels[n].access && channels[n].address == stop->cpu.pc &&
                     causes == std::vector<std::string>{"BREAK CONDITION " + std::to_string(n + 1)};
-        if (!named)
-            return Fail("the go from " + Hex(cpu.pc) + " (ISP " + Hex(cpu.sp) + ", " + Frames(cpu) +
+        if (!named) {
+            Fail("the go from " + Hex(cpu.pc) + " (ISP " + Hex(cpu.sp) + ", " + Frames(cpu) +
                         ") did not stop for " + stop->cause + " at " + Hex(stop->cpu.pc) + ":\n" + said +
                         Joined(causes) + Do("cmd bcd") + "the stack before the go:\n" + stackBefore);
+            return false;
+        }
         const unsigned from = cpu.pc;
         Expect(stop->cpu, said, "go");
         if (trace && failure.empty()) CheckTrace(branches, "the go from " + Hex(from), said);
+        return !branches.empty();
     }
 
     // A step's end: into one instruction; over a call to its return, any other one instruction; out
@@ -1362,6 +1454,26 @@ private:
         Fail("step " + how + " from " + Hex(cpu.pc) + " ended at PC=" + Hex(pc) + " ISP=" + Hex(sp) + ", the model at PC=" +
              Hex(run.pc) + " ISP=" + Hex(run.sp) + ":\n" + said + OutputSince(mark));
     }
+    // A step out; half the time (and the first time) of the routine that raises an interrupt,
+    // entered by a step into its call: it ends at that routine's return, not at the handler's. The
+    // first time also one from the loop's start, which runs on until a halt while conditions change.
+    void StepOut() {
+        if (interruptCall && (!steppedOut || Pick(2))) {
+            Do("registers PC " + At(interruptCall));
+            cpu.pc = interruptCall;
+            Step("into");
+            if (!failure.empty()) return;
+        }
+        Step("out");
+        if (steppedOut || !failure.empty()) return;
+        steppedOut = true;
+        // From the jump to itself past the loop's end where the program has one: each of the step
+        // out's steps ends at once, so that the conditions change between and during its steps.
+        const unsigned from = trapLoops ? trapAt : facts->base;
+        Do("registers PC " + At(from));
+        cpu.pc = from;
+        Step("out");
+    }
     // A step out that runs on (from the main loop, where nothing but a halt ends it), or a step over
     // a call that never returns: the halt stops it for the halt somewhere on the program's way.
     void HaltedStep(const std::string& how) {
@@ -1381,7 +1493,7 @@ private:
         // Conditions set, cleared or enabled while the step out runs wait for the next go: the step
         // out, one step to the user made of many engine runs, goes on as it was started. Several
         // changes, so that some fall between its runs and some into them.
-        for (int i = Pick(2) ? 2 + Pick(8) : 0; i > 0 && failure.empty(); --i)
+        for (int i = Pick(4) ? 6 + Pick(10) : 0; i > 0 && failure.empty(); --i)
             Pick(2) ? SetCondition() : ChangeCondition();
         said += Do("halt");
         if (!failure.empty()) return;
@@ -1455,6 +1567,9 @@ private:
     std::mt19937 rng;
     int stepNow = 0; // the sequence's step under way (0 before the first, past kSteps in the sweep)
     std::optional<unsigned> dataByte; // the byte the next access condition or event watches
+    std::optional<Direction> watchFor; // the access the next one is to meet (its byte 0)
+    int carriedDue = 2;                // the carried gos still due
+    bool steppedOut = false; // a step out came
     Device device_;
     std::unique_ptr<Facts> facts;
     std::map<unsigned, unsigned char> image;
@@ -1471,6 +1586,7 @@ private:
     unsigned registerSlot = 2, registerTarget = 0, pointerTable = 0, pointers = 0;
     std::vector<bool> throughTurns;
     bool framedYet = false;
+    unsigned interruptRoutine = 0, interruptCall = 0; // the routine raising an interrupt, its call in the loop
     std::set<unsigned> inFrame; // the instructions inside a stack frame
     unsigned nextRoutine = 0, stackTop = 0;
     unsigned deadCall = 0, trapAt = 0; // the call past the loop's end, the byte its routine stops at

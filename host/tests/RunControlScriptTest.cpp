@@ -4,7 +4,9 @@
 // say what they did.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "host/tests/ScriptRoadSupport.h"
 #include "host/tests/TextChecks.h"
 #include "platform/testing/TempRoot.h"
+#include "sim/RunModel.h"
 
 namespace runscript {
 
@@ -792,6 +795,151 @@ TEST(RunControlScript, AReturnFromInterruptWhoseStackHasNoMemoryDoesNotRun) {
         EXPECT_TRUE(Has(registers, "PC   000500 ")) << out;
         EXPECT_TRUE(Has(registers, "FLG  0000")) << out;
         EXPECT_TRUE(Has(AnswerTo(out, "step into", 1), "stopped at PC=000505\n")) << out;
+    }
+}
+
+} // namespace runscript
+
+namespace runscript {
+
+// A flag word loaded from or stored to where the device has no memory (0x3000 on these devices) is
+// refused alike for the step and the go from a stop, with the address judge's reason, and nothing
+// changes: the PC and the flag register stay as they were. A refused step or go stopped nowhere, so
+// no stop is told for it, not even the one before.
+TEST(RunControlScript, AFlagWordWhereNoMemoryIsIsRefusedWithWhy) {
+    const Row rows[] = {kRows[0], kRows[2], kRows[3]};
+    std::vector<std::string> scripts;
+    for (const Row& row : rows) {
+        const Facts f(Device{row.group, row.device});
+        scripts.push_back(ConnectTo(row) + "write " + f.At(0) +
+                          " 0x04 0x7A 0xBF 0x00 0x30 0x7B 0xBF 0x00 0x30 0x04\nregisters PC " + f.At(0) +
+                          "\nstep into\nfails step into\nregisters\nregisters PC " + f.At(5) +
+                          "\nfails step into\nbreak " + f.At(5) + "\nfails go\nregisters\nquit\n");
+    }
+    const auto outs = RunScriptsSideBySide(scripts, "");
+    for (size_t i = 0; i < outs.size(); ++i) {
+        SCOPED_TRACE(rows[i].device);
+        const Facts f(Device{rows[i].group, rows[i].device});
+        const auto& [status, out] = outs[i];
+        ASSERT_EQ(0, status) << out;
+        const std::string why = "0x00003000 is outside the device's memory";
+        for (const std::string& refused : {AnswerTo(out, "fails step into", 0), AnswerTo(out, "fails step into", 1),
+                                           AnswerTo(out, "fails go")}) {
+            EXPECT_TRUE(Has(refused, why)) << out;
+            EXPECT_FALSE(Has(refused, "+++:")) << out;
+        }
+        EXPECT_TRUE(Has(AnswerTo(out, "registers", 0), "PC   " + f.Pc(1).substr(3) + " ")) << out;
+        EXPECT_TRUE(Has(AnswerTo(out, "registers", 0), "FLG  0000")) << out;
+        EXPECT_TRUE(Has(AnswerTo(out, "registers", 1), "PC   " + f.Pc(5).substr(3) + " ")) << out;
+        EXPECT_TRUE(Has(AnswerTo(out, "registers", 1), "FLG  0000")) << out;
+    }
+}
+
+} // namespace runscript
+
+namespace runscript {
+
+// The calls of the processor's decode table, each an instance calling the routine at `routine` from
+// `at` (empty where the device cannot hold it: a 16-bit address, register or pointer where the
+// program lies past 0x10000, the 24-bit family's own calls elsewhere), and the line that sets what
+// it calls through ("%p" the pointer's place, at + 0x30; "%s" the routine's address).
+struct CallForm {
+    const char* syntax;
+    std::vector<unsigned char> (*bytes)(unsigned at, unsigned routine, bool family);
+    const char* setup; // a line, "%s" the routine's address
+};
+std::vector<unsigned char> Le(unsigned value, int n) {
+    std::vector<unsigned char> bytes;
+    for (int i = 0; i < n; ++i)
+        bytes.push_back((unsigned char)(value >> (8 * i)));
+    return bytes;
+}
+std::vector<unsigned char> With(unsigned char op, std::vector<unsigned char> rest) {
+    rest.insert(rest.begin(), op);
+    return rest;
+}
+const CallForm kCallForms[] = {
+    {"FD a0 a1 a2", [](unsigned, unsigned r, bool) { return With(0xFD, Le(r, 3)); }, ""},
+    {"F5 lo hi", [](unsigned, unsigned r, bool) { return r < 0x10000 ? With(0xF5, Le(r, 2)) : std::vector<unsigned char>{}; }, ""},
+    {"EF d", [](unsigned a, unsigned r, bool) { return With(0xEF, Le(r - a - 2, 1)); }, ""},
+    {"7D 1s", [](unsigned, unsigned r, bool) { return r < 0x10000 ? std::vector<unsigned char>{0x7D, 0x12} : std::vector<unsigned char>{}; },
+     "registers 0R2 %s"},
+    {"7D 1F lo hi",
+     [](unsigned a, unsigned r, bool) {
+         return r < 0x10000 ? With(0x7D, With(0x1F, Le(a + 0x30, 2))) : std::vector<unsigned char>{};
+     },
+     "write 0x%p %s"},
+    {"DD d", [](unsigned a, unsigned r, bool f) { return f ? With(0xDD, Le(r - a - 2, 1)) : std::vector<unsigned char>{}; }, ""},
+    {"CF lo hi", [](unsigned a, unsigned r, bool f) { return f ? With(0xCF, Le(r - a - 3, 2)) : std::vector<unsigned char>{}; }, ""},
+    {"CD a0 a1 a2", [](unsigned, unsigned r, bool f) { return f ? With(0xCD, Le(r, 3)) : std::vector<unsigned char>{}; }, ""},
+};
+// The forms of the table that call nothing.
+const std::set<std::string> kNotCalls = {"04", "FE d", "FC a0 a1 a2", "F3", "FB", "EB C0+n", "EB 20 x 00", "EB 10 y z",
+                                         "EB 30 lo hi", "EB 40 lo hi", "EB 50 lo hi", "EB 60 lo hi", "EB 70 lo hi",
+                                         "7A Bs", "7B Bs", "7D F2", "7C F2 n", "DF"};
+
+// A step over any call of the processor, on every device that holds it, ends at its return as the
+// routine's end, with a breakpoint standing at the return or not: the calls of every length agree
+// (the 24-bit family steps into the common calls, which end as one step at the routine).
+// A form the decode table gains is a call here or named as none, or this fails.
+TEST(RunControlScript, AStepOverOfEveryCallEndsAsTheRoutinesEnd) {
+    for (const sim::RunModel::InstructionForm& form : sim::RunModel::InstructionForms())
+        EXPECT_TRUE(kNotCalls.count(form.syntax) ||
+                    std::any_of(std::begin(kCallForms), std::end(kCallForms),
+                                [&](const CallForm& c) { return form.syntax == std::string(c.syntax); }))
+            << form.syntax << " of the decode table is neither a call of this census nor named as none";
+    const std::vector<Device> devices = InstalledDevices();
+    std::vector<std::string> scripts;
+    struct Expected {
+        std::string syntax, cause;
+        unsigned end;
+    };
+    std::vector<std::vector<Expected>> steps(devices.size());
+    for (size_t d = 0; d < devices.size(); ++d) {
+        const Facts f(devices[d]);
+        const bool family = sim::RunSettingsFromDescription(f.file, devices[d].name).familyCalls;
+        const unsigned routine = f.base + 0x40;
+        std::string shown = devices[d].group;
+        if (const size_t at = shown.find("__"); at != std::string::npos) shown.replace(at, 2, "/");
+        const std::string dir = platform::testing::MakeTempDir("calls");
+        std::string lines = "board " + devices[d].group + " " + devices[d].name + "\nconnect\ndialog pick 1003 " + shown +
+                            "\ndialog pick 1222 " + devices[d].name + "\ndialog next\ndialog next\ndialog next\ndialog finish\n";
+        int n = 0;
+        for (const CallForm& c : kCallForms) {
+            const std::vector<unsigned char> call = c.bytes(f.base, routine, family);
+            if (call.empty()) continue;
+            const std::string file = dir + "/call" + std::to_string(n++) + ".mot";
+            platform::testing::WriteFile(file, S2(f.base, call) + S2(f.base + unsigned(call.size()), {0x04, 0xFE, 0xFE}) +
+                                                   S2(routine, {0x04, 0xF3}) + "S804000000FB\r\n");
+            const unsigned back = f.base + unsigned(call.size());
+            std::string setup = c.setup;
+            const std::vector<unsigned char> r = Le(routine, 3);
+            if (const size_t at = setup.find("%p"); at != std::string::npos) setup.replace(at, 2, Hex(f.base + 0x30));
+            if (const size_t at = setup.find("%s"); at != std::string::npos)
+                setup.replace(at, 2, std::string(c.syntax) == "7D 1F lo hi" ? "0x" + Hex(r[0]) + " 0x" + Hex(r[1]) + " 0x" + Hex(r[2])
+                                                                            : "0x" + Hex(routine));
+            lines += "download " + file + "\n" + (setup.empty() ? "" : setup + "\n") + "registers PC " + f.At(0) +
+                     "\nstep over\nbreak 0x" + Hex(back) + "\nregisters PC " + f.At(0) + "\nstep over\nbreak remove -1\n";
+            // The 24-bit family steps over its own calls; the common ones it steps into.
+            const bool own = !family || c.syntax[0] == 'D' || c.syntax[0] == 'C';
+            steps[d].push_back({c.syntax, own ? "SUBROUTINE END" : "ONE STEP END", own ? back : routine});
+        }
+        scripts.push_back(lines + "quit\n");
+    }
+    const auto outs = RunScriptsSideBySide(scripts, "");
+    for (size_t d = 0; d < devices.size(); ++d) {
+        SCOPED_TRACE(devices[d].name);
+        const Facts f(devices[d]);
+        const auto& [status, out] = outs[d];
+        ASSERT_EQ(0, status) << out;
+        for (size_t i = 0; i < steps[d].size(); ++i) {
+            SCOPED_TRACE(steps[d][i].syntax);
+            for (int withBreak = 0; withBreak < 2; ++withBreak) {
+                const std::string said = AnswerTo(out, "step over", int(2 * i) + withBreak);
+                EXPECT_TRUE(Has(said, "+++:" + steps[d][i].cause + "\n")) << (withBreak ? "breakpoint at the return\n" : "") << said;
+                EXPECT_TRUE(Has(said, "stopped at PC=" + Hex(steps[d][i].end, f.pcDigits) + "\n")) << said;
+            }
+        }
     }
 }
 

@@ -607,7 +607,8 @@ HRESULT CEmulatorTargetBase::OnEvent(const GUID* eventId) {
             ShowInStatusBar(exec->GetLastBreakMessage().c_str());
         } else if (*eventId == HostEventRunStopped) {
             const std::string message = exec->GetLastBreakMessage();
-            WriteTargetOutput(message.c_str());
+            // A refused step or go did not stop anywhere: the stop before it is not told again.
+            if (!exec->LastRunRefused()) WriteTargetOutput(message.c_str());
             ShowInStatusBar(message.c_str());
         } else if (*eventId == HostEventRegistersChanged)
             exec->WriteChangedRegister();

@@ -516,8 +516,9 @@ DWORD CBreakProcessor::ConditionCause() const {
     case kRunStepOver: {
         const DWORD* first = EmulatorEventTable::transfer[0].field;
         if (!first[kChannelEnabled] || first[kChannelAddress] != CachedPc()) return 0;
-        const int c = FirstInstructionClass();
-        return c == 2 || c == 4 ? kCauseSubroutineEnd : kCauseOneStepEnd;
+        // A call stepped over ended at its return: the routine's end, whatever the call's length
+        // (as when a breakpoint at the return stops it), and one instruction's end otherwise.
+        return IsCallClass(FirstInstructionClass()) ? kCauseSubroutineEnd : kCauseOneStepEnd;
     }
     default: return 0;
     }

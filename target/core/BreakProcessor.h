@@ -6,6 +6,7 @@
 // of a go that started on a breakpoint) starts the go again instead of being reported.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "target/core/BreakpointTable.h"
 #include "target/link/CommStatus.h"
@@ -68,6 +69,9 @@ struct CarriedAccess {
     DWORD address = 0;
     DWORD value = 0; // the bytes from the address up, least significant first
     int size = 0;    // in bytes
+    // Why the instruction was not carried out: its memory operand lies where the memory takes no
+    // such access (the address judge's line); empty otherwise.
+    std::string refused;
 };
 // The access of the last instruction carried out here.
 CarriedAccess& TheCarriedAccess();

@@ -1026,7 +1026,9 @@ HRESULT CEmulatorExecBase::RunGo() {
     const uint16_t status = TheCommandEngine() ? TheCommandEngine()->GoCommand() : kLinkTimeout;
     if (status != 0) {
         FetchAndHandleResponse();
-        // The engine's report of the refused start, else its status, is why the go failed.
+        // The engine's report of the refused start (the first instruction's, when it was to be
+        // carried out here), else its status, is why the go failed.
+        if (m_startCause.empty()) m_startCause = TheCarriedAccess().refused;
         if (m_startCause.empty()) m_startCause = EngineErrorText();
         EndStart(kTargetErrNotNow, status);
         scope.Hold(false);
@@ -1167,6 +1169,8 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
         return 0;
     }
     if (emulated != 0) {
+        // An instruction whose memory operand the device's memory does not take fails with why.
+        if (m_startCause.empty()) m_startCause = TheCarriedAccess().refused;
         EndStart(kTargetErrNotNow, uint16_t(emulated));
         if (CMonitorResponseReader* reader = TheResponseReader()) {
             MonitorResponse* response = nullptr;

@@ -118,6 +118,9 @@ public:
     int FindGoToAddress(DWORD address, int& nonEmpty) const;
     LPCSTR GetRunTimeText();
     std::string GetLastBreakMessage() const;
+    // Whether the run that ended last was refused before the target ran: it stopped nowhere, so no
+    // stop of its own is told (the last one still stands).
+    bool LastRunRefused() const { return m_startKnown && FAILED(m_startResult.load()); }
 
     // The intervals of the poll loop, read by Initialise.
     static DWORD RunningCheckInterval();

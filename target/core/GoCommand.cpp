@@ -124,6 +124,8 @@ uint16_t CCommandEngine::GoCommand() {
     LinkGoMark = 0x80;
     GoRequest& go = TheGoRequest();
     LinkStatusWord status = 0;
+    // The access (or the refusal) of an instruction carried out here is this go's alone.
+    TheCarriedAccess() = {};
     if (!ModeAllowed(go)) {
         ReportMonitorError(MapStatusToMonitorError(kModeRefused, 0));
         status = kModeRefused;

@@ -10,6 +10,7 @@
 #include "target/core/BreakProcessor.h"
 #include "target/core/BreakpointTable.h"
 #include "target/core/CommandEngine.h"
+#include "target/core/EmulatorMemory.h"
 #include "target/core/EngineMemory.h"
 #include "target/core/GoCommand.h"
 #include "target/core/MemoryLockScope.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr DWORD kNoFrame = 0xFFFFFFFF;
 constexpr LinkStatusWord kReset = LinkWord('R', 'S');
+constexpr LinkStatusWord kInvalidAddress = LinkWord('P', 'E');
 
 constexpr DWORD kBank1 = 14; // the first register of bank 1
 
@@ -210,14 +212,27 @@ int CCommandEngine::EmulateFlagInstruction(DWORD pc) {
     DWORD next = 0;
     CarriedAccess& access = TheCarriedAccess();
     access = {};
+    // A flag word goes to or comes from memory only where the device's memory takes that access:
+    // the one judge of addresses says so for the load and the store alike (each byte, as the
+    // address wraps), and a refusal changes nothing.
+    auto refusal = [&](const FlagOperand& operand, MemoryUse use) {
+        if (operand.isRegister) return false;
+        for (const DWORD at : {operand.where & 0xFFFF, (operand.where + 1) & 0xFFFF})
+            if (std::string why = AddressRefusal(use, at, at); !why.empty()) {
+                access.refused = why;
+                return true;
+            }
+        return false;
+    };
     if (IsFlagForm(code, kOpLoadFlags)) {
         const FlagOperand operand = DecodeFlagOperand(code);
+        if (refusal(operand, MemoryUse::Read)) return done(kInvalidAddress);
         DWORD value = 0;
         if (operand.isRegister)
             value = Reg(operand.where);
         else if (LinkStatusWord word = ReadWord(packet, operand.where, value))
             return done(word);
-        if (!operand.isRegister) access = {true, false, operand.where & 0xFFFF, value, 2};
+        if (!operand.isRegister) access = {true, false, operand.where & 0xFFFF, value, 2, {}};
         SetReg(kFlagRegister, value & kLoadableFlags);
         next = pc + operand.length;
     } else if (code[0] == kOpIntb && code[1] == 0x20 && code[3] == 0x00 && code[4] == kOpIntb && code[5] == 0x10) {
@@ -225,12 +240,13 @@ int CCommandEngine::EmulateFlagInstruction(DWORD pc) {
         next = pc + 8;
     } else if (IsFlagForm(code, kOpStoreFlags)) {
         const FlagOperand operand = DecodeFlagOperand(code);
+        if (refusal(operand, MemoryUse::Write)) return done(kInvalidAddress);
         const DWORD flags = Reg(kFlagRegister);
         if (operand.isRegister)
             SetReg(operand.where, flags);
         else if (LinkStatusWord word = WriteWord(packet, operand.where, flags))
             return done(word);
-        if (!operand.isRegister) access = {true, true, operand.where & 0xFFFF, flags & 0xFFFF, 2};
+        if (!operand.isRegister) access = {true, true, operand.where & 0xFFFF, flags & 0xFFFF, 2, {}};
         next = pc + operand.length;
     } else {
         return done(0);

@@ -750,12 +750,13 @@ TEST_F(CommandEngineTest, TheStopReportNamesWhyTheRunEnded) {
              TheRunStartState().startWord = 0xFD00;
          },
          d + cause("SUBROUTINE END") + m},
+        // A call of any length ends as the routine's end (the three-byte one too).
         {"step over a call to its channel", kStopHardwareBreak, kRunStepOver,
          [] {
              PcChannel(0, kStopPc);
              TheRunStartState().startWord = 0xF500;
          },
-         d + cause("ONE STEP END") + m},
+         d + cause("SUBROUTINE END") + m},
         {"step over, its channel elsewhere", kStopHardwareBreak, kRunStepOver, [] { PcChannel(0, kStopPc + 1); },
          d + cause("NO EXECUTION") + m},
         {"break key", kStopBreakKey, kRunGo, [] {}, m + cause("BREAK KEY") + m},
