@@ -143,7 +143,14 @@ Outcome Console::StartRun(const char* what, HRESULT (*call)(IZTExec2*), bool wai
     const size_t outputBefore = m_ide.host.Output().size();
     const HRESULT hr = OnceTheWorkerHasEnded(exec, [&] { return call(exec); });
     Report(what, hr);
-    if (FAILED(hr)) return Outcome::Failed;
+    if (FAILED(hr)) {
+        // A run the target announced and then refused ends with its stop event, which its worker
+        // sends after the refusal has come back: the next line finds the program stopped, as the
+        // refusal left it, not running.
+        platform::PumpPostedMessages();
+        if (CountEvents(m_ide.host, kRunStartingEvent) > starts) WaitForEvent(kRunStoppedEvent, stops);
+        return Outcome::Failed;
+    }
     // The run has begun once the target says so; a halt typed next then finds it running.
     if (!wait) {
         if (!WaitForEvent(kRunStartingEvent, starts)) return Outcome::Failed;
