@@ -81,8 +81,13 @@ BOOL CSessionDataRecord::Parse() {
         if (m_key != SessionKeyNone) {
             int close = text.Find(']', bar2 + 1);
             if (Field(text, bar2 + 1, close, field)) {
-                if (!field.IsEmpty() && field[0] == '"') field = field.Mid(1);
-                if (!field.IsEmpty() && field[field.GetLength() - 1] == '"') field = field.Left(field.GetLength() - 1);
+                // Only a text key's value is written between quotes: another key's value is taken as
+                // it stands, so a value a save writes back (one holding a record's remains, say) reads
+                // back the same and does not lose a character at every save.
+                if (TypeOf(m_key) == 'S') {
+                    if (!field.IsEmpty() && field[0] == '"') field = field.Mid(1);
+                    if (!field.IsEmpty() && field[field.GetLength() - 1] == '"') field = field.Left(field.GetLength() - 1);
+                }
                 m_strValue = field;
                 m_bValid = !m_strValue.IsEmpty();
             }
