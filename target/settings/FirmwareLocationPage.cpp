@@ -244,10 +244,18 @@ void CFirmwareLocationPage::Load() {
     UpdateData(FALSE);
 }
 
+// The fields take as many digits as the device's form has: a device of the other form picked in the
+// sheet would otherwise have its place cut short as it is typed.
+void CFirmwareLocationPage::LimitFields() {
+    static_cast<CEdit*>(GetDlgItem(IDC_PROGRAM))->LimitText(IsLongForm() ? 4 : 3);
+    static_cast<CEdit*>(GetDlgItem(IDC_WORK_RAM))->LimitText(IsLongForm() ? 2 : 3);
+}
+
 void CFirmwareLocationPage::ReloadDevice() {
     const DeviceDescription& d = TheDevice();
     if (m_strLastDevice != d.deviceName) {
         m_strLastDevice = d.deviceName;
+        LimitFields();
         if (d.firmSelect == 1) {
             BuildRangeTexts();
             if (!IsLongForm()) {
@@ -275,8 +283,7 @@ LRESULT CFirmwareLocationPage::OnQuerySiblings(WPARAM, LPARAM) {
 
 BOOL CFirmwareLocationPage::OnInitDialog() {
     const BOOL result = CPropertyPage::OnInitDialog();
-    static_cast<CEdit*>(GetDlgItem(IDC_PROGRAM))->LimitText(IsLongForm() ? 4 : 3);
-    static_cast<CEdit*>(GetDlgItem(IDC_WORK_RAM))->LimitText(IsLongForm() ? 2 : 3);
+    LimitFields();
     UpdateEnabling();
     Load();
     return result;

@@ -203,6 +203,37 @@ TEST_F(EmulatorSettingSheetTest, ModePageRefusesAGroupFileGoneSinceTheListWasBui
         EXPECT_EQ("Doesn't correspond to the selected configuration file.", box.text);
 }
 
+// A device of the other form picked in the sheet: its fields take the digits of its own form, not of
+// the session's device.
+TEST_F(EmulatorSettingSheetTest, AnotherDevicesFieldsTakeTheDigitsOfItsForm) {
+    const struct {
+        const char *session, *group, *device, *typedPlace, *place, *typedRam, *ram, *kept;
+        DWORD top;
+    } cases[] = {{"[CPU_SELECT]\r\nMCU_GROUP=B1X-100\r\nDEVICE=B1X-104\r\n", "B1X-300", "B1X-316", "FF40", "FF40", "10",
+                  "10", "ff40", 0xFF4000},
+                 {"[CPU_SELECT]\r\nMCU_GROUP=B1X-300\r\nDEVICE=B1X-316\r\n", "B1X-100", "B1X-104", "0F85", "0F8",
+                  "0441", "044", "0f8", 0xF800}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        WriteSession(c.session);
+        ui.OnDialog([&](platform::DialogActor& d) {
+            d.Pick(CEmulatorModePage::IDC_GROUP, c.group);
+            d.Pick(CEmulatorModePage::IDC_DEVICE, c.device);
+            ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+            d.Type(CFirmwareLocationPage::IDC_PROGRAM, c.typedPlace);
+            d.Type(CFirmwareLocationPage::IDC_WORK_RAM, c.typedRam);
+            EXPECT_EQ(c.place, d.Text(CFirmwareLocationPage::IDC_PROGRAM));
+            EXPECT_EQ(c.ram, d.Text(CFirmwareLocationPage::IDC_WORK_RAM));
+            d.Click(IDOK);
+        });
+        EXPECT_EQ(0, StartUp());
+        char text[16] = {};
+        ReadSessionString("FW_LOCATE", "FWADDRESS", "", text, sizeof text);
+        EXPECT_STREQ(c.kept, text);
+        EXPECT_EQ(c.top, TheDevice().ase1.start);
+    }
+}
+
 // The wizard's Finish writes the MCU settings of the devices that have them (protocol types 2 and 3).
 TEST_F(EmulatorSettingSheetTest, TheWizardsFinishWritesTheMcuSettingsOfProtocolTypes2And3) {
     const struct {
