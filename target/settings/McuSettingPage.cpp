@@ -196,6 +196,13 @@ void CMcuSettingPage::Refresh() {
     ShowControl(IDC_IRON, m_bHasIron);
     ShowControl(IDC_USE_ECC, m_bHasEcc);
     ShowControl(IDC_PRG2, m_bHasPrg2);
+    // The boxes were enabled for the device the sheet opened with: a device picked in the sheet has
+    // its own bits to set.
+    if (!m_nViewOnly) {
+        EnableControl(IDC_PM13, m_bHasPm13);
+        EnableControl(IDC_PM10, m_bHasPm10);
+        EnableControl(IDC_IRON, m_bHasIron);
+    }
     if (m_bHasPrg2) ApplyPrg2Rule();
 }
 

@@ -234,6 +234,25 @@ TEST_F(EmulatorSettingSheetTest, AnotherDevicesFieldsTakeTheDigitsOfItsForm) {
     }
 }
 
+// The MCU setting page of a device picked in the sheet offers that device's mode bits.
+TEST_F(EmulatorSettingSheetTest, AnotherDevicesModeBitsCanBeSet) {
+    WriteSession(kKnownSession);
+    ui.OnDialog([&](platform::DialogActor& d) {
+        d.Pick(CEmulatorModePage::IDC_GROUP, "B1X/L");
+        d.Pick(CEmulatorModePage::IDC_DEVICE, "B1X-L28");
+        ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
+        for (int id : {CMcuSettingPage::IDC_PM13, CMcuSettingPage::IDC_PM10, CMcuSettingPage::IDC_IRON})
+            EXPECT_TRUE(d.Enabled(id)) << id;
+        d.Pick(CMcuSettingPage::IDC_PROCESSOR_MODE, "Memory Expansion Mode");
+        d.Check(CMcuSettingPage::IDC_PM13, 0).Check(CMcuSettingPage::IDC_PM10, 1);
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(0, StartUp());
+    const std::string session = Lines(ReadSession());
+    EXPECT_NE(std::string::npos, session.find("PROCESSOR_MODE=1\n")) << session;
+    EXPECT_NE(std::string::npos, session.find("PM13=0\nPM10=1\n")) << session;
+}
+
 // The wizard's Finish writes the MCU settings of the devices that have them (protocol types 2 and 3).
 TEST_F(EmulatorSettingSheetTest, TheWizardsFinishWritesTheMcuSettingsOfProtocolTypes2And3) {
     const struct {
