@@ -297,6 +297,8 @@ private:
     // The script being run and a line read ahead of the console.
     std::istream* m_in = nullptr;
     ConsoleInput* m_typed = nullptr;
+    // The typed lines are read by the one window that takes them, whichever thread it runs on.
+    std::mutex m_typedLock;
     size_t m_heldLines = 0;    // the first typed lines, which a dialog left for the console
     bool m_runPending = false; // go started a run whose stop is not reported yet
     bool m_stopShown = false;  // that stop was shown above the prompt, and no wait took it yet

@@ -104,12 +104,25 @@ void ConsoleInput::EndLine() {
     m_overlong = false;
 }
 
+DialogTracker::Opened DialogTracker::Push(HWND window, bool box, UINT boxType) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_open.push_back(window);
+    const Opened before{std::exchange(m_box, box), box ? std::exchange(m_boxType, boxType) : m_boxType};
+    return before;
+}
+
+void DialogTracker::Pop(HWND window, const Opened& before) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_box = before.box;
+    m_boxType = before.boxType;
+    // Its own entry, the last of its kind: a window of another thread may have opened after it.
+    const auto it = std::find(m_open.rbegin(), m_open.rend(), window);
+    if (it != m_open.rend()) m_open.erase(std::next(it).base());
+}
+
 void DialogTracker::RunModal(HWND dialog, UINT templateId) {
-    m_open.push_back(dialog);
-    const bool outerBox = std::exchange(m_box, false);
+    const OpenWhile open(*this, dialog, false);
     m_inner.RunModal(dialog, templateId);
-    m_box = outerBox;
-    m_open.pop_back();
 }
 
 std::function<bool(std::string&)> DialogTracker::Watch(std::function<bool(std::string&)> source) {
@@ -124,14 +137,12 @@ int DialogTracker::MessageBox(const platform::BoxRecord& box) {
     if (m_beforeBox) m_beforeBox();
     ++m_boxes;
     m_lastBox = box.text;
-    m_open.push_back(nullptr);
     m_answered = false;
-    const bool outerBox = std::exchange(m_box, true);
-    const UINT outerType = std::exchange(m_boxType, box.type);
-    const int answer = m_inner.MessageBox(box);
-    m_boxType = outerType;
-    m_box = outerBox;
-    m_open.pop_back();
+    int answer = 0;
+    {
+        const OpenWhile open(*this, nullptr, true, box.type);
+        answer = m_inner.MessageBox(box);
+    }
     if (m_answered) {
         m_unanswered.clear();
         return answer;
@@ -160,27 +171,26 @@ bool DialogTracker::BoxHasAnswer(const std::string& answer) const {
     for (char c : answer)
         if (c != ' ' && c != '\r') word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (word.empty()) return true;
-    const std::vector<int> buttons = platform::BoxButtons(m_boxType);
+    UINT type = 0;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        type = m_boxType;
+    }
+    const std::vector<int> buttons = platform::BoxButtons(type);
     for (const auto& [name, id] : kAnswers)
         if (word == name) return std::find(buttons.begin(), buttons.end(), id) != buttons.end();
     return false;
 }
 
 bool DialogTracker::FileDialog(platform::FileDialogRequest& request) {
-    m_open.push_back(nullptr);
-    const bool outerBox = std::exchange(m_box, false);
+    const OpenWhile open(*this, nullptr, false);
     const bool chosen = m_inner.FileDialog(request);
-    m_box = outerBox;
-    m_open.pop_back();
     return chosen;
 }
 
 UINT DialogTracker::PopupMenu(const std::vector<std::pair<UINT, std::string>>& commands) {
-    m_open.push_back(nullptr);
-    const bool outerBox = std::exchange(m_box, false);
+    const OpenWhile open(*this, nullptr, false);
     const UINT chosen = m_inner.PopupMenu(commands);
-    m_box = outerBox;
-    m_open.pop_back();
     return chosen;
 }
 

@@ -4,6 +4,7 @@
 // progress, a stop) while it waits for the next one; Ctrl-C is noted instead of ending the program.
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,16 @@ class DialogTracker : public platform::UiDriver {
 public:
     explicit DialogTracker(platform::UiDriver& inner) : m_inner(inner) {}
     // The innermost open dialog; null for a message box, a file dialog or a pop-up menu, or none.
-    HWND Open() const { return m_open.empty() ? nullptr : m_open.back(); }
+    HWND Open() const {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_open.empty() ? nullptr : m_open.back();
+    }
+    // How many windows that take typed lines are open. A dialog that a worker thread opens over one of
+    // the IDE's thread comes after it: the typed lines are its own until it closes.
+    size_t OpenCount() const {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_open.size();
+    }
     // The inner driver's line source, watched: the tracker sees whether a line answered a box.
     std::function<bool(std::string&)> Watch(std::function<bool(std::string&)> source);
     // What tells one request of the user from the next (the console's count of lines read). A box no
@@ -71,7 +81,10 @@ public:
     // Called before each message box is shown: the console says first what the box is about.
     void SetBeforeBox(std::function<void()> before) { m_beforeBox = std::move(before); }
     // Whether a message box is asking for its answer now (not a dialog below it).
-    bool AskingBox() const { return !m_open.empty() && m_open.back() == nullptr && m_box; }
+    bool AskingBox() const {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return !m_open.empty() && m_open.back() == nullptr && m_box;
+    }
     // Whether the box that asks has the answer a script's line names ("yes", "ok", ...; an empty
     // answer takes its default button).
     bool BoxHasAnswer(const std::string& answer) const;
@@ -86,7 +99,32 @@ public:
     SHORT KeyState(int key) override { return m_inner.KeyState(key); }
 
 private:
+    // A window taken into the list of open ones (with whether it is a message box, and its buttons)
+    // until it closes: answers what was innermost before it.
+    struct Opened {
+        bool box;
+        UINT boxType;
+    };
+    Opened Push(HWND window, bool box, UINT boxType = 0);
+    void Pop(HWND window, const Opened& before);
+    // Open for its scope, whatever ends it: a window left in the list would keep every line from the
+    // prompt.
+    class OpenWhile {
+    public:
+        OpenWhile(DialogTracker& tracker, HWND window, bool box, UINT boxType = 0)
+            : m_tracker(tracker), m_window(window), m_before(tracker.Push(window, box, boxType)) {}
+        ~OpenWhile() { m_tracker.Pop(m_window, m_before); }
+        OpenWhile(const OpenWhile&) = delete;
+        OpenWhile& operator=(const OpenWhile&) = delete;
+
+    private:
+        DialogTracker& m_tracker;
+        HWND m_window;
+        Opened m_before;
+    };
+
     platform::UiDriver& m_inner;
+    mutable std::mutex m_lock; // the IDE's thread and a worker's may open windows at once
     std::vector<HWND> m_open;
     std::function<int()> m_mark;
     std::function<void()> m_beforeBox;

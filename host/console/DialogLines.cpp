@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <mutex>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -118,7 +119,27 @@ bool Console::TakeTypedDialogLine(std::string& command, HWND dialog) {
         Console& console;
         ~Taken() { console.PromptTaken(); }
     } taken{*this};
+    // A window a worker thread opens over this dialog (a box of the connection, say) takes the typed
+    // lines until it closes: meanwhile this dialog reads none, and then asks again.
+    const size_t depth = m_tracker ? m_tracker->OpenCount() : 0;
+    bool covered = false;
     while (true) {
+        if (m_tracker && m_tracker->OpenCount() > depth) {
+            covered = true;
+        } else if (covered) {
+            covered = false;
+            if (!dialog || (IsWindow(dialog) && IsWindowVisible(dialog))) ShowPrompt(prompt);
+        }
+        if (covered) {
+            if (dialog && (!IsWindow(dialog) || !IsWindowVisible(dialog))) {
+                command.clear();
+                return true;
+            }
+            platform::PumpPostedMessages();
+            Sleep(kPollMs);
+            continue;
+        }
+        std::unique_lock<std::mutex> reading(m_typedLock);
         std::deque<std::string>& lines = m_typed->Lines();
         size_t held = 0;
         for (auto it = lines.begin(); it != lines.end(); ++it) {
@@ -163,6 +184,7 @@ bool Console::TakeTypedDialogLine(std::string& command, HWND dialog) {
         default:
             break;
         }
+        reading.unlock();
         platform::PumpPostedMessages();
     }
 }

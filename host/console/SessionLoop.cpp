@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "host/ConsoleInput.h"
 #include "host/console/ConsoleShared.h"
@@ -121,7 +122,18 @@ int Console::Run(ConsoleInput& input) {
 }
 
 bool Console::WaitForTypedLine(std::string& line) {
+    bool covered = false;
     while (true) {
+        // A window a worker thread opened (none of the IDE's thread's is open at the prompt) takes the
+        // typed lines until it closes; the prompt is asked again then.
+        if (m_tracker && m_tracker->OpenCount() > 0) {
+            covered = true;
+            platform::PumpPostedMessages();
+            Sleep(kPollMs);
+            continue;
+        }
+        if (std::exchange(covered, false)) ShowPrompt("> ");
+        std::unique_lock<std::mutex> reading(m_typedLock);
         if (!m_typed->Lines().empty()) {
             line = std::move(m_typed->Lines().front());
             m_typed->Lines().pop_front();
@@ -134,7 +146,9 @@ bool Console::WaitForTypedLine(std::string& line) {
             }
             return true;
         }
-        switch (m_typed->Poll(kPollMs)) {
+        const ConsoleInput::Wait got = m_typed->Poll(kPollMs);
+        reading.unlock();
+        switch (got) {
         case ConsoleInput::Wait::Interrupt:
             Interrupted("> ");
             break;

@@ -313,4 +313,37 @@ TEST(ConsoleOnATerminal, LinesThatComeWhileThePromptWaitsStandAboveItAndControlB
     EXPECT_EQ(0, terminal.Exit()) << terminal.Seen();
 }
 
+// A box that the connection's worker opens over the Connecting dialog (the board holds another device
+// than the one chosen) takes every line typed while it is open: the dialog under it takes none.
+TEST(ConsoleOnATerminal, ABoxAWorkerOpensOverTheConnectingDialogTakesTheTypedLines) {
+    Terminal terminal(platform::testing::MakeTempDir("terminal"));
+    ASSERT_TRUE(terminal.Started());
+    ASSERT_TRUE(terminal.WaitFor("> ")) << terminal.Seen();
+    for (const char* line : {"connect\n", "pick 1003 B1X-100\n", "pick 1222 B1X-102\n", "next\n", "next\n", "next\n"}) {
+        terminal.Type(line);
+        ASSERT_TRUE(terminal.WaitFor("dialog> ")) << line << terminal.Seen();
+    }
+    terminal.Type("finish\n");
+    ASSERT_TRUE(terminal.WaitFor("[dialog] Connecting")) << terminal.Seen();
+    ASSERT_TRUE(terminal.WaitFor("[dialog] TARNEXTESSEL")) << terminal.Seen();
+    ASSERT_TRUE(terminal.WaitFor("dialog> ")) << terminal.Seen();
+    for (int i = 0; i < 4; ++i) {
+        const size_t before = terminal.Seen().size();
+        terminal.Type("show\n");
+        ASSERT_TRUE(terminal.WaitFor("  title: ")) << terminal.Seen();
+        ASSERT_TRUE(terminal.WaitFor("dialog> ")) << terminal.Seen();
+        const std::string answer = terminal.Seen().substr(before);
+        EXPECT_NE(std::string::npos, answer.find("  title: TARNEXTESSEL")) << "the dialog under the box took it:\n"
+                                                                           << answer;
+    }
+    terminal.Type("ok\n");
+    ASSERT_TRUE(terminal.WaitFor("The emulator's board holds the B1X-104, while the Emulator Setting chose the B1X-102"))
+        << terminal.Seen();
+    ASSERT_TRUE(terminal.WaitFor("\r\n> ")) << terminal.Seen();
+    terminal.Type("echo after\n");
+    ASSERT_TRUE(terminal.WaitFor("\r\nafter\r\n")) << terminal.Seen();
+    terminal.Type("quit\n");
+    EXPECT_EQ(0, terminal.Exit()) << terminal.Seen();
+}
+
 } // namespace
