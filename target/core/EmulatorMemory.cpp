@@ -19,6 +19,7 @@
 #include "target/base/ProfileReader.h"
 #include "target/base/TargetMessage.h"
 #include "frame/HostForward.h"
+#include "target/link/EmulatorPacket.h"
 #include "target/link/EmulatorSession.h"
 #include "target/settings/MemoryAreaMap.h"
 #include "target/link/MonitorResponseReader.h"
@@ -864,7 +865,7 @@ HRESULT CEmulatorMemoryBase::ReadMemory(DWORD start, DWORD end, LONG unitSize, B
             while (p <= last)
                 single();
         });
-        if (failed) result = MonitorFailure(failed);
+        if (failed) result = failed == kProgramFlashModeRead ? TextFailure(kTextProgramFlashMode) : MonitorFailure(failed);
     }
     if (LinkDown()) {
         PostCommTimeout();

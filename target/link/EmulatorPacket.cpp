@@ -433,15 +433,14 @@ LinkStatusWord CEmulatorPacket::ReadMemory(WORD code, DWORD first, DWORD total, 
             if (!LoadE2Image(a, n, out)) return kImageFailure;
             ReverseUnits(code, out, n);
         } else if (target) {
-            if (mode != kModeProgramFlash) {
-                sizeCode = code;
-                sizeCode = AccessWord(a, end, false, inside != 0);
-                address = a;
-                count = n;
-                data = out;
-                if (LinkStatusWord word = Exchange(kCmdRead)) return word;
-                ReverseUnits(code, out, n);
-            }
+            if (mode == kModeProgramFlash) return kProgramFlashModeRead;
+            sizeCode = code;
+            sizeCode = AccessWord(a, end, false, inside != 0);
+            address = a;
+            count = n;
+            data = out;
+            if (LinkStatusWord word = Exchange(kCmdRead)) return word;
+            ReverseUnits(code, out, n);
         } else {
             CopyFromImage(a, out, n);
             ReverseUnits(code, out, n);

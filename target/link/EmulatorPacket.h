@@ -33,6 +33,9 @@ inline constexpr DWORD kCmdCpuReset = 0x5A410006;
 
 inline constexpr LinkStatusWord kPacketNotSent = LinkWord('P', 'R');
 inline constexpr LinkStatusWord kImageFailure = 0xFFFF;
+// A read that would reach the target's own memory in Program Flash mode, where no firmware runs to
+// serve it: refused, not answered with the caller's buffer as the target's bytes.
+inline constexpr LinkStatusWord kProgramFlashModeRead = LinkWord('P', 'F');
 
 inline constexpr DWORD kMaxTransfer = 0x8000;
 inline constexpr DWORD kReadChunk = 128;

@@ -171,9 +171,13 @@ TEST_F(PacketTest, AWriteRunningOutOfTheProgramFlashKeepsItsImagePartAndIsRefuse
 
 TEST_F(PacketTest, ProgramFlashModeLeavesTheTargetAlone) {
     SetEmulatorMode(kModeProgramFlash);
+    // No firmware runs to read the target's memory: the read is refused, and the flash reads from
+    // the image.
     std::vector<BYTE> bytes(4, 0xEE);
-    EXPECT_EQ(0, Read(kSizeByte, 0x600, bytes));
-    EXPECT_EQ(std::vector<BYTE>(4, 0xEE), bytes);
+    EXPECT_EQ(kProgramFlashModeRead, Read(kSizeByte, 0x600, bytes));
+    TheFlashImage().bytes[0x9000] = 0x5C;
+    EXPECT_EQ(0, Read(kSizeByte, 0x9000, bytes));
+    EXPECT_EQ(0x5C, bytes[0]);
     EXPECT_EQ(0, Write(kSizeByte, 0x600, {1, 2}));
     EXPECT_EQ(0, Write(kSizeByte, 0x9000, {1, 2}));
     EXPECT_EQ(2, TheFlashImage().bytes[0x9001]);

@@ -132,6 +132,9 @@ TEST_F(MemoryServerTest, BytesThatGetNoOrAShortResponseReadAsErased) {
              firmware->DropReplies(1);
          },
          Bytes(16, 0xFF), "*** 05:Communication timeout error"},
+        // No firmware runs to read the target's memory in Program Flash mode.
+        {"Program Flash mode", [] { SetEmulatorMode(kModeProgramFlash); }, Bytes(16, 0xFF),
+         "The current emulator mode is \"Program Flash.\""},
     };
     for (const Case& c : cases) {
         c.inject();
@@ -148,6 +151,7 @@ TEST_F(MemoryServerTest, BytesThatGetNoOrAShortResponseReadAsErased) {
             }
         }
         firmware->ShortenReadReplies(0);
+        SetEmulatorMode(kModeEraseFlashAndConnect);
         TheCommandEngine() = engine.get();
         TheEmulatorSession()->Status().SetConnected(TRUE);
     }
