@@ -127,7 +127,7 @@ std::optional<Bytes> Monitor::Handle(const Bytes& packet) {
                 code == 0x11 && size >= 13 && (packet[12] == kWordAccess || packet[12] == kByteAccess);
             const bool e2Write =
                 code == 0x12 && size >= 11 && (packet[10] == kWordAccess || packet[10] == kByteAccess);
-            if (!e2Read && !e2Write && code != 0x60 && code != 0x23)
+            if (!e2Read && !e2Write && code != 0x60)
                 return next_ ? next_(packet) : std::nullopt;
         } else if (!relay) {
             return next_ ? next_(packet) : std::nullopt;
@@ -176,17 +176,6 @@ std::optional<Bytes> Monitor::MemoryCommand(const Bytes& p) {
     const uint16_t length = uint16_t(size - 2);
     if (Be16(&p[4]) != length || p[size - 1] != 0x81) return Reject();
     const uint8_t code = p[3];
-    if (code == 0x23) { // mode, items of ten bytes, 0x81
-        if ((size - 8) % 10 != 0) return Reject();
-        std::vector<MaskedItem> items;
-        for (size_t at = 7; at + 10 <= size - 1; at += 10) {
-            if (p[at + 4] != 0x20) return Reject();
-            items.push_back({Le32(&p[at]), p[at + 5], Le16(&p[at + 6]), Le16(&p[at + 8])});
-        }
-        state_.maskedWrites.emplace_back(p[6], std::move(items));
-        Bytes reply = {0x00, 0x08, kMark, 0x23, 0x00, 0x08, 0x00, 0x00, 0xA5, 0x81};
-        return reply;
-    }
     if (p[size - 2] != 0xA5) return Reject();
     if (code == 0x60) { // flag, size, first, second: the block is erased
         if (size != 19) return Reject();

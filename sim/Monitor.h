@@ -1,9 +1,10 @@
 #pragma once
 // The monitor's side of the link packets: the 0x5A memory commands on the E2 data flash (word
-// access 0x30, byte access 0x31), the E2 block command, the masked register write, and the E2 data
-// flash's own commands relayed to the microcontroller (mode, program, block erase, read, status,
-// clear status). Packets it does not serve go on to the handler that was in place before it. It
-// checks the framing of what it serves strictly; a malformed packet goes unanswered and is counted.
+// access 0x30, byte access 0x31), the E2 block command, and the E2 data flash's own commands
+// relayed to the microcontroller (mode, program, block erase, read, status, clear status). Packets
+// it does not serve (the masked register write among them) go on to the handler that was in place
+// before it. It checks the framing of what it serves strictly; a malformed packet goes unanswered
+// and is counted.
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -22,17 +23,11 @@ public:
         int blocks = 0;
         bool ecc = true; // the ECC mode exists (mode bit 7)
     };
-    struct MaskedItem {
-        uint32_t address;
-        uint8_t letter;
-        uint16_t first, second;
-    };
     struct State {
         std::vector<Bytes> served; // every packet this side answered or dropped
         size_t rejected = 0;       // malformed packets, dropped
         uint8_t mode = 0;          // the last E2 mode byte
         uint8_t errors = 0;        // E2 status bits 4 (program) and 5 (erase)
-        std::vector<std::pair<uint8_t, std::vector<MaskedItem>>> maskedWrites; // mode, items
         int blockCommands = 0;
         int programs = 0, erases = 0, statusPolls = 0;
     };

@@ -112,6 +112,7 @@ SimulatedBoard::SimulatedBoard(std::shared_ptr<EmulatorDevice> device, const std
     registers_->Set(settings);
     firmware_ = std::make_unique<FirmwareCommands>(emulator, *chip_);
     if (firmId[0]) firmware_->SetIdentity(firmId, uint16_t(std::strtoul(chipId, nullptr, 16)));
+    maskedWrites_ = std::make_unique<MaskedRegisterWrite>(emulator, *chip_);
     // A device with memory-space expansion has banks behind its extension ranges, selected by the
     // data-bank register.
     if (!layout.extraAreas.empty() && GetPrivateProfileIntA(section.c_str(), "MEM AREA EXT", 0, cnfPath.c_str()) == 1) {
@@ -196,6 +197,7 @@ SimulatedBoard::~SimulatedBoard() {
     writer_.reset();
     breaks_.reset();
     expansion_.reset();
+    maskedWrites_.reset();
     firmware_.reset();
     registers_.reset();
     relay_.reset();

@@ -14,6 +14,7 @@
 #include "sim/EventTraceUnit.h"
 #include "sim/FirmwareCommands.h"
 #include "sim/FlashWriteProgram.h"
+#include "sim/MaskedRegisterWrite.h"
 #include "sim/MemoryExpansion.h"
 #include "sim/Monitor.h"
 #include "sim/RunModel.h"
@@ -42,6 +43,8 @@ public:
     FlashWriteProgram& Writer() { return *writer_; }
     BootRelay& Relay() { return *relay_; }
     EmulatorRegisters& Registers() { return *registers_; }
+    // The firmware's masked register write, on the chip's registers.
+    MaskedRegisterWrite& MaskedWrites() { return *maskedWrites_; }
     RunModel& Runner() { return *runner_; }
     // Null unless the device has memory-extension ranges (MEM EXT MODE=1): the board then has memory
     // behind every range of the file's memory-extension sections (where the chip's flash is not),
@@ -68,6 +71,7 @@ private:
     std::unique_ptr<BootRelay> relay_;
     std::unique_ptr<EmulatorRegisters> registers_;
     std::unique_ptr<FirmwareCommands> firmware_;
+    std::unique_ptr<MaskedRegisterWrite> maskedWrites_;
     std::unique_ptr<BreakHardware> breaks_;
     std::unique_ptr<FlashWriteProgram> writer_;
     std::unique_ptr<Monitor> monitor_;

@@ -9,10 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/TempRoot.h"
 #include "platform/win/Clock.h"
 #include "sim/EmulatorRegisters.h"
 #include "sim/FlashWriteProgram.h"
+#include "sim/MaskedRegisterWrite.h"
+#include "sim/MemoryExpansion.h"
 #include "sim/Monitor.h"
+#include "sim/SimulatedBoard.h"
 #include "target/link/MonitorControl.h"
 #include "target/link/BootSequence.h"
 #include "target/link/EmulatorPacket.h"
@@ -82,6 +86,7 @@ public:
             registers = std::make_unique<sim::EmulatorRegisters>(device->Firmware());
             registers->Set({.userPower = true});
             firmware = std::make_unique<sim::FirmwareCommands>(device->Firmware(), *chip);
+            maskedWrites = std::make_unique<sim::MaskedRegisterWrite>(device->Firmware(), *chip);
             monitor = std::make_unique<sim::Monitor>(device->Firmware(), sim::Monitor::DataFlash{kE2First, kE2Block, 4});
             writer = std::make_unique<sim::FlashWriteProgram>(device->Firmware(), *chip);
         }
@@ -101,8 +106,10 @@ public:
         driver.reset();
         device.reset();
         platform::usb::ResetDevices();
+        expansion.reset();
         writer.reset();
         monitor.reset();
+        maskedWrites.reset();
         firmware.reset();
         chip.reset();
         registers.reset();
@@ -167,6 +174,18 @@ public:
             texts.push_back(ui.Boxes()[i].text);
         return texts;
     }
+    // The device as one of protocol type 2 with the memory expansion, its data-bank register at 0x0B
+    // with the bank bits given, in the expansion's 4MB mode.
+    DeviceDescription& ProtocolType2InThe4MBMode(DWORD bankBits) {
+        DeviceDescription& d = TheDevice();
+        d.protocolType = 2;
+        d.memAreaExt = 1;
+        d.dataBankReg = 0x0B;
+        d.dataBankBit = bankBits;
+        TheMcuModeRecord().word[1] = 1;
+        TheMcuModeRecord().word[2] = 1;
+        return d;
+    }
     std::vector<BYTE> ChipBytes(DWORD address, size_t n) {
         std::vector<BYTE> bytes(n);
         auto hold = device->Lock();
@@ -206,8 +225,10 @@ public:
     std::unique_ptr<sim::EmulatorRegisters> registers;
     std::unique_ptr<sim::TargetChip> chip;
     std::unique_ptr<sim::FirmwareCommands> firmware;
+    std::unique_ptr<sim::MaskedRegisterWrite> maskedWrites;
     std::unique_ptr<sim::Monitor> monitor;
     std::unique_ptr<sim::FlashWriteProgram> writer;
+    std::unique_ptr<sim::MemoryExpansion> expansion;
     sim::Emulator::LinkHandler passOn;
     std::unique_ptr<platform::ScopedFakeClock> fakeTime;
     Lines lines;
@@ -525,11 +546,7 @@ TEST_F(BootAndDownloadTest, TheDataFlashIsReadWhenKeptAndErasedOtherwise) {
 }
 
 TEST_F(BootAndDownloadTest, ProtocolType2SetsTheDataBankAndStopsTheDmaChannels) {
-    DeviceDescription& d = TheDevice();
-    d.protocolType = 2;
-    d.memAreaExt = 1;
-    d.dataBankReg = 0x0B;
-    d.dataBankBit = 0x30;
+    DeviceDescription& d = ProtocolType2InThe4MBMode(0x30);
     const DWORD dma[5] = {0x2C, 0x3C, 0, 0x5C, 0};
     std::copy(std::begin(dma), std::end(dma), d.dmaCon);
     d.dmaSetBitData[0] = 0x01;
@@ -537,26 +554,33 @@ TEST_F(BootAndDownloadTest, ProtocolType2SetsTheDataBankAndStopsTheDmaChannels) 
     d.dmaSetBitData[1] = 0x11;
     d.dmaDisableData[1] = 0x10;
     McuModeRecord& mcu = TheMcuModeRecord();
-    mcu.word[1] = 1;
-    mcu.word[2] = 1;
+    SetChipBytes(0x0B, {0x45});
+    SetChipBytes(0x2C, {0xFF});
+    SetChipBytes(0x3C, {0xEE});
+    SetChipBytes(0x5C, {0xAB});
 
     ASSERT_EQ(1, BootAndDownloadFirmware(1));
-    using Item = sim::Monitor::MaskedItem;
-    auto writes = monitor->Snapshot().maskedWrites;
+    auto writes = maskedWrites->Snapshot().writes;
     ASSERT_EQ(2u, writes.size());
-    EXPECT_EQ(0, writes[0].first);
-    ASSERT_EQ(1u, writes[0].second.size());
-    const Item bank = writes[0].second[0];
+    EXPECT_EQ(0, writes[0].mode);
+    ASSERT_EQ(1u, writes[0].items.size());
+    const sim::MaskedRegisterWrite::Item bank = writes[0].items[0];
     EXPECT_EQ(0x0Bu, bank.address);
     EXPECT_EQ('B', bank.letter);
-    EXPECT_EQ(0xCF, bank.first);
-    EXPECT_EQ(7 << 4, bank.second);
+    EXPECT_EQ(0xCF, bank.mask);
+    EXPECT_EQ(7 << 4, bank.value);
     // The channels up to the first without a register; the one after it is not sent.
-    EXPECT_EQ(1, writes[1].first);
-    ASSERT_EQ(2u, writes[1].second.size());
-    EXPECT_EQ(0x3Cu, writes[1].second[1].address);
-    EXPECT_EQ(0x11, writes[1].second[1].first);
-    EXPECT_EQ(0x10, writes[1].second[1].second);
+    EXPECT_EQ(1, writes[1].mode);
+    ASSERT_EQ(2u, writes[1].items.size());
+    EXPECT_EQ(0x3Cu, writes[1].items[1].address);
+    EXPECT_EQ(0x11, writes[1].items[1].mask);
+    EXPECT_EQ(0x10, writes[1].items[1].value);
+    // The registers hold what the writes made of them: the bank field's bits set, the rest kept;
+    // each channel keeps the bits of its mask and takes those of its value.
+    EXPECT_EQ((std::vector<BYTE>{0x75}), ChipBytes(0x0B, 1));
+    EXPECT_EQ((std::vector<BYTE>{0x01}), ChipBytes(0x2C, 1));
+    EXPECT_EQ((std::vector<BYTE>{0x10}), ChipBytes(0x3C, 1));
+    EXPECT_EQ((std::vector<BYTE>{0xAB}), ChipBytes(0x5C, 1));
 
     // Without the memory extension the bank stays; without channels nothing goes out; a bank
     // register without bits and a refused write fail.
@@ -564,7 +588,7 @@ TEST_F(BootAndDownloadTest, ProtocolType2SetsTheDataBankAndStopsTheDmaChannels) 
     EXPECT_EQ(1, SetDataBankRegister());
     d.dmaCon[0] = 0;
     EXPECT_EQ(1, WriteDmaControlRegisters());
-    EXPECT_EQ(2u, monitor->Snapshot().maskedWrites.size());
+    EXPECT_EQ(2u, maskedWrites->Snapshot().writes.size());
     mcu.word[2] = 1;
     d.dataBankBit = 0x100;
     EXPECT_EQ(0, SetDataBankRegister());
@@ -572,11 +596,51 @@ TEST_F(BootAndDownloadTest, ProtocolType2SetsTheDataBankAndStopsTheDmaChannels) 
     EXPECT_EQ(0, SetDataBankRegister());
     EXPECT_EQ(0, WriteDmaControlRegisters());
 
-    // A refused masked write fails the debugger's set-up.
+    // A masked write the board refuses (a register it does not have) or leaves unanswered fails
+    // the debugger's set-up.
     d.protocolType = 2;
     d.dataBankBit = 0x30;
-    monitor->DropReplies(1);
+    d.dataBankReg = 0x400;
     EXPECT_EQ(0, SetDataBankRegister());
+    d.dataBankReg = 0x0B;
+    Intercept([](const sim::Bytes& p) { return p.size() > 3 && p[2] == 0x5A && p[3] == 0x23; });
+    EXPECT_EQ(0, SetDataBankRegister());
+    EXPECT_EQ(2u, maskedWrites->Snapshot().writes.size());
+}
+
+// A protocol type 2 device in the memory expansion's 4MB mode whose data-bank register selects
+// another bank when the debugger connects: after the connect the memory commands reach bank 7,
+// where the program's instructions lie.
+TEST_F(BootAndDownloadTest, AfterTheConnectInThe4MBModeTheMemoryCommandsSeeBank7) {
+    DeviceDescription& d = ProtocolType2InThe4MBMode(0x38);
+    std::fill(std::begin(d.dmaCon), std::end(d.dmaCon), 0);
+    // Banks behind a stretch of the RAM; bank 7 and bank 2 hold different bytes there, and the
+    // register is left at bank 2.
+    constexpr DWORD kBanked = 0x1800;
+    auto write = [&](BYTE value) {
+        const sim::Bytes p = {0x00, 0x12, 0x5A, 0x12, 0x00, 0x12, BYTE(kBanked), BYTE(kBanked >> 8), 0, 0,
+                              0x20, 'B', 0x01, 0x00, 0x00, 0x00, value, 0x00, 0xA5, 0x81};
+        ASSERT_TRUE(device->Firmware().GetLinkHandler()(p));
+    };
+    {
+        auto hold = device->Lock();
+        const std::vector<std::pair<uint32_t, uint32_t>> ranges = {{kBanked, kBanked + 0xFF}};
+        expansion = std::make_unique<sim::MemoryExpansion>(device->Firmware(), chip->Memory(), 0x0B, 0x38,
+                                                           0x04, ranges);
+        const BYTE bank7 = 0x38 | 0x81, bank2 = 0x10 | 0x81; // bits outside the bank field set
+        chip->Memory().Write(0x0B, &bank7, 1);
+        write(0x77);
+        chip->Memory().Write(0x0B, &bank2, 1);
+        write(0x22);
+    }
+
+    ASSERT_EQ(1, BootAndDownloadFirmware(1));
+    EXPECT_EQ(7u, expansion->Current().bank);
+    EXPECT_EQ((std::vector<BYTE>{0xB9}), ChipBytes(0x0B, 1));
+    BYTE seen = 0;
+    CEmulatorPacket packet;
+    ASSERT_EQ(0, packet.ReadMemory(kSizeByte, kBanked, 1, &seen));
+    EXPECT_EQ(0x77, seen);
 }
 
 // The session's firmware downloads go to the link slot of the device's protocol type: the
@@ -701,6 +765,44 @@ TEST_F(BootAndDownloadTest, TheBootLoaderErasesBlocksByItsStatusBits) {
     const std::optional<sim::Bytes> status = send({0x00, 0x06, 0x00, 0x01, 0x00, 0x02, 0x70, 0x81});
     ASSERT_TRUE(status);
     EXPECT_EQ(0xA0, (*status)[2]); // ready, erase error
+}
+
+} // namespace
+
+namespace {
+
+// Every simulated board carries out the masked write on its chip's registers, whatever else it
+// serves: a plain board, one whose monitor serves an E2 data flash, one with the memory expansion,
+// where the bank the write chooses is the bank the memory commands see.
+TEST(MaskedWriteOnEveryBoard, TheBoardOfEachDeviceKindSetsTheRegister) {
+    const struct Case {
+        const char* file;
+        const char* section;
+        bool dataFlash, expansion;
+    } cases[] = {{"B1X-100", "B1X-104", false, false},
+                 {"B1X__L", "B1X-L28", true, false},
+                 {"B1X__L", "B1X-L40", false, true}};
+    const sim::Bytes bank7 = {0x00, 0x10, 0x5A, 0x23, 0x00, 0x10, 0x00, 0x0B, 0x00, 0x00, 0x00,
+                              0x20, 'B',  0xC7, 0x00, 0x38, 0x00, 0x81};
+    const sim::Bytes done = {0x00, 0x08, 0x5A, 0x23, 0x00, 0x08, 0x00, 0x00, 0xA5, 0x81};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        auto device = std::make_shared<sim::EmulatorDevice>();
+        sim::SimulatedBoard board(device, platform::testing::BinDir() + "/" + c.file + ".cnf", c.section);
+        auto hold = device->Lock();
+        EXPECT_EQ(c.dataFlash, board.DataFlashMonitor() != nullptr);
+        EXPECT_EQ(c.expansion, board.Expansion() != nullptr);
+        const uint8_t before = 0x91; // bank 2, with bits outside the bank field set
+        board.Chip().Memory().Write(0x0B, &before, 1);
+        EXPECT_EQ(done, device->Firmware().GetLinkHandler()(bank7));
+        uint8_t after = 0;
+        board.Chip().Memory().Read(0x0B, &after, 1);
+        EXPECT_EQ(0xB9, after);
+        if (board.Expansion()) {
+            EXPECT_EQ(7u, board.Expansion()->Current().bank);
+        }
+        EXPECT_EQ(1u, board.MaskedWrites().Snapshot().writes.size());
+    }
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "sim/MaskedRegisterWrite.h"
+#include "sim/TargetChip.h"
 #include "target/link/MonitorOperations.h"
 #include "target/link/tests/MonitorTestSupport.h"
 
@@ -348,16 +350,41 @@ TEST_F(MonitorTest, DataFlashErrorsFailAtOnceOrByTheTimeLimit) {
     EXPECT_FALSE(MonitorLinkIsDown());
 }
 
+// The packet carries the mode and every item in order; the board's registers take each item.
 TEST_F(MonitorTest, MaskedRegisterWriteCarriesEveryItem) {
-    const MaskedRegisterItem items[2] = {{0x0004, 'B', 0x0012, 0x00FF}, {0x000A, 'B', 0x0001, 0x0003}};
-    ASSERT_EQ(1, WriteMaskedRegisters(0x02, 2, items));
-    const std::vector<BYTE> sent = LastServed();
+    sim::Bytes sent;
+    std::unique_ptr<sim::TargetChip> chip;
+    std::unique_ptr<sim::MaskedRegisterWrite> registers;
+    sim::Emulator::LinkHandler before;
+    {
+        auto hold = device->Lock();
+        sim::Emulator& emulator = device->Firmware();
+        before = emulator.GetLinkHandler();
+        chip = std::make_unique<sim::TargetChip>(emulator, sim::ChipLayout{});
+        registers = std::make_unique<sim::MaskedRegisterWrite>(emulator, *chip);
+        emulator.SetLinkHandler([&sent, next = emulator.GetLinkHandler()](const sim::Bytes& packet) {
+            sent = packet;
+            return next(packet);
+        });
+        const uint8_t old[2] = {0x5A, 0xF4};
+        chip->Memory().Write(0x04, &old[0], 1);
+        chip->Memory().Write(0x0A, &old[1], 1);
+    }
+    const MaskedRegisterItem items[2] = {{0x0004, 'B', 0x0012, 0x00A1}, {0x000A, 'B', 0x0001, 0x0003}};
+    EXPECT_EQ(1, WriteMaskedRegisters(0x01, 2, items));
+    auto hold = device->Lock();
+    device->Firmware().SetLinkHandler(before);
     EXPECT_EQ("001A5A23001A"
-              "02"
-              "0400000020421200FF00"
+              "01"
+              "0400000020421200A100"
               "0A000000204201000300"
               "81",
               Hex(sent));
+    uint8_t now[2] = {};
+    chip->Memory().Read(0x04, &now[0], 1);
+    chip->Memory().Read(0x0A, &now[1], 1);
+    EXPECT_EQ(0xB3, now[0]);
+    EXPECT_EQ(0x03, now[1]);
 }
 
 TEST_F(MonitorTest, TheFlashWriteProgramErasesProgramsReadsAndJumps) {
