@@ -174,6 +174,10 @@ void CFirmwareLocationPage::UpdateEnabling() {
     bool selectable = d.firmSelect == 1 && !m_nViewOnly;
     GetDlgItem(IDC_PROGRAM)->EnableWindow(selectable && d.firmRomSelect == 1);
     GetDlgItem(IDC_WORK_RAM)->EnableWindow(selectable && d.firmRamSelect == 1);
+    // The fields take as many digits as the device's form has: the device picked on the first page
+    // after this page was made may have the other form.
+    static_cast<CEdit*>(GetDlgItem(IDC_PROGRAM))->LimitText(IsLongForm() ? 4 : 3);
+    static_cast<CEdit*>(GetDlgItem(IDC_WORK_RAM))->LimitText(IsLongForm() ? 2 : 3);
     GetDlgItem(IDC_PROGRAM_RANGE)->ShowWindow(d.firmSelect == 1 && d.firmRomSelect == 1 ? SW_SHOW : SW_HIDE);
     GetDlgItem(IDC_WORK_RAM_RANGE)->ShowWindow(d.firmSelect == 1 && d.firmRamSelect == 1 ? SW_SHOW : SW_HIDE);
     CWnd* wdt = GetDlgItem(IDC_WDT);
@@ -275,8 +279,6 @@ LRESULT CFirmwareLocationPage::OnQuerySiblings(WPARAM, LPARAM) {
 
 BOOL CFirmwareLocationPage::OnInitDialog() {
     const BOOL result = CPropertyPage::OnInitDialog();
-    static_cast<CEdit*>(GetDlgItem(IDC_PROGRAM))->LimitText(IsLongForm() ? 4 : 3);
-    static_cast<CEdit*>(GetDlgItem(IDC_WORK_RAM))->LimitText(IsLongForm() ? 2 : 3);
     UpdateEnabling();
     Load();
     return result;

@@ -196,6 +196,11 @@ void CMcuSettingPage::Refresh() {
     ShowControl(IDC_IRON, m_bHasIron);
     ShowControl(IDC_USE_ECC, m_bHasEcc);
     ShowControl(IDC_PRG2, m_bHasPrg2);
+    // The boxes of the mode bits the device picked on the first page has, also where the page was
+    // made for a device without them.
+    if (m_bHasPm13) EnableControl(IDC_PM13, true);
+    if (m_bHasPm10) EnableControl(IDC_PM10, true);
+    if (m_bHasIron) EnableControl(IDC_IRON, true);
     if (m_bHasPrg2) ApplyPrg2Rule();
 }
 
