@@ -214,17 +214,10 @@ struct ModeMemory {
     bool DataFlash(const std::pair<unsigned, unsigned>& block) const {
         return facts.dataFlash.present && block.first >= facts.dataFlash.start && block.second <= facts.dataFlash.end;
     }
-    // The block's first address of the program flash: above the firmware's area where the block
-    // holds it.
-    unsigned ProgramStart(const std::pair<unsigned, unsigned>& block) const {
-        return firmware.present && firmware.start >= block.first && firmware.start <= block.second ? firmware.end + 1
-                                                                                                   : block.first;
-    }
 };
 
 // The rows of the device in the mode, from its description file.
-inline std::vector<Row> RowsOf(const Device& device, const McuMode& mode) {
-    const ModeMemory memory(device, mode);
+inline std::vector<Row> RowsOf(const ModeMemory& memory, const McuMode& mode) {
     const Facts& facts = memory.facts;
     std::vector<Row> rows;
     if (mode.firmware) rows.push_back({Kind::Flash, memory.freed.start + 0x10});
@@ -235,8 +228,11 @@ inline std::vector<Row> RowsOf(const Device& device, const McuMode& mode) {
         if (memory.PastFlash(block))
             rows.push_back({Kind::FlashPast, block.first + 0x10});
         else if (!memory.DataFlash(block))
-            rows.push_back({Kind::Flash, memory.ProgramStart(block) == block.first ? block.first + 0x100
-                                                                                   : memory.ProgramStart(block) + 0x0F});
+            // Above the firmware's area where the block holds it.
+            rows.push_back({Kind::Flash, memory.firmware.present && memory.firmware.start >= block.first &&
+                                                 memory.firmware.start <= block.second
+                                             ? memory.firmware.end + 0x10
+                                             : block.first + 0x100});
     }
     if (facts.dataFlash.present) rows.push_back({Kind::DataFlash, facts.dataFlash.start + 0x10});
     if (facts.e2.present) rows.push_back({Kind::E2, facts.e2.start + 0x10});
@@ -249,6 +245,10 @@ inline std::vector<Row> RowsOf(const Device& device, const McuMode& mode) {
     if (memory.gap) rows.push_back({Kind::Gap, memory.gap});
     rows.push_back({Kind::PastEnd, memory.end + 1});
     return rows;
+}
+
+inline std::vector<Row> RowsOf(const Device& device, const McuMode& mode) {
+    return RowsOf(ModeMemory(device, mode), mode);
 }
 
 // A device in one of the modes the pages offer it.

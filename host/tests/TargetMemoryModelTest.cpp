@@ -1,20 +1,23 @@
 // A model of target memory: seeded random sequences of what a user does at zorhost's console on the
-// simulated boards of the installed devices (writes, fills, copies, compares and searches over
-// RAM, flash, data flash and E2 data flash, downloads into them, downloads that do not fit the device, PC
-// breakpoints set and removed, go, halt, step, reset, disconnect and a Keep Flash connect (also after
-// an erasing one), quit and
-// a new session, another device by disconnect, board and connect; under each flash synchronisation
-// setting; and while the program runs: writes, fills, copies, compares, searches, a download, a
-// breakpoint set, every breakpoint removed, a disconnect and a quit; and on the devices with a
-// memory-space expansion, in that mode, the memory-extension commands' fills, moves, displays,
-// compares and finds in a bank they name) are applied to the target and to a shadow of what the
-// user wrote and downloaded, kept per bank where the board has banks. After every step, memory read
-// through the memory server, and each bank the user reached as the memory-extension display shows
-// it, equals the shadow: no break code the debugger put in ever shows, nor a byte of the emulator's
-// own in the vector table and ID code places (the user's bytes there are downloaded with the
-// program, then written at random; the CPU reset still lands on the user's vector). Compares and
-// searches answer what the shadow says, and a step the shadow predicts to fail fails. A failing
-// sequence is printed as the console lines that replay it.
+// simulated boards of the installed devices, each in every mode the MCU setting and Firmware
+// Location pages offer it (single-chip, the memory expansion with each setting of its mode bits, the
+// 4 MB memory space, the firmware moved), set on the Emulator Setting sheet as a user sets them:
+// writes, fills, copies, compares and searches over RAM, flash, data flash, E2 data flash and the
+// board's memory of the expansion, downloads into them, downloads that do not fit the device in its
+// mode, PC breakpoints set and removed, go, halt, step, reset, disconnect and a Keep Flash connect
+// (also after an erasing one), quit and a new session, another device or mode by disconnect, board
+// and connect; under each flash synchronisation setting; while the program runs: writes, fills,
+// copies, compares, searches, a download, a breakpoint set, every breakpoint removed, a disconnect
+// and a quit; in the 4 MB mode the memory-extension commands' fills, moves, displays, compares and
+// finds in a bank they name, which every other mode refuses. Each is applied to the target and to a
+// shadow of what the user wrote and downloaded, kept per bank where the mode reaches the board's
+// banks. After every step, memory read through the memory server, and each bank the user reached as
+// the memory-extension display shows it, equals the shadow: no break code the debugger put in ever
+// shows, nor a byte of the emulator's own in the vector table and ID code places (the user's bytes
+// there are downloaded with the program, then written at random; the CPU reset still lands on the
+// user's vector). Compares and searches answer what the shadow says, and a step the shadow predicts
+// to fail fails. A failing sequence names its configuration and step, and is printed as the console
+// lines that replay it.
 //
 // ZOR_MEMORY_MODEL_SEQUENCES=N runs N sequences instead of the fixed set; ZOR_MEMORY_MODEL_SEED=S
 // runs the sequence of seed S alone.
@@ -26,6 +29,8 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -81,6 +86,12 @@ struct Configuration {
     BYTE bankBits = 0, offsetBit = 0;
     // The areas of the mode, one address each: what the mode alone serves shows it is in force.
     std::vector<hosttest::Row> rows;
+    // The flash blocks and the expansion's pieces, which the windows keep to.
+    hosttest::Spans spans;
+    // What the MCU setting page shows the device: the processor mode list, the memory space list,
+    // and the boxes of the mode bits (in hosttest::kModeBits' order).
+    bool processorModes = false, memorySpaces = false;
+    bool modeBits[4] = {};
     // The firmware's place typed on the Firmware Location page (in 256-byte units), where the device
     // lets it be moved; and the place it left, program flash again, where the mode moved it.
     unsigned firmwarePlace = 0;
@@ -158,22 +169,30 @@ Configuration Derive(const hosttest::DeviceMode& dm) {
         c.bankBits = BYTE(hosttest::HexKey(file, s, "DATA BANK BIT", 0xFF));
         c.offsetBit = BYTE(hosttest::HexKey(file, s, "DATA BANK OFFSET BIT", 0x04));
     }
-    c.rows = hosttest::RowsOf(dm.device, dm.mode);
+    c.rows = hosttest::RowsOf(memory, dm.mode);
+    c.spans = memory.flash;
+    c.spans.insert(c.spans.end(), memory.expansion.begin(), memory.expansion.end());
+    c.processorModes = hosttest::HexKey(file, s, "MEM EXT MODE") == 1;
+    c.memorySpaces = hosttest::HexKey(file, s, "MEM AREA EXT") == 1;
+    for (int i = 0; i < 4; ++i)
+        c.modeBits[i] = hosttest::HexKey(file, s, hosttest::kModeBits[i].feature) == 1;
     if (hosttest::HexKey(file, s, "FIRM SELECT") == 1)
         c.firmwarePlace = dm.mode.firmware ? dm.mode.firmware : memory.firmware.start >> 8;
     if (memory.freed.present) c.freed = memory.freed.start + 0x10;
     return c;
 }
 
-// Every installed device in every mode the pages offer it, in the census's order.
-const std::vector<Configuration>& Configurations() {
-    static const std::vector<Configuration> all = [] {
-        std::vector<Configuration> configurations;
-        for (const hosttest::DeviceMode& dm : hosttest::DevicesInTheirModes())
-            configurations.push_back(Derive(dm));
-        return configurations;
-    }();
+// Every installed device in every mode the pages offer it, in the census's order; each derived
+// when a sequence first reaches it (reading the files costs).
+const std::vector<hosttest::DeviceMode>& DeviceModes() {
+    static const std::vector<hosttest::DeviceMode> all = hosttest::DevicesInTheirModes();
     return all;
+}
+const Configuration& ConfigurationAt(size_t index) {
+    static std::map<size_t, Configuration> derived;
+    auto it = derived.find(index);
+    if (it == derived.end()) it = derived.emplace(index, Derive(DeviceModes().at(index))).first;
+    return it->second;
 }
 
 // The flash synchronisation settings, as the Configuration sheet lists them; the first two leave
@@ -184,7 +203,7 @@ constexpr int kStepsPerSequence = 40;
 // Each configuration is the first of one sequence (seed s starts on configuration s modulo their
 // number): a configuration that joins the files joins the fixed set.
 unsigned CiSequences() {
-    return unsigned(Configurations().size());
+    return unsigned(DeviceModes().size());
 }
 constexpr size_t kMostBreakpoints = 6;
 
@@ -229,7 +248,7 @@ protected:
         rng.seed(seed);
         script.str("");
         failure.clear();
-        const Configuration& first = Configurations()[seed % Configurations().size()];
+        const Configuration& first = ConfigurationAt(seed % DeviceModes().size());
         script << "board " << first.group << " " << first.device.name << "\n";
         Plug(first.device.name, "model", 1, first.group);
         // Every connect goes through the Emulator Setting sheet, which places the firmware for the
@@ -903,7 +922,7 @@ private:
     // Another device: the emulator on a board of it, selected for the session as the Emulator
     // Setting sheet keeps it.
     void SwitchDevice() {
-        const Configuration& next = Configurations()[Below(Configurations().size())];
+        const Configuration& next = ConfigurationAt(Below(DeviceModes().size()));
         Apply("break remove -1", !breaks.empty());
         breaks.clear();
         Apply("disconnect", true);
@@ -928,14 +947,12 @@ private:
         if (d.firmwarePlace) place = hosttest::Hex(d.firmwarePlace, d.protocolType == 3 ? 4 : 3);
         std::vector<std::pair<int, std::string>> modePicks;
         std::vector<std::pair<int, int>> modeChecks;
-        const hosttest::Facts facts(d.device);
-        if (hosttest::HexKey(facts.file, d.device.name, "MEM EXT MODE") == 1)
+        if (d.processorModes)
             modePicks.push_back({kProcessorModeList, mode.processor ? "Memory Expansion Mode" : "Single-Chip Mode"});
-        if (mode.processor && hosttest::HexKey(facts.file, d.device.name, "MEM AREA EXT") == 1)
+        if (mode.processor && d.memorySpaces)
             modePicks.push_back({kMemorySpaceList, mode.space ? "4MB Mode" : "Normal Mode"});
         for (int i = 0; i < 4; ++i)
-            if (hosttest::HexKey(facts.file, d.device.name, hosttest::kModeBits[i].feature) == 1)
-                modeChecks.push_back({kModeBitBoxes[i], mode.bits[i]});
+            if (d.modeBits[i]) modeChecks.push_back({kModeBitBoxes[i], mode.bits[i]});
         // What the user did on the sheet, as the lines of a script; what the sheet did not let them do.
         auto acted = std::make_shared<std::string>();
         auto refused = std::make_shared<std::string>();
@@ -1136,6 +1153,54 @@ TEST_F(TargetMemoryModel, MemoryHoldsWhatTheUserWroteAndDownloaded) {
         hosttest::SaySequenceStarts(kSeedVariable, seed);
         const std::string failed = RunSequence(seed);
         ASSERT_EQ("", failed) << "replay with " << kSeedVariable << "=" << seed;
+    }
+}
+
+// The model's kind of each area the description gives a device in a mode, where the user writes and
+// the model keeps what was written; none where the census holds the refusal, or the bytes are the
+// emulator's or the board's own.
+std::optional<Kind> ModelKind(hosttest::Kind kind) {
+    switch (kind) {
+    case hosttest::Kind::Ram: return Kind::Ram;
+    case hosttest::Kind::Flash: return Kind::Flash;
+    case hosttest::Kind::DataFlash: return Kind::DataFlash;
+    case hosttest::Kind::E2: return Kind::E2;
+    case hosttest::Kind::Expansion: return Kind::Expansion;
+    case hosttest::Kind::Io:
+    case hosttest::Kind::WorkRam:
+    case hosttest::Kind::FirmwareArea:
+    case hosttest::Kind::FlashPast:
+    case hosttest::Kind::BoardRom:
+    case hosttest::Kind::Gap:
+    case hosttest::Kind::PastEnd: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Every installed device in every mode the pages offer it starts a sequence of the model's fixed
+// set, and has a window in each area the user writes (in each flash block and each piece of the
+// expansion): a device, mode or area that joins the files joins the model, or this fails.
+TEST(TargetMemoryModelConfigurations, EachDeviceInEachModeStartsASequenceWithAWindowInEachAreaItWrites) {
+    std::set<std::string> firsts;
+    for (unsigned seed = 1; seed <= CiSequences(); ++seed)
+        firsts.insert(ConfigurationAt(seed % DeviceModes().size()).Name());
+    for (const hosttest::DeviceMode& dm : hosttest::DevicesInTheirModes()) {
+        const std::string name = dm.device.name + " in " + dm.mode.name;
+        EXPECT_TRUE(firsts.count(name)) << name << " starts no sequence of the fixed set";
+    }
+    for (size_t i = 0; i < DeviceModes().size(); ++i) {
+        const Configuration& c = ConfigurationAt(i);
+        for (const hosttest::Row& row : c.rows) {
+            const std::optional<Kind> kind = ModelKind(row.kind);
+            if (!kind) continue;
+            DWORD low = 0, high = ~DWORD(0);
+            for (const auto& [first, last] : c.spans)
+                if (first <= row.address && row.address <= last) low = first, high = last;
+            EXPECT_TRUE(std::any_of(c.windows.begin(), c.windows.end(), [&](const Window& w) {
+                return w.kind == *kind && low <= w.first && w.last <= high;
+            })) << c.Name() << ": no window in the " << hosttest::KindName(row.kind) << " at 0x"
+                << hosttest::Hex(row.address);
+        }
     }
 }
 
