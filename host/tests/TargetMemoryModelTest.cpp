@@ -28,9 +28,9 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -958,10 +958,13 @@ private:
         auto refused = std::make_shared<std::string>();
         ui.OnDialog([=](platform::DialogActor& sheet) {
             try {
-                for (const auto& [id, text] : picks) {
-                    *acted += "dialog pick " + std::to_string(id) + " " + text + "\n";
-                    sheet.Pick(id, text);
-                }
+                // The group and the device where the sheet shows others (a user reconnecting to the
+                // same device only changes its mode).
+                for (const auto& [id, text] : picks)
+                    if (sheet.Text(id) != text) {
+                        *acted += "dialog pick " + std::to_string(id) + " " + text + "\n";
+                        sheet.Pick(id, text);
+                    }
                 for (const auto& [id, state] : checks) {
                     *acted += "dialog check " + std::to_string(id) + " " + std::to_string(state) + "\n";
                     sheet.Check(id, state);
