@@ -57,6 +57,14 @@ inline void PrintTo(const Device& d, std::ostream* out) {
     *out << d.group << "/" << d.name;
 }
 
+// The group as the Emulator Setting sheet lists it: its file's name keeps a "/" as "__".
+inline std::string SheetGroup(const Device& d) {
+    std::string group = d.group;
+    for (size_t at = group.find("__"); at != std::string::npos; at = group.find("__", at + 1))
+        group.replace(at, 2, "/");
+    return group;
+}
+
 // The devices of each device file of the installation that the Emulator Setting sheet offers (its
 // description format, and a device list).
 inline std::vector<Device> InstalledDevices() {

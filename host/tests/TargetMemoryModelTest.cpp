@@ -1,20 +1,23 @@
 // A model of target memory: seeded random sequences of what a user does at zorhost's console on the
-// simulated boards of the installed devices (writes, fills, copies, compares and searches over
-// RAM, flash, data flash and E2 data flash, downloads into them, downloads that do not fit the device, PC
-// breakpoints set and removed, go, halt, step, reset, disconnect and a Keep Flash connect (also after
-// an erasing one), quit and
-// a new session, another device by disconnect, board and connect; under each flash synchronisation
-// setting; and while the program runs: writes, fills, copies, compares, searches, a download, a
-// breakpoint set, every breakpoint removed, a disconnect and a quit; and on the devices with a
-// memory-space expansion, in that mode, the memory-extension commands' fills, moves, displays,
-// compares and finds in a bank they name) are applied to the target and to a shadow of what the
-// user wrote and downloaded, kept per bank where the board has banks. After every step, memory read
-// through the memory server, and each bank the user reached as the memory-extension display shows
-// it, equals the shadow: no break code the debugger put in ever shows, nor a byte of the emulator's
-// own in the vector table and ID code places (the user's bytes there are downloaded with the
-// program, then written at random; the CPU reset still lands on the user's vector). Compares and
-// searches answer what the shadow says, and a step the shadow predicts to fail fails. A failing
-// sequence is printed as the console lines that replay it.
+// simulated boards of the installed devices, each in every mode the MCU setting and Firmware
+// Location pages offer it (single-chip, the memory expansion with each setting of its mode bits, the
+// 4 MB memory space, the firmware moved), set on the Emulator Setting sheet as a user sets them:
+// writes, fills, copies, compares and searches over RAM, flash, data flash, E2 data flash and the
+// board's memory of the expansion, downloads into them, downloads that do not fit the device in its
+// mode, PC breakpoints set and removed, go, halt, step, reset, disconnect and a Keep Flash connect
+// (also after an erasing one), quit and a new session, another device or mode by disconnect, board
+// and connect; under each flash synchronisation setting; while the program runs: writes, fills,
+// copies, compares, searches, a download, a breakpoint set, every breakpoint removed, a disconnect
+// and a quit; in the 4 MB mode the memory-extension commands' fills, moves, displays, compares and
+// finds in a bank they name, which every other mode refuses. Each is applied to the target and to a
+// shadow of what the user wrote and downloaded, kept per bank where the mode reaches the board's
+// banks. After every step, memory read through the memory server, and each bank the user reached as
+// the memory-extension display shows it, equals the shadow: no break code the debugger put in ever
+// shows, nor a byte of the emulator's own in the vector table and ID code places (the user's bytes
+// there are downloaded with the program, then written at random; the CPU reset still lands on the
+// user's vector). Compares and searches answer what the shadow says, and a step the shadow predicts
+// to fail fails. A failing sequence names its configuration and step, and is printed as the console
+// lines that replay it.
 //
 // ZOR_MEMORY_MODEL_SEQUENCES=N runs N sequences instead of the fixed set; ZOR_MEMORY_MODEL_SEED=S
 // runs the sequence of seed S alone.
@@ -24,13 +27,17 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "host/tests/ConsoleBoardSupport.h"
+#include "host/tests/DeviceModes.h"
 #include "host/tests/ModelSupport.h"
 #include "host/tests/TextChecks.h"
 #include "platform/afx/PropertySheet.h"
@@ -43,154 +50,149 @@ namespace {
 using hosttest::ConsoleOnBoard;
 
 // Vectors are the flash bytes below the reset vector where the emulator keeps its own vectors and
-// the blank ID code for the run.
-enum class Kind { Ram, Flash, DataFlash, E2, Vectors };
+// the blank ID code for the run. Expansion is the board's memory behind the memory-extension
+// ranges of the mode: written as RAM is.
+enum class Kind { Ram, Flash, DataFlash, E2, Expansion, Vectors };
 
 struct Window {
     DWORD first, last;
     Kind kind;
 };
 
-// A device as the model uses it: where its RAM, flash and data flash are, where a small program of
-// the model's own goes (a loop of two no-operations and a branch back, each executed on every
-// pass), and programs that do not fit it (straddling the end of its flash, the end of its RAM, and
-// wholly outside).
-struct Device {
-    const char* group;
-    const char* section;
-    int protocolType;
-    DWORD program;
+// A configuration: an installed device in one of the modes the MCU setting and Firmware Location
+// pages offer it, with its memory as the description and the mode give it (host/tests/DeviceModes.h
+// reads both from the installed files: a device or mode that joins them joins the model). Where its
+// RAM, flash, data flash and expansion memory are, where a small program of the model's own goes (a
+// loop of two no-operations and a branch back, each executed on every pass), and programs that do
+// not fit it (straddling the end of its last area, the end of its RAM where a gap follows, and wholly
+// outside).
+struct Configuration {
+    hosttest::Device device;
+    hosttest::McuMode mode;
+    std::string group; // as the Emulator Setting sheet lists it
+    int protocolType = 0;
+    DWORD program = 0;
     // Where the reset vector stands; 0 where the user's program has none (the program then does not
     // run from the reset: its breakpoints are never reached).
-    DWORD vector;
+    DWORD vector = 0;
     std::vector<Window> windows;
     std::vector<Window> unfit;
-    // In memory-space expansion mode: the ranges the board keeps per data-bank selection, and the
-    // bits of the data-bank register that select (its bank bits, its offset bit).
+    // The memory-extension commands are offered (in the 4 MB mode only: elsewhere the memory layer
+    // never moves the data-bank register, and the commands refuse). There the ranges the board keeps
+    // per data-bank selection, and the bits of the data-bank register that select (its bank bits,
+    // its offset bit).
+    bool extensionCommands = false;
     std::vector<std::pair<DWORD, DWORD>> banked = {};
     BYTE bankBits = 0, offsetBit = 0;
+    // The areas of the mode, one address each: what the mode alone serves shows it is in force.
+    std::vector<hosttest::Row> rows;
+    // The flash blocks and the expansion's pieces, which the windows keep to.
+    hosttest::Spans spans;
+    // What the MCU setting page shows the device: the processor mode list, the memory space list,
+    // and the boxes of the mode bits (in hosttest::kModeBits' order).
+    bool processorModes = false, memorySpaces = false;
+    bool modeBits[4] = {};
+    // The firmware's place typed on the Firmware Location page (in 256-byte units), where the device
+    // lets it be moved; and the place it left, program flash again, where the mode moved it.
+    unsigned firmwarePlace = 0;
+    DWORD freed = 0;
+
+    std::string Name() const { return device.name + " in " + mode.name; }
 };
 
-// A device of another group or name on the same layout as one of the table.
-Device Twin(const char* group, const char* section, Device like) {
-    like.group = group;
-    like.section = section;
-    return like;
+constexpr DWORD kWindow = 0x40;
+// The bytes of the vector table below the reset vector that the model's programs hold: the
+// emulator's vectors and ID code places among them.
+constexpr DWORD kVectorTable = 0x20;
+
+Configuration Derive(const hosttest::DeviceMode& dm) {
+    const hosttest::ModeMemory memory(dm.device, dm.mode);
+    const hosttest::Facts& facts = memory.facts;
+    const std::string& file = facts.file;
+    const std::string& s = dm.device.name;
+    Configuration c;
+    c.device = dm.device;
+    c.mode = dm.mode;
+    c.group = hosttest::SheetGroup(dm.device);
+    c.protocolType = facts.protocol;
+    c.program = facts.base;
+    c.vector = facts.vector;
+    // Where the mode gave the reset vector's place to the board's memory, the CPU's reset would find
+    // no vector of the user's in the chip's flash: the program lies in RAM, started by setting the
+    // program counter. (The expansion's ranges leave the chip's flash to the chip in every mode of
+    // the installed files.)
+    for (const auto& [first, last] : memory.expansion)
+        if (c.vector >= first && c.vector <= last) {
+            c.program = memory.ram.start + 0xC00;
+            c.vector = 0;
+        }
+    auto window = [&c](DWORD first, Kind kind) { c.windows.push_back({first, first + kWindow - 1, kind}); };
+    // The RAM at its start (where every device has user RAM) and in its upper half.
+    window(0x600, Kind::Ram);
+    window(((memory.ram.start + memory.ram.end) / 2) & ~0xFFu, Kind::Ram);
+    // Each block of the program flash, away from the program at its start, from the firmware's area
+    // and from the vector table: 0x100 bytes into the block, or above the firmware's area.
+    const auto clear = [&](DWORD first, const std::pair<unsigned, unsigned>& block) {
+        const DWORD last = first + kWindow - 1;
+        const auto apart = [&](DWORD low, DWORD high) { return last < low || first > high; };
+        return first >= block.first && last <= block.second && apart(c.program, c.program + 3) &&
+               apart(c.vector - kVectorTable, c.vector + 3) &&
+               (!memory.firmware.present || apart(memory.firmware.start, memory.firmware.end));
+    };
+    for (const auto& block : memory.flash) {
+        if (memory.PastFlash(block) || memory.DataFlash(block)) continue;
+        for (const DWORD first : {DWORD(block.first + 0x100), DWORD(memory.firmware.end + 0x101)})
+            if (clear(first, block)) {
+                window(first, Kind::Flash);
+                break;
+            }
+    }
+    if (memory.freed.present) window(memory.freed.start + 0x10, Kind::Flash);
+    if (facts.dataFlash.present) window(facts.dataFlash.start + 0x10, Kind::DataFlash);
+    if (facts.e2.present) window(facts.e2.start + 0x10, Kind::E2);
+    // Each piece of the expansion at its start, and at its end below the board's read-only bytes
+    // where the piece ends in them.
+    for (const auto& [first, last] : memory.expansion) {
+        window(first + 0x100, Kind::Expansion);
+        DWORD top = last;
+        for (const auto& [low, high] : memory.boardRom)
+            if (high >= first && high <= last) top = low - 1;
+        window(top + 1 - kWindow, Kind::Expansion);
+    }
+    c.unfit.push_back({memory.end - 0xF, memory.end + 0x10, Kind::Ram});
+    if (memory.gap == memory.ram.end + 1) c.unfit.push_back({memory.ram.end - 0xF, memory.ram.end + 0x10, Kind::Ram});
+    const DWORD past = ((memory.end | 0xFFFF) + 1) + 0x10000;
+    c.unfit.push_back({past, past + 0x1F, Kind::Ram});
+    c.extensionCommands = dm.mode.space == 1;
+    if (c.extensionCommands) {
+        c.banked.assign(memory.expansion.begin(), memory.expansion.end());
+        c.bankBits = BYTE(hosttest::HexKey(file, s, "DATA BANK BIT", 0xFF));
+        c.offsetBit = BYTE(hosttest::HexKey(file, s, "DATA BANK OFFSET BIT", 0x04));
+    }
+    c.rows = hosttest::RowsOf(memory, dm.mode);
+    c.spans = memory.flash;
+    c.spans.insert(c.spans.end(), memory.expansion.begin(), memory.expansion.end());
+    c.processorModes = hosttest::HexKey(file, s, "MEM EXT MODE") == 1;
+    c.memorySpaces = hosttest::HexKey(file, s, "MEM AREA EXT") == 1;
+    for (int i = 0; i < 4; ++i)
+        c.modeBits[i] = hosttest::HexKey(file, s, hosttest::kModeBits[i].feature) == 1;
+    if (hosttest::HexKey(file, s, "FIRM SELECT") == 1)
+        c.firmwarePlace = dm.mode.firmware ? dm.mode.firmware : memory.firmware.start >> 8;
+    if (memory.freed.present) c.freed = memory.freed.start + 0x10;
+    return c;
 }
 
-const std::vector<Device>& Devices() {
-    static const std::vector<Device> devices = [] {
-        const Device b1x104 = {"B1X-100",
-                               "B1X-104",
-                               1,
-                               0x4000,
-                               0xFFFC,
-                               {{0x0600, 0x063F, Kind::Ram},
-                                {0x0A00, 0x0A3F, Kind::Ram},
-                                {0x5000, 0x503F, Kind::Flash},
-                                {0xC000, 0xC03F, Kind::Flash},
-                                {0x2000, 0x203F, Kind::DataFlash}},
-                               {{0xFFF0, 0x1000F, Kind::Flash}, {0x0BF0, 0x0C0F, Kind::Ram}, {0x20000, 0x2001F, Kind::Ram}}};
-        // Its firmware keeps a fixed place at the top of the flash, and a Keep Flash connect programs
-        // that block again without an erase: the user's reset vector shares it.
-        const Device b1x102 = {"B1X-100",
-                               "B1X-102",
-                               0,
-                               0x8000,
-                               0xFFFC,
-                               {{0x0600, 0x063F, Kind::Ram},
-                                {0x0700, 0x073F, Kind::Ram},
-                                {0x9000, 0x903F, Kind::Flash},
-                                {0xC000, 0xC03F, Kind::Flash}},
-                               {{0xFFF0, 0x1000F, Kind::Flash}, {0x07F0, 0x080F, Kind::Ram}, {0x1000, 0x101F, Kind::Ram}}};
-        const Device b1x108 = {
-            "B1X-100",
-            "B1X-108E",
-            1,
-            0x4000,
-            0xFFFC,
-            {{0x0600, 0x063F, Kind::Ram},
-             {0x1000, 0x103F, Kind::Ram},
-             {0x5000, 0x503F, Kind::Flash},
-             {0x10000, 0x1003F, Kind::Flash}},
-            {{0x1FFF0, 0x2000F, Kind::Flash}, {0x1FF0, 0x200F, Kind::Ram}, {0x30000, 0x3001F, Kind::Ram}}};
-        const Device b1x316 = {
-            "B1X-300",
-            "B1X-316",
-            3,
-            0xF00000,
-            0xFFFFFC,
-            {{0x0600, 0x063F, Kind::Ram},
-             {0x2000, 0x203F, Kind::Ram},
-             {0xF01000, 0xF0103F, Kind::Flash},
-             {0xFF2000, 0xFF203F, Kind::Flash}},
-            {{0xEFFFF0, 0xF0000F, Kind::Flash}, {0x2FF0, 0x300F, Kind::Ram}, {0x100000, 0x10001F, Kind::Ram}}};
-        const Device b1xL28 = {
-            "B1X/L",
-            "B1X-L28",
-            2,
-            0xC0000,
-            0xFFFFC,
-            {{0x0600, 0x063F, Kind::Ram},
-             {0x2000, 0x203F, Kind::Ram},
-             {0xC1000, 0xC103F, Kind::Flash},
-             {0xF2000, 0xF203F, Kind::Flash},
-             {0x3000, 0x303F, Kind::E2}},
-            {{0xFFFF0, 0x10000F, Kind::Flash}, {0x2BF0, 0x2C0F, Kind::Ram}, {0x100000, 0x10001F, Kind::Ram}}};
-        // The memory-space expansion devices, in single-chip mode as a new session leaves them: the
-        // windows keep to RAM below 0x4000 and to the flash, away from the ranges the expansion
-        // modes give to the board's banks.
-        const Device b1xL40 = {
-            "B1X/L",
-            "B1X-L40",
-            2,
-            0xC0000,
-            0xFFFFC,
-            {{0x0600, 0x063F, Kind::Ram},
-             {0x3000, 0x303F, Kind::Ram},
-             {0x81000, 0x8103F, Kind::Flash},
-             {0xC1000, 0xC103F, Kind::Flash},
-             {0xF2000, 0xF203F, Kind::Flash}},
-            {{0xFFFF0, 0x10000F, Kind::Flash}, {0x7BF0, 0x7C0F, Kind::Ram}, {0x1000000, 0x100001F, Kind::Ram}}};
-        // The same devices in memory-space expansion mode (processor mode 1, PM13 1): the
-        // extension range 0x10000-0xEFFFFF has banks behind it where it leaves the flash, selected
-        // by the data-bank register's bank bits (3 to 5) and offset bit (2). The windows take the
-        // range's start, the part just below the flash, a part above the flash's end and the chip's
-        // flash, which stays the chip's under the range; the board's last 256 bytes of each piece
-        // keep their bytes (as ROM) and take no write, and no window lies there. The program lies in
-        // RAM.
-        Device b1xL40Expanded = {
-            "B1X/L",
-            "B1X-L40",
-            2,
-            0x1000,
-            0,
-            {{0x0600, 0x063F, Kind::Ram},
-             {0x3000, 0x303F, Kind::Ram},
-             {0x20000, 0x2003F, Kind::Ram},
-             {0x7FEC0, 0x7FEFF, Kind::Ram},
-             {0x81000, 0x8103F, Kind::Flash},
-             {0xC1000, 0xC103F, Kind::Flash},
-             {0x100000, 0x10003F, Kind::Ram}},
-            {{0xEFFFF0, 0xF0000F, Kind::Ram}, {0x7BF0, 0x7C0F, Kind::Ram}, {0x1000000, 0x100001F, Kind::Ram}},
-            {{0x10000, 0x7FFFF}, {0x100000, 0xEFFFFF}},
-            0x38,
-            0x04};
-        Device b1xL64Expanded = Twin("B1X/L", "B1X-L64", b1xL40Expanded);
-        return std::vector<Device>{b1x104,
-                                   b1x102,
-                                   b1x108,
-                                   Twin("B1X-100", "B1X-106M", b1x108),
-                                   Twin("B1X-300", "B1X-304", b1x104),
-                                   b1x316,
-                                   Twin("B1X-300", "B1X-318", b1x316),
-                                   b1xL28,
-                                   b1xL40,
-                                   Twin("B1X/L", "B1X-L64", b1xL40),
-                                   b1xL40Expanded,
-                                   b1xL64Expanded};
-    }();
-    return devices;
+// Every installed device in every mode the pages offer it, in the census's order; each derived
+// when a sequence first reaches it (reading the files costs).
+const std::vector<hosttest::DeviceMode>& DeviceModes() {
+    static const std::vector<hosttest::DeviceMode> all = hosttest::DevicesInTheirModes();
+    return all;
+}
+const Configuration& ConfigurationAt(size_t index) {
+    static std::map<size_t, Configuration> derived;
+    auto it = derived.find(index);
+    if (it == derived.end()) it = derived.emplace(index, Derive(DeviceModes().at(index))).first;
+    return it->second;
 }
 
 // The flash synchronisation settings, as the Configuration sheet lists them; the first two leave
@@ -198,12 +200,12 @@ const std::vector<Device>& Devices() {
 const char* const kSyncSettings[] = {"Disable", "Flash memory to PC", "PC to flash memory",
                                      "PC to flash memory, Flash memory to PC"};
 constexpr int kStepsPerSequence = 40;
-// Each device is the first of at least one sequence.
-constexpr unsigned kCiSequences = 12;
+// Each configuration is the first of one sequence (seed s starts on configuration s modulo their
+// number): a configuration that joins the files joins the fixed set.
+unsigned CiSequences() {
+    return unsigned(DeviceModes().size());
+}
 constexpr size_t kMostBreakpoints = 6;
-// The bytes of the vector table below the reset vector that the model's programs hold: the
-// emulator's vectors and ID code places among them.
-constexpr DWORD kVectorTable = 0x20;
 
 // One S-record of the bytes at the address (S1 below 64 KiB, S2 below 16 MiB, else S3).
 std::string SRecord(DWORD address, const std::vector<BYTE>& bytes) {
@@ -246,14 +248,15 @@ protected:
         rng.seed(seed);
         script.str("");
         failure.clear();
-        const Device& first = Devices()[seed % Devices().size()];
-        script << "board " << first.group << " " << first.section << "\n";
-        Plug(first.section, "model", 1, first.group);
+        const Configuration& first = ConfigurationAt(seed % DeviceModes().size());
+        script << "board " << first.group << " " << first.device.name << "\n";
+        Plug(first.device.name, "model", 1, first.group);
         // Every connect goes through the Emulator Setting sheet, which places the firmware for the
-        // device.
+        // device and puts it in the configuration's mode.
         platform::testing::WriteFile(folder + "/DefaultSession.ini", "[EMULATOR_SETTING]\r\nHIDE_DIALOG=0\r\n");
         StartOn(first);
-        for (int step = 0; step < kStepsPerSequence && failure.empty(); ++step) {
+        int step = 0;
+        for (; step < kStepsPerSequence && failure.empty(); ++step) {
             if (running)
                 RunningStep();
             else
@@ -267,17 +270,18 @@ protected:
         }
         Unplug();
         if (failure.empty()) return "";
-        return "seed " + std::to_string(seed) + ": " + failure + "\nthe lines that led there:\n" + script.str();
+        return "seed " + std::to_string(seed) + ", " + device_->Name() + ", step " + std::to_string(step) + ": " +
+               failure + "\nthe lines that led there:\n" + script.str();
     }
 
 private:
     // A new connection to the device's board: its flash synchronisation, the model's program, the
     // CPU reset to it, and the memory as the shadow's start.
-    void StartOn(const Device& d) {
+    void StartOn(const Configuration& d) {
         device_ = &d;
         windows_ = d.windows;
         // The vector table below the reset vector, where the device's program has one in its flash.
-        if (d.vector && d.banked.empty()) windows_.push_back({d.vector - kVectorTable, d.vector - 1, Kind::Vectors});
+        if (d.vector) windows_.push_back({d.vector - kVectorTable, d.vector - 1, Kind::Vectors});
         shadow.clear();
         known.clear();
         breaks.clear();
@@ -291,11 +295,29 @@ private:
         known[PlainSelection()] = {7, 0xFF};
         // The selection the running program's requests reach is read while the program stops.
         if (!d.banked.empty()) Know(0, 0);
+        ModeInForce();
+    }
+
+    // What the configuration's mode alone serves, once a connect put the device in it: each area of
+    // the mode reads, and where it has none a read is refused (the expansion's memory reads, and past
+    // its end nothing does); the firmware's area refuses a write, and the place it left (program
+    // flash again) takes one; the memory-extension commands are offered in the 4 MB mode alone.
+    void ModeInForce() {
+        const Configuration& d = *device_;
+        for (const hosttest::Row& row : d.rows) {
+            using hosttest::Kind;
+            if (row.kind == Kind::Io) continue;
+            const bool none = row.kind == Kind::Gap || row.kind == Kind::PastEnd;
+            Apply("memory " + Hex(row.address) + " 1", !none);
+            if (row.kind == Kind::FirmwareArea) Apply("write " + Hex(row.address) + " 0x5A", false);
+        }
+        if (d.freed) Apply("write " + Hex(d.freed) + " " + Hex(Shadow(d.freed)), true);
+        if (!d.extensionCommands) Apply("cmd mde 0 0 0x600 1", false);
     }
 
     // The model's program and its vector table, downloaded, and the CPU reset to it.
     void LoadProgram() {
-        const Device& d = *device_;
+        const Configuration& d = *device_;
         std::string program = SRecord(d.program, {0x04, 0x04, 0xFE, 0xFC});
         std::vector<BYTE> vectors;
         if (d.vector) {
@@ -317,7 +339,7 @@ private:
 
     void StoppedStep() {
         switch (Pick(
-            {20, 8, 6, 5, 5, 10, 4, 10, 5, 2, 12, 5, 4, 4, 2, 2, device_->banked.empty() ? 0. : 16, 6})) {
+            {20, 8, 6, 5, 5, 10, 4, 10, 5, 2, 12, 5, 4, 4, 2, 2, device_->extensionCommands ? 16. : device_->mode.processor ? 2. : 0., 6})) {
         case 0: Write(); break;
         case 1: Fill(); break;
         case 2: Copy(); break;
@@ -341,7 +363,7 @@ private:
 
     // While the program runs: the memory requests, and what must wait for a stop.
     void RunningStep() {
-        switch (Pick({15, 8, 6, 5, 5, 3, 3, 2, 12, 4, 3, E2Window() ? 4. : 0, device_->banked.empty() ? 0. : 2})) {
+        switch (Pick({15, 8, 6, 5, 5, 3, 3, 2, 12, 4, 3, E2Window() ? 4. : 0, device_->extensionCommands ? 2. : 0})) {
         case 0: Write(); break;
         case 1: Fill(); break;
         case 2: Copy(); break;
@@ -489,6 +511,7 @@ private:
     // The memory-extension commands name a bank and an offset bit: fill, move, display, compare and
     // find in the memory they select, checked against the shadow of that selection.
     void BankStep() {
+        if (!device_->extensionCommands) return ExtensionRefused();
         static const int banks[] = {0, 3, 7};
         const int bank = banks[Below(std::size(banks))], offset = int(Below(2));
         const int selection = Know(bank, offset);
@@ -557,6 +580,14 @@ private:
             break;
         }
         }
+    }
+
+    // Outside the 4 MB mode the memory layer never selects a bank: each memory-extension command is
+    // refused, and changes nothing.
+    void ExtensionRefused() {
+        static const char* const lines[] = {"mde 0 0 0x600 0x10", "mfe 3 1 0x600 0x60F 0x5A", "mve 7 0 0x600 0x60F 0x610",
+                                            "mce 0 1 0x600 0x60F 0x610", "mie 3 0 0x600 0x60F 0x5A"};
+        Apply(std::string("cmd ") + lines[Below(std::size(lines))], false);
     }
 
     // The register's selection for a bank and an offset bit (0xFF: the offset bit as it stands). The
@@ -827,18 +858,19 @@ private:
         const size_t before = session->ide.host.Output().size();
         const std::string said = Said("disconnect", true);
         LeftBehind(said, before);
-        if (!running && device_->banked.empty() && Below(3) == 0) return ErasedThenKept();
+        if (!running && Below(3) == 0) return ErasedThenKept();
         Reopened();
     }
     // An erasing connect, then a disconnect and a Keep Flash connect: the flash, the data flash and
     // the E2 data flash read erased after both, the vector table and the program's place included
-    // (no byte of the older program's nor of the emulator's shows as the user's); the RAM keeps its
-    // bytes. The program is then downloaded again, as a user does after an erase.
+    // (no byte of the older program's nor of the emulator's shows as the user's); the RAM and the
+    // board's memory keep their bytes. The program is then downloaded again, as a user does after an
+    // erase.
     void ErasedThenKept() {
         Reopened(false);
         std::vector<Window> erased;
         for (const Window& w : windows_)
-            if (w.kind != Kind::Ram) erased.push_back(w);
+            if (w.kind != Kind::Ram && w.kind != Kind::Expansion) erased.push_back(w);
         erased.push_back({device_->program, device_->program + 3, Kind::Flash});
         if (device_->vector) erased.push_back({device_->vector, device_->vector + 3, Kind::Flash});
         for (const Window& w : erased)
@@ -890,38 +922,90 @@ private:
     // Another device: the emulator on a board of it, selected for the session as the Emulator
     // Setting sheet keeps it.
     void SwitchDevice() {
-        const Device& next = Devices()[Below(Devices().size())];
+        const Configuration& next = ConfigurationAt(Below(DeviceModes().size()));
         Apply("break remove -1", !breaks.empty());
         breaks.clear();
         Apply("disconnect", true);
-        Apply(std::string("board ") + next.group + " " + next.section, true);
+        // Another mode of the same device is another connect to its board.
+        if (next.device.name != device_->device.name)
+            Apply("board " + next.group + " " + next.device.name, true);
         StartOn(next);
     }
 
-    // The Emulator Setting sheet: the device's group and the device, Keep Flash, and on the MCU
-    // setting page (which the choice of a device puts back to single-chip mode and PM13 1) the
-    // memory-space expansion where the model runs the device in it; OK.
+    // The Emulator Setting sheet: the device's group and the device, Keep Flash; on the Firmware
+    // Location page the firmware's place (where the device lets it be moved); on the MCU setting page
+    // the processor mode, the memory space where the mode expands the memory, and the mode bits the
+    // device has; OK.
     void Connect(bool keepFlash = true) {
         if (!failure.empty()) return;
-        const Device& d = *device_;
-        const bool expanded = !d.banked.empty();
-        script << "connect\ndialog pick 1003 " << d.group << "\ndialog pick 1222 " << d.section
-               << "\ndialog check " << (keepFlash ? kKeepFlash : kEraseFlash) << " 1\ndialog page 2\n";
-        if (expanded)
-            script << "dialog pick " << kProcessorModeList << " Memory Expansion Mode\ndialog pick "
-                   << kMemorySpaceList << " 4MB Mode\n";
-        script << "dialog ok\n";
-        ui.OnDialog([&d, expanded, keepFlash](platform::DialogActor& sheet) {
-            sheet.Pick(kGroupList, d.group).Pick(kDeviceList, d.section).Check(keepFlash ? kKeepFlash : kEraseFlash, 1);
-            ::SendMessageA(sheet.Window(), PSM_SETCURSEL, 2, 0);
-            if (expanded)
-                sheet.Pick(kProcessorModeList, "Memory Expansion Mode").Pick(kMemorySpaceList, "4MB Mode");
+        const Configuration& d = *device_;
+        const hosttest::McuMode& mode = d.mode;
+        script << "# " << d.Name() << "\n";
+        std::vector<std::pair<int, std::string>> picks = {{kGroupList, d.group}, {kDeviceList, d.device.name}};
+        std::vector<std::pair<int, int>> checks = {{keepFlash ? kKeepFlash : kEraseFlash, 1}};
+        std::string place;
+        if (d.firmwarePlace) place = hosttest::Hex(d.firmwarePlace, d.protocolType == 3 ? 4 : 3);
+        std::vector<std::pair<int, std::string>> modePicks;
+        std::vector<std::pair<int, int>> modeChecks;
+        if (d.processorModes)
+            modePicks.push_back({kProcessorModeList, mode.processor ? "Memory Expansion Mode" : "Single-Chip Mode"});
+        if (mode.processor && d.memorySpaces)
+            modePicks.push_back({kMemorySpaceList, mode.space ? "4MB Mode" : "Normal Mode"});
+        for (int i = 0; i < 4; ++i)
+            if (d.modeBits[i]) modeChecks.push_back({kModeBitBoxes[i], mode.bits[i]});
+        // What the user did on the sheet, as the lines of a script; what the sheet did not let them do.
+        auto acted = std::make_shared<std::string>();
+        auto refused = std::make_shared<std::string>();
+        ui.OnDialog([=](platform::DialogActor& sheet) {
+            try {
+                // The group and the device where the sheet shows others (a user reconnecting to the
+                // same device only changes its mode).
+                for (const auto& [id, text] : picks)
+                    if (sheet.Text(id) != text) {
+                        *acted += "dialog pick " + std::to_string(id) + " " + text + "\n";
+                        sheet.Pick(id, text);
+                    }
+                for (const auto& [id, state] : checks) {
+                    *acted += "dialog check " + std::to_string(id) + " " + std::to_string(state) + "\n";
+                    sheet.Check(id, state);
+                }
+                if (!place.empty()) {
+                    *acted += "dialog page 1\ndialog type " + std::to_string(kFirmwarePlace) + " " + place + "\n";
+                    ::SendMessageA(sheet.Window(), PSM_SETCURSEL, 1, 0);
+                    sheet.Type(kFirmwarePlace, place);
+                }
+                *acted += "dialog page 2\n";
+                ::SendMessageA(sheet.Window(), PSM_SETCURSEL, 2, 0);
+                for (const auto& [id, text] : modePicks) {
+                    *acted += "dialog pick " + std::to_string(id) + " " + text + "\n";
+                    sheet.Pick(id, text);
+                }
+                // A box is clicked where it does not show the mode's bit already.
+                for (const auto& [id, state] : modeChecks)
+                    if (::SendMessageA(sheet.Find(id), BM_GETCHECK, 0, 0) != state) {
+                        *acted += "dialog check " + std::to_string(id) + " " + std::to_string(state) + "\n";
+                        sheet.Check(id, state);
+                    }
+                *acted += "dialog ok\n";
+            } catch (const std::exception& error) {
+                *refused = error.what();
+                *acted += "dialog cancel\n";
+                sheet.Click(IDCANCEL);
+                return;
+            }
             sheet.Click(IDOK);
         });
         LeaveConnectingToWorker();
         session->out.str("");
-        if (session->console.RunLine("connect") != host::Outcome::Done && failure.empty())
+        const size_t boxes = ui.Boxes().size();
+        const bool connected = session->console.RunLine("connect") == host::Outcome::Done;
+        script << "connect\n" << *acted;
+        if (!refused->empty() && failure.empty()) failure = "the Emulator Setting sheet did not take the mode: " + *refused;
+        if (!connected && failure.empty()) {
             failure = "\"connect\" failed:\n" + session->out.str();
+            for (size_t i = boxes; i < ui.Boxes().size(); ++i)
+                failure += "[box] " + ui.Boxes()[i].text + "\n";
+        }
     }
 
     // The Configuration sheet's flash synchronisation, for the connection.
@@ -1043,7 +1127,7 @@ private:
     }
 
     std::mt19937 rng;
-    const Device* device_ = nullptr;
+    const Configuration* device_ = nullptr;
     std::vector<Window> windows_; // the device's, with its vector table
     // The user's bytes by (selection + 1) << 32 | address where the board keeps banks, by address
     // elsewhere.
@@ -1052,7 +1136,9 @@ private:
     std::map<int, std::pair<int, int>> known;
     int sync = 0;
     static constexpr int kFlashSyncList = 1027, kGroupList = 1003, kDeviceList = 1222, kKeepFlash = 1223, kEraseFlash = 1082,
-                         kProcessorModeList = 2685, kMemorySpaceList = 2686;
+                         kProcessorModeList = 2685, kMemorySpaceList = 2686, kFirmwarePlace = 1001;
+    // The MCU setting page's boxes of PM13, PM10, PRG2 and IRON, in hosttest::kModeBits' order.
+    static constexpr int kModeBitBoxes[4] = {2688, 2689, 2691, 2692};
     std::map<DWORD, long> breaks; // address -> the IDE's cookie
     HRESULT readAnswer = S_OK;    // of the last read through the memory server
     bool running = false;
@@ -1063,13 +1149,61 @@ private:
 
 TEST_F(TargetMemoryModel, MemoryHoldsWhatTheUserWroteAndDownloaded) {
     constexpr const char* kSeedVariable = "ZOR_MEMORY_MODEL_SEED";
-    for (unsigned seed : hosttest::ModelSeeds(kSeedVariable, "ZOR_MEMORY_MODEL_SEQUENCES", kCiSequences)) {
+    for (unsigned seed : hosttest::ModelSeeds(kSeedVariable, "ZOR_MEMORY_MODEL_SEQUENCES", CiSequences())) {
         // The link's boot, reset and polling waits pass as soon as every thread waits: a connect
         // or a stop costs what its exchanges cost.
         platform::ScopedFakeClock clock;
         hosttest::SaySequenceStarts(kSeedVariable, seed);
         const std::string failed = RunSequence(seed);
         ASSERT_EQ("", failed) << "replay with " << kSeedVariable << "=" << seed;
+    }
+}
+
+// The model's kind of each area the description gives a device in a mode, where the user writes and
+// the model keeps what was written; none where the census holds the refusal, or the bytes are the
+// emulator's or the board's own.
+std::optional<Kind> ModelKind(hosttest::Kind kind) {
+    switch (kind) {
+    case hosttest::Kind::Ram: return Kind::Ram;
+    case hosttest::Kind::Flash: return Kind::Flash;
+    case hosttest::Kind::DataFlash: return Kind::DataFlash;
+    case hosttest::Kind::E2: return Kind::E2;
+    case hosttest::Kind::Expansion: return Kind::Expansion;
+    case hosttest::Kind::Io:
+    case hosttest::Kind::WorkRam:
+    case hosttest::Kind::FirmwareArea:
+    case hosttest::Kind::FlashPast:
+    case hosttest::Kind::BoardRom:
+    case hosttest::Kind::Gap:
+    case hosttest::Kind::PastEnd: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Every installed device in every mode the pages offer it starts a sequence of the model's fixed
+// set, and has a window in each area the user writes (in each flash block and each piece of the
+// expansion): a device, mode or area that joins the files joins the model, or this fails.
+TEST(TargetMemoryModelConfigurations, EachDeviceInEachModeStartsASequenceWithAWindowInEachAreaItWrites) {
+    std::set<std::string> firsts;
+    for (unsigned seed = 1; seed <= CiSequences(); ++seed)
+        firsts.insert(ConfigurationAt(seed % DeviceModes().size()).Name());
+    for (const hosttest::DeviceMode& dm : hosttest::DevicesInTheirModes()) {
+        const std::string name = dm.device.name + " in " + dm.mode.name;
+        EXPECT_TRUE(firsts.count(name)) << name << " starts no sequence of the fixed set";
+    }
+    for (size_t i = 0; i < DeviceModes().size(); ++i) {
+        const Configuration& c = ConfigurationAt(i);
+        for (const hosttest::Row& row : c.rows) {
+            const std::optional<Kind> kind = ModelKind(row.kind);
+            if (!kind) continue;
+            DWORD low = 0, high = ~DWORD(0);
+            for (const auto& [first, last] : c.spans)
+                if (first <= row.address && row.address <= last) low = first, high = last;
+            EXPECT_TRUE(std::any_of(c.windows.begin(), c.windows.end(), [&](const Window& w) {
+                return w.kind == *kind && low <= w.first && w.last <= high;
+            })) << c.Name() << ": no window in the " << hosttest::KindName(row.kind) << " at 0x"
+                << hosttest::Hex(row.address);
+        }
     }
 }
 

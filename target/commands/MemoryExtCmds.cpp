@@ -38,12 +38,9 @@ enum Mode { ModeByte, ModeWord, ModeLong, ModeAscii, ModeSingle, ModeDouble };
 constexpr DWORD kUnitSizes[] = {1, 2, 4, 1, 4, 8};
 constexpr char kVerify[] = "verify\0noverify\0";
 
-// The bank, offset bit and enable flag of the memory-space expansion. The memory layer puts the bank
-// back after its access, but a request it refuses before any access leaves it selected: every
-// command therefore puts it back itself once its request has returned.
-DWORD& ExpansionEnabled() {
-    return TheMcuModeRecord().word[2];
-}
+// The bank and offset bit of the memory-space expansion. The memory layer puts the bank back after
+// its access, but a request it refuses before any access leaves it selected: every command therefore
+// puts it back itself once its request has returned.
 void SelectBank(ULONGLONG bank, ULONGLONG offsetBit) {
     TheMcuModeRecord().word[7] = DWORD(bank);
     TheMcuModeRecord().word[8] = DWORD(offsetBit);
@@ -168,7 +165,7 @@ bool CMemoryExtCmd::BeginLine(const char* line, bool checkMode, HRESULT (IZMemor
 }
 
 bool CMemoryExtCmd::ModeOn() {
-    if (ExpansionEnabled() == 1) return true;
+    if (FourMbSpaceInForce()) return true;
     AppendMessage(kTextCommandInvalid, m_names[0].GetString());
     return false;
 }

@@ -174,6 +174,10 @@ void CFirmwareLocationPage::UpdateEnabling() {
     bool selectable = d.firmSelect == 1 && !m_nViewOnly;
     GetDlgItem(IDC_PROGRAM)->EnableWindow(selectable && d.firmRomSelect == 1);
     GetDlgItem(IDC_WORK_RAM)->EnableWindow(selectable && d.firmRamSelect == 1);
+    // The fields take as many digits as the device's form has: the device picked on the first page
+    // after this page was made may have the other form.
+    static_cast<CEdit*>(GetDlgItem(IDC_PROGRAM))->LimitText(IsLongForm() ? 4 : 3);
+    static_cast<CEdit*>(GetDlgItem(IDC_WORK_RAM))->LimitText(IsLongForm() ? 2 : 3);
     GetDlgItem(IDC_PROGRAM_RANGE)->ShowWindow(d.firmSelect == 1 && d.firmRomSelect == 1 ? SW_SHOW : SW_HIDE);
     GetDlgItem(IDC_WORK_RAM_RANGE)->ShowWindow(d.firmSelect == 1 && d.firmRamSelect == 1 ? SW_SHOW : SW_HIDE);
     CWnd* wdt = GetDlgItem(IDC_WDT);
@@ -244,18 +248,10 @@ void CFirmwareLocationPage::Load() {
     UpdateData(FALSE);
 }
 
-// The fields take as many digits as the device's form has: a device of the other form picked in the
-// sheet would otherwise have its place cut short as it is typed.
-void CFirmwareLocationPage::LimitFields() {
-    static_cast<CEdit*>(GetDlgItem(IDC_PROGRAM))->LimitText(IsLongForm() ? 4 : 3);
-    static_cast<CEdit*>(GetDlgItem(IDC_WORK_RAM))->LimitText(IsLongForm() ? 2 : 3);
-}
-
 void CFirmwareLocationPage::ReloadDevice() {
     const DeviceDescription& d = TheDevice();
     if (m_strLastDevice != d.deviceName) {
         m_strLastDevice = d.deviceName;
-        LimitFields();
         if (d.firmSelect == 1) {
             BuildRangeTexts();
             if (!IsLongForm()) {
@@ -283,7 +279,6 @@ LRESULT CFirmwareLocationPage::OnQuerySiblings(WPARAM, LPARAM) {
 
 BOOL CFirmwareLocationPage::OnInitDialog() {
     const BOOL result = CPropertyPage::OnInitDialog();
-    LimitFields();
     UpdateEnabling();
     Load();
     return result;

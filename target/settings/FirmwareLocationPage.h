@@ -61,7 +61,6 @@ protected:
     void UpdateEnabling();
     void Load();
     void ReloadDevice();
-    void LimitFields();
     void BuildRangeTexts();
     // The lowest or highest place the range text shows, in the form's digits.
     CString ProgramLimit(bool highest) const;

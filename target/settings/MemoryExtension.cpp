@@ -61,6 +61,10 @@ McuModeRecord& TheMcuModeRecord() {
     return g_mcuMode;
 }
 
+bool FourMbSpaceInForce() {
+    return g_mcuMode.word[1] == 1 && g_mcuMode.word[2] == 1;
+}
+
 DataFlashBlockTable& TheDataFlashBlockTable() {
     return g_dataFlash;
 }

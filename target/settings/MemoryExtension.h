@@ -24,6 +24,9 @@ struct DataFlashBlockTable {
 };
 
 McuModeRecord& TheMcuModeRecord();
+// The 4 MB memory space is in force: it is the memory expansion's, and the record keeps the saved
+// choice of the space in single-chip mode too.
+bool FourMbSpaceInForce();
 DataFlashBlockTable& TheDataFlashBlockTable();
 void ResetMemoryExtensionTables();
 

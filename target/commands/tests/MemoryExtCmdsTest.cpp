@@ -297,18 +297,24 @@ TEST_F(MemoryExtCmdsTest, WhereTheDeviceHasNoMemoryEachCommandSaysSoAndReachesNo
     EXPECT_EQ(before, Run("mde 0 0 600 10").first);
 }
 
+// Off in the normal memory space, and in single-chip mode where the session kept the 4 MB space of
+// an earlier memory expansion (the page's list of spaces is then disabled, showing it).
 TEST_F(MemoryExtCmdsTest, EveryCommandIsRefusedWithTheExpansionModeOff) {
-    TheMcuModeRecord().word[2] = 0;
     const std::pair<const char*, const char*> lines[] = {
         {"mde 0 0 40000", "memory_display_ext"},          {"mfe 0 0 40000 40001 1", "memory_fill_ext"},
         {"mce 0 0 40000 40001 40010", "memory_compare_ext"}, {"mie 0 0 40000 40001 1", "memory_find_ext"},
         {"mve 0 0 40000 40001 40010", "memory_move_ext"},
     };
-    for (const auto& [line, name] : lines) {
-        auto [text, ok] = Run(line);
-        EXPECT_EQ("Command '" + std::string(name) + "' is invalid", text);
-        EXPECT_FALSE(ok) << line;
+    for (const auto& [processorMode, space] : {std::pair<DWORD, DWORD>{1, 0}, {0, 1}}) {
+        TheMcuModeRecord().word[1] = processorMode;
+        TheMcuModeRecord().word[2] = space;
+        for (const auto& [line, name] : lines) {
+            auto [text, ok] = Run(line);
+            EXPECT_EQ("Command '" + std::string(name) + "' is invalid", text) << processorMode;
+            EXPECT_FALSE(ok) << line;
+        }
     }
+    TheMcuModeRecord().word[1] = 1;
     TheMcuModeRecord().word[2] = 1;
 }
 

@@ -234,25 +234,6 @@ TEST_F(EmulatorSettingSheetTest, AnotherDevicesFieldsTakeTheDigitsOfItsForm) {
     }
 }
 
-// The MCU setting page of a device picked in the sheet offers that device's mode bits.
-TEST_F(EmulatorSettingSheetTest, AnotherDevicesModeBitsCanBeSet) {
-    WriteSession(kKnownSession);
-    ui.OnDialog([&](platform::DialogActor& d) {
-        d.Pick(CEmulatorModePage::IDC_GROUP, "B1X/L");
-        d.Pick(CEmulatorModePage::IDC_DEVICE, "B1X-L28");
-        ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
-        for (int id : {CMcuSettingPage::IDC_PM13, CMcuSettingPage::IDC_PM10, CMcuSettingPage::IDC_IRON})
-            EXPECT_TRUE(d.Enabled(id)) << id;
-        d.Pick(CMcuSettingPage::IDC_PROCESSOR_MODE, "Memory Expansion Mode");
-        d.Check(CMcuSettingPage::IDC_PM13, 0).Check(CMcuSettingPage::IDC_PM10, 1);
-        d.Click(IDOK);
-    });
-    EXPECT_EQ(0, StartUp());
-    const std::string session = Lines(ReadSession());
-    EXPECT_NE(std::string::npos, session.find("PROCESSOR_MODE=1\n")) << session;
-    EXPECT_NE(std::string::npos, session.find("PM13=0\nPM10=1\n")) << session;
-}
-
 // The wizard's Finish writes the MCU settings of the devices that have them (protocol types 2 and 3).
 TEST_F(EmulatorSettingSheetTest, TheWizardsFinishWritesTheMcuSettingsOfProtocolTypes2And3) {
     const struct {
@@ -276,6 +257,35 @@ TEST_F(EmulatorSettingSheetTest, TheWizardsFinishWritesTheMcuSettingsOfProtocolT
         char program[16] = {0};
         ReadSessionString("FW_LOCATE", "FWADDRESS", "", program, sizeof program);
         EXPECT_STREQ(c.program, program) << c.device; // in the short and the long form
+    }
+}
+
+// The pages the sheet made for the device it opened on follow the device picked on the first page:
+// the Firmware Location page takes the four digits of a B1X-300 device's place, and the MCU setting
+// page lets a B1X-L40's PM13 be cleared.
+TEST_F(EmulatorSettingSheetTest, TheLaterPagesFollowTheDevicePickedOnTheFirst) {
+    const struct {
+        const char *group, *device, *place;
+        bool clearPm13;
+        const char *section, *key, *saved;
+    } cases[] = {{"B1X-300", "B1X-316", "FF04", false, "FW_LOCATE", "FWADDRESS", "ff04"},
+                 {"B1X/L", "B1X-L40", "FF4", true, "MCU_SETTING", "PM13", "0"}};
+    for (const auto& c : cases) {
+        WriteSession(std::string(kKnownSession) + "[EMULATOR_SETTING]\r\nHIDE_DIALOG=0\r\n");
+        ui.OnDialog([&](platform::DialogActor& d) {
+            d.Pick(CEmulatorModePage::IDC_GROUP, c.group).Pick(CEmulatorModePage::IDC_DEVICE, c.device);
+            ::SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+            d.Type(CFirmwareLocationPage::IDC_PROGRAM, c.place);
+            EXPECT_EQ(c.place, d.Text(CFirmwareLocationPage::IDC_PROGRAM)) << c.device;
+            ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
+            if (c.clearPm13) d.Check(CMcuSettingPage::IDC_PM13, 0);
+            d.Click(IDOK);
+        });
+        EXPECT_EQ(0, StartUp()) << c.device;
+        EXPECT_TRUE(ui.Errors().empty()) << ui.Errors().front();
+        char saved[16] = {0};
+        ReadSessionString(c.section, c.key, "", saved, sizeof saved);
+        EXPECT_STREQ(c.saved, saved) << c.device;
     }
 }
 
