@@ -123,7 +123,9 @@ void CEmulatorSettings::LoadMemoryExtensionTables() {
     std::memset(&g_mcuMode, 0, sizeof g_mcuMode);
     g_mcuMode.word[1] = static_cast<DWORD>(processorMode);
     if (d.protocolType == 2) {
-        g_mcuMode.word[2] = static_cast<DWORD>(expansion);
+        // The page keeps the memory space it showed last when single-chip mode is chosen after it:
+        // only the expansion has a memory space, and a 4MB space kept from before acts on nothing.
+        g_mcuMode.word[2] = processorMode == 1 ? static_cast<DWORD>(expansion) : 0;
         g_mcuMode.word[3] = static_cast<DWORD>(pm13);
         g_mcuMode.word[4] = static_cast<DWORD>(pm10);
         g_mcuMode.word[5] = static_cast<DWORD>(prg2);

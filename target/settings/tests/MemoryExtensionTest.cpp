@@ -56,7 +56,8 @@ TEST_F(MemoryExtensionTest, NoRangesOutsideMemoryExpansionMode) {
         std::vector<DWORD> words; // 1 to 6
     } cases[] = {
         {0, "PM13=0\r\nPM10=1\r\nPRG2=1\r\nIRON=1\r\n", {0, 0, 0, 1, 1, 1}},
-        {1, "MEM_SPACE_EXP_MODE=1\r\n", {0, 1, 1, 0, 0, 0}},
+        // A 4MB space the page kept from before single-chip mode was chosen acts on nothing.
+        {1, "MEM_SPACE_EXP_MODE=1\r\n", {0, 0, 1, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         WriteSession(std::string("[CPU_SELECT]\r\nMCU_GROUP=B1X__L\r\n[MCU_SETTING]\r\nPROCESSOR_MODE=0\r\n") +
