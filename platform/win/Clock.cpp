@@ -74,8 +74,7 @@ class ThreadWatch {
   public:
     explicit ThreadWatch(long self) : self_(self) {}
     ~ThreadWatch() {
-        for (auto& t : threads_)
-            close(t.fd);
+        Forget();
         if (tasks_ >= 0) close(tasks_);
     }
     ThreadWatch(const ThreadWatch&) = delete;
@@ -116,6 +115,14 @@ class ThreadWatch {
     }
 
   private:
+    static constexpr size_t kMostKept = 256;
+
+    void Forget() {
+        for (auto& t : threads_)
+            close(t.fd);
+        threads_.clear();
+    }
+
     struct Thread {
         long tid;
         int fd;
@@ -134,6 +141,9 @@ class ThreadWatch {
         std::snprintf(path, sizeof path, "%ld/stat", tid);
         const int fd = openat(tasks_, path, O_RDONLY | O_CLOEXEC);
         if (fd < 0) return 0; // the thread has just ended
+        // Ended threads are only forgotten after a whole listing, which a process that never goes
+        // idle does not give: their files are not let pile up meanwhile.
+        if (threads_.size() >= kMostKept) Forget();
         const char state = StateLetterIn(fd);
         threads_.push_back({tid, fd, round_});
         return state;
