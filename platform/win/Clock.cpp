@@ -1,5 +1,6 @@
 #include "platform/win/Clock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -34,15 +36,11 @@ ClockSlot& Slot() {
 
 enum class Idle { Yes, No, Unknown };
 
-// A thread's scheduler state letter from /proc ('R' running, 'S' sleeping, ...); 0 if unreadable.
-char ThreadStateLetter(long tid) {
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/self/task/%ld/stat", tid);
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0; // the thread has just ended
+// The scheduler state letter ('R' running, 'S' sleeping, ...) in a thread's /proc stat text; 0 if
+// none.
+char StateLetterIn(int fd) {
     char buf[512];
-    ssize_t n = read(fd, buf, sizeof buf - 1);
-    close(fd);
+    ssize_t n = pread(fd, buf, sizeof buf - 1, 0);
     if (n <= 0) return 0;
     buf[n] = 0;
     // "tid (name) S ...": the name may hold blanks and parentheses.
@@ -54,29 +52,108 @@ char ThreadStateLetter(long tid) {
 
 // Thread states can be trusted when the calling (running) thread reads as running.
 bool ThreadStatesWork(long self) {
-    static const bool works = ThreadStateLetter(self) == 'R';
+    static const bool works = [self] {
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/self/task/%ld/stat", self);
+        const int fd = open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool running = StateLetterIn(fd) == 'R';
+        close(fd);
+        return running;
+    }();
     return works;
 }
 
-// Whether every thread of the process but `self` sleeps in the kernel.
-Idle ProcessIdle(long self) {
-    if (!ThreadStatesWork(self)) return Idle::Unknown;
-    DIR* dir = opendir("/proc/self/task");
-    if (!dir) return Idle::Unknown;
-    Idle result = Idle::Yes;
-    while (dirent* entry = readdir(dir)) {
-        char* end = nullptr;
-        long tid = std::strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end || tid == self) continue;
-        char state = ThreadStateLetter(tid);
-        if (state == 'R' || state == 'D' || state == 'W') {
-            result = Idle::No;
-            break;
-        }
+// Whether every thread of the process but the keeper sleeps in the kernel. The keeper asks this
+// thousands of times a second while a test waits, so what it opens stays open between looks: the
+// thread list and each thread's stat file are read again from their start (each read answers the
+// state of that moment). A stat file that no longer answers (its thread ended; a new thread may
+// have its number) is opened again by its number. Nothing is allocated on the way: under the
+// sanitizers an allocation at every look cost more than the look itself.
+class ThreadWatch {
+  public:
+    explicit ThreadWatch(long self) : self_(self) {}
+    ~ThreadWatch() {
+        Forget();
+        if (tasks_ >= 0) close(tasks_);
     }
-    closedir(dir);
-    return result;
-}
+    ThreadWatch(const ThreadWatch&) = delete;
+    ThreadWatch& operator=(const ThreadWatch&) = delete;
+
+    Idle ProcessIdle() {
+        if (!ThreadStatesWork(self_)) return Idle::Unknown;
+        if (tasks_ < 0) tasks_ = open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (tasks_ < 0 || lseek(tasks_, 0, SEEK_SET) != 0) return Idle::Unknown;
+        ++round_;
+        Idle result = Idle::Yes;
+        alignas(dirent64) char buf[4096];
+        ssize_t got = 0;
+        while (result == Idle::Yes && (got = getdents64(tasks_, buf, sizeof buf)) > 0) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* entry = reinterpret_cast<const dirent64*>(buf + at);
+                at += entry->d_reclen;
+                char* end = nullptr;
+                long tid = std::strtol(entry->d_name, &end, 10);
+                if (end == entry->d_name || *end || tid == self_) continue;
+                char state = StateOf(tid);
+                if (state == 'R' || state == 'D' || state == 'W') {
+                    result = Idle::No;
+                    break;
+                }
+            }
+        }
+        if (got < 0) result = Idle::Unknown;
+        // Threads not met in a whole listing have ended: their files are closed.
+        if (result == Idle::Yes) {
+            std::erase_if(threads_, [&](const Thread& t) {
+                if (t.round == round_) return false;
+                close(t.fd);
+                return true;
+            });
+        }
+        return result;
+    }
+
+  private:
+    static constexpr size_t kMostKept = 256;
+
+    void Forget() {
+        for (auto& t : threads_)
+            close(t.fd);
+        threads_.clear();
+    }
+
+    struct Thread {
+        long tid;
+        int fd;
+        unsigned round;
+    };
+
+    char StateOf(long tid) {
+        auto it = std::find_if(threads_.begin(), threads_.end(), [&](const Thread& t) { return t.tid == tid; });
+        if (it != threads_.end()) {
+            it->round = round_;
+            if (char state = StateLetterIn(it->fd)) return state;
+            close(it->fd);
+            threads_.erase(it);
+        }
+        char path[32];
+        std::snprintf(path, sizeof path, "%ld/stat", tid);
+        const int fd = openat(tasks_, path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return 0; // the thread has just ended
+        // Ended threads are only forgotten after a whole listing, which a process that never goes
+        // idle does not give: their files are not let pile up meanwhile.
+        if (threads_.size() >= kMostKept) Forget();
+        const char state = StateLetterIn(fd);
+        threads_.push_back({tid, fd, round_});
+        return state;
+    }
+
+    const long self_;
+    int tasks_ = -1;
+    unsigned round_ = 0;
+    std::vector<Thread> threads_;
+};
 
 std::atomic<uint64_t> activity{0};
 
@@ -222,6 +299,7 @@ void FakeClock::Keeper() {
     int quiet = 0;
     auto pause = microseconds(100);
     auto busySince = steady_clock::now();
+    ThreadWatch threads(self);
     while (!s.stop) {
         if (!s.autoAdvance || s.waits.empty()) {
             s.keeperCv.wait(lock);
@@ -232,7 +310,7 @@ void FakeClock::Keeper() {
         uint64_t seen = Activity();
         lock.unlock();
         std::this_thread::sleep_for(pause);
-        Idle idle = ProcessIdle(self);
+        Idle idle = threads.ProcessIdle();
         lock.lock();
         if (s.stop || !s.autoAdvance || s.waits.empty()) continue;
         bool still = Activity() == seen;

@@ -34,19 +34,17 @@ PathState& State() {
 // Splits a Windows path text at backslashes, never at a trail byte.
 std::vector<std::string> SplitComponents(const std::string& text) {
     std::vector<std::string> out;
-    std::string cur;
     const char* p = text.c_str();
+    const char* start = p;
     while (*p) {
         const char* next = CharNextA(p);
         if (*p == '\\') {
-            out.push_back(cur);
-            cur.clear();
-        } else {
-            cur.append(p, next);
+            out.emplace_back(start, p);
+            start = next;
         }
         p = next;
     }
-    out.push_back(cur);
+    out.emplace_back(start, p);
     return out;
 }
 
@@ -135,8 +133,33 @@ std::string CwdLocked(PathState& s) {
     return *s.cwd;
 }
 
-// Matches each component against what exists below `base` (an existing Unix folder).
-std::string Resolve(std::string base, const std::vector<std::string>& comps) {
+// `base` with `comps` appended as they are spelt, the first `count` of them.
+std::string Joined(const std::string& base, const std::vector<std::string>& comps, size_t count) {
+    std::string path = base == "/" ? "" : base;
+    for (size_t i = 0; i < count; ++i) {
+        path += '/';
+        path += comps[i];
+    }
+    return path.empty() ? "/" : path;
+}
+
+// The name in the Unix folder `dir` that matches `name` but for case; "" if none does.
+std::string FoundNoCase(const std::string& dir, const std::string& name) {
+    std::string found;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (SameNameNoCase(e->d_name, name.c_str())) {
+                found = e->d_name;
+                break;
+            }
+        }
+        closedir(d);
+    }
+    return found;
+}
+
+// Matches each component, one at a time, against what exists below `base` (an existing Unix folder).
+std::string Walk(std::string base, const std::vector<std::string>& comps) {
     bool exists = true;
     for (const std::string& comp : comps) {
         std::string dir = base == "/" ? "" : base;
@@ -150,16 +173,7 @@ std::string Resolve(std::string base, const std::vector<std::string>& comps) {
             base = exact;
             continue;
         }
-        std::string found;
-        if (DIR* d = opendir(base.c_str())) {
-            while (dirent* e = readdir(d)) {
-                if (SameNameNoCase(e->d_name, comp.c_str())) {
-                    found = e->d_name;
-                    break;
-                }
-            }
-            closedir(d);
-        }
+        std::string found = FoundNoCase(base, comp);
         if (found.empty()) {
             exists = false;
             base = exact;
@@ -168,6 +182,26 @@ std::string Resolve(std::string base, const std::vector<std::string>& comps) {
         }
     }
     return base;
+}
+
+// Matches each component against what exists below `base` (an existing Unix folder). Most names
+// are spelt as on disk: when the whole path, or all of it but the last name, exists as spelt, every
+// folder on the way does too and would be taken as spelt, so one look stands for one per component.
+std::string Resolve(const std::string& base, const std::vector<std::string>& comps) {
+    struct stat st;
+    if (comps.empty()) return base;
+    std::string path = Joined(base, comps, comps.size());
+    if (lstat(path.c_str(), &st) == 0) return path;
+    if (comps.size() > 1) {
+        std::string parent = Joined(base, comps, comps.size() - 1);
+        if (lstat(parent.c_str(), &st) == 0) {
+            // The last name is not there as spelt: it is looked for in its folder.
+            std::string found = FoundNoCase(parent, comps.back());
+            if (found.empty()) return path;
+            return (parent == "/" ? "" : parent) + "/" + found;
+        }
+    }
+    return Walk(base, comps);
 }
 
 } // namespace

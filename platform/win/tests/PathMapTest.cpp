@@ -96,6 +96,9 @@ TEST_F(PathMapTest, FolderBesideTheRootIsOnDriveZ) {
 TEST_F(PathMapTest, NamesResolveCaseInsensitivelyAndNewNamesKeepTheirCase) {
     WriteFile(dir_ + "/MixedCase/File.TXT", "x");
     EXPECT_EQ(platform::ToUnixPath((win_ + "\\mixedcase\\FILE.txt").c_str()), dir_ + "/MixedCase/File.TXT");
+    // Only the last name in another case, and the whole path as on disk.
+    EXPECT_EQ(platform::ToUnixPath((win_ + "\\MixedCase\\file.txt").c_str()), dir_ + "/MixedCase/File.TXT");
+    EXPECT_EQ(platform::ToUnixPath((win_ + "\\MixedCase\\File.TXT").c_str()), dir_ + "/MixedCase/File.TXT");
     EXPECT_EQ(platform::ToUnixPath((win_ + "\\MIXEDCASE\\NewFile.Txt").c_str()),
               dir_ + "/MixedCase/NewFile.Txt");
     EXPECT_EQ(platform::ToUnixPath((win_ + "\\missing\\Deeper").c_str()), dir_ + "/missing/Deeper");
