@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <ostream>
+#include <set>
 #include <stdexcept>
 
 #include <sys/stat.h>
@@ -507,6 +508,47 @@ std::map<std::string, std::string> FolderTexts(const std::string& unixFolder) {
     return texts;
 }
 
+// What a folder held before the generator wrote into it. A project the IDE cannot keep (its project
+// file cannot be written after the generator wrote) is no project: Restore gives the folder back
+// what it held, so that no generator's files are left without the IDE's file, or beside one that
+// describes another project.
+class FolderBefore {
+public:
+    explicit FolderBefore(const std::string& unixFolder) : m_folder(unixFolder), m_texts(FolderTexts(unixFolder)) {
+        std::error_code code;
+        std::filesystem::directory_iterator entries(unixFolder, code), end;
+        for (; !code && entries != end; entries.increment(code))
+            m_entries.insert(entries->path().filename().string());
+    }
+    const std::map<std::string, std::string>& Texts() const { return m_texts; }
+    // False when an entry could not be put back.
+    bool Restore() const {
+        bool whole = true;
+        std::error_code code;
+        std::vector<std::filesystem::path> made;
+        std::filesystem::directory_iterator entries(m_folder, code), end;
+        for (; !code && entries != end; entries.increment(code))
+            if (!m_entries.count(entries->path().filename().string())) made.push_back(entries->path());
+        for (const std::filesystem::path& path : made) {
+            std::error_code removed;
+            std::filesystem::remove_all(path, removed);
+            whole = whole && !removed;
+        }
+        const std::map<std::string, std::string> now = FolderTexts(m_folder);
+        for (const auto& [name, text] : m_texts) {
+            const auto after = now.find(name);
+            if (after == now.end() || after->second != text)
+                whole = WriteSavedFile(m_folder + "/" + name, text) && whole;
+        }
+        return whole && !code;
+    }
+
+private:
+    std::string m_folder;
+    std::map<std::string, std::string> m_texts;
+    std::set<std::string> m_entries;
+};
+
 // A value of an INI text ("key=value" in [section]); empty when there is none.
 std::string IniValue(const std::string& text, const std::string& section, const std::string& key) {
     size_t at = text.find("[" + section + "]");
@@ -704,7 +746,8 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
     };
     if (projectRefused()) return 1;
     // What the folder held: a file the new project neither lists nor writes is left beside it.
-    const std::map<std::string, std::string> held = FolderTexts(unixFolder);
+    const FolderBefore before(unixFolder);
+    const std::map<std::string, std::string>& held = before.Texts();
     // The IDE makes the project's folder before the generator writes into it.
     MadeFolder made;
     std::string error;
@@ -859,10 +902,13 @@ int GeneratorHost::NewProject(const ProjectRequest& request, std::ostream& out) 
         AskText([&](char* b, int* n) { return reinterpret_cast<TextFn>(Entry("GetSetupFile"))(b, n); }, setupAnswer);
     if (setupAnswer == 0) project.setupFile = setup;
     reinterpret_cast<VoidFn>(Entry("ResetGenerator"))();
-    // The IDE keeps what it learnt of the project.
-    if (!project.Write(ProjectFilePath(folder))) {
+    // The IDE keeps what it learnt of the project: the project is the generator's files and this
+    // file, all of them or none.
+    if (std::string cause; !project.Write(ProjectFilePath(folder), &cause)) {
+        const bool restored = before.Restore();
         made.Undo();
-        out << "project: cannot write " << ProjectFilePath(folder) << "\n";
+        out << "project: cannot write " << ProjectFilePath(folder) << ": " << cause
+            << (restored ? "; nothing was made\n" : "; the folder could not be given back what it held\n");
         return 1;
     }
     made.Keep();
@@ -975,6 +1021,12 @@ int GeneratorHost::EditProject(const ProjectRequest& request, std::ostream& out)
                 << ".pgs): make one with \"project new\" first\n";
             return 1;
         }
+        // The generator's setup file alone is half a project: the IDE's file, gone, held its
+        // configurations, targets and options, which an edit would write back empty.
+        out << "project: no project in " << shown << " (no Project.ini beside " << setup.substr(setup.rfind('\\') + 1)
+            << "): the IDE's project file is gone, with the configurations and options it held; make the project"
+               " again with \"project new\"\n";
+        return 1;
     }
     std::string help = m_generatorFolder + "\\Scaffex.hlp";
     std::vector<char> path(1024);
@@ -1017,25 +1069,45 @@ int GeneratorHost::EditProject(const ProjectRequest& request, std::ostream& out)
                                answer);
     if (answer == 0) project.setupFile = text;
     // The options of a phase the re-generation changed (the generator answers -1 for the others).
-    for (ProjectConfiguration& configuration : project.configurations)
-        for (auto& [phase, options] : configuration.phaseOptions) {
-            std::string current = options;
-            text = AskText(
-                [&, &phase = phase](char* b, int* n) {
-                    return reinterpret_cast<ReDefaultOptionsFn>(Entry("GetReDefaultOptions"))(phase.c_str(), "",
-                                                                                               current.c_str(), b, n);
-                },
-                answer);
-            if (answer != 0) continue;
-            out << "options " << phase << " " << configuration.name << ": " << text << "\n";
-            options = text;
-        }
+    // The stack's new start goes into every configuration's linker options or into none: one that
+    // cannot take it (the generator says why in a box) refuses the whole edit, naming it, before
+    // anything is written.
+    {
+        GeneratorUi asking;
+        for (ProjectConfiguration& configuration : project.configurations)
+            for (auto& [phase, options] : configuration.phaseOptions) {
+                std::string current = options;
+                const int boxes = asking.Boxes();
+                text = AskText(
+                    [&, &phase = phase](char* b, int* n) {
+                        return reinterpret_cast<ReDefaultOptionsFn>(Entry("GetReDefaultOptions"))(
+                            phase.c_str(), "", current.c_str(), b, n);
+                    },
+                    answer);
+                if (asking.Boxes() > boxes) {
+                    reinterpret_cast<VoidFn>(Entry("ResetReGenerator"))();
+                    out << "edit: refused: the configuration \"" << configuration.name << "\" cannot take the change ("
+                        << phase << "): " << OneLine(asking.LastBox()) << "; nothing was changed\n";
+                    return 1;
+                }
+                if (answer != 0) continue;
+                out << "options " << phase << " " << configuration.name << ": " << text << "\n";
+                options = text;
+            }
+    }
     // A configuration whose target the sheet changed takes the new one (index 0: none); the others
     // (-1) keep theirs.
     for (ProjectConfiguration& configuration : project.configurations) {
         int index = -2;
         int changed =
             reinterpret_cast<ReTargetFn>(Entry("GetReDebuggerTarget"))(configuration.name.c_str(), Targets(), &index);
+        // A target the IDE no longer has installed cannot be the configuration's: nothing is written.
+        if (changed == 1) {
+            reinterpret_cast<VoidFn>(Entry("ResetReGenerator"))();
+            out << "edit: refused: the target chosen for the configuration \"" << configuration.name
+                << "\" is not installed; nothing was changed\n";
+            return 1;
+        }
         text = AskText(
             [&](char* b, int* n) {
                 return reinterpret_cast<ReTargetTextFn>(Entry("GetReDebuggerTargetOptions"))(
@@ -1059,9 +1131,9 @@ int GeneratorHost::EditProject(const ProjectRequest& request, std::ostream& out)
         reinterpret_cast<VoidFn>(Entry("ResetReGenerator"))();
         return 1;
     }
-    if (!project.Write(ProjectFilePath(folder))) {
+    if (std::string cause; !project.Write(ProjectFilePath(folder), &cause)) {
         reinterpret_cast<VoidFn>(Entry("ResetReGenerator"))();
-        out << "project: cannot write " << ProjectFilePath(folder) << "; nothing was changed\n";
+        out << "project: cannot write " << ProjectFilePath(folder) << ": " << cause << "; nothing was changed\n";
         return 1;
     }
     GeneratorUi rewriting;
@@ -1208,8 +1280,8 @@ int GeneratorHost::AddSession(const ProjectRequest& request, const std::string& 
         out << "project: the generator stopped: " << OneLine(ui.LastBox()) << "\n";
     }
     out << "ResetSessionGenerator: " << reinterpret_cast<VoidFn>(Entry("ResetSessionGenerator"))() << "\n";
-    if (result == 0 && !project.Write(ProjectFilePath(folder))) {
-        out << "project: cannot write " << ProjectFilePath(folder) << "\n";
+    if (std::string cause; result == 0 && !project.Write(ProjectFilePath(folder), &cause)) {
+        out << "project: cannot write " << ProjectFilePath(folder) << ": " << cause << "; nothing was changed\n";
         return 1;
     }
     return result;

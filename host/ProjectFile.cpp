@@ -1,6 +1,8 @@
 #include "host/ProjectFile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 
 #include "host/SavedFile.h"
@@ -114,7 +116,7 @@ ProjectFile::ReadResult ProjectFile::Read(const std::string& path, std::string& 
     return ReadResult::Read;
 }
 
-bool ProjectFile::Write(const std::string& path) const {
+bool ProjectFile::Write(const std::string& path, std::string* cause) const {
     std::ostringstream text;
     if (preamble.empty())
         text << "; The IDE's project file: the setup file the generator named, the sessions, each\n"
@@ -149,7 +151,16 @@ bool ProjectFile::Write(const std::string& path) const {
         lines(section);
     }
     // The project file is replaced whole or not at all: a write that fails leaves the old one.
-    return WriteSavedFile(platform::ToUnixPath(path.c_str()), text.str(), unreadable);
+    std::string problem;
+    int error = 0;
+    if (WriteSavedFile(platform::ToUnixPath(path.c_str()), text.str(), unreadable, &problem, &error)) return true;
+    if (cause) {
+        // A write cut short by the room left (or the largest file allowed) is a full disk to the user.
+        const bool full = error == ENOSPC || error == EDQUOT || error == EFBIG;
+        *cause = full ? "the disk is full (" + std::string(std::strerror(error)) + ")"
+                      : error ? std::string(std::strerror(error)) : problem;
+    }
+    return false;
 }
 
 ProjectConfiguration* ProjectFile::Find(const std::string& configuration) {

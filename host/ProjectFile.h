@@ -50,8 +50,8 @@ struct ProjectFile {
         return Read(path, error) == ReadResult::Read;
     }
     // Writes the whole file (Windows path) in one replacement; false, with the old file left as it
-    // was, when it cannot be written.
-    bool Write(const std::string& path) const;
+    // was and why in `cause` ("the disk is full", "permission denied"), when it cannot be written.
+    bool Write(const std::string& path, std::string* cause = nullptr) const;
     ProjectConfiguration* Find(const std::string& configuration);
 };
 

@@ -93,9 +93,10 @@ SavedFile ReadSavedLines(const std::string& path, const std::function<std::strin
 }
 
 bool WriteSavedFile(const std::string& path, const std::string& text, const std::vector<std::string>& unreadable,
-                    std::string* problem) {
-    auto fail = [problem](const std::string& why) {
+                    std::string* problem, int* errorNumber) {
+    auto fail = [problem, errorNumber](const std::string& why, int error = 0) {
         if (problem) *problem = why;
+        if (errorNumber) *errorNumber = error;
         return false;
     };
     std::string place = path;
@@ -115,7 +116,10 @@ bool WriteSavedFile(const std::string& path, const std::string& text, const std:
     static std::atomic<unsigned> serial{0};
     const std::string beside = place + ".~" + std::to_string(getpid()) + "." + std::to_string(serial++);
     const int fd = open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return fail(beside + ": " + std::strerror(errno));
+    if (fd < 0) {
+        const int error = errno;
+        return fail(beside + ": " + std::strerror(error), error);
+    }
     if (exists) fchmod(fd, st.st_mode & 07777);
     bool ok = platform::WriteAll(fd, whole.data(), whole.size());
     int error = ok ? 0 : errno;
@@ -130,7 +134,7 @@ bool WriteSavedFile(const std::string& path, const std::string& text, const std:
     }
     if (!ok) {
         unlink(beside.c_str());
-        return fail(path + ": " + std::strerror(error));
+        return fail(path + ": " + std::strerror(error), error);
     }
     return true;
 }

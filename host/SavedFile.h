@@ -30,8 +30,9 @@ SavedFile ReadSavedLines(const std::string& path, const std::function<std::strin
 
 // Writes `text`, then each of `unreadable` on a line of its own, in the file's place; false, with
 // the old file whole and the cause in `problem`, when any of it cannot be written or the place
-// holds anything but a plain file. A link keeps leading to its file, which takes the new text.
+// holds anything but a plain file (and the system's error number in `errorNumber`, 0 for the
+// latter). A link keeps leading to its file, which takes the new text.
 bool WriteSavedFile(const std::string& path, const std::string& text, const std::vector<std::string>& unreadable = {},
-                    std::string* problem = nullptr);
+                    std::string* problem = nullptr, int* errorNumber = nullptr);
 
 } // namespace host

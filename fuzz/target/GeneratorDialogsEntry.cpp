@@ -12,6 +12,7 @@
 #include "host/ConsoleInput.h"
 #include "host/StandIn.h"
 #include "platform/afx/UiDriver.h"
+#include "platform/win/Module.h"
 #include "platform/win/PathMap.h"
 
 namespace fuzz {
@@ -51,6 +52,12 @@ int GeneratorDialogs(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     static host::StandIn* ide = [] {
         host::SetProgramFolder(ZOR_FUZZ_BIN_DIR);
+        // The wizard runs on without its extension library (no RTOS, no outside debugger offered):
+        // an input would test fewer of its roads without a word.
+        const std::string addon = std::string(ZOR_FUZZ_BIN_DIR) + "/generator/ScaffexAddon.dll";
+        HMODULE module = LoadLibraryA(platform::ToWindowsPath(addon).c_str());
+        if (!module) Broken(("cannot load the generator's extension library " + addon).c_str());
+        FreeLibrary(module);
         return new host::StandIn;
     }();
     // The project's folder is made anew for each input, so that no replace question comes from an

@@ -236,8 +236,10 @@ CString GetDefaultOptionsText(CGeneratorContext& context, const CString& phase, 
     if (text.IsEmpty() && IsTesselGroupFamily(context.m_familyKind)) {
         CString section = GetOptionsSectionName(settings.m_projectKind);
         CString key = MakePhaseOptionKey(configuration, kind);
-        if (settings.IsRtosSelected()) key += " RTOS";
-        text = context.m_toolchainProfile->GetPhaseOptions(section, key);
+        if (settings.IsRtosSelected()) text = context.m_toolchainProfile->GetPhaseOptions(section, key + " RTOS");
+        // A phase the profile gives no options of its own under an RTOS builds with its usual ones: a
+        // key missing does not leave the phase without debug information, optimisation or output form.
+        if (text.IsEmpty()) text = context.m_toolchainProfile->GetPhaseOptions(section, key);
         CString extra = settings.GetPhaseOption(kind);
         if (!extra.IsEmpty()) text += " " + extra;
     }

@@ -111,15 +111,18 @@ int CountStackLines(const std::string& bytes, const CString& wanted, size_t& off
     return count;
 }
 
-// Where the padded size stands in the stack line as the whole number (no digit of a longer number
-// before it but leading zeros: "0        " is not the size in "0x800      ", "800      " is in
-// "0x0800      "); -1 when it does not.
+// Where the padded size stands in the stack line as the size field: a number of its own (no digit of
+// a longer number before it but leading zeros: "0        " is not the size in "0x800      ", "800      "
+// is in "0x0800      "), not the tail of a name ("STACK400" is no size); -1 when it does not.
 int WholeSizeAt(const CString& line, const CString& padded) {
+    auto inName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; };
     for (int at = line.Find(padded); at >= 0; at = line.Find(padded, at + 1)) {
         int first = at;
         while (first > 0 && line[first - 1] == '0')
             --first;
-        if (first == 0 || !std::isxdigit(static_cast<unsigned char>(line[first - 1]))) return at;
+        // A "0x" before the number is its prefix, as "H'" is.
+        if (first >= 2 && (line[first - 1] == 'x' || line[first - 1] == 'X') && line[first - 2] == '0') first -= 2;
+        if (first == 0 || !inName(line[first - 1])) return at;
     }
     return -1;
 }
@@ -405,6 +408,8 @@ int RunReGeneratorBody(CGeneratorContext& context, CString& setupPath, const ReG
                    working.m_unreadSimulatorIo +
                    "\", neither enable nor disable: a simulator target chosen here starts without simulated "
                    "I/O, and the file keeps the value as it is.";
+    if (!working.m_unreadSwitches.IsEmpty())
+        reasons += (reasons.IsEmpty() ? "" : "\n") + working.m_unreadSwitches;
     if (working.m_ioItemState == 0 && working.m_stackItemState == 0) {
         CString text = LoadText(IDS_NO_ITEMS);
         if (!reasons.IsEmpty()) text += "\n" + reasons;
@@ -518,7 +523,8 @@ int GetReDebuggerTargetBody(const CGeneratorContext& context, const CString& con
         if (record.kind == 1 && core != (record.core ? record.core : "")) continue;
         index = i + 1;
     }
-    return 0;
+    // A target chosen that the IDE no longer has is no "none": the configuration cannot take it.
+    return index == 0 && !PlainTarget(target).IsEmpty() ? 1 : 0;
 }
 
 int GetReDebuggerTargetOptionsBody(const CGeneratorContext& context, const CString& configuration, CString& options) {

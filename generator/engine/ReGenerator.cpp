@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "generator/engine/GeneratorContext.h"
@@ -226,9 +227,18 @@ int CReGenerator::ReadSetupFile(const CString& path, CGeneratorContext* context)
             if (addressSpace.Find(sizes[i]) >= 0) space = i;
         settings.m_addressSpace = space;
         model.m_addressSize = space;
-        // A value written by hand may be spelt "Enable": it says what "enable" says.
+        // A value written by hand may be spelt "Enable": it says what "enable" says. Any other text
+        // reads as disabled, is named when the edit opens, and goes back into the file as it stood.
         int bits = (multiple.CompareNoCase("enable") == 0 ? 1 : 0) + (divide.CompareNoCase("enable") == 0 ? 2 : 0);
         settings.m_multiplyDivide = bits;
+        m_unreadSwitches.Empty();
+        for (const auto& [key, value] : {std::pair<const char*, CString>{"Multiple", multiple}, {"Divide", divide}})
+            if (!value.IsEmpty() && value.CompareNoCase("enable") != 0 && value.CompareNoCase("disable") != 0 &&
+                value != "Not Support")
+                m_unreadSwitches += CString(m_unreadSwitches.IsEmpty() ? "" : "\n") + "The setup file's \"" + key +
+                                    "\" holds \"" + value +
+                                    "\", neither enable nor disable: a simulator target chosen here starts with it "
+                                    "disabled, and the file keeps the value as it is.";
         // Any other text leaves simulated I/O off; the file keeps it as written and the edit names it.
         std::optional<bool> io = ReadSimulatorIoText(simulatorIo);
         settings.m_simulatorIo = io.value_or(false) ? 1 : 0;

@@ -72,6 +72,8 @@ public:
     CString m_unreadStackSize;
     // The setup file's "Simulator I/O" when it says neither on nor off: kept as written, and named.
     CString m_unreadSimulatorIo;
+    // Why each of "Multiple" and "Divide" the file holds in another word is read as disabled.
+    CString m_unreadSwitches;
     // The stack values as the setup file holds them, each with the value it was read as: a value the
     // edit leaves as it was read is written back in its own form ("0x400", "H'00FFFC00").
     struct ReadForm {

@@ -3,6 +3,7 @@
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/GeneratorPath.h"
+#include "generator/engine/GeneratorText.h"
 #include "generator/engine/SimulatorTemplate.h"
 #include "generator/engine/ToolchainProfile.h"
 
@@ -50,6 +51,21 @@ void CTargetSessionModel::SetTargetOptionList(const CString& key, CParsedOptionL
 CParsedOptionList* CTargetSessionModel::FindTargetOptionList(const CString& key) const {
     void* list = nullptr;
     return m_targetMap.Lookup(key, list) ? static_cast<CParsedOptionList*>(list) : nullptr;
+}
+
+const TargetRecord* CTargetSessionModel::FindHostTarget(const CString& name, const CString& core) const {
+    for (INT_PTR i = 0; i < m_hostTargets.GetSize(); ++i) {
+        const auto* record = static_cast<const TargetRecord*>(m_hostTargets[i]);
+        if (!record || !record->name || name != record->name) continue;
+        const CString recordCore = record->kind == 1 && record->core ? record->core : "";
+        if (core.IsEmpty() || core == recordCore) return record;
+    }
+    return nullptr;
+}
+
+CString CTargetSessionModel::HostTargetOptions(const CString& name, const CString& core) const {
+    const TargetRecord* record = FindHostTarget(name, core);
+    return record && record->options ? record->options : "";
 }
 
 CString CTargetSessionModel::MakeTargetKey(const CString& name, const CString& core) {

@@ -27,6 +27,10 @@ public:
     virtual ~CTargetSessionModel();
 
     static CString MakeTargetKey(const CString& name, const CString& core);
+    // The option text of the IDE's target record of that name and core (the record of one core of a
+    // target of several; without a core, the name's first record); empty when there is none.
+    CString HostTargetOptions(const CString& name, const CString& core) const;
+    const TargetRecord* FindHostTarget(const CString& name, const CString& core) const;
     CString MakeConfigurationName(const CString& targetName, const CString& core) const;
     void SelectTargets(const CStringArray& tickedNames);
     void SetConfigurationNames(const CStringArray& names);

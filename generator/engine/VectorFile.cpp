@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "generator/engine/FileSet.h"
 #include "platform/afx/File.h"
 
 const char* const kCBannerLines[10] = {
@@ -68,8 +69,10 @@ CString StripLeading(CString line) {
 }
 
 // The lines of a file as text mode reads them: CR LF and LF end a line. `ends`, when given, gets
-// the bytes that end each line on disk (CR LF, LF, or none for a last line without its end).
-bool ReadLines(const CString& path, std::vector<CString>& lines, std::vector<std::string>* ends = nullptr) {
+// the bytes that end each line on disk (CR LF, LF, or none for a last line without its end); `raws`
+// each line's own bytes as they are, a NUL among them too.
+bool ReadLines(const CString& path, std::vector<CString>& lines, std::vector<std::string>* ends = nullptr,
+               std::vector<std::string>* raws = nullptr) {
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return false;
     std::string bytes;
@@ -90,6 +93,7 @@ bool ReadLines(const CString& path, std::vector<CString>& lines, std::vector<std
             ends->push_back(
                 bytes.substr(start + text, (lf == std::string::npos ? stop : lf + 1) - start - text));
         lines.emplace_back(line.data(), static_cast<int>(text));
+        if (raws) raws->push_back(line.substr(0, text));
         start = lf == std::string::npos ? bytes.size() : lf + 1;
     }
     return true;
@@ -155,41 +159,29 @@ CString CVectorFileReader::WriteVectorSection(int kind, CString path, CString sy
     const char *start, *end;
     Markers(kind, start, end);
     std::vector<CString> lines;
-    std::vector<std::string> ends;
-    if (!ReadLines(path, lines, &ends)) return "It cannot be read";
-    CFile file;
-    if (!file.Open(path, CFile::modeReadWrite | CFile::shareDenyNone)) return "It cannot be written (read-only)";
-    CString cause;
-    try {
-        // Every line takes its length and the bytes of its own end (CR LF in the installed
-        // templates, LF in a file saved so): a line is only ever written over itself.
-        ULONGLONG offset = 0;
-        bool inside = false;
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const CString& line = lines[i];
-            ULONGLONG lineStart = offset;
-            offset += static_cast<ULONGLONG>(line.GetLength()) + ends[i].size();
-            if (!inside) {
-                inside = line.Find(start) >= 0;
-                continue;
-            }
-            if (line.Find(end) >= 0) break;
-            if (IsCommentLine(line)) continue;
-            CString replacement = ReplaceVectorSymbol(line, symbol);
-            if (replacement.GetLength() > line.GetLength()) continue;
-            if (replacement.GetLength() < line.GetLength()) {
-                while (replacement.GetLength() < line.GetLength())
-                    replacement += ' ';
-                replacement += ends[i].c_str();
-            }
-            file.Seek(static_cast<LONGLONG>(lineStart), CFile::begin);
-            file.Write(replacement.GetString(), static_cast<UINT>(replacement.GetLength()));
+    std::vector<std::string> ends, raws;
+    if (!ReadLines(path, lines, &ends, &raws)) return "It cannot be read";
+    if (!UnwritableCause(path, false).IsEmpty()) return "It cannot be written (read-only)";
+    // Every line keeps the bytes of its own end (CR LF in the installed templates, LF in a file saved
+    // so). A shorter name is padded to the line's length; a longer one makes its line longer, so that
+    // every handler the user named is in the table.
+    std::vector<std::string> written = raws;
+    bool inside = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const CString& line = lines[i];
+        if (!inside) {
+            inside = line.Find(start) >= 0;
+            continue;
         }
-        file.Close();
-    } catch (CFileException* e) {
-        e->Delete();
-        file.Abort();
-        cause = "Its vector table could not be written";
+        if (line.Find(end) >= 0) break;
+        if (IsCommentLine(line)) continue;
+        CString replacement = ReplaceVectorSymbol(line, symbol);
+        while (replacement.GetLength() < line.GetLength())
+            replacement += ' ';
+        written[i].assign(replacement.GetString(), static_cast<size_t>(replacement.GetLength()));
     }
-    return cause;
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i)
+        text += written[i] + ends[i];
+    return WriteBytes(path, text) ? CString() : CString("Its vector table could not be written");
 }

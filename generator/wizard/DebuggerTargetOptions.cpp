@@ -31,9 +31,10 @@ template <size_t N> const char* WordAt(const char* const (&words)[N], int index)
     return index >= 0 && index < static_cast<int>(N) ? words[index] : "";
 }
 
+// A row's word in any case: "Enable" typed says what "enable" says.
 template <size_t N> int PositionOf(const char* const (&words)[N], const CString& text) {
     for (size_t i = 0; i < N; ++i)
-        if (text == words[i]) return static_cast<int>(i);
+        if (text.CompareNoCase(words[i]) == 0) return static_cast<int>(i);
     return -1;
 }
 
@@ -278,14 +279,8 @@ void CDebuggerTargetOptions::ReadMemoryMapAndResource(CString& memoryMap, CStrin
 
 // ---- Defaults of chosen targets ------------------------------------------------------------
 
-CString CDebuggerTargetOptions::GetDefaultTargetOptions(const CString& targetName) const {
-    const CPtrArray& records = Model().m_hostTargets;
-    for (INT_PTR i = 0; i < records.GetSize(); ++i) {
-        const auto* record = static_cast<const TargetRecord*>(records[i]);
-        if (record->name && targetName == record->name)
-            return FindKeyValueLine(targetName, record->options ? record->options : "");
-    }
-    return CString();
+CString CDebuggerTargetOptions::GetDefaultTargetOptions(const CString& targetName, const CString& core) const {
+    return FindKeyValueLine(targetName, Model().HostTargetOptions(targetName, core));
 }
 
 void CDebuggerTargetOptions::BuildTargetDefaults(int count) {
@@ -343,7 +338,7 @@ void CDebuggerTargetOptions::BuildTargetDefaults(int count) {
             model.m_targetSelections.Copy(rows);
             model.SetTargetOptions(i, values);
         } else {
-            text = GetDefaultTargetOptions(name);
+            text = GetDefaultTargetOptions(name, CopyStringAt(m_cores, i));
         }
         model.SetTargetOptionList(CTargetSessionModel::MakeTargetKey(name, CopyStringAt(m_cores, i)),
                                   new CParsedOptionList(text));

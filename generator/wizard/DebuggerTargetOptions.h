@@ -71,7 +71,8 @@ public:
     // Defaults of the first count chosen targets of the model.
     void BuildTargetDefaults(int count);
     // The option text a target that is no simulator brings with its host record.
-    CString GetDefaultTargetOptions(const CString& targetName) const;
+    // The options line of the IDE's record of the target (of that core, for one of several cores).
+    CString GetDefaultTargetOptions(const CString& targetName, const CString& core) const;
     // Fills the CPU mode data; the default ROM mode's index (0 without a match).
     int ReadCpuDataFile(CString& simulatorIoAddress);
     bool CheckCpuMapInformation();

@@ -118,6 +118,20 @@ void CFileNameListCtrl::OnEndLabelEdit(NMHDR* header, LRESULT* result) {
                 return;
             }
         }
+        // Two files of one name and type would be written to one file (the system's file names
+        // ignore case): the later one would replace the other.
+        const CString extension = GetItemText(info->item.iItem, 1);
+        for (int row = 0; row < GetItemCount(); ++row) {
+            if (row == info->item.iItem || GetItemText(row, 1).CompareNoCase(extension) != 0 ||
+                GetItemText(row, 0).CompareNoCase(text) != 0)
+                continue;
+            const CString other = GetItemText(row, 0) + (extension.IsEmpty() ? "" : "." + GetItemText(row, 1));
+            AfxMessageBox("The name \"" + text + (extension.IsEmpty() ? CString() : "." + extension) +
+                              "\" is the name of another file of the project, \"" + other + "\" (" +
+                              GetItemText(row, 2) + ").\nChoose another name.",
+                          MB_OK);
+            return;
+        }
         SetItemText(info->item.iItem, info->item.iSubItem, text);
     }
     // The row edited takes the name, whichever row is selected (none, or another): the name shown is

@@ -203,23 +203,71 @@ TEST(GeneratorHost, ProjectNewThatCannotBeMadeFails) {
     EXPECT_FALSE(std::filesystem::exists(root + "/app"));
 }
 
+// Every file of a folder with what it holds.
+std::map<std::string, std::string> FolderTexts(const std::string& unixFolder) {
+    std::map<std::string, std::string> texts;
+    for (const auto& entry : std::filesystem::directory_iterator(unixFolder))
+        texts[entry.path().filename().string()] =
+            entry.is_regular_file() ? platform::testing::ReadFile(entry.path().string()) : "<folder>";
+    return texts;
+}
+
 // A project the IDE cannot keep (the disk takes no file as long as its project file) fails the command after the
-// generator made it; without the generator beside it the command fails at once.
+// generator made it, naming the cause, and leaves no file of it: the folder the command made is gone, an empty
+// folder stays empty, and a project it was to replace keeps every file as it was.
 TEST(GeneratorHost, AProjectTheIdeCannotKeepFailsTheCommand) {
-    const std::string folder = platform::testing::MakeTempDir("hostproj") + "/kept";
+    const std::string root = platform::testing::MakeTempDir("hostproj");
+    const std::string kalyx = "new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" ";
+    std::filesystem::create_directories(root + "/empty");
+    // Finish at once, the summary's Readme chosen.
+    auto finish = [](platform::ScriptedUiDriver& ui) {
+        ui.OnDialog([](platform::DialogActor& wizard) { wizard.Click(1000); });
+        ui.OnDialog(130, [](platform::DialogActor& summary) { summary.Check(1081, 1).Click(IDOK); });
+    };
+    {
+        platform::ScriptedUiDriver ui;
+        finish(ui);
+        std::ostringstream made;
+        ASSERT_EQ(host::RunProjectCommand(platform::testing::BinDir(),
+                                          kalyx + "Application KX3A " + platform::testing::LineWord(root + "/replaced"), made),
+                  0)
+            << made.str();
+    }
+    const struct {
+        const char* folder;
+        const char* type; // the largest file the generator writes fits under the limit, the IDE's file does not
+        rlim_t limit;
+    } cases[] = {{"kept", "\"C/C++ Application\" KX3A ", 64},
+                 {"empty", "Application KX3A ", 1500},
+                 {"replaced", "Application KX3F ", 1500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string folder = root + "/" + c.folder;
+        const bool existed = std::filesystem::exists(folder);
+        const auto before = existed ? FolderTexts(folder) : std::map<std::string, std::string>();
+        platform::ScriptedUiDriver ui;
+        if (std::string(c.type).rfind("Application", 0) == 0) finish(ui);
+        for (int i = 0; i < 20; ++i)
+            ui.AnswerBox(IDYES); // every file replaced
+        std::ostringstream out;
+        {
+            platform::testing::FileSizeLimit full(c.limit);
+            EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), kalyx + c.type + platform::testing::LineWord(folder),
+                                              out),
+                      1);
+        }
+        EXPECT_NE(out.str().find("generate: done\n"), std::string::npos) << out.str();
+        const std::string said = "project: cannot write " + platform::ToWindowsPath(folder) +
+                                 "\\Project.ini: the disk is full (File too large); nothing was made\n";
+        EXPECT_EQ(out.str().size() - said.size(), out.str().rfind(said)) << out.str();
+        EXPECT_EQ(std::filesystem::exists(folder), existed);
+        if (existed) {
+            EXPECT_EQ(FolderTexts(folder), before);
+        }
+    }
+    const std::string folder = root + "/kept";
     platform::ScriptedUiDriver ui;
     std::ostringstream out;
-    {
-        platform::testing::FileSizeLimit full(64);
-        EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(),
-                                          "new \"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" "
-                                          "\"C/C++ Application\" KX3A " + platform::testing::LineWord(folder),
-                                          out),
-                  1);
-    }
-    EXPECT_NE(out.str().find("generate: done\n"), std::string::npos) << out.str();
-    const std::string said = "project: cannot write " + platform::ToWindowsPath(folder) + "\\Project.ini\n";
-    EXPECT_EQ(out.str().size() - said.size(), out.str().rfind(said)) << out.str();
 
     // A project the IDE could not keep is no project to add a session to.
     out.str("");
@@ -350,6 +398,70 @@ TEST(GeneratorHost, ProjectEditRewritesTheStackLineTheIoFileAndTheSetupFile) {
         EXPECT_NE(io[field], ' ') << field;
 }
 
+// The stack's new start goes into every configuration's linker options or into none: a configuration
+// whose options lack the start item refuses the edit, named, and no file changes (in either order).
+TEST(GeneratorHost, AStackEditEveryConfigurationCannotTakeChangesNothing) {
+    const std::string item = " [S|START|P,C,D(0400)|S(0FFFFF800)]";
+    const struct {
+        const char* without; // the configurations whose linker options lack the item
+        const char* named;
+    } cases[] = {{"Release", "Release"}, {"Debug", "Debug"}, {"Debug Release", "Debug"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.without);
+        platform::ScriptedUiDriver ui;
+        ui.OnDialog([](platform::DialogActor& d) {
+            SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+            d.Type(1136, "2048").Click(IDOK);
+        });
+        ui.OnDialog(157, [](platform::DialogActor& d) { d.Click(IDOK); });
+        std::string unixFolder;
+        const std::string folder = CopyEditFixture(unixFolder);
+        std::string project = platform::testing::ReadFile(unixFolder + "/Project.ini");
+        for (const char* configuration : {"Debug", "Release"})
+            if (std::string(c.without).find(configuration) != std::string::npos) {
+                const size_t section = project.find(std::string("[Options ") + configuration + "]");
+                project.erase(project.find(item, section), item.size());
+            }
+        platform::testing::WriteFile(unixFolder + "/Project.ini", project);
+        const auto before = FolderTexts(unixFolder);
+        std::ostringstream out;
+        EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), kEditArguments + folder, out), 1);
+        EXPECT_NE(out.str().find(std::string("edit: refused: the configuration \"") + c.named +
+                                 "\" cannot take the change (Taldrek Knitter): The start address of stack section "
+                                 "could not be modified.; nothing was changed\n"),
+                  std::string::npos)
+            << out.str();
+        EXPECT_EQ(out.str().find("edit: done"), std::string::npos) << out.str();
+        EXPECT_EQ(FolderTexts(unixFolder), before);
+    }
+}
+
+// A target the project names but the IDE no longer has installed, picked for another configuration on
+// the Target page, refuses the edit: the configuration neither loses its target nor keeps its options
+// under none.
+TEST(GeneratorHost, ATargetNoLongerInstalledRefusesTheEdit) {
+    platform::ScriptedUiDriver ui;
+    ui.OnDialog([](platform::DialogActor& d) {
+        SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
+        d.Pick(1143, "Tarnex Gone");
+        d.Click(IDOK);
+    });
+    ui.OnDialog(157, [](platform::DialogActor& d) { d.Click(IDOK); });
+    std::string unixFolder;
+    const std::string folder = CopyEditFixture(unixFolder);
+    platform::testing::WriteFile(unixFolder + "/Project.ini",
+                                 Replaced(platform::testing::ReadFile(unixFolder + "/Project.ini"), "Name=Release\n",
+                                          "Name=Release\nTarget=Tarnex Gone\nTarget Options=[I|\"Speed\"|4]\n"));
+    const auto before = FolderTexts(unixFolder);
+    std::ostringstream out;
+    EXPECT_EQ(host::RunProjectCommand(platform::testing::BinDir(), kEditArguments + folder, out), 1);
+    EXPECT_NE(out.str().find("edit: refused: the target chosen for the configuration \"Debug\" is not installed; "
+                             "nothing was changed\n"),
+              std::string::npos)
+        << out.str();
+    EXPECT_EQ(FolderTexts(unixFolder), before);
+}
+
 // The sheet's last page gives sessions a target; the fixture's first session has one already. A
 // configuration without a target takes the one chosen there, with that target's options.
 TEST(GeneratorHost, ProjectEditOffersTheTargetPage) {
@@ -470,15 +582,17 @@ TEST(GeneratorHost, ProjectEditThatChangesNothingSaysWhy) {
     const struct {
         const char* name;
         int button; // the sheet's; 0: no sheet is expected
-        bool unreadable;
+        int projectFile; // 0 as it is, 1 a folder in its place, 2 gone
         bool otherVersion;
         int result;
         const char* said;
     } cases[] = {
-        {"OK", IDOK, false, false, 0, "edit: nothing changed\n"},
-        {"Cancel", IDCANCEL, false, false, -1, "edit: cancelled\n"},
-        {"unreadable project file", 0, true, false, 1, "project: cannot read "},
-        {"toolchain update", 0, false, true, -1, "edit: the generator refused without a message"},
+        {"OK", IDOK, 0, false, 0, "edit: nothing changed\n"},
+        {"Cancel", IDCANCEL, 0, false, -1, "edit: cancelled\n"},
+        {"unreadable project file", 0, 1, false, 1, "project: cannot read "},
+        // The setup file alone: an edit would write a project file without configurations.
+        {"no project file", 0, 2, false, 1, " (no Project.ini beside blinky.pgs): the IDE's project file is gone"},
+        {"toolchain update", 0, 0, true, -1, "edit: the generator refused without a message"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -490,10 +604,8 @@ TEST(GeneratorHost, ProjectEditThatChangesNothingSaysWhy) {
         });
         std::string unixFolder;
         std::string folder = CopyEditFixture(unixFolder);
-        if (c.unreadable) {
-            std::filesystem::remove(unixFolder + "/Project.ini");
-            std::filesystem::create_directory(unixFolder + "/Project.ini");
-        }
+        if (c.projectFile) std::filesystem::remove(unixFolder + "/Project.ini");
+        if (c.projectFile == 1) std::filesystem::create_directory(unixFolder + "/Project.ini");
         std::string program = platform::testing::BinDir();
         if (c.otherVersion) program = ProgramFolderWithVersion("7.1.0", "7.1.1");
         std::ostringstream out;
@@ -502,8 +614,9 @@ TEST(GeneratorHost, ProjectEditThatChangesNothingSaysWhy) {
         EXPECT_EQ(shown, c.button != 0);
         EXPECT_TRUE(ui.Boxes().empty());
         for (const char* name : {"Project.ini", "blinky.pgs", "stacksct.h"}) {
-            if (c.unreadable && std::string(name) == "Project.ini") {
-                EXPECT_TRUE(std::filesystem::is_directory(unixFolder + "/Project.ini"));
+            if (c.projectFile && std::string(name) == "Project.ini") {
+                EXPECT_EQ(std::filesystem::is_directory(unixFolder + "/Project.ini"), c.projectFile == 1);
+                EXPECT_EQ(std::filesystem::exists(unixFolder + "/Project.ini"), c.projectFile == 1);
                 continue;
             }
             EXPECT_EQ(platform::testing::ReadFile(unixFolder + "/" + name),

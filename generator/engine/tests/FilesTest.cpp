@@ -106,10 +106,15 @@ TEST(VectorFiles, WriteKeepsEveryLineLength) {
                                 "\t.data.l\t_New\r\n"         // the same length: written as it is
                                 ";<<VECTOR DATA END>>\r\n"
                                 "\t.data.l\t_After\r\n");
-    // A name too long for a line leaves it as it was, the declaration too.
-    writer.WriteVectorSection(2, f.path, "_MuchLongerName", "");
-    EXPECT_NE(ReadFile(f.unix).find("\t.data.l\t_New\r\n"), std::string::npos);
-    EXPECT_NE(ReadFile(f.unix).find("extern void _New(void);\r\n"), std::string::npos);
+    // A name longer than its line makes the line longer: every handler named is in the table.
+    EXPECT_EQ(writer.WriteVectorSection(2, f.path, "_MuchLongerHandlerName", ""), "");
+    EXPECT_EQ(ReadFile(f.unix), head +
+                                ";comment\r\n"
+                                "\t.data.l\t_MuchLongerHandlerName,\r\n"
+                                "extern void _MuchLongerHandlerName(void);\r\n"
+                                "\t.data.l\t_MuchLongerHandlerName\r\n"
+                                ";<<VECTOR DATA END>>\r\n"
+                                "\t.data.l\t_After\r\n");
 
     // A file that cannot take the handlers says why, and stays as it was.
     const std::string held = ReadFile(f.unix);
@@ -121,8 +126,8 @@ TEST(VectorFiles, WriteKeepsEveryLineLength) {
     EXPECT_EQ(writer.WriteVectorSection(2, f.path, "_N", ""), "It cannot be read");
 }
 
-// A line is only ever written over itself, whatever ends the lines: LF alone, or a NUL inside a
-// line, must not move a later line's bytes.
+// A line keeps its bytes whatever ends the lines: LF alone, or a NUL inside a line, must not move or
+// change a later line's bytes.
 TEST(VectorFiles, WriteKeepsEveryOtherLineWhateverEndsThem) {
     VectorFixture f;
     const std::string before = std::string(";<<VECTOR DATA START>>\n;c\0mment\n", 32) +

@@ -70,8 +70,8 @@ int FinishWizard(CGeneratorContext& context, const WizardStart& start, CString& 
     context.m_vectorFilesOwned = 1;
     context.m_vectorFileCount = 1;
     context.m_vectorFlag = 1;
-    // The power-on handler's name is longer than the template's and stays as it was; the manual
-    // reset's shorter one is padded with blanks.
+    // The power-on handler's name is longer than the template's: its line grows to take it; the
+    // manual reset's shorter one is padded with blanks.
     context.m_vectorList1 = new CStringList;
     context.m_vectorList1->AddTail("_PowerON_Reset_PC");
     context.m_vectorList1->AddTail("_Manual");
@@ -335,6 +335,31 @@ TEST_F(GenerateProject, AVectorFileMadeFromAReadOnlySourceTakesTheHandlers) {
               std::filesystem::perms::none);
 }
 
+// Two files that fail in one run: the box names the first, and every file is put back. The vector
+// file is copied first; the stack file, whose banner alone is more than the disk takes, fails; then
+// the handler, longer than the template's, would make the vector file too big as well.
+TEST_F(GenerateProject, OfTwoFilesThatFailTheFirstIsNamed) {
+    const std::string source = platform::testing::MakeTempDir("vectsource") + "/myvect.src";
+    const std::string section = ";<<VECTOR DATA START (POWER ON RESET)>>\r\n\t.data.l\t_R\r\n"
+                                ";<<VECTOR DATA END (POWER ON RESET)>>\r\n";
+    platform::testing::WriteFile(source, section);
+    ASSERT_EQ(Run(), 0);
+    CGeneratorContext& context = *GetGeneratorContext();
+    for (GenerationFileRecord** r = context.m_generationList; *r; ++r)
+        (*r)->fields[GenerationFileRecord::Template] = "";
+    context.m_projectSettings->m_startupFileNames.SetAt(platform::ToWindowsPath(source).c_str(), "myvect");
+    context.m_vectorFileRecords[0]->fields[GenerationFileRecord::BaseName] = "myvect";
+    {
+        platform::testing::FileSizeLimit limit(section.size() + 4);
+        EXPECT_EQ(GenerateBody(), 1);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(projectUnix));
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text, "An error occurred when a file was generated.\nCheck the system environment.\nFile \"" +
+                                      projectFolder + "\\stacksct.h\"\nIt could not be written: nothing in the project "
+                                      "was changed.");
+}
+
 // A C/C++ application needs no wizard: the run keeps its context and writes no files, and the
 // project kind cannot be edited later, so no setup file.
 TEST_F(GenerateProject, CppApplicationRunsWithoutWizard) {
@@ -438,6 +463,10 @@ TEST_F(GenerateProject, GroupFamilyAnswersFromTheInstalledProfile) {
     context.m_projectSettings->m_rtosTexts[1] = "OSK";
     EXPECT_EQ(GetDefaultOptionsText(context, "Corvane Tessel Linker", "Release"),
               "[S|\"FORM\"|ABS] [S|\"LIBRARY\"|osk.lib] [S|\"ORDER\"|program,data,os]");
+    // Every phase an RTOS project builds keeps its debug information, optimisation and output form.
+    EXPECT_EQ(GetDefaultOptionsText(context, "Corvane Tessel Compiler", "Debug").Find("[S|\"DEBUG\"|1]"), 0);
+    EXPECT_EQ(GetDefaultOptionsText(context, "Corvane Tessel Compiler", "Release").Find("[S|\"OPTIMIZE\"|2]"), 0);
+    EXPECT_EQ(GetDefaultOptionsText(context, "Corvane Tessel Converter", "Release").Find("[S|\"FORM\"|MOT]"), 0);
     EXPECT_EQ(GetFileExtensionsText(context), "C source file|TEXT|c\nC header file|TEXT|h\nAssembly source file|TEXT|a30");
     EXPECT_EQ(GetFileMappingsText(context).Left(59), "Assembly source file|Corvane Tessel Compiler|Corvane Tessel");
 }

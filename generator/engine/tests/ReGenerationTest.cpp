@@ -179,6 +179,27 @@ TEST_F(ReGeneration, TheSimulatorIoSwitchIsReadInEachFormAndAnUnreadOneIsNamedAn
         EXPECT_NE(ReadFile(root + "/proj/proj.pgs").find("\nSimulator I/O=" + std::string(c.written) + "\n"),
                   std::string::npos);
     }
+    // "Multiple" (and "Divide") alike: "Enable" in any case is on, another word is named.
+    for (const Case& c : {Case{"Enable", 1, false}, Case{"disable", 0, false}, Case{"Enabled", 0, true}}) {
+        SCOPED_TRACE(std::string("Multiple=") + c.written);
+        TearDown();
+        SetUp();
+        std::string setup = ReadFile(root + "/proj/proj.pgs");
+        setup.replace(setup.find("Operating Mode=Normal\n"), 22,
+                      "Operating Mode=Normal\nMultiple=" + std::string(c.written) + "\n");
+        WriteFile(root + "/proj/proj.pgs", setup);
+        std::string summary;
+        EditBoth(ui, "8192", "2048", &summary);
+        const size_t boxes = ui.Boxes().size();
+        ASSERT_EQ(Body(), 0);
+        EXPECT_EQ(GetGeneratorContext()->m_projectSettings->m_multiplyDivide & 1, c.flag);
+        ASSERT_EQ(ui.Boxes().size(), boxes + (c.named ? 1 : 0));
+        if (c.named) {
+            EXPECT_NE(ui.Boxes().back().text.find("\"Multiple\" holds \"Enabled\", neither enable nor disable"),
+                      std::string::npos)
+                << ui.Boxes().back().text;
+        }
+    }
 }
 
 // The one writer of the switch and its reader agree, and the reader takes the older "1" and "0".
@@ -738,6 +759,26 @@ TEST_F(ReGeneration, AStackSizeEditLeavesThePointersForm) {
     EXPECT_NE(written.find("\nStack Size=H'200\n"), std::string::npos) << written;
 }
 
+// A name before the size that ends in the size's digits is the user's text: only the size field
+// takes the new size.
+TEST_F(ReGeneration, AStackSizeEditWritesOnlyTheSizeField) {
+    const std::string line = "STACK400       .equ H'400      ; stack size";
+    std::string setup = ReadFile(root + "/proj/proj.pgs");
+    setup.replace(setup.find(kStackLine), std::string(kStackLine).size(), line);
+    WriteFile(root + "/proj/proj.pgs", setup);
+    WriteFile(root + "/proj/stacksct.src", "; stack\r\n" + line + "\r\n.end\r\n");
+    ui.OnDialog([](DialogActor& d) {
+        SendMessageA(d.Window(), PSM_SETCURSEL, 1, 0);
+        d.Type(1136, "H'800").Click(IDOK);
+    });
+    ui.OnDialog(157, [](DialogActor& d) { d.Click(IDOK); });
+    ASSERT_EQ(Body(), 0);
+    ASSERT_EQ(ReGenerateBody(*GetGeneratorContext()), 0);
+    EXPECT_EQ(ReadFile(root + "/proj/stacksct.src"), "; stack\r\nSTACK400       .equ H'800      ; stack size\r\n.end\r\n");
+    EXPECT_NE(ReadFile(root + "/proj/proj.pgs").find("\nDescription=STACK400       .equ H'800      ; stack size\n"),
+              std::string::npos);
+}
+
 // A stack file too big for a text (its size comes from the disk) is not offered, and not read into a
 // buffer sized by a length that does not fit.
 TEST_F(ReGeneration, AStackFileTooBigForATextIsNotOffered) {
@@ -875,6 +916,11 @@ TEST_F(ReTargets, QueriesCompareTheNewTargetWithThePreviousOne) {
     ASSERT_TRUE(Map().SetEntry("Debug", "Tarnex Emulator", "core0", 1, "-x"));
     EXPECT_EQ(GetReDebuggerTargetBody(context, "Debug", targets, index), 0);
     EXPECT_EQ(index, 1);
+    // A target the IDE no longer has (another project's, say) is refused, not taken as none.
+    ASSERT_TRUE(Map().SetEntry("Debug", "Tarnex Gone", "", 1, "-x"));
+    EXPECT_EQ(GetReDebuggerTargetBody(context, "Debug", targets, index), 1);
+    EXPECT_EQ(index, 0);
+    ASSERT_TRUE(Map().SetEntry("Debug", "Tarnex Emulator", "core0", 1, "-x"));
     // A configuration the IDE never had answers index 0.
     index = 99;
     EXPECT_EQ(GetReDebuggerTargetBody(context, "Added", targets, index), 0);

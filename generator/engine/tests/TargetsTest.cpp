@@ -38,7 +38,7 @@ TEST_F(Targets, ConfigurationAndSessionNames) {
     EXPECT_EQ(Model().MakeConfigurationName("Long", ""), CString(std::string(32, 'x').c_str()));
 
     TargetRecord plain{0, 0, "Tarnex", "ignored", ""};
-    TargetRecord cored{0, 1, "Tarnex", "C2", ""};
+    TargetRecord cored{0, 1, "Tarnex", "C2", "Tarnex=[S|\"C\"|3]"};
     TargetRecord* hosts[] = {&plain, &cored, nullptr};
     Model().SetHostTargets(hosts);
     CStringArray ticked;
@@ -71,6 +71,10 @@ TEST_F(Targets, ConfigurationAndSessionNames) {
     EXPECT_EQ(Model().m_sessionNames[0], "Session_C2");
     EXPECT_EQ(Model().FindTargetOptionList("Tarnex\tC2"), options);
     EXPECT_EQ(Model().FindTargetOptionList("Tarnex"), nullptr);
+    // The IDE's record of each core: a name alone is its first record.
+    EXPECT_EQ(Model().HostTargetOptions("Tarnex", "C2"), "Tarnex=[S|\"C\"|3]");
+    EXPECT_EQ(Model().HostTargetOptions("Tarnex", ""), "");
+    EXPECT_EQ(Model().FindHostTarget("Tarnex", "C9"), nullptr);
 }
 
 TEST_F(Targets, InitialTargetFlags) {

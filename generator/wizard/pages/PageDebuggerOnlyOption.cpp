@@ -2,6 +2,7 @@
 
 #include "generator/engine/GeneratorContext.h"
 #include "generator/engine/GeneratorMessage.h"
+#include "generator/engine/GeneratorText.h"
 #include "generator/engine/OptionText.h"
 #include "generator/wizard/DebuggerTargetOptions.h"
 #include "generator/wizard/SheetDebuggerOnly.h"
@@ -35,6 +36,18 @@ BOOL CPageDebuggerOnlyOption::OnSetActive() {
     UpdateModifyButton();
     UpdateData(FALSE);
     return CTargetOptionPage::OnSetActive();
+}
+
+void CPageDebuggerOnlyOption::ShowCoreOptions() {
+    // Each core of a target of several has options of its own: the core chosen takes its record's,
+    // not those shown for the core before it.
+    CTargetSessionModel& model = Model();
+    if (model.FindHostTarget(m_targetName, m_core))
+        model.SetTargetOptionList(CTargetSessionModel::MakeTargetKey(m_targetName, m_core),
+                                  new CParsedOptionList(FindKeyValueLine(m_targetName,
+                                                                         model.HostTargetOptions(m_targetName, m_core))));
+    ShowOptionRows(m_options, ShownOptions());
+    UpdateModifyButton();
 }
 
 void CPageDebuggerOnlyOption::UpdateModifyButton() {

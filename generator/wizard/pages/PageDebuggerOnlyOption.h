@@ -11,6 +11,7 @@ public:
     explicit CPageDebuggerOnlyOption(CSheetDebuggerOnly& sheet);
 
     void UpdateModifyButton() override;
+    void ShowCoreOptions() override;
     // False (with message 19021) when another target has the name; scope 1: only the targets
     // before the shown one.
     BOOL ValidateConfigurationName(int scope);

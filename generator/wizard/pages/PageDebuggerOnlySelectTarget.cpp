@@ -8,16 +8,6 @@
 
 namespace {
 constexpr int kSelectTargetStep = 7;
-
-// The option lines of the last host record that carries the name.
-CString LastRecordOptions(const CPtrArray& records, const CString& name) {
-    CString options;
-    for (INT_PTR r = 0; r < records.GetSize(); ++r) {
-        const auto* record = static_cast<const TargetRecord*>(records[r]);
-        if (record && record->name && name == record->name) options = record->options ? record->options : "";
-    }
-    return options;
-}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPageDebuggerOnlySelectTarget, CPropertyPage)
@@ -92,9 +82,10 @@ BOOL CPageDebuggerOnlySelectTarget::OnKillActive() {
     model.SelectTargets(checked);
     for (int i = 0; i < model.m_chosenTargets.GetSize(); ++i) {
         const CString& name = model.m_chosenTargets[i];
-        CString text = FindKeyValueLine(name, LastRecordOptions(model.m_hostTargets, name));
-        model.SetTargetOptionList(CTargetSessionModel::MakeTargetKey(name, CopyStringAt(model.m_cores, i)),
-                                  new CParsedOptionList(text));
+        // Each core of a target of several takes its own record's options.
+        const CString core = CopyStringAt(model.m_cores, i);
+        CString text = FindKeyValueLine(name, model.HostTargetOptions(name, core));
+        model.SetTargetOptionList(CTargetSessionModel::MakeTargetKey(name, core), new CParsedOptionList(text));
     }
     m_sheet.m_currentTarget = 0;
     return CPropertyPage::OnKillActive();

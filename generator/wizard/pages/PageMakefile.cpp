@@ -116,6 +116,16 @@ void CPageMakefile::OnBrowse() {
         ShowMessageId(2, IDS_MAKEFILE_MISSING, MB_OK, "");
         return;
     }
+    // A makefile that is there but cannot be read would list nothing, without a word.
+    CFile probe;
+    char first = 0;
+    if (!probe.Open(path, CFile::modeRead | CFile::shareDenyNone) || !WorkOnFile(probe, [&first](CFile& file) {
+            file.Read(&first, 1);
+            return true;
+        })) {
+        ShowMessage(2, "The makefile cannot be read.\nFile \"" + path + "\"", MB_OK, "");
+        return;
+    }
     m_strMakefilePath = path;
     UpdateData(FALSE);
     m_sheet->Settings().m_makefileText = path;
@@ -135,6 +145,9 @@ void CPageMakefile::OnStart() {
         m_globalOptions.RemoveAll();
         CStringArray files;
         CMapStringToString names;
+        // A project holds one file of a name: a second source of the name in another folder is left
+        // out, and the user is told which.
+        CString leftOut;
         for (int i = 0; i < lines.GetSize(); ++i) {
             const CString& line = lines[i];
             if (line.Left(1) == ">") {
@@ -150,7 +163,10 @@ void CPageMakefile::OnStart() {
             CString name = GetFileNamePart(path);
             name.MakeLower();
             CString seen;
-            if (names.Lookup(name, seen)) continue;
+            if (names.Lookup(name, seen)) {
+                if (seen.CompareNoCase(path) != 0) leftOut += "\n\"" + path + "\" (beside \"" + seen + "\")";
+                continue;
+            }
             names.SetAt(name, path);
             files.Add(path);
             m_fileOptions.SetAt(path, bar < 0 ? CString() : line.Mid(bar + 1));
@@ -158,6 +174,12 @@ void CPageMakefile::OnStart() {
         m_tree.RemoveAll();
         m_tree.AddFiles(files);
         OnShowPath();
+        if (!leftOut.IsEmpty())
+            ShowMessage(2,
+                        "The makefile names more than one source file of one name; a project holds one file of a "
+                        "name, so these are not listed:" +
+                            leftOut,
+                        MB_OK, "");
     } else {
         CString text;
         text.LoadString(IDS_PARSER_ERROR);
@@ -202,6 +224,19 @@ void CPageMakefile::OnTreeSelChanged(NMHDR*, LRESULT*) {
 
 BOOL CPageMakefile::OnKillActive() {
     CProjectSettings& settings = m_sheet->Settings();
+    // A source that is not there would be left out of the project without a word: the page is not
+    // left until each listed source is there or removed from the list.
+    CStringArray listed;
+    if (m_tree.m_hWnd) m_tree.GetFiles(listed);
+    CString missing;
+    for (int i = 0; i < listed.GetSize(); ++i)
+        if (GetPathKind(listed[i]) != 0) missing += "\n\"" + listed[i] + "\"";
+    if (!missing.IsEmpty()) {
+        ShowMessage(2, "These source files are not there (or are no files):" + missing +
+                           "\nPut them back, or remove them from the list.",
+                    MB_OK, "");
+        return FALSE;
+    }
     settings.m_makefileList.RemoveAll();
     if (m_tree.m_hWnd) m_tree.GetFiles(settings.m_makefileList);
     UpdateData(TRUE);

@@ -193,9 +193,14 @@ void CPageReSelectTarget::ShowTargetControls(BOOL selectable) {
         m_modify.EnableWindow(FALSE);
 }
 
-CString CPageReSelectTarget::OptionLinesOf(const CString& target) const {
-    for (INT_PTR i = 0; i < m_targetNames.GetSize() && i < m_targetOptionLines.GetSize(); ++i)
-        if (m_targetNames[i] == target) return m_targetOptionLines[i];
+CString CPageReSelectTarget::OptionLinesOf(const CString& target, const CString& core) const {
+    // Each core of a target of several has its own record, with its own options.
+    const CString wanted = core == kSingleCore ? CString() : core;
+    for (ConfigurationRecord* const* r = m_map.Records(); r && *r; ++r) {
+        if (!(*r)->target || target != (*r)->target) continue;
+        const CString recordCore = (*r)->kind == 1 && (*r)->core ? (*r)->core : "";
+        if (wanted.IsEmpty() || wanted == recordCore) return (*r)->options ? (*r)->options : "";
+    }
     return CString();
 }
 
@@ -279,13 +284,6 @@ CString CPageReSelectTarget::SelectedCore() const {
     return core == kSingleCore ? CString() : core;
 }
 
-CString CPageReSelectTarget::SelectedOptionLines() const {
-    int item = m_targets.GetCurSel();
-    if (item < 0) return CString();
-    DWORD at = static_cast<DWORD>(m_targets.GetItemData(item));
-    return at < static_cast<DWORD>(m_targetOptionLines.GetSize()) ? m_targetOptionLines[at] : CString();
-}
-
 void CPageReSelectTarget::FillCores(const CString& target) {
     m_cores.ResetContent();
     for (ConfigurationRecord* const* r = m_map.Records(); r && *r; ++r)
@@ -329,7 +327,7 @@ void CPageReSelectTarget::OnTargetChange() {
     m_target = target;
     m_core = core;
     bool simulator = IsSimulatorTarget(target);
-    CString text = simulator ? FillReGenSimulatorTemplate() : FindKeyValueLine(target, SelectedOptionLines());
+    CString text = simulator ? FillReGenSimulatorTemplate() : FindKeyValueLine(target, OptionLinesOf(target, core));
     ShowReGenTargetOptions(text, true);
     UpdateModifyButton();
     m_ready = true;
@@ -523,7 +521,7 @@ void CPageReSelectTarget::ShowReGenTargetOptions(const CString& text, bool fromL
     CString shown = eq >= 0 && (item < 0 || eq < item) ? text.Mid(eq + 1) : text;
     if (fromList)
         shown = IsSimulatorTarget(m_target) ? FillReGenSimulatorTemplate()
-                                            : FindKeyValueLine(m_target, OptionLinesOf(m_target));
+                                            : FindKeyValueLine(m_target, OptionLinesOf(m_target, m_core));
     CParsedOptionList parsed(shown);
     CDWordArray kinds;
     CStringArray keys, values;

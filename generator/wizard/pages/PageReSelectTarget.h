@@ -90,10 +90,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // The option lines the IDE gave with the selected target (empty for "<none>" or no selection).
-    CString SelectedOptionLines() const;
-    // The option lines the IDE gave with the named target.
-    CString OptionLinesOf(const CString& target) const;
+    // The option lines the IDE gave with the named target, of that core for a target of several.
+    CString OptionLinesOf(const CString& target, const CString& core) const;
     // Shows the session at `index` of the session list as the page last left it.
     void ShowSession(int index);
     // Whether the target and core are those the session had when the sheet opened.

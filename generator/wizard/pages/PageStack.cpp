@@ -92,6 +92,10 @@ bool CPageStack::Apply() {
     // The lowest address is written in capitals already.
     stackPointer.MakeUpper();
     stackSize.MakeUpper();
+    // The size goes into the stack file as a number of its language ("#pragma stacksize H'800" is
+    // none) and into the setup file in hexadecimal, which an edit reads: a decimal size, or one in the
+    // H' form, is kept in the 0x form the installed defaults have.
+    if (m_sheet->m_coreState != kUndescribedCpu && stackSize.Mid(1, 1) != "X") stackSize = "0x" + ToHexDigits(stackSize);
     return true;
 }
 

@@ -75,6 +75,7 @@ void CTargetOptionPage::OnCoreChange() {
     m_core = core;
     OnCoreMoved(core);
     Model().SetTargetCore(m_targetName, core);
+    ShowCoreOptions();
     m_configurationName = Model().MakeConfigurationName(m_targetName, core);
     UpdateData(FALSE);
     OnConfigurationNameChange();

@@ -50,6 +50,8 @@ protected:
     CTargetSessionModel& Model() const;
     // The shown target has moved to another core in the model.
     virtual void OnCoreMoved(const CString&) {}
+    // The core chosen now: the rows show its options.
+    virtual void ShowCoreOptions() {}
     afx_msg void OnModify();
     afx_msg void OnOptionsDoubleClick(NMHDR* header, LRESULT* result);
     afx_msg void OnOptionsChanged(NMHDR* header, LRESULT* result);

@@ -122,8 +122,8 @@ TEST_F(DebuggerOnlyWizard, FinishOnTheTargetPageFollowsTheChecksAndLeavesTheChos
                             0),
               0u)
         << summary;
-    // The option text of a name is that of its last record.
-    EXPECT_EQ(OptionText("Tarnex Dual", "CPU0"), "[C|\"Break\"|\"Hardware\",\"Software\":0]");
+    // Each core takes its own record's options, not another core's of the name.
+    EXPECT_EQ(OptionText("Tarnex Dual", "CPU0"), "[C|\"Break\"|\"Hardware\",\"Software\":1]");
 }
 
 // The filters of the generator's PG.ini narrow the target list: a type by its name fragments, a CPU

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,6 +132,47 @@ TEST_F(FilesPage, ApplicationsListThePlanFilesAndTakeTheirNewNames) {
     ASSERT_GT(s.m_generationTableCount, 0);
     EXPECT_EQ(std::string(s.m_generationTable[0]->fields[GenerationFileRecord::BaseName].GetString()),
               "start");
+}
+
+// A name another row of the same type has, in any case, would make the two one file: the page
+// refuses it, naming the other file, and the row keeps its name. The same name with another type
+// is a file of its own.
+TEST_F(FilesPage, ANameAnotherFileHasIsRefusedInAnyCase) {
+    CGeneratorSheet& s = Make(ProjectApplication);
+    std::vector<std::string> before, after, types;
+    std::string renamed;
+    int first = -1, second = -1;
+    ui.OnDialog([&](DialogActor& d) {
+        EnterFilesPage(s);
+        before = Column(d, 0);
+        types = Column(d, 1);
+        // Two rows of one type (the plan's assembly sources); the first of another type.
+        for (size_t i = 0; i < types.size() && second < 0; ++i)
+            for (size_t j = i + 1; j < types.size() && second < 0; ++j)
+                if (types[i] == types[j]) first = static_cast<int>(i), second = static_cast<int>(j);
+        ASSERT_GT(first, 0);
+        ASSERT_NE(types[0], types[static_cast<size_t>(first)]);
+        std::string upper = before[static_cast<size_t>(first)];
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        d.ClickItem(1069, second);
+        d.EditLabel(1069, second, before[static_cast<size_t>(first)]);
+        d.EditLabel(1069, second, upper);
+        after = Column(d, 0);
+        // The first row's name with another type is a file of its own.
+        d.ClickItem(1069, second);
+        d.EditLabel(1069, second, before[0]);
+        renamed = Column(d, 0)[static_cast<size_t>(second)];
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(renamed, before[0]);
+    ASSERT_EQ(ui.Boxes().size(), 2u);
+    const std::string other = "is the name of another file of the project, \"" + before[static_cast<size_t>(first)] +
+                              "." + types[static_cast<size_t>(first)] + "\"";
+    EXPECT_NE(ui.Boxes()[0].text.find(other), std::string::npos) << ui.Boxes()[0].text;
+    EXPECT_NE(ui.Boxes()[1].text.find(other), std::string::npos) << ui.Boxes()[1].text;
 }
 
 // Without the file type words the new names cannot be placed in the plan: the page is not left and

@@ -46,6 +46,12 @@ protected:
         platform::testing::WriteFile(folder + "/" + name, answer);
         return Win(name);
     }
+    // Source files the makefile names, made in its folder: the page is left only with every listed
+    // source there.
+    void Sources(std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            platform::testing::WriteFile(folder + "/" + name, "");
+    }
     // Drive Z: names the Unix root, where the fake parser finds the makefile too.
     std::string Win(const std::string& relative) {
         std::string path = "Z:" + folder + "/" + relative;
@@ -68,6 +74,7 @@ protected:
 
 TEST_F(MakefilePage, SourcesAreListedOnceAndOptionLinesKeptApart) {
     CGeneratorSheet& s = Make();
+    Sources({"src/main.c", "lib/util.src"});
     CPageMakefile& page = *s.m_pageMakefile;
     ui.AnswerFile(
         Makefile("build.mak", "src\\main.c|-O2\nSRC\\MAIN.C|-O0\n>-define=DEBUG\nlib\\util.src|\n"));
@@ -105,6 +112,7 @@ TEST_F(MakefilePage, SourcesAreListedOnceAndOptionLinesKeptApart) {
 // names no file: the makefile's own folder never becomes a source.
 TEST_F(MakefilePage, LinesWithoutOptionsOrWithoutAName) {
     CGeneratorSheet& s = Make();
+    Sources({"main.c", "util.c"});
     CPageMakefile& page = *s.m_pageMakefile;
     ui.AnswerFile(Makefile("build.mak", "main.c\n\n|-O1\nutil.c|-O2\n"));
     ui.OnDialog([&](DialogActor& d) {
@@ -148,6 +156,7 @@ TEST_F(MakefilePage, AnotherMakefileReplacesTheFirstOnesSourcesAndOptions) {
 
 TEST_F(MakefilePage, ANewMakefileAsksBeforeTheListChangesAndRefusals) {
     CGeneratorSheet& s = Make();
+    Sources({"a.c"});
     ui.AnswerFile(Makefile("one.mak", "a.c|\n"));
     ui.AnswerFile(Makefile("two.mak", "b.c|\n"));
     ui.AnswerBox(IDCANCEL);
@@ -178,6 +187,42 @@ TEST_F(MakefilePage, ANewMakefileAsksBeforeTheListChangesAndRefusals) {
     EXPECT_EQ(std::string(Settings().m_makefileList[0].GetString()), Win("a.c"));
 }
 
+// What the page cannot take it says: a makefile whose bytes cannot be read (the path kept as it
+// was), a second source of one name in another folder (left out, named), a listed source that is not
+// there (the page is not left until it is back or removed).
+TEST_F(MakefilePage, WhatTheImportCannotTakeIsSaid) {
+    CGeneratorSheet& s = Make();
+    Sources({"src/main.c", "sub/main.c"});
+    ui.AnswerFile("Z:\\proc\\self\\mem");
+    ui.AnswerFile(Makefile("build.mak", "src\\main.c|\nsub\\main.c|\nSRC\\MAIN.C|\ngone.c|\n"));
+    bool stayed = false;
+    ui.OnDialog([&](DialogActor& d) {
+        d.Click(1064);
+        EXPECT_FALSE(d.Enabled(6005));
+        d.Click(1064);
+        FollowWithVectorPage(s);
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        stayed = s.GetActivePage() == s.m_pageMakefile.get();
+        d.SelectTreeItem(6003, "Project\\C source file\\gone.c");
+        d.Click(1066);
+        d.Click(CGeneratorSheet::IDC_NEXT);
+        EXPECT_EQ(s.GetActivePage(), s.m_pageVector.get());
+        d.Click(IDCANCEL);
+    });
+    s.DoModal();
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(ui.Boxes().size(), 3u);
+    EXPECT_EQ(ui.Boxes()[0].text, "The makefile cannot be read.\nFile \"Z:\\proc\\self\\mem\"");
+    EXPECT_EQ(ui.Boxes()[1].text, "The makefile names more than one source file of one name; a project holds one "
+                                  "file of a name, so these are not listed:\n\"" +
+                                      Win("sub\\main.c") + "\" (beside \"" + Win("src\\main.c") + "\")");
+    EXPECT_EQ(ui.Boxes()[2].text, "These source files are not there (or are no files):\n\"" + Win("gone.c") +
+                                      "\"\nPut them back, or remove them from the list.");
+    const CStringArray& files = Settings().m_makefileList;
+    ASSERT_EQ(files.GetSize(), 1);
+    EXPECT_EQ(std::string(files[0].GetString()), Win("src\\main.c"));
+}
+
 TEST_F(MakefilePage, WithoutTheParserLibraryStartReportsTheParserError) {
     CGeneratorSheet& s = Make("regmesh"); // a folder without the make-rule parser
     ui.AnswerFile(Makefile("build.mak", "main.c|\n"));
@@ -195,6 +240,7 @@ TEST_F(MakefilePage, WithoutTheParserLibraryStartReportsTheParserError) {
 // The makefile's files can be added to and removed from in the tree; Remove is open for a file only.
 TEST_F(MakefilePage, FilesAreAddedAndRemovedInTheTree) {
     CGeneratorSheet& s = Make();
+    Sources({"src/main.c"});
     ui.AnswerFiles({"Z:\\src\\first.c"});
     ui.AnswerFile(Makefile("build.mak", "src\\main.c|\n"));
     ui.AnswerFiles({"Z:\\src\\extra.c"});

@@ -63,9 +63,16 @@ protected:
     }
     // A makefile of the given lines, the answer to the file dialog of the import page. Drive Z: names
     // the Unix root, where the make-rule parser finds the makefile.
+    // A makefile and the sources it names (the page is left only with each of them there).
     void AnswerMakefile(const std::string& lines) {
-        std::string makefile = platform::testing::MakeTempDir("make") + "/app.mak";
+        const std::string folder = platform::testing::MakeTempDir("make");
+        std::string makefile = folder + "/app.mak";
         platform::testing::WriteFile(makefile, lines);
+        for (size_t at = 0; at < lines.size();) {
+            const size_t end = lines.find('\n', at);
+            platform::testing::WriteFile(folder + "/" + lines.substr(at, lines.find('|', at) - at), "");
+            at = end == std::string::npos ? lines.size() : end + 1;
+        }
         std::string chosen = "Z:" + makefile;
         std::replace(chosen.begin(), chosen.end(), '/', '\\');
         ui.AnswerFile(chosen);

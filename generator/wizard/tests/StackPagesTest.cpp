@@ -52,11 +52,12 @@ TEST_F(StackPages, StackPointerAndSizeAreCheckedInOrder) {
         std::string message; // empty: accepted
         int focus;
         const char* bottom;
+        const char* kept = nullptr; // the size as kept: a number of the stack file's language, in hexadecimal
     } cases[] = {
-        {"H'FFFF00", "H'100", "", 0, "000FFFE00"},
-        {"h'ffff00", "256", "", 0, "000FFFE00"},
-        {"H'FFFF00", "h'1a0", "", 0, "000FFFD60"},
-        {"0x1000", "0X1000", "", 0, "000000000"},
+        {"H'FFFF00", "H'100", "", 0, "000FFFE00", "0x100"},
+        {"h'ffff00", "256", "", 0, "000FFFE00", "0x100"},
+        {"H'FFFF00", "h'1a0", "", 0, "000FFFD60", "0x1A0"},
+        {"0x1000", "0X1000", "", 0, "000000000", "0X1000"},
         {"0x", "H'100", "The \"Stack Pointer Address\" field is empty.\nInput information in the field.", 1068, ""},
         {"H'1000", "H'", "The \"Stack Size\" field is empty.\nInput information in the field.", 1028, ""},
         {"H'FFFFFFFF", "H'100", "The value in the \"Stack Pointer Address\" field is illegal.\nInput the value again.",
@@ -94,13 +95,11 @@ TEST_F(StackPages, StackPointerAndSizeAreCheckedInOrder) {
         if (c.message.empty()) {
             EXPECT_EQ(ui.Boxes().size(), boxes);
             EXPECT_EQ(std::string(page.stackStart.GetString()), c.bottom);
-            // Both texts are kept in capitals.
+            // The pointer is kept in capitals.
             CString upper = c.pointer;
             upper.MakeUpper();
             EXPECT_EQ(page.stackPointer, upper);
-            upper = c.size;
-            upper.MakeUpper();
-            EXPECT_EQ(page.stackSize, upper);
+            EXPECT_EQ(std::string(page.stackSize.GetString()), c.kept);
         } else {
             EXPECT_EQ(shown, 1u);
             EXPECT_EQ(text, c.message);

@@ -394,8 +394,8 @@ TEST_F(TargetOptions, AShownSimulatorsRowsAreStored) {
                                 new CParsedOptionList("[S|\"Simulator I/O\"|enable] [X|\"I/O address\"|0x10] "
                                                       "[C|\"ROM mode\"|\"Single\",\"Expanded\":0] "
                                                       "[C|\"Endian\"|\"Big\",\"Little\":0] [S|\"Operating mode\"|Normal] "
-                                                      "[S|\"Address space\"|\"64k Byte\"] [S|\"Multiple\"|disable] "
-                                                      "[S|\"Divide\"|disable]"));
+                                                      "[S|\"Address space\"|\"64k Byte\"] [S|\"Multiple\"|Enable] "
+                                                      "[S|\"Divide\"|DISABLE]"));
     options.ShowTargetOptions("Tarnex Simulator", "", false);
     options.StoreShownTarget();
     EXPECT_EQ(options.m_currentTarget, 1);
@@ -408,10 +408,11 @@ TEST_F(TargetOptions, AShownSimulatorsRowsAreStored) {
         ASSERT_EQ(list->GetSize(), 1);
         EXPECT_EQ((*list)[0], 0u);
     }
-    for (const CByteArray* list : {&cpu.multiply, &cpu.divide}) {
-        ASSERT_EQ(list->GetSize(), 1);
-        EXPECT_EQ((*list)[0], 0);
-    }
+    // A switch's word is read in any case.
+    ASSERT_EQ(cpu.multiply.GetSize(), 1);
+    EXPECT_EQ(cpu.multiply[0], 1);
+    ASSERT_EQ(cpu.divide.GetSize(), 1);
+    EXPECT_EQ(cpu.divide[0], 0);
 
     // Three rows hold the ROM mode too; a choice past the ROM modes names none.
     for (auto [choice, index, name] : {std::tuple{"1", 1u, "Expanded"}, std::tuple{"2", 9u, ""}}) {
