@@ -47,10 +47,16 @@ TEST(TextUtil, VersionsGuidsAndSizes) {
     for (const char* bad : {"3", ".5", "3.", "3.1.2", "a.1", ""})
         EXPECT_EQ(1, ParseVersionText(bad, &major, &minor));
     EXPECT_EQ(1, ParseVersionText(nullptr, &major, &minor));
-    EXPECT_EQ(1, IsVersionLower("1.9", "1.10"));
-    EXPECT_EQ(0, IsVersionLower("1.10", "1.9"));
-    EXPECT_EQ(1, IsVersionHigher("2.0", "1.99"));
-    EXPECT_EQ(0, IsVersionHigher("x", "1.0"));
+    // Lower and higher are strict: equal versions are neither, and a text that is no version is neither.
+    const struct {
+        const char *a, *b;
+        BOOL lower, higher;
+    } versions[] = {{"1.9", "1.10", 1, 0}, {"1.10", "1.9", 0, 1}, {"2.0", "1.99", 0, 1}, {"1.99", "2.0", 1, 0},
+                    {"1.10", "1.10", 0, 0}, {"01.5", "1.05", 0, 0}, {"x", "1.0", 0, 0},   {"1.0", "x", 0, 0}};
+    for (const auto& v : versions) {
+        EXPECT_EQ(v.lower, IsVersionLower(v.a, v.b)) << v.a << " " << v.b;
+        EXPECT_EQ(v.higher, IsVersionHigher(v.a, v.b)) << v.a << " " << v.b;
+    }
 
     const GUID guid = {0x01234567, 0x89AB, 0xCDEF, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}};
     CString hex;

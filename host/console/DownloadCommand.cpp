@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/MotFileReader.h"
+#include "host/BreakWindow.h"
 #include "host/HostText.h"
 #include "host/console/ConsoleShared.h"
 #include "platform/afx/Wnd.h"
@@ -115,6 +116,22 @@ bool ReadProgram(const std::string& path, std::vector<ProgramBlock>& blocks, std
     return true;
 }
 
+// The enabled items of the breakpoint window, each as its condition text (its address where it has
+// none).
+std::vector<std::string> EnabledItems(BreakWindow& window) {
+    std::vector<std::string> items;
+    if (!window.Client()) return items;
+    const size_t tabs = window.Tabs().size();
+    for (size_t tab = 0; tab < tabs; ++tab)
+        for (const BreakWindowRow& row : window.Items(static_cast<int>(tab))) {
+            if (row.state != 1) continue;
+            std::string item = row.condition;
+            while (!item.empty() && item.back() == ' ') item.pop_back();
+            items.push_back(item.empty() ? Formatted("0x%08X", static_cast<unsigned>(row.address)) : item);
+        }
+    return items;
+}
+
 } // namespace
 
 // The IDE's download: the memory server's bracket opened, every block written (the server gathers
@@ -135,6 +152,9 @@ Outcome Console::Download(const Args& args) {
     IZTMemoryServer2* server = MemoryServer();
     if (!server) return Outcome::Failed;
 
+    // A download takes away the enabled break conditions of the break-condition devices, which the
+    // target then applies anew from the sheets: what the breakpoint window no longer shows is said.
+    const std::vector<std::string> enabledBefore = EnabledItems(m_ide.breakWindow);
     // The target says how its flash write-back goes through threads of its own: the download has
     // ended once they have, so that its answer comes after their lines.
     const size_t threadsBefore = platform::RunningThreadCount();
@@ -157,6 +177,21 @@ Outcome Console::Download(const Args& args) {
         platform::PumpPostedMessages();
         Sleep(kPollMs);
     }
+    // Said after the download's own lines, whether it succeeded or not: the bracket has ended.
+    const auto sayRemoved = [this, &enabledBefore] {
+        std::vector<std::string> enabledAfter = EnabledItems(m_ide.breakWindow), removed;
+        for (const std::string& item : enabledBefore) {
+            const auto kept = std::find(enabledAfter.begin(), enabledAfter.end(), item);
+            if (kept != enabledAfter.end())
+                enabledAfter.erase(kept);
+            else
+                removed.push_back(item);
+        }
+        if (removed.empty()) return;
+        m_out << "download: break conditions removed:";
+        for (size_t i = 0; i < removed.size(); ++i) m_out << (i ? "; " : " ") << removed[i];
+        m_out << "\n";
+    };
     if (FAILED(hr)) {
         Report("download: WriteMemory", hr);
         if (hr == kInvalidAddress) {
@@ -171,10 +206,12 @@ Outcome Console::Download(const Args& args) {
             SysFreeString(text);
             if (why.rfind("0x", 0) == 0) SayRecordsOutside(blocks, written, records, why);
         }
+        sayRemoved();
         return Outcome::Failed;
     }
     if (FAILED(ended)) {
         Report("download: NotifyDownload", ended);
+        sayRemoved();
         return Outcome::Failed;
     }
 
@@ -203,6 +240,7 @@ Outcome Console::Download(const Args& args) {
     for (const auto& [first, last] : ranges)
         m_out << Formatted(" %08X-%08X", static_cast<unsigned>(first), static_cast<unsigned>(last));
     m_out << "\n";
+    sayRemoved();
     return Outcome::Done;
 }
 

@@ -90,6 +90,8 @@ bool Console::NextLine(std::string& line) {
         return true;
     }
     if (!m_in || !std::getline(*m_in, line)) return false;
+    // A script written with CR LF line ends reads as one with LF alone: no command sees the CR.
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     m_current = ++m_number;
     return true;
 }
@@ -200,9 +202,7 @@ int Console::Run(std::istream& in, bool script) {
         }
         const Answering answer(*this);
         if (script) {
-            std::string shown = line;
-            if (!shown.empty() && shown.back() == '\r') shown.pop_back();
-            m_out << "> " << EchoedLine(shown) << "\n";
+            m_out << "> " << EchoedLine(line) << "\n";
         }
         Outcome outcome = RunLine(line);
         // What a command printed is out before the next one runs (a crash hides nothing).

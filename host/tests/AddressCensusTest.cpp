@@ -204,12 +204,32 @@ Texts TextsOf(unsigned end) {
         {Case::PastEnd, {"(its addresses end at 0x" + Hex(end, 8) + ")"}},
         {Case::EmulatorArea, {"emulator keeps for itself", ":Emulator area"}},
         {Case::IoRegisters, {"I/O registers"}},
-        // Not there to read while the program runs, and not to be changed; no breakpoint stands in
-        // it at any time; and the register line takes no value while the program runs.
-        {Case::E2Running,
-         {"Not currently available", "can not be changed while program is runnning", "emulator keeps for itself",
-          "the program is running: halt first"}},
     };
+}
+
+// The E2 data flash under the running program has no one text: each road says its own reason. It is
+// not there to read (nor for the command window's breakpoints, which read it) while the program runs,
+// and not to be changed; no breakpoint stands in it at any time, as in any data flash; and the
+// download and the register line take nothing while the program runs.
+std::vector<std::string> E2RunningTexts(const Road& road) {
+    static const std::map<std::string, std::string> texts = {
+        {"memory", "Not currently available"},
+        {"search", "Not currently available"},
+        {"compare", "Not currently available"},
+        {"compare (second range)", "Not currently available"},
+        {"copy", "Not currently available"},
+        {"cmd bp", "Not currently available"},
+        {"cmd be", "Not currently available"},
+        {"copy (destination)", "The E2 data flash area can not be changed while program is runnning."},
+        {"fill", "The E2 data flash area can not be changed while program is runnning."},
+        {"write", "The E2 data flash area can not be changed while program is runnning."},
+        {"download", "the program is running: halt first"},
+        {"registers PC", "the program is running: halt first"},
+        {"break", "takes no breakpoint: it is in the data flash"},
+    };
+    const auto it = texts.find(road.name);
+    if (it == texts.end()) ADD_FAILURE() << road.name << " refuses the E2 data flash under the running program: its text?";
+    return {it == texts.end() ? std::string("?") : it->second};
 }
 
 class CensusOnBoard : public ConsoleOnBoard {
@@ -276,7 +296,8 @@ protected:
                 SCOPED_TRACE(std::string(road.name) + " in " + Name(c) + ": " + line);
                 const std::string said = Said(road, line, address);
                 bool named = false;
-                for (const std::string& text : texts.at(c)) named = named || said.find(text) != std::string::npos;
+                for (const std::string& text : c == Case::E2Running ? E2RunningTexts(road) : texts.at(c))
+                    named = named || said.find(text) != std::string::npos;
                 EXPECT_TRUE(named) << said;
                 EXPECT_EQ(std::string::npos, said.find("address space")) << said;
                 for (size_t at = said.find("addresses end at"); at != std::string::npos;

@@ -352,6 +352,14 @@ TEST_F(ConsoleTest, TheEndOfTheInputEndsTheSessionOnANewLine) {
     EXPECT_EQ("Initialize TargetProbe.dll;Exit;Disconnect;", Calls());
 }
 
+// A script written with CR LF line ends runs as one with LF alone: no command sees the CR.
+TEST_F(ConsoleTest, AScriptWithCrLfLineEndsRunsAsOneWithoutThem) {
+    std::istringstream in("echo one\r\necho two \"x\"\r\n");
+    out.str("");
+    EXPECT_EQ(0, console.Run(in, true));
+    EXPECT_EQ(0u, out.str().find("> echo one\none\n> echo two \"x\"\ntwo \"x\"\n")) << out.str();
+}
+
 TEST_F(ConsoleTest, LogShowsTheRecordedServiceLookUps) {
     void* p = nullptr;
     ide.host.GetService(IID_IZLabelService, &p);

@@ -97,11 +97,15 @@ TEST_F(DownloadCommandTest, TheDemonstrationProgramGoesIntoRamAndFlash) {
     for (const auto& box : ui.Boxes())
         EXPECT_FALSE(Has(box.text, "configration")) << box.caption << ": " << box.text;
     const size_t boxes = ui.Boxes().size();
+    // The download takes away the enabled break conditions, and says so.
+    Line("cmd bcs address 0x4004", host::Outcome::Done);
     // A name in double quotes; a script's CR and blanks after it are no part of it.
     const std::string said = Line("download \"" + demo + "\" \r", host::Outcome::Done);
     EXPECT_EQ("download: 30 bytes in 4 ranges: 00000600-0000060F 00004000-00004006 00004010-00004012 "
-              "0000FFFC-0000FFFF\n",
+              "0000FFFC-0000FFFF\ndownload: break conditions removed: Address=H'00004004 pcbefore\n",
               said);
+    // The download resets the CPU before and after it sets the clock: one reset for the user.
+    EXPECT_EQ(1u, Count(HostOutput(), "RESET CPU")) << HostOutput();
     EXPECT_TRUE(Has(HostOutput(), "User program is located in RAM area from 00000600h to 0000060Fh.\n"))
         << HostOutput();
     // The flash write-back's status lines, each written by a thread of its own, come in their order,

@@ -132,6 +132,17 @@ TEST_F(KeptAcrossRuns, ARunWhoseSessionCannotBeReadEndsWithStatusOne) {
     EXPECT_TRUE(Has(Kept(), "T_CONFIG_ROUND\trm_near")) << Kept();
 }
 
+// A kept step option that could not be read is kept as it stands until the user sets it: the step
+// interrupt command sets it, also to the value the target already holds, and the save writes that.
+TEST_F(KeptAcrossRuns, AStepOptionSetAfterALoadThatCouldNotReadItIsSaved) {
+    Finished run = Run(std::string(kFirstConnect) + "quit\n");
+    ASSERT_EQ(0, run.status) << run.out;
+    ASSERT_NO_FATAL_FAILURE(Damage("T_CONFIG_STEPOPTION\t0", "T_CONFIG_STEPOPTION\tgarbled"));
+    run = Run("connect\ndialog ok\ncmd si disable\nquit\n");
+    EXPECT_TRUE(Has(run.out, "T_CONFIG_STEPOPTION cannot be read")) << run.out;
+    EXPECT_TRUE(Has(Kept(), "T_CONFIG_STEPOPTION\t0\n")) << Kept() << run.out;
+}
+
 // A settings file ending in the DOS end-of-file mark is read as the text it is: the connect goes
 // straight through, as the file asks.
 TEST_F(KeptAcrossRuns, ASettingsFileEndingInTheEndOfFileMarkIsRead) {

@@ -18,6 +18,12 @@ UINT Resolve(UINT cp) {
 
 bool IsLead932(BYTE c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
+// A byte that is no part of UTF-8 text goes into the wide form as a lone low surrogate of its own
+// (U+DC80 to U+DCFF), which no wide text of characters holds, and comes back out as the byte: a text
+// kept in another code page, or cut inside a character, passes through the wide form unchanged.
+constexpr char16_t kByteEscape = 0xDC00;
+bool IsByteEscape(uint32_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; }
+
 // UTF-8 <-> UTF-16 by hand; 932 through iconv.
 int Utf8ToUtf16(const char* s, int n, std::u16string& out, bool strict) {
     for (int i = 0; i < n;) {
@@ -30,7 +36,7 @@ int Utf8ToUtf16(const char* s, int n, std::u16string& out, bool strict) {
         else if (c >= 0xF0 && c <= 0xF4) cp = c & 0x07, len = 4;
         else {
             if (strict) return -1;
-            out.push_back(0xFFFD);
+            out.push_back(static_cast<char16_t>(kByteEscape | c));
             ++i;
             continue;
         }
@@ -44,7 +50,7 @@ int Utf8ToUtf16(const char* s, int n, std::u16string& out, bool strict) {
             ok = false;
         if (!ok) {
             if (strict) return -1;
-            out.push_back(0xFFFD);
+            out.push_back(static_cast<char16_t>(kByteEscape | c));
             ++i;
             continue;
         }
@@ -66,6 +72,9 @@ void Utf16ToUtf8(const char16_t* s, int n, std::string& out) {
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
             ++i;
+        } else if (IsByteEscape(cp)) {
+            out.push_back(static_cast<char>(cp & 0xFF));
+            continue;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
             cp = 0xFFFD;
         }

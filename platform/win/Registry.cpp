@@ -36,6 +36,9 @@ struct Key {
     std::string name;
     std::vector<Value> values;
     std::map<std::string, std::unique_ptr<Key>> subkeys; // by upper-cased name
+    // The file's lines under this key that are no value the registry can read (a comment, a damaged
+    // value, a damaged key line and the lines after it): written back as they stand, after the values.
+    std::vector<std::string> kept;
 };
 
 struct Hive {
@@ -190,6 +193,9 @@ bool IsPlainString(const Value& v) {
 }
 
 void WriteKey(std::ostringstream& out, const Key& key, const std::string& path) {
+    // The lines before the first key stay before it.
+    if (path.empty())
+        for (const std::string& line : key.kept) out << line << "\n";
     // The hive's own values (set on the predefined key itself) go under "[]", which reads back as
     // the hive's root.
     if (!path.empty() || !key.values.empty()) {
@@ -218,6 +224,8 @@ void WriteKey(std::ostringstream& out, const Key& key, const std::string& path) 
                 out << "\n";
             }
         }
+        if (!path.empty())
+            for (const std::string& line : key.kept) out << line << "\n";
     }
     for (const auto& [upper, sub] : key.subkeys)
         WriteKey(out, *sub, path.empty() ? sub->name : path + "\\" + sub->name);
@@ -247,58 +255,69 @@ Key* FindPath(Key& root, const std::vector<std::string>& path) {
     return k;
 }
 
-// One "name"=type:data line; a line of another form is skipped.
-void ParseValueLine(const std::string& line, Key& current) {
+// One "name"=type:data line; false for a line of another form.
+bool ParseValueLine(const std::string& line, Key& current) {
     Value v;
     size_t pos = 0;
     if (line[0] == '@') {
         pos = 1;
     } else if (!Unescape(line, pos, v.name)) {
-        return;
+        return false;
     }
-    if (pos >= line.size() || line[pos] != '=') return;
+    if (pos >= line.size() || line[pos] != '=') return false;
     std::string rest = line.substr(pos + 1);
     if (rest.rfind("sz:", 0) == 0 || rest.rfind("expand_sz:", 0) == 0) {
         v.type = rest[0] == 's' ? REG_SZ : REG_EXPAND_SZ;
         size_t p = rest.find(':') + 1;
-        if (!Unescape(rest, p, v.data)) return;
+        if (!Unescape(rest, p, v.data)) return false;
         v.data += '\0';
     } else if (rest.rfind("dword:", 0) == 0) {
         // The hive is a file a person may edit: a value that is no number of its kind is skipped.
         v.type = REG_DWORD;
         DWORD d = 0;
-        if (!ParseWhole(rest.substr(6), 16, d)) return;
+        if (!ParseWhole(rest.substr(6), 16, d)) return false;
         v.data.assign(reinterpret_cast<const char*>(&d), 4);
     } else if (rest.rfind("hex(", 0) == 0) {
         size_t close = rest.find("):");
-        if (close == std::string::npos || !ParseWhole(rest.substr(4, close - 4), 10, v.type)) return;
+        if (close == std::string::npos || !ParseWhole(rest.substr(4, close - 4), 10, v.type)) return false;
         for (size_t p = close + 2; p + 1 < rest.size(); p += 3) {
             const int byte = HexByte(rest, p);
-            if (byte < 0) return;
+            if (byte < 0) return false;
             v.data += static_cast<char>(byte);
         }
     } else {
-        return;
+        return false;
     }
     current.values.push_back(std::move(v));
+    return true;
 }
 
+constexpr char kHeader[] = "; registry hive ";
+
+// The hive is a file a person may edit: a line the registry cannot read is kept where it stands (under
+// the key before it), and a damaged key line keeps the lines after it, up to the next key line, with
+// it, rather than reading them as values of the key before it.
 void ParseHive(const std::string& text, Key& root) {
     std::istringstream in(text);
     std::string line;
-    Key* current = nullptr;
+    Key* current = nullptr; // where values are read into: none before the first key line and after a damaged one
+    Key* keeper = &root;  // where lines that are not read are kept
+    bool first = true;
     while (std::getline(in, line)) {
         // Every CR before the LF goes: a key line left with one would not read as a key, and its
         // values would land under the key before it.
         while (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == ';') continue;
+        if (line.empty()) continue;
+        const bool header = first && line.rfind(kHeader, 0) == 0;
+        first = false;
+        if (header) continue; // written anew at every save
         if (line[0] == '[' && line.back() == ']') {
             std::string path = UnescapePath(line.substr(1, line.size() - 2));
-            current = &CreatePath(root, SplitKeyPath(path.c_str()));
+            current = keeper = &CreatePath(root, SplitKeyPath(path.c_str()));
             continue;
         }
-        if (!current) continue;
-        ParseValueLine(line, *current);
+        if (line[0] == '[') current = nullptr;
+        if (line[0] == ';' || !current || !ParseValueLine(line, *current)) keeper->kept.push_back(line);
     }
 }
 
@@ -346,7 +365,7 @@ bool WriteNewFile(const std::string& path, const std::string& text) {
 LSTATUS SaveHive(Registry& r, int index) {
     Hive& h = r.hives[index];
     std::ostringstream out;
-    out << "; registry hive " << (index == 0 ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER") << "\n";
+    out << kHeader << (index == 0 ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER") << "\n";
     WriteKey(out, *h.root, "");
     std::string path = HivePath(index);
     mkdir((platform::RootDir() + "/registry").c_str(), 0777);

@@ -45,7 +45,7 @@ std::string KeyOf(const std::string& name) {
 
 bool ValidName(const char* name) {
     if (!name || !*name || std::strlen(name) > 256) return false;
-    return !std::strpbrk(name, "\\/");
+    return !std::strpbrk(name, "\\/") && platform::StorableServiceName(name);
 }
 
 bool Exists(const std::string& name) {
@@ -168,6 +168,12 @@ SERVICE_STATUS StatusOf(const std::string& name) {
 } // namespace
 
 namespace platform {
+bool StorableServiceName(const char* name) {
+    if (!name || !*name || std::strpbrk(name, "=\r\n") || *name == ';' || *name == '[') return false;
+    const char last = name[std::strlen(name) - 1];
+    return *name != ' ' && *name != '\t' && last != ' ' && last != '\t';
+}
+
 void ResetServiceHandles() {
     auto& t = Handles();
     std::lock_guard g(t.lock);

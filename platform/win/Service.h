@@ -97,6 +97,10 @@ inline BOOL StartService(SC_HANDLE service, DWORD argc, LPCSTR* argv) {
 namespace platform {
 // The registry key that holds the services.
 inline constexpr char kServicesKey[] = "SYSTEM\\CurrentControlSet\\Services";
+// Whether the table can hold a service of this name: which services run is kept in a profile file,
+// whose keys hold no '=' or line end, begin with no ';' or '[' and lose blanks at their ends. A
+// service name of any other form is refused (ERROR_INVALID_NAME).
+bool StorableServiceName(const char* name);
 // For tests: closes every service handle (the table itself lives in the registry and the root).
 void ResetServiceHandles();
 } // namespace platform

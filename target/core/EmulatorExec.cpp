@@ -176,7 +176,7 @@ HRESULT CEmulatorExecBase::Initialise() {
         DWORD(ReadSessionIntOrFile("Communication", "SteppingCheckInterval", kDefaultSteppingCheckInterval, ini));
     // The memory server resets the CPU and recovers the link through the run control.
     MemoryServerNeighbours& neighbours = TheMemoryServerNeighbours();
-    neighbours.runReset = [this] { return RunReset(); };
+    neighbours.runReset = [this](bool announce) { return RunReset(announce); };
     neighbours.recoverLink = [] { return BOOL(RecoverTargetLink()); };
     // The packet layer's refusals while the program runs (data flash, E2 area, mode registers) and
     // its break-condition mode read the run control and the command's option.
@@ -935,7 +935,7 @@ void CEmulatorExecBase::ProcessStepOutOutput(MonitorResponse* response) {
 
 // ---- Modes
 
-HRESULT CEmulatorExecBase::RunReset() {
+HRESULT CEmulatorExecBase::RunReset(bool announce) {
     LinkStatusWord status = 0;
     {
         MemoryLockScope scope;
@@ -952,7 +952,7 @@ HRESULT CEmulatorExecBase::RunReset() {
         // The reset fails with the monitor's text of what refused it.
         return StatusFailure(status);
     }
-    WriteTargetOutput("RESET CPU");
+    if (announce) WriteTargetOutput("RESET CPU");
     CHostEvent event(HostEventRegistersChanged, 0);
     if (m_pRunRequest && m_pRunRequest->kind == kRunRequestResetGo) {
         BSTR name = nullptr;

@@ -72,7 +72,8 @@ public:
     HRESULT Run() override;
 
     virtual HRESULT StartRunRequest(RunRequest* request);
-    virtual HRESULT RunReset();
+    // `announce`: the output says "RESET CPU" (a download's reset before its clock setting does not).
+    virtual HRESULT RunReset(bool announce = true);
     virtual HRESULT RunResetGo();
     virtual HRESULT RunGo();
     virtual HRESULT RunGoToAddresses();

@@ -948,7 +948,7 @@ HRESULT CEmulatorMemoryBase::PrepareDownloadWrites() {
     if (m_downloadPrepared || ProgramFlashMode() || d.useXinWhileDownload != 1) return S_OK;
     m_downloadPrepared = true;
     DownloadPaused paused(m_dwDownload);
-    if (TheMemoryServerNeighbours().runReset) TheMemoryServerNeighbours().runReset();
+    if (TheMemoryServerNeighbours().runReset) TheMemoryServerNeighbours().runReset(false);
     for (int i = 0; i < d.xinCount && i < kMaxXinSettings; ++i) {
         const XinSetting& x = d.xin[i];
         BYTE unit[sizeof x.value];
@@ -1387,7 +1387,7 @@ HRESULT CEmulatorMemoryBase::EndDownload() {
             const HRESULT failure = MonitorFailure(LinkStatusWord(status));
             result = FAILED(failure) ? failure : E_FAIL;
         }
-        if (d.useXinWhileDownload == 1 && TheMemoryServerNeighbours().runReset) TheMemoryServerNeighbours().runReset();
+        if (d.useXinWhileDownload == 1 && TheMemoryServerNeighbours().runReset) TheMemoryServerNeighbours().runReset(true);
         if (d.protocolType < 2 && (CEmulatorPacket::ImageByte(0xFFFF) & 1) == 0)
             WriteTargetOutput("Warning : Watchdog timer is a setup to start.  Check the value of address 0xFFFF.");
         if (d.wdtStartBit.flag && (CEmulatorPacket::ImageByte(d.wdtStartBit.address) >> d.wdtStartBit.bit & 1) == 0) {

@@ -71,7 +71,9 @@ int WaitingMemoryRequestCount();
 // What the server asks of parts around it that are served elsewhere; unset, the answer is that of
 // a target with no run control: nothing to reset, no link to recover, no conditions to re-apply.
 struct MemoryServerNeighbours {
-    std::function<HRESULT()> runReset;             // the run control's reset of the CPU
+    // The run control's reset of the CPU; `announce`: the output says "RESET CPU". A download's two
+    // resets around the clock setting are one reset for the user, said once, by the last.
+    std::function<HRESULT(bool announce)> runReset;
     std::function<BOOL()> recoverLink;             // the link recovery
     std::function<void()> reapplyBreakConditions;  // after a download on break-condition devices
 };

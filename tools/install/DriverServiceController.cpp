@@ -17,10 +17,11 @@ void PrintSyntaxError() {
     std::printf("Error: Invalid syntax.\n");
 }
 
-// A driver name fits its buffer and names a file of the drivers folder, never a path out of it.
+// A driver name fits its buffer, names a file of the drivers folder, never a path out of it, and is
+// a name the service table can keep (which services run is kept by name).
 bool ValidDriverName(const char* name) {
     size_t n = std::strlen(name);
-    return n > 0 && n <= kMaxNameLength && !std::strpbrk(name, "\\/:");
+    return n > 0 && n <= kMaxNameLength && !std::strpbrk(name, "\\/:") && platform::StorableServiceName(name);
 }
 
 } // namespace
@@ -75,7 +76,12 @@ void DeleteDriverService(SC_HANDLE manager, const char* name) {
     // the query nothing is known to run, so no stop is sent.
     SERVICE_STATUS status{};
     if (ControlService(service, SERVICE_CONTROL_INTERROGATE, &status) && status.dwCurrentState % 2 == 0) {
-        ControlService(service, SERVICE_CONTROL_STOP, &status);
+        // A driver that could not be stopped still runs: it is not deleted, and the failure is said.
+        if (!ControlService(service, SERVICE_CONTROL_STOP, &status)) {
+            std::printf("Unable to drlete %s service (0x%02x).\n", name, static_cast<unsigned>(GetLastError()));
+            CloseServiceHandle(service);
+            return;
+        }
         Sleep(5000);
     }
     if (DeleteService(service))

@@ -100,6 +100,24 @@ bool MergeIniSection(const char* source, const char* destination, bool replace, 
     return written;
 }
 
+// "a,b,c,d": four unsigned decimal numbers up to 65535, blanks allowed around each.
+bool ParseWantedVersion(const char* text, DWORD (&part)[4]) {
+    const char* p = text;
+    for (int i = 0; i < 4; ++i) {
+        while (*p == ' ' || *p == '\t') ++p;
+        if (*p < '0' || *p > '9') return false;
+        unsigned long value = 0;
+        while (*p >= '0' && *p <= '9') {
+            value = value * 10 + unsigned(*p++ - '0');
+            if (value > 0xFFFF) return false;
+        }
+        part[i] = static_cast<DWORD>(value);
+        while (*p == ' ' || *p == '\t') ++p;
+        if (i < 3 && *p++ != ',') return false;
+    }
+    return *p == '\0';
+}
+
 } // namespace
 
 void GetInstallerVariable(const InstallerCallRecord* record, const char* name, char* buffer, size_t size) {
@@ -132,10 +150,12 @@ int32_t CheckFileVer(InstallerCallRecord* record) {
     if (!colon || colon - question - 1 > 3) return 0;
     std::string file(p, question);
     std::string condition(question + 1, colon);
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    std::sscanf(colon + 1, "%u,%u,%u,%u", &a, &b, &c, &d);
-    DWORD wantMs = (a << 16) + b;
-    DWORD wantLs = (c << 16) + d;
+    // The wanted version is four numbers of a version word each: a text that is not (a letter, fewer
+    // numbers, a number past 65535) would compare as some other version, so it is refused.
+    DWORD part[4] = {};
+    if (!ParseWantedVersion(colon + 1, part)) return 0;
+    DWORD wantMs = (part[0] << 16) + part[1];
+    DWORD wantLs = (part[2] << 16) + part[3];
 
     DWORD handle = 0;
     DWORD size = GetFileVersionInfoSizeA(file.c_str(), &handle);

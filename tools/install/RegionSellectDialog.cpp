@@ -20,19 +20,10 @@ const platform::ResDialog kDialogs[] = {
      400, 186, "MS Shell Dlg", 8, kControls},
 };
 
-const platform::ResVersionValue kVersion[] = {
-    {"CompanyName", "Corvane Corporation"},
-    {"FileDescription", "Localepick region page"},
-    {"FileVersion", "1.0.0.1"},
-    {"InternalName", "Localepick"},
-    {"OriginalFilename", "Localepick.dll"},
-    {"ProductVersion", "1.0.0.1"},
-};
-
 const platform::ResourceTable kTable = [] {
     platform::ResourceTable t;
     t.dialogs = kDialogs;
-    t.version = kVersion;
+    t.version = localepick::kVersion;
     return t;
 }();
 

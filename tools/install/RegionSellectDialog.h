@@ -25,6 +25,15 @@ protected:
 };
 
 namespace localepick {
+// Localepick's version values, in its resource table and in its file (LocalepickExports.cpp).
+inline constexpr platform::ResVersionValue kVersion[] = {
+    {"CompanyName", "Corvane Corporation"},
+    {"FileDescription", "Localepick region page"},
+    {"FileVersion", "1.0.0.1"},
+    {"InternalName", "Localepick"},
+    {"OriginalFilename", "Localepick.dll"},
+    {"ProductVersion", "1.0.0.1"},
+};
 // Localepick's resource table: the page's dialog template.
 const platform::ResourceTable& ResourceTable();
 } // namespace localepick

@@ -27,6 +27,7 @@ std::string VariableTable::Slot(const std::vector<char>& table, uint32_t width, 
 }
 
 bool VariableTable::Set(const std::string& name, const std::string& value) {
+    if (!NameFits(name)) return false;
     std::string stored = "%" + name + "%";
     uint32_t index = m_record.count;
     for (uint32_t i = 0; i < m_record.count; ++i)

@@ -20,9 +20,14 @@ public:
 
     // The parameter text of the next call.
     void SetParameter(const std::string& text);
-    // Sets a variable as the installer stores it, under its name in percent signs; texts are cut
-    // to the slot widths. False when the table is full.
+    // Sets a variable as the installer stores it, under its name in percent signs; a value is cut to
+    // its slot's width. False when the table is full or the name does not fit (NameFits).
     bool Set(const std::string& name, const std::string& value);
+    // Whether the name in its percent signs, with its terminator, fits a name slot: a cut name would
+    // be another variable's.
+    bool NameFits(const std::string& name) const { return name.size() + 3 <= m_record.nameWidth; }
+    // The longest name that fits.
+    size_t LongestName() const { return m_record.nameWidth < 3 ? 0 : m_record.nameWidth - 3; }
     // A variable's value; false when there is none.
     bool Get(const std::string& name, std::string& value) const;
     // Every variable in table order, with the names as stored ("%WINVER%").

@@ -9,6 +9,7 @@
 #include "platform/afx/App.h"
 #include "platform/afx/Resource.h"
 #include "platform/win/Module.h"
+#include "platform/win/Version.h"
 
 #define SX_MODULE_STATE() AFX_MANAGE_STATE(AfxGetStaticModuleState())
 
@@ -17,10 +18,11 @@ namespace {
 const platform::ResString kStrings[] = {
     {1, "1"}, {2, "0"}, {3, "1.0\n"}, {4, "1"}, {5, "PG External tool manager\n"},
 };
-const platform::ResVersionValue kVersion[] = {
+constexpr platform::ResVersionValue kVersion[] = {
     {"FileVersion", "1.04.00.000"},
     {"Comments", "Api version 1.0"},
 };
+ZOR_DEFINE_VERSION_RESOURCE(kVersion)
 platform::ResourceTable MakeResources() {
     platform::ResourceTable table;
     table.strings = kStrings;

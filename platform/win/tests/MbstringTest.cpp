@@ -1,5 +1,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #include "platform/win/CodePage.h"
 #include "platform/win/Error.h"
@@ -33,6 +35,19 @@ TEST_F(CodePage932, TrailBytesAreNeverTakenForAscii) {
     EXPECT_EQ(_mbsnbcnt(U("a\x95"), 5), 1u);
     std::string list = std::string("x") + "\x83\x7C" + "|y"; // "ー"-like trail 0x7C before a real '|'
     EXPECT_EQ(_mbscspn(U(list.c_str()), U("|")), 3u);
+}
+
+// The lead bytes of code page 932 are 0x81-0x9F and 0xE0-0xFC, the ends of both ranges included;
+// the bytes beside them (0x80, 0xA0 to 0xDF, the half-width katakana, 0xFD) stand alone.
+TEST_F(CodePage932, LeadBytesAreTheTwoRangesWithTheirEnds) {
+    for (int byte = 0; byte <= 0xFF; ++byte) {
+        const bool lead = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+        EXPECT_EQ(lead, IsDBCSLeadByte(static_cast<BYTE>(byte)) != 0) << std::hex << byte;
+    }
+    // 0x9F 0x40 is one character, so the walk steps over both bytes.
+    const char text[] = "\x9F\x40" "a";
+    EXPECT_EQ(CharNextA(text), text + 2);
+    EXPECT_EQ(_mbslen(U(text)), 2u);
 }
 
 TEST_F(CodePage932, CaseFoldingAndCopying) {
@@ -96,6 +111,29 @@ TEST(Utf8CodePage, IsSingleByteForLeadTestsAndConvertsExactly) {
     EXPECT_STREQ(back, text);
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "\xC0\x80", 2, wide, 8), 0);
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, 2), 0); // too small
+}
+
+// Bytes that are no UTF-8 (a text kept in another code page, a cut character) come back from the
+// wide form as they were: a text the wide form carries is not changed by it.
+TEST(Utf8CodePage, BytesThatAreNoUtf8SurviveTheWideForm) {
+    for (const std::string& text : {std::string("caf\xE9"), std::string("\x95\x5C\\x"), std::string("a\xE8\xA1"),
+                                   std::string("\xC0\x80\xFF"), std::string("\xED\xA0\x80")}) {
+        SCOPED_TRACE(text);
+        const int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
+        std::vector<WCHAR> wide(static_cast<size_t>(n));
+        ASSERT_EQ(MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), wide.data(), n), n);
+        const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
+        std::string back(static_cast<size_t>(bytes), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, back.data(), bytes, nullptr, nullptr);
+        EXPECT_EQ(text, back);
+    }
+    // Strict reading still refuses them, and a lone surrogate of a wide text is still U+FFFD.
+    WCHAR wide[4];
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "caf\xE9", 4, wide, 4), 0);
+    const WCHAR lone[] = {0xD800, u'a'};
+    char out[8];
+    ASSERT_EQ(WideCharToMultiByte(CP_UTF8, 0, lone, 2, out, 8, nullptr, nullptr), 4);
+    EXPECT_EQ(std::string(out, 4), "\xEF\xBF\xBD" "a");
 }
 
 TEST(CrtText, WindowsSemanticsOfTheNonStandardHelpers) {

@@ -219,6 +219,46 @@ TEST_F(RegistryTest, KeyNamesLikeEscapesAndDamagedLinesSurviveAReload) {
     RegCloseKey(k);
 }
 
+// A write keeps what a person wrote into the hive that the registry cannot read: a comment, a damaged
+// value, a line before the first key, and a damaged key line with the lines after it, which are not
+// read as values of the key before it. Each stays under the key it stood under.
+TEST_F(RegistryTest, AWriteKeepsTheLinesItCannotRead) {
+    HKEY k = Create("SOFTWARE\\A");
+    RegCloseKey(k);
+    k = Create("SOFTWARE\\B");
+    RegCloseKey(k);
+    const std::string edited = "\"loose\"=dword:00000001\n"
+                               "[SOFTWARE\\A]\n"
+                               "; the tool's folder\n"
+                               "\"kept\"=sz:\"1\"\n"
+                               "\"bad\"=dword:zz\n"
+                               "[SOFTWARE\\Broken\n"
+                               "\"moved\"=sz:\"2\"\n"
+                               "[SOFTWARE\\B]\n"
+                               "\"b\"=sz:\"3\"\n";
+    platform::testing::WriteFile(platform::RootDir() + "/registry/HKLM.reg", edited);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\A", 0, KEY_ALL_ACCESS, &k), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExA(k, "moved", nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
+    RegSetValueExA(k, "new", 0, REG_SZ, reinterpret_cast<const BYTE*>("4"), 2);
+    RegCloseKey(k);
+    const std::string saved = HiveText();
+    for (const char* line : {"\"loose\"=dword:00000001\n", "; the tool's folder\n", "\"bad\"=dword:zz\n",
+                             "[SOFTWARE\\Broken\n\"moved\"=sz:\"2\"\n", "\"new\"=sz:\"4\"\n"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
+    // Read again afresh, the kept lines stay unread and in place, and the values are those of before.
+    platform::ResetRegistry();
+    platform::testing::WriteFile(platform::RootDir() + "/registry/HKLM.reg", saved);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\A", 0, KEY_ALL_ACCESS, &k), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExA(k, "moved", nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegQueryValueExA(k, "kept", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    RegSetValueExA(k, "new", 0, REG_SZ, reinterpret_cast<const BYTE*>("4"), 2);
+    RegCloseKey(k);
+    EXPECT_EQ(HiveText(), saved);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\B", 0, KEY_READ, &k), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExA(k, "b", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    RegCloseKey(k);
+}
+
 // A hive edited elsewhere may end its lines with CR LF, with one CR or several: its keys and values
 // read as they would with LF alone.
 TEST_F(RegistryTest, LineEndsWithCarriageReturnsReadAsPlainOnes) {

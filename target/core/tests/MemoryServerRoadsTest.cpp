@@ -945,7 +945,7 @@ TEST_F(MemoryServerRoadsTest, ARefusedDownloadResetsNothingAndAnAcceptedOneReset
     d.xin[0].count = 1;
     d.xin[0].value[0] = 0x08;
     std::vector<std::string> events;
-    TheMemoryServerNeighbours().runReset = [&] {
+    TheMemoryServerNeighbours().runReset = [&](bool) {
         events.push_back("reset");
         return S_OK;
     };

@@ -184,7 +184,8 @@ TEST_F(ProfileReaderTest, NumbersOfTheReader) {
     // A number longer than the reader's 256-character buffer is read from its tail, which begins
     // past the two non-digits.
     const std::string longHex = std::string(46, 'Z') + std::string(252, '0') + "1A";
-    platform::testing::WriteFile(m_folder + "/n.cnf", "[N]\nHEX=1A\nDEC=42\nLONGHEX=" + longHex + "\nEMPTY=\n");
+    platform::testing::WriteFile(m_folder + "/n.cnf",
+                                 "[N]\nHEX=1A\nDEC=42\nLONGHEX=" + longHex + "\nEMPTY=\nWORD=ZZ\n");
     std::string path = platform::ToWindowsPath(m_folder + "/n.cnf");
     EXPECT_EQ(0x1A, ReadIniHex("N", "HEX", 7, path.c_str()));
     EXPECT_EQ(0x1A, ReadIniHex("N", "LONGHEX", 7, path.c_str()));
@@ -193,6 +194,8 @@ TEST_F(ProfileReaderTest, NumbersOfTheReader) {
     EXPECT_EQ(7, ReadIniHex("N", "HEX", 7, missing.c_str()));
     EXPECT_EQ(7, ReadIniHex("N", "EMPTY", 7, path.c_str()));
     EXPECT_EQ(7, ReadIniHex("N", "NONE", 7, path.c_str()));
+    // A value that is no hexadecimal number gives the caller's default, not 0.
+    EXPECT_EQ(7, ReadIniHex("N", "WORD", 7, path.c_str()));
     EXPECT_EQ(42, ReadIniInt("N", "DEC", 7, path.c_str()));
     EXPECT_EQ(7, ReadIniInt("N", "NONE", 7, path.c_str()));
 }

@@ -217,6 +217,14 @@ TEST_F(SessionDataHandlerTest, SavingKeepsStoredRecordsAndThoseOfKeysItDoesNotKn
          "[S|MAP|\"new\"] [S|MAP|\"second\"] [S|ROM_MODE|\"\"] [S|RESOURCE|\"\"] [B|SIMIOF|1] [I|SIMIOADR|0x00000000]"},
         {"[I|CPU_MODE| 3 ]junk[I|SIMIOADR|0x10][B|SIMIOF|0]",
          "[I|CPU_MODE|3] [I|SIMIOADR|0x00000000] [B|SIMIOF|1] [S|ROM_MODE|\"\"] [S|MAP|\"new\"] [S|RESOURCE|\"\"]"},
+        // Only a text's value is written between quotes: another key's quotes are its own and stay.
+        {"[V|VERSION|\"2] [I|CPU_MODE|3\"]",
+         "[V|VERSION|\"2] [I|CPU_MODE|3\"] [S|ROM_MODE|\"\"] [S|MAP|\"new\"] [S|RESOURCE|\"\"] [B|SIMIOF|1] "
+         "[I|SIMIOADR|0x00000000]"},
+        // Bytes that are no UTF-8 (a text kept in another code page) are saved as they were read.
+        {"[V|VERSION|2\xE9] [S|RESOURCE|\"r\x95\x5C\"]",
+         "[V|VERSION|2\xE9] [S|RESOURCE|\"r\x95\x5C\"] [S|ROM_MODE|\"\"] [S|MAP|\"new\"] [B|SIMIOF|1] "
+         "[I|SIMIOADR|0x00000000]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);

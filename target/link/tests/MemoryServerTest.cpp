@@ -901,8 +901,10 @@ TEST_F(DownloadTest, TheXinSettingsAreWrittenBeforeTheFirstRecord) {
     d.xin[1] = {0x0200, {0x34, 0x56, 0x00, 0x00}, 2};
     firmware->ClearLog();
     int resets = 0;
-    TheMemoryServerNeighbours().runReset = [&resets] {
+    std::vector<bool> announced;
+    TheMemoryServerNeighbours().runReset = [&](bool announce) {
         ++resets;
+        announced.push_back(announce);
         return S_OK;
     };
     auto written = [&] {
@@ -921,6 +923,8 @@ TEST_F(DownloadTest, TheXinSettingsAreWrittenBeforeTheFirstRecord) {
     EXPECT_EQ(1, resets);
     EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_FALSE));
     EXPECT_EQ(2, resets);
+    // The two resets are one for the user: only the last says "RESET CPU".
+    EXPECT_EQ((std::vector<bool>{false, true}), announced);
     TheMemoryServerNeighbours().runReset = nullptr;
     d = saved;
 }

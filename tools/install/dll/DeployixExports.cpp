@@ -1,11 +1,12 @@
 // Deployix's exports, each taking the installer's call record, and its version resource, which
 // documents every function in a value named after it with a leading underscore.
 #include "platform/afx/Resource.h"
+#include "platform/win/Version.h"
 #include "tools/install/InstallerFunctions.h"
 
 namespace {
 
-const platform::ResVersionValue kVersion[] = {
+constexpr platform::ResVersionValue kVersion[] = {
     {"CompanyName", "Corvane Corporation"},
     {"FileDescription", "Installer extension functions"},
     {"FileVersion", "1.0.0.3"},
@@ -30,6 +31,8 @@ const platform::ResourceTable kTable = [] {
     t.version = kVersion;
     return t;
 }();
+
+ZOR_DEFINE_VERSION_RESOURCE(kVersion)
 
 } // namespace
 

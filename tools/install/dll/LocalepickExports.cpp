@@ -4,6 +4,7 @@
 
 #include "platform/afx/App.h"
 #include "platform/afx/ResourceText.h"
+#include "platform/win/Version.h"
 #include "tools/install/RegionSellectDialog.h"
 
 namespace {
@@ -16,6 +17,8 @@ public:
 CLocalepickApp theApp;
 
 } // namespace
+
+ZOR_DEFINE_VERSION_RESOURCE(localepick::kVersion)
 
 ZOR_EXPORT const platform::ResourceTable* ZorResourceTable() {
     return platform::TableInActiveCodePage(localepick::ResourceTable());

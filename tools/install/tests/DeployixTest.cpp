@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -105,6 +106,36 @@ TEST_F(Deployix, CheckFileVerRefusesWhatItCannotRead) {
                           Bin("Deployix.dll") + "?EQUAL:1,0,0,3"})
         EXPECT_EQ(Call("CheckFileVer", table, p), 0) << p;
     EXPECT_EQ(ui.Boxes().size(), unknown.size());
+}
+
+// The version is read from the file's bytes: a library is never loaded, so its start-up code does
+// not run and a damaged one is a file without a version. A wanted version that is not four numbers
+// of a version word each is refused rather than read as another version.
+TEST_F(Deployix, CheckFileVerReadsTheFileAndNeverRunsIt) {
+    platform::ScriptedUiDriver ui;
+    const std::string folder = platform::testing::MakeTempDir("ver");
+    const std::string mark = folder + "/ran";
+    setenv("ZOR_VERSION_PROBE_MARK", mark.c_str(), 1);
+    const std::string probe = platform::ToWindowsPath(platform::testing::TestBinDir() + "/VersionProbe.dll");
+    VariableTable table;
+    EXPECT_EQ(Call("CheckFileVer", table, probe + "?EQ:2,5,0,7"), 1);
+    EXPECT_EQ(Call("CheckFileVer", table, probe + "?GE: 2, 5, 0, 8"), 0);
+    unsetenv("ZOR_VERSION_PROBE_MARK");
+    EXPECT_FALSE(std::filesystem::exists(mark));
+
+    // Cut copies of a library: each is a file without a version, and reading it ends.
+    const std::string whole = platform::testing::ReadFile(platform::testing::BinDir() + "/Deployix.dll");
+    for (size_t cut : {size_t(16), size_t(64), whole.size() / 2, whole.size() - 1}) {
+        SCOPED_TRACE(cut);
+        const std::string copy = folder + "/cut.dll";
+        platform::testing::WriteFile(copy, whole.substr(0, cut));
+        EXPECT_EQ(Call("CheckFileVer", table, platform::ToWindowsPath(copy) + "?GE:0,0,0,0"), 0);
+    }
+    const std::string self = Bin("Deployix.dll");
+    for (const char* version : {"x", "1,0", "1,0,0", "1,0,0,3,4", "1,0,0,3x", "65536,0,0,0", "1,,0,3", ""})
+        EXPECT_EQ(Call("CheckFileVer", table, self + "?GE:" + version), 0) << version;
+    EXPECT_EQ(Call("CheckFileVer", table, self + "?EQ:1,0,0,3 "), 1);
+    EXPECT_TRUE(ui.Boxes().empty());
 }
 
 TEST_F(Deployix, VersionResourceDocumentsEachFunction) {
@@ -403,6 +434,16 @@ TEST(SetupHostProgram, CallsAFunctionFromTheConsole) {
     EXPECT_NE(out.find("broadcast: message 0x001A, wParam 0, \"Environment\", time-out 5000 ms"),
               std::string::npos)
         << out;
+    // A name is stored whole in its slot of 32 bytes, percent signs and terminator included, or
+    // refused with why: a cut one would be another variable.
+    const std::string longest(29, 'N');
+    out = tooltest::RunTool("setuphost", "Deployix.dll GetWinVer --set " + longest + "=1 --batch 2>&1");
+    EXPECT_EQ(out, "GetWinVer returned 1\n%" + longest + "%=1\n%WINVER%=XP\n");
+    out = tooltest::RunTool("setuphost", "Deployix.dll GetWinVer --set " + longest + "N=1 --batch 2>&1");
+    EXPECT_EQ(out, "setuphost: the variable name " + longest + "N is longer than the 29 characters a name slot holds\n");
+    VariableTable table;
+    EXPECT_FALSE(table.Set(longest + "N", "1"));
+    EXPECT_TRUE(table.Variables().empty());
 }
 
 } // namespace

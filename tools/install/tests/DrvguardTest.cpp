@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
 #include "platform/win/Registry.h"
 #include "platform/win/Service.h"
+#include "tools/install/DriverServiceController.h"
 #include "tools/testing/ToolRun.h"
 
 namespace {
@@ -60,6 +62,8 @@ TEST(Drvguard, RefusesWhatItCannotDoAndChangesNothing) {
         "create ''",               // an empty name
         "create Abcdefghijklmnop", // 16 characters
         "version extra",
+        // Names the table of running services could not keep as they are.
+        "create A=B", "create ';x'", "create '[x]'", "create ' x'", "create 'x '",
     };
     for (const char* args : cases) {
         SCOPED_TRACE(args);
@@ -127,6 +131,37 @@ TEST(Drvguard, DeleteReportsWhatFailedAndGoesOnWithTheNextName) {
     CloseServiceHandle(marked);
     CloseServiceHandle(manager);
     EXPECT_FALSE(ServiceExists("Marked"));
+}
+
+// A running driver whose stop cannot be stored (the disk full under the state file, not under the
+// service table) still runs: it is not deleted, and the failure is said.
+TEST(Drvguard, ADriverThatCannotBeStoppedIsNotSaidDeleted) {
+    InstallDriverFile("Held");
+    ASSERT_EQ(RunTool("Drvguard", "create Held"), "Held creating service.\nHeld service started successfully.\n");
+    // Other sections make the state file much larger than the service table.
+    const std::string state = platform::ToUnixPath("C:\\services.ini");
+    platform::testing::WriteFile(state, platform::testing::ReadFile(state) + "[Other]\n" + std::string(64 * 1024, ';') + "\n");
+    const size_t room = platform::testing::ReadFile(platform::RootDir() + "/registry/HKLM.reg").size() + 4096;
+    SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+    testing::internal::CaptureStdout();
+    {
+        platform::testing::FileSizeLimit limit(room);
+        drvguard::DeleteDriverService(manager, "Held");
+    }
+    const std::string said = testing::internal::GetCapturedStdout();
+    CloseServiceHandle(manager);
+    EXPECT_EQ(said.rfind("Held deleting existing service.\nUnable to drlete Held service (0x", 0), 0u) << said;
+    EXPECT_EQ(StateOf("Held"), static_cast<DWORD>(SERVICE_RUNNING));
+    // Not marked for deletion: stopped now, it stays until deleted.
+    manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+    SC_HANDLE held = OpenServiceA(manager, "Held", SERVICE_ALL_ACCESS);
+    SERVICE_STATUS status{};
+    EXPECT_TRUE(ControlService(held, SERVICE_CONTROL_STOP, &status));
+    EXPECT_TRUE(ServiceExists("Held"));
+    EXPECT_TRUE(DeleteService(held));
+    CloseServiceHandle(held);
+    CloseServiceHandle(manager);
+    EXPECT_FALSE(ServiceExists("Held"));
 }
 
 } // namespace

@@ -33,6 +33,11 @@ int main(int argc, char** argv) {
             std::string pair = argv[++i];
             size_t eq = pair.find('=');
             if (eq == std::string::npos || eq == 0) return Usage();
+            if (!table.NameFits(pair.substr(0, eq))) {
+                std::fprintf(stderr, "setuphost: the variable name %s is longer than the %zu characters a name slot holds\n",
+                             pair.substr(0, eq).c_str(), table.LongestName());
+                return 1;
+            }
             if (!table.Set(pair.substr(0, eq), pair.substr(eq + 1))) {
                 std::fprintf(stderr, "setuphost: the variable table is full\n");
                 return 1;
