@@ -185,7 +185,7 @@ TEST_F(ProfileReaderTest, NumbersOfTheReader) {
     // past the two non-digits.
     const std::string longHex = std::string(46, 'Z') + std::string(252, '0') + "1A";
     platform::testing::WriteFile(m_folder + "/n.cnf",
-                                 "[N]\nHEX=1A\nDEC=42\nLONGHEX=" + longHex + "\nEMPTY=\nWORD=ZZ\n");
+                                 "[N]\nHEX=1A\nDEC=42\nWORD=ZZ\nLONGHEX=" + longHex + "\nEMPTY=\n");
     std::string path = platform::ToWindowsPath(m_folder + "/n.cnf");
     EXPECT_EQ(0x1A, ReadIniHex("N", "HEX", 7, path.c_str()));
     EXPECT_EQ(0x1A, ReadIniHex("N", "LONGHEX", 7, path.c_str()));
