@@ -361,11 +361,11 @@ protected:
         d.memExtMode = 1;
         d.memAreaExt = 1;
         McuModeRecord& mcu = TheMcuModeRecord();
-        mcu.word[1] = 1;
-        mcu.word[2] = 1;
-        mcu.word[9] = 1;
-        mcu.word[10] = 0x1000;
-        mcu.word[18] = 0x1FFF;
+        mcu.processorMode = 1;
+        mcu.fourMbSpace = 1;
+        mcu.rangeCount = 1;
+        mcu.rangeStart[0] = 0x1000;
+        mcu.rangeEnd[0] = 0x1FFF;
     }
     sim::ChipLayout Layout() override {
         sim::ChipLayout layout = PacketTest::Layout();
@@ -392,7 +392,7 @@ TEST_F(MemoryExtensionTest, TheOptionByteFollowsTheAreaAndTheRunningFlag) {
     };
     for (const Case& c : cases) {
         running = c.running;
-        TheMcuModeRecord().word[2] = c.memSpaceExpansion;
+        TheMcuModeRecord().fourMbSpace = c.memSpaceExpansion;
         firmware->ClearLog();
         std::vector<BYTE> bytes(4);
         // Below the program flash, the area is reached on the target.
@@ -404,7 +404,7 @@ TEST_F(MemoryExtensionTest, TheOptionByteFollowsTheAreaAndTheRunningFlag) {
         EXPECT_EQ(c.write, commands[1].access) << c.running << c.memSpaceExpansion;
     }
     // Without processor mode 1 the area is not the target's: the write is refused.
-    TheMcuModeRecord().word[1] = 0;
+    TheMcuModeRecord().processorMode = 0;
     EXPECT_EQ(kLinkRefused, Write(kSizeByte, 0x1100, {1}));
 }
 
