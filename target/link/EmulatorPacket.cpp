@@ -525,7 +525,8 @@ LinkStatusWord CEmulatorPacket::WriteMemory(WORD code, DWORD first, DWORD total,
                 if (e > d.iio1.end) return RejectArea(false);
             } else {
                 const DWORD n = e - a + 1;
-                bool listed = (n == 1 && (a == d.cm0Addr || a == d.prcrAddr));
+                // A register key the device file leaves out reads 0: it names no register.
+                bool listed = n == 1 && ((d.cm0Addr != 0 && a == d.cm0Addr) || (d.prcrAddr != 0 && a == d.prcrAddr));
                 if (d.protocolType == 3) {
                     listed = listed || (a == d.intrRegStartAddr && n == 55) || (a == d.setAddr[0] && n == 3);
                 } else {

@@ -135,11 +135,14 @@ TEST_F(PacketTest, WritesOutsideTheAllowedAreasAreRefused) {
         {0x0A, 1, true, 0, false},
         {0x2C, 1, true, 0, false},            // a DMA control register
         {0x20, 1, true, kLinkRefused, true},  // an unlisted register
+        {0x00, 1, true, kLinkRefused, true},  // no CM0 key: byte 0 is no listed register
         {0x3F0, 0x20, false, kLinkRefused, false}, // runs out of the registers
         {0xBF0, 0x20, false, kLinkRefused, false}, // runs out of RAM
         {0xC00, 1, false, kLinkRefused, false},    // between RAM and program flash
         {0x10000, 1, false, kLinkRefused, true},   // beyond the program flash
     };
+    // A device file without the CM0 key (read as 0) lists no register at 0.
+    TheDevice().cm0Addr = 0;
     for (const Case& c : cases) {
         ThePacketNeighbours().isDownloading = [&] { return c.download; };
         warning.clear();
