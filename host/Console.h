@@ -157,8 +157,6 @@ private:
     Outcome Cmd(const Args& args);
     Outcome Macro(const Args& args);
     Outcome ShowReply(const CommandReply& reply);
-    // Under a memory-extension search refused for its value: why, and the mode that takes it.
-    void ExplainSearchValue(const std::string& line, const std::string& result);
     Outcome Memory(const Args& args);
     Outcome Write(const Args& args);
     Outcome Fill(const Args& args);
@@ -176,9 +174,6 @@ private:
     bool ParseBytes(const char* command, const Args& args, size_t first, size_t most,
                     std::vector<BYTE>& bytes);
     Outcome Download(const Args& args);
-    // After a refused write, fill or copy: where the range has no memory, or that it reaches memory
-    // the emulator keeps for itself.
-    void SayRefusedRange(const std::string& command, HRESULT hr, DWORD first, DWORD last);
     // The target's word on [first, last]: empty where the device has memory at every byte (or no
     // target answers), else the target's line of which stretches are outside and why.
     std::string TargetRangeRefusal(DWORD first, DWORD last);

@@ -98,20 +98,6 @@ Outcome Console::Break(const Args& args) {
     // Past the device's addresses, an argument the target does not take: the text of every refusal
     // where the device has no memory (the target's own refusal says it itself).
     if (hr == E_INVALIDARG) SayOutside("break", address, address);
-    // Memory the device has but that takes no breakpoint: the target's refusal names the kind of
-    // area in the emulator's words ("Emulator area" also for the user's data flash); said of the
-    // address in one form.
-    if (FAILED(hr)) {
-        const std::string refusal = ResultText(hr);
-        const char* where = refusal.find(":Emulator area") != std::string::npos
-                                ? "the data flash or memory the emulator keeps for itself; breakpoints go into the "
-                                  "program flash and the user's RAM"
-                            : refusal.find(":Internal I/O area") != std::string::npos ? "the device's I/O registers"
-                                                                                      : nullptr;
-        if (where)
-            m_out << Formatted("break: 0x%08X takes no breakpoint: it is in ", static_cast<unsigned>(address)) << where
-                  << "\n";
-    }
     if (FAILED(hr)) return Outcome::Failed;
     if (cookie >= 0) m_out << "cookie " << cookie << "\n";
     return Outcome::Done;

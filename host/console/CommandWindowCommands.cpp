@@ -67,45 +67,7 @@ Outcome Console::Cmd(const Args& args) {
     // A line the command could not read (a wrong or missing keyword, a word where a number stands)
     // asked for nothing: not the command's refusal.
     if (reply.hr == kCmdLineNotAsWritten) m_misused = true;
-    ExplainSearchValue(args[0], reply.result);
     return outcome;
-}
-
-void Console::ExplainSearchValue(const std::string& line, const std::string& result) {
-    // The memory-extension search looks for one unit of its mode (byte unless the line names one),
-    // and refuses a value it cannot read, or one with more digits than the unit holds, in the
-    // system's words alone.
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;) words.push_back(word);
-    const std::string command = words.empty() ? "" : Lower(words[0]);
-    if ((command != "mie" && command != "memory_find_ext") || words.size() < 6 ||
-        result.find("Parameter '<string>' is invalid") == std::string::npos)
-        return;
-    const std::string& text = words[5];
-    ULONGLONG value = 0;
-    if (FAILED(m_ide.evaluator.Evaluate(text, 0, value))) {
-        m_out << "cmd: " << text << " is no number (the command window reads numbers in hexadecimal)\n";
-        return;
-    }
-    // The whole value counts: one wider than any whole-number unit is not sent to a mode that refuses it
-    // again. The mode word may be cut short, as the command takes it.
-    const std::string digits = Formatted("%llx", static_cast<unsigned long long>(value));
-    static const std::pair<const char*, size_t> kModes[] = {{"byte", 1}, {"word", 2},   {"long", 4},
-                                                            {"ascii", 1}, {"single", 4}, {"double", 8}};
-    const std::string typed = words.size() > 6 ? Lower(words[6]) : "byte";
-    const auto mode = std::find_if(std::begin(kModes), std::end(kModes),
-                                   [&](const auto& m) { return std::string(m.first).rfind(typed, 0) == 0; });
-    if (mode == std::end(kModes) || digits.size() <= 2 * mode->second) return;
-    if (digits.size() > 8) {
-        m_out << "cmd: " << text << " is a value of " << (digits.size() + 1) / 2 << " bytes, more than one " << mode->first
-              << " unit and more than the widest whole-number unit, long, holds (4 bytes)\n";
-        return;
-    }
-    const char* needs = digits.size() <= 4 ? "word" : "long";
-    m_out << "cmd: " << text << " is a value of " << (digits.size() + 1) / 2 << " bytes, more than one " << mode->first
-          << " unit: it needs the mode " << needs << " (" << words[0] << " " << words[1] << " " << words[2] << " "
-          << words[3] << " " << words[4] << " " << text << " " << needs << ")\n";
 }
 
 Outcome Console::ShowReply(const CommandReply& reply) {

@@ -75,17 +75,6 @@ bool Console::SayOutside(const std::string& command, DWORD first, DWORD last) {
     return !refused.empty();
 }
 
-void Console::SayRefusedRange(const std::string& command, HRESULT hr, DWORD first, DWORD last) {
-    // Where the device has no memory the server's refusal says which stretches and why itself.
-    // Memory the device has that the emulator keeps for itself (its firmware and work RAM): the
-    // target's refusal names it in the emulator's words.
-    if (FAILED(hr) && ResultText(hr).find(":Emulator area") != std::string::npos)
-        m_out << command << ": "
-              << (first == last ? Formatted("0x%08X", static_cast<unsigned>(first))
-                                : Formatted("0x%08X-0x%08X", static_cast<unsigned>(first), static_cast<unsigned>(last)))
-              << " reaches memory the emulator keeps for itself, which takes no " << command << "\n";
-}
-
 // Parses ADDRESS and LENGTH (at least 1, inside the 32-bit address space).
 bool Console::ParseRange(const std::string& addressText, const std::string& lengthText, DWORD& start, DWORD& end) {
     DWORD length = 0;
@@ -174,7 +163,6 @@ Outcome Console::Write(const Args& args) {
     const HRESULT hr = RunMemoryRequest("write", "WriteMemory", [&] {
         return server->WriteMemory(start, start + DWORD(bytes.size() - 1), 1, bytes.data());
     });
-    SayRefusedRange("write", hr, start, start + DWORD(bytes.size() - 1));
     return FAILED(hr) ? Outcome::Failed : Outcome::Done;
 }
 
@@ -187,7 +175,6 @@ Outcome Console::Fill(const Args& args) {
     if (!server) return Outcome::Failed;
     const HRESULT hr =
         RunMemoryRequest("fill", "FillMemory", [&] { return server->FillMemory(start, end, 1, pattern.data()); });
-    SayRefusedRange("fill", hr, start, end);
     return FAILED(hr) ? Outcome::Failed : Outcome::Done;
 }
 
@@ -241,7 +228,6 @@ Outcome Console::Copy(const Args& args) {
     if (!server) return Outcome::Failed;
     const HRESULT hr =
         RunMemoryRequest("copy", "CopyMemory", [&] { return server->CopyMemory(a[0], a[1], a[2], 1, 0, 0, 0, 0); });
-    SayRefusedRange("copy", hr, a[2], a[2] + (a[1] - a[0]));
     return FAILED(hr) ? Outcome::Failed : Outcome::Done;
 }
 

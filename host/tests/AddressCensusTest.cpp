@@ -202,7 +202,7 @@ Texts TextsOf(unsigned end) {
     return {
         {Case::Gap, {"(none of its memory areas holds it)"}},
         {Case::PastEnd, {"(its addresses end at 0x" + Hex(end, 8) + ")"}},
-        {Case::EmulatorArea, {"emulator keeps for itself", ":Emulator area"}},
+        {Case::EmulatorArea, {"emulator keeps for itself"}},
         {Case::IoRegisters, {"I/O registers"}},
     };
 }
@@ -604,7 +604,7 @@ Takes TakesOf(Kind kind, bool channelsWatchChipOnly) {
     case Kind::Io: return {true, true, false, false, true, false};
     case Kind::WorkRam:
     case Kind::FirmwareArea:
-    case Kind::FlashPast: return {true, false, false, true, true, false};
+    case Kind::FlashPast: return {true, false, false, false, true, false}; // no program runs there
     case Kind::Ram:
     case Kind::Flash: return {true, true, true, true, true, true};
     case Kind::DataFlash:
@@ -655,7 +655,7 @@ TEST_P(DescriptionCensus, EveryAreaTakesWhatTheDescriptionSaysAndRefusesTheRestW
                (road.offered == Offered::StartStop && startStop);
     };
     const std::vector<std::string> reasons = {"outside the device's memory", "I/O registers", "emulator keeps for itself",
-                                              ":Emulator area", "flash past the program flash",
+                                              "flash past the program flash",
                                               "read-only memory of the board", "expansion's memory",
                                               "past the processor's program counter"};
     // A refusal names its reason in the console's answer, in the box the target showed (the

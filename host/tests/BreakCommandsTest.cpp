@@ -130,11 +130,11 @@ TEST_F(BreakCommandsTest, RefusalsStopTheScript) {
         {"break 0x100000\n", " (0x00100000 is outside the device's memory (its addresses end at 0x0000FFFF))\n"},
         {"break 0x1000\n", " (0x00001000 is outside the device's memory (none of its memory areas holds it))\n"},
         // Memory that takes no breakpoint: the data flash, the emulator's own area, the I/O registers.
-        {"break 0x2000\n", ":Emulator area)\nbreak: 0x00002000 takes no breakpoint: it is in the data flash or memory "
-                           "the emulator keeps for itself; breakpoints go into the program flash and the user's RAM\n"},
-        {"break 0xF000\n", ":Emulator area)\nbreak: 0x0000F000 takes no breakpoint: it is in the data flash"},
-        {"break 0x100\n", ":Internal I/O area)\nbreak: 0x00000100 takes no breakpoint: it is in the device's I/O "
-                          "registers\nscript stopped at line "},
+        // The target's refusal says where and why itself.
+        {"break 0x2000\n", "(0x00002000 takes no breakpoint: it is in the data flash or memory the emulator keeps for "
+                           "itself; breakpoints go into the program flash and the user's RAM)\nscript stopped at line "},
+        {"break 0xF000\n", "(0x0000F000 takes no breakpoint: it is in the data flash"},
+        {"break 0x100\n", "(0x00000100 is in the device's I/O registers, where no program runs)\nscript stopped at line "},
         {"wait\n", "wait: the target is not running"},       // nothing was started
         // Refused for all of none, or for a breakpoint that is there (already enabled): the cause
         // the list shows, no word of a missing cookie. (The run keeps its breakpoint list.)

@@ -723,7 +723,7 @@ TEST(Zorhost, TheDemonstrationSessionRuns) {
           "supported\n",
           "> fails write 0x700 0x100\nwrite: invalid byte 0x100 (a byte is 0 to 0xFF)\n",
           "> fails memory 0xFFFE 4\nReadMemory: 0x8004020B (0x0000FFFE-0x00010001 runs outside the device's memory",
-          "write: 0x0000F000 reaches memory the emulator keeps for itself, which takes no write\n",
+          "(0x0000F000 is memory the emulator keeps for itself, which takes no write or download)\n",
           "> fails cmd bcs channel 2 address 0x4004\nInvalid address\nchannel 1 already holds a condition at this "
           "address\n",
           "The emulator's board holds the B1X-316, while the Emulator Setting chose the B1X-318: choose the board's "

@@ -25,9 +25,10 @@ std::string ConnectWith(const std::string& group, const std::string& device, con
 // The MCU setting page in the memory expansion of the session file of docs/host-services.md.
 const char kExpansionPage[] = "dialog pick 2685 Memory Expansion Mode\ndialog pick 2686 4MB Mode\n";
 
-// The block 0xFF000-0xFFFFF of the B1X-108E and B1X-106M lies past the program flash: it is read, a
-// break condition and an event may watch it, but a write, a fill, a download and a breakpoint are
-// refused with the reason, so that no later go fails on a breakpoint that never stood.
+// The block 0xFF000-0xFFFFF of the B1X-108E and B1X-106M lies past the program flash: it is read, but
+// a write, a fill, a download and a breakpoint are refused with the reason, so that no later go fails
+// on a breakpoint that never stood; no program runs there, so a break condition (before an instruction)
+// is refused as the program counter is, and so is one in the emulator's firmware area.
 TEST(MemoryDescriptionScript, TheFlashBlockPastTheProgramFlashIsReadButNeverWritten) {
     for (const char* device : {"B1X-108E", "B1X-106M"}) {
         SCOPED_TRACE(device);
@@ -42,7 +43,8 @@ TEST(MemoryDescriptionScript, TheFlashBlockPastTheProgramFlashIsReadButNeverWrit
                                               "fails download " + dir + "/vec.mot\n"
                                               "break list\n"
                                               "memory 0xFFFF0 4\n"
-                                              "cmd bcs address FF000\n"
+                                              "fails cmd bcs address FF000\n"
+                                              "fails cmd bcs channel 2 address 1F000\n"
                                               "disconnect\n"
                                               "quit\n",
                                           status, true);
@@ -54,6 +56,13 @@ TEST(MemoryDescriptionScript, TheFlashBlockPastTheProgramFlashIsReadButNeverWrit
         EXPECT_TRUE(Has(AnswerTo(out, "fails download " + dir + "/vec.mot"), "0x000FFFF0-0x000FFFF3 is flash past"))
             << out;
         EXPECT_TRUE(Has(AnswerTo(out, "break list"), "(empty)")) << out;
+        EXPECT_TRUE(Has(AnswerTo(out, "fails cmd bcs address FF000"),
+                        "0x000FF000 is flash past the program flash, which holds the option byte and the emulator's "
+                        "vectors: no program of the user's runs there"))
+            << out;
+        EXPECT_TRUE(Has(AnswerTo(out, "fails cmd bcs channel 2 address 1F000"),
+                        "0x0001F000 is memory the emulator keeps for itself, where no program of the user's runs"))
+            << out;
         EXPECT_FALSE(Has(AnswerTo(out, "disconnect"), "break instruction stays")) << out;
         EXPECT_FALSE(Has(out, "18:Invalid address")) << out;
     }
@@ -137,7 +146,7 @@ TEST(MemoryDescriptionScript, TheL64InTheMemoryExpansionDownloadsAndRunsAProgram
         EXPECT_TRUE(Has(AnswerTo(out, "fails break 0x7FF00"), "0x0007FF00 is read-only memory of the board"))
             << out;
         EXPECT_TRUE(
-            Has(AnswerTo(out, "fails cmd bcs address 200000"), "0x00200000 is in the expansion's memory"))
+            Has(AnswerTo(out, "fails cmd bcs address 200000"), "0x00200000 is past the processor's program counter"))
             << out;
         EXPECT_TRUE(Has(AnswerTo(out, "cmd bcd"), "Address=H'00080000")) << out;
         // The Event column's click asks the judge of the command window's conditions.
@@ -148,6 +157,49 @@ TEST(MemoryDescriptionScript, TheL64InTheMemoryExpansionDownloadsAndRunsAProgram
         EXPECT_TRUE(Has(AnswerTo(out, "cmd bcd"), "Address=H'000c0000")) << out;
         EXPECT_FALSE(Has(out, "18:Invalid address")) << out;
         EXPECT_FALSE(Has(out, "break codes")) << out;
+    }
+}
+
+// In the debugging of CPU rewrite mode the program flash is the program's, on every device alike: a
+// breakpoint there is refused, on the console's and the command window's roads, with where and why
+// before anything is written, so the user's byte stays and no later disconnect writes the flash. Also
+// on the B1X-L64 in the memory expansion, whose range runs over the chip's flash.
+TEST(MemoryDescriptionScript, TheCpuRewriteModeRefusesABreakpointInTheProgramFlashAndKeepsTheByte) {
+    const struct {
+        Device device;
+        const char* mcuPage;
+    } rows[] = {{{"B1X-100", "B1X-104"}, ""}, {{"B1X__L", "B1X-L64"}, kExpansionPage}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.device.name);
+        const Facts facts(row.device);
+        const unsigned at = facts.base + kAfterCall;
+        const std::string where = "0x" + Hex(at, 8);
+        const std::string group = row.device.group == "B1X__L" ? "B1X/L" : row.device.group;
+        const std::string dir = platform::testing::MakeTempDir("rewrite");
+        platform::testing::WriteFile(dir + "/loop.mot", Program(facts));
+        int status = -1;
+        const std::string out = RunScript("board " + group + " " + row.device.name + "\nconnect\ndialog pick 1003 " +
+                                              group + "\ndialog pick 1222 " + row.device.name +
+                                              "\ndialog check 1225 1\ndialog next\ndialog next\n" + row.mcuPage +
+                                              "dialog next\ndialog finish\n"
+                                              "download " + dir + "/loop.mot\n"
+                                              "memory " + where + " 1\n"
+                                              "fails break " + where + "\n"
+                                              "fails cmd bp " + where + "\n"
+                                              "memory " + where + " 1\n"
+                                              "break list\n"
+                                              "disconnect\n"
+                                              "quit\n",
+                                          status, true);
+        EXPECT_EQ(0, status) << out;
+        const std::string why = where + " is program flash, which the user's program rewrites in \"Debugging of CPU "
+                                        "rewrite mode\": the debugger writes no byte and sets no breakpoint there";
+        EXPECT_TRUE(Has(AnswerTo(out, "fails break " + where), why)) << out;
+        EXPECT_TRUE(Has(AnswerTo(out, "fails cmd bp " + where), why)) << out;
+        EXPECT_TRUE(Has(AnswerTo(out, "memory " + where + " 1"), Hex(LoopBytes(facts.base)[kAfterCall], 2))) << out;
+        EXPECT_EQ(AnswerTo(out, "memory " + where + " 1"), AnswerTo(out, "memory " + where + " 1", 1)) << out;
+        EXPECT_TRUE(Has(AnswerTo(out, "break list"), "(empty)")) << out;
+        EXPECT_FALSE(Has(AnswerTo(out, "disconnect"), "Flash memory writing")) << out;
     }
 }
 

@@ -197,7 +197,8 @@ TEST(OneAddressOwnerScript, EveryCommandNamesTheOneEndAndTheOneReason) {
     EXPECT_TRUE(Has(AnswerTo(out, "fails search 0x2000 0x3FFF 0xFF"), "(none of its memory areas holds it)")) << out;
     for (const char* line : {"fails fill 0xEFF0 0x20 0x11", "fails write 0xEFFE 1 2 3 4", "fails copy 0x600 0x61F 0xEFF0",
                              "fails write 0x3FE 1 2 3 4"})
-        EXPECT_TRUE(Has(AnswerTo(out, line), "reaches memory the emulator keeps for itself")) << line << "\n" << out;
+        EXPECT_TRUE(Has(AnswerTo(out, line), "is memory the emulator keeps for itself, which takes no write or download"))
+            << line << "\n" << out;
     // Past the end as in a gap: the box, and the refusal's own text of where and why.
     EXPECT_TRUE(Has(AnswerTo(out, "fails break 0x20000"), "(0x00020000 is outside the device's memory")) << out;
 }

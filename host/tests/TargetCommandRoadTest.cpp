@@ -147,35 +147,35 @@ TEST(TargetCommandRoad, AMemoryExtensionCommandThatFailsStopsTheScript) {
     EXPECT_NE(std::string::npos, reversed.out.find("script stopped at line 3")) << reversed.out;
 }
 
-// The search looks for one unit of its mode: a value it refuses is explained under the system's
-// text, with the mode that holds it; the script stops there.
+// The search looks for one unit of its mode, the fill writes one: a value either refuses is named under
+// the system's text by the target, with why and the mode that holds it; the script stops there.
 TEST(TargetCommandRoad, ASearchValueTooLongForItsModeNamesTheModeThatHoldsIt) {
     const std::string session = "[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nMEM_SPACE_EXP_MODE=1\r\nPM13=1\r\n";
     const struct {
         const char* line;
         const char* explained;
     } cases[] = {
-        {"cmd mie 0 0 0 0xffff 5A5A",
-         "cmd: 5A5A is a value of 2 bytes, more than one byte unit: it needs the mode word (mie 0 0 0 0xffff 5A5A word)\n"},
-        // The command's long name is explained as its short one.
+        {"cmd mie 0 0 0 0xffff 5A5A", "5A5A is a value of 2 bytes, more than one byte unit: it needs the mode word\n"},
         {"cmd memory_find_ext 0 0 0 0xffff 123456 w",
-         "cmd: 123456 is a value of 3 bytes, more than one word unit: it needs the mode long (memory_find_ext 0 0 0 "
-         "0xffff 123456 long)\n"},
+         "123456 is a value of 3 bytes, more than one word unit: it needs the mode long\n"},
         // Wider than any whole-number unit: no mode is named that would refuse it again.
         {"cmd mie 0 0 0 0xffff 123456789A l",
-         "cmd: 123456789A is a value of 5 bytes, more than one long unit and more than the widest whole-number unit, "
+         "123456789A is a value of 5 bytes, more than one long unit and more than the widest whole-number unit, "
          "long, holds (4 bytes)\n"},
-        {"cmd mie 0 0 0 0xffff 5Z", "cmd: 5Z is no number (the command window reads numbers in hexadecimal)\n"},
+        {"cmd mie 0 0 0 0xffff 5Z", "5Z is no number (the command window reads numbers in hexadecimal)\n"},
+        {"cmd mfe 3 0 10000 10003 ZZ", "ZZ is no number (the command window reads numbers in hexadecimal)\n"},
     };
     for (const auto& c : cases) {
         const Finished run = Zorhost("B1X__L", "B1X-L64", session, std::string(c.line) + "\n");
         EXPECT_EQ(1, run.status) << run.out;
-        const std::string said = "Parameter '<string>' is invalid\n" + std::string(c.explained) + "script stopped at line 3\n";
+        const char* parameter = std::string(c.line).find("mfe") != std::string::npos ? "<data>" : "<string>";
+        const std::string said = "Parameter '" + std::string(parameter) + "' is invalid\n" + std::string(c.explained) +
+                                 "script stopped at line 3\n";
         EXPECT_EQ(0u, AnswerTo(run.out, c.line).find(said)) << run.out;
     }
     // A value the mode holds is searched for, and nothing is explained.
     const Finished found = Zorhost("B1X__L", "B1X-L64", session, "cmd mie 0 0 0 0xffff 5A5A word\n");
-    EXPECT_EQ(std::string::npos, found.out.find("cmd: 5A5A")) << found.out;
+    EXPECT_EQ(std::string::npos, found.out.find("5A5A is a value")) << found.out;
     EXPECT_EQ(std::string::npos, found.out.find("Parameter '<string>'")) << found.out;
 }
 

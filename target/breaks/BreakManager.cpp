@@ -20,12 +20,14 @@
 #include "target/link/EmulatorPacket.h"
 #include "target/settings/MemoryAreaMap.h"
 #include "target/settings/DeviceDescription.h"
+#include "target/settings/DeviceMemory.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/MemoryExtension.h"
 
 namespace {
 
 constexpr UINT kTextRewriteMode = 62094;
+constexpr UINT kTextProgramFlashMode = 62097;
 constexpr char kCannotSet[] = "Can't set a breakpoint.";
 constexpr HRESULT kBreakErrTableFull = static_cast<HRESULT>(0x80042023);
 
@@ -59,17 +61,6 @@ HRESULT EngineRefusal(DWORD address) {
     return RefusalWithText(shown);
 }
 
-bool InTriple(const AddressTriple& t, DWORD a) {
-    return t.flag != 0 && a >= t.start && a <= t.end;
-}
-
-// Memory the device has that takes no breakpoint: the refusal says which kind, in the emulator's
-// words, as the engine's refusal of its own areas does.
-HRESULT AreaRefusal(DWORD a) {
-    const DeviceDescription& d = TheDevice();
-    return RefusalWithText(MonitorErrorText(InTriple(d.iio1, a) || InTriple(d.iio2, a) ? 83 << 8 : 87 << 8));
-}
-
 // An address that takes no breakpoint: the box names it and, below, the judge's reason, and the
 // refusal carries the same reason (`otherwise` where the judge finds none), so the box and whatever
 // shows the answer give one answer with its reason.
@@ -81,37 +72,6 @@ HRESULT InvalidAddressRefusal(DWORD a, HRESULT otherwise) {
     std::snprintf(at, sizeof at, "Invalid address value.\nH'%08x", static_cast<unsigned>(a));
     AfxMessageBox((why.empty() ? std::string(at) : std::string(at) + "\n" + why).c_str(), MB_OK);
     return why.empty() ? otherwise : FailureSaying(why, otherwise);
-}
-
-bool InRange(long long first, long long last, DWORD a) {
-    return first <= static_cast<long long>(a) && static_cast<long long>(a) <= last;
-}
-
-// Where a software break cannot stand on this device.
-enum class AreaVerdict { Allowed, Disallowed, RewriteModeBlock };
-
-AreaVerdict CheckArea(DWORD a) {
-    const DeviceDescription& d = TheDevice();
-    if (InAreaWithoutBreakCode(a)) return AreaVerdict::Disallowed;
-    const DWORD blocks = d.flashBlock < DWORD(kFlashTableSize) ? d.flashBlock : DWORD(kFlashTableSize);
-    for (DWORD i = 1; i < blocks; ++i) {
-        const long long gapStart = static_cast<long long>(d.endTable[i - 1]) + 1;
-        if (d.topTable[i] != gapStart && InRange(gapStart, static_cast<long long>(d.topTable[i]) - 1, a))
-            return AreaVerdict::Disallowed;
-    }
-    if (GetEmulatorMode() == kModeCpuRewrite) {
-        for (DWORD i = 0; i < blocks; ++i) {
-            if (a < d.topTable[i] || a > d.endTable[i]) continue;
-            const bool insideDataFlash = d.datf.start <= d.topTable[i] && d.endTable[i] <= d.datf.end;
-            return insideDataFlash ? AreaVerdict::Allowed : AreaVerdict::RewriteModeBlock;
-        }
-    }
-    return AreaVerdict::Allowed;
-}
-
-bool ExtensionMode() {
-    const DeviceDescription& d = TheDevice();
-    return (d.protocolType == 2 || d.protocolType == 3) && d.memExtMode == 1 && TheMcuModeRecord().word[1] == 1;
 }
 
 // The records handed out, one per item shape; their texts belong to the store.
@@ -401,43 +361,27 @@ HRESULT CTBreakManager::AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG
         return InvalidAddressRefusal(address, kMemErrArea);
     }
     if (TheProtectedRegisterList().Contains(address)) return E_FAIL;
-    // Memory the device has that takes no write takes no break code either: said before anything
-    // is written, so that no later run fails on a breakpoint that never stood.
-    if (const std::string why = MemoryWriteRefusal(address, address); !why.empty()) return RefusalWithText(why.c_str());
-    // Nor does memory no instruction is fetched from: a break code there would never stop a run.
-    if (const std::string why = DeviceHasMemory(address, address) ? PastProgramCounterRefusal(address) : std::string();
-        !why.empty())
-        return RefusalWithText(why.c_str());
+    // Judged once the device's description names its top and its flash: the one judge of every road
+    // that sets a breakpoint, nothing written before it answers.
     const DeviceDescription& d = TheDevice();
-    const AreaVerdict verdict = CheckArea(address);
-    bool extension = false;
-    if (verdict != AreaVerdict::Allowed && (d.protocolType == 2 || d.protocolType == 3)) {
-        if (d.memExtMode == 1 && TheMcuModeRecord().word[1] == 1) {
-            // A memory-extension range that runs over the chip's own areas leaves them the chip's: the
-            // firmware's area under it takes no breakpoint.
-            const bool chipsOwn = InTriple(d.iio1, address) || InTriple(d.iio2, address) ||
-                                  InTriple(d.firm, address) || InTriple(d.ase1, address);
-            if (!CEmulatorMemoryBase::IsInMemExtArea(address, address) || chipsOwn) {
-                return InvalidAddressRefusal(address, kMemErrArea);
-            }
-            extension = true;
-        } else if (verdict == AreaVerdict::RewriteModeBlock) {
-            AFX_MANAGE_STATE(AfxGetStaticModuleState());
-            CString text;
-            platform::LoadResourceString(AfxGetResourceHandle(), kTextRewriteMode, text);
-            MessageBoxA(nullptr, text, "Error", MB_OK);
-            return RefusalWithText(text);
-        } else {
-            return InvalidAddressRefusal(address, DeviceHasMemory(address, address) ? AreaRefusal(address)
-                                                                                    : kMemErrArea);
-        }
+    const bool described = d.maxAddr && d.flas.flag;
+    if (const std::string why = described && DeviceHasMemory(address, address)
+                                    ? EmulatorModeRefusal(MemoryUse::Breakpoint, address, address)
+                                    : std::string();
+        !why.empty()) {
+        // The mode's own line above the reason, in its box.
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        CString text;
+        platform::LoadResourceString(AfxGetResourceHandle(),
+                                     GetEmulatorMode() == kModeProgramFlash ? kTextProgramFlashMode : kTextRewriteMode,
+                                     text);
+        MessageBoxA(nullptr, (std::string(text) + "\n" + why).c_str(), "Error", MB_OK);
+        return RefusalWithText(why.c_str());
     }
-    // Where the device has no memory no break code can stand, whatever the protocol type (judged
-    // once the device's description names its top and its flash).
-    // The refusal after the box carries the box's cause, so that what shows the answer says why.
-    if (!extension && d.maxAddr && d.flas.flag && !DeviceHasMemory(address, address)) {
-        return InvalidAddressRefusal(address, kMemErrArea);
-    }
+    if (described && !BreakpointAddressRefusal(address).empty()) return InvalidAddressRefusal(address, kMemErrArea);
+    // The board's memory beside the chip that the open expansion reaches: the break code is tested
+    // there once the breakpoint is taken.
+    const bool extension = described && ExpansionOpen() && InExpansionMemory(address, address);
     // While the program runs the breakpoints stay as they are; the IDE's text for the refusal is
     // "Not currently available".
     if (TargetRuns()) return kTargetErrNotNow;
@@ -462,7 +406,7 @@ HRESULT CTBreakManager::AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG
         return refuse(refused);
     }
     if (cookie) *cookie = newCookie;
-    if (extension && ExtensionMode() && !IsExtensionBreakWritable(address, newCookie, !engineEntryIsOld)) {
+    if (extension && !IsExtensionBreakWritable(address, newCookie, !engineEntryIsOld)) {
         ShowAddressMessage("Can't set a breakpoint.\n", address);
         return refuse(RefusalWithText(kCannotSet));
     }
@@ -471,7 +415,7 @@ HRESULT CTBreakManager::AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG
 
 bool CTBreakManager::IsExtensionBreakWritable(DWORD address, LONG cookie, bool deactivate) {
     McuModeRecord& mode = TheMcuModeRecord();
-    if (mode.word[0] == 1) return true;
+    if (mode.protectOpen == 1) return true;
     auto removeNew = [&] {
         const int position = m_bp.FindByCookie(cookie);
         if (position >= 0) DeletePcAt(position, deactivate);
@@ -483,12 +427,12 @@ bool CTBreakManager::IsExtensionBreakWritable(DWORD address, LONG cookie, bool d
         removeNew();
         return false;
     }
-    mode.word[0] = 1;
+    mode.protectOpen = 1;
     CBreakpointWriter writer;
     const bool writable = writer.VerifyBreakWritable(address) == 0;
     if (!writable) removeNew();
     packet.EndProtectRegisterAccess();
-    mode.word[0] = 0;
+    mode.protectOpen = 0;
     return writable;
 }
 

@@ -42,8 +42,8 @@ constexpr char kVerify[] = "verify\0noverify\0";
 // its access, but a request it refuses before any access leaves it selected: every command therefore
 // puts it back itself once its request has returned.
 void SelectBank(ULONGLONG bank, ULONGLONG offsetBit) {
-    TheMcuModeRecord().word[7] = DWORD(bank);
-    TheMcuModeRecord().word[8] = DWORD(offsetBit);
+    TheMcuModeRecord().dataBank = DWORD(bank);
+    TheMcuModeRecord().dataBankOffset = DWORD(offsetBit);
 }
 void ResetBank() {
     SelectBank(7, 255);
@@ -134,6 +134,44 @@ void CMemoryExtCmd::AppendMessage(UINT id, ...) {
     std::vsnprintf(buffer, sizeof buffer, format.GetString(), args);
     va_end(args);
     AppendOutput(buffer);
+}
+
+void CMemoryExtCmd::RefuseValue(const char* name, const CString& text, int mode) {
+    AppendMessage(kTextParameterInvalid, name);
+    const int index = mode < 0 ? 0 : mode;
+    const char* unitName = kModes;
+    for (int i = 0; i < index; ++i)
+        unitName += std::strlen(unitName) + 1;
+    CString word = text;
+    word.Trim();
+    std::string why = "\n" + std::string(word.GetString());
+    if (index == ModeAscii) {
+        AppendOutput((why + " is not one character").c_str());
+        return;
+    }
+    int radix = 16;
+    m_pExpr->GetDefaultRadix(&radix);
+    ULONGLONG value = 0;
+    if (word.IsEmpty() || FAILED(m_pExpr->EvaluateNumber(word, &value, radix))) {
+        why += " is no number (the command window reads numbers in ";
+        why += radix == 16 ? std::string("hexadecimal") : radix == 10 ? std::string("decimal") : "radix " + std::to_string(radix);
+        AppendOutput((why + ")").c_str());
+        return;
+    }
+    char digits[24];
+    const int bytes = (std::snprintf(digits, sizeof digits, "%llx", static_cast<unsigned long long>(value)) + 1) / 2;
+    const DWORD unit = kUnitSizes[index];
+    if (DWORD(bytes) <= unit || index == ModeSingle || index == ModeDouble) {
+        AppendOutput((why + " is no " + unitName + " value").c_str());
+        return;
+    }
+    why += " is a value of " + std::to_string(bytes) + " bytes, more than one " + unitName + " unit";
+    // Only a whole-number mode that holds it is named: none holds more than a long's 4 bytes.
+    if (bytes > 4)
+        why += " and more than the widest whole-number unit, long, holds (4 bytes)";
+    else
+        why += std::string(": it needs the mode ") + (bytes <= 2 ? "word" : "long");
+    AppendOutput(why.c_str());
 }
 
 bool CMemoryExtCmd::BeginLine(const char* line, bool checkMode, HRESULT (IZMemoryService::*available)()) {
@@ -407,7 +445,7 @@ int CMemoryFillExtCmd::Execute(const char* line, CString* result) {
     default: converted = m_pExpr->EvaluateByte(text, value, 0); break;
     }
     if (FAILED(converted)) {
-        AppendMessage(kTextParameterInvalid, "<data>");
+        RefuseValue("<data>", text, mode->m_nIndex);
         return Finish(result);
     }
     if (!InDeviceMemory(first, ULONGLONG(last) - first + 1)) return Finish(result);
@@ -512,15 +550,12 @@ int CMemoryFindExtCmd::Execute(const char* line, CString* result) {
 
     const DWORD unit = UnitOf(*mode);
     ULONGLONG value = 0;
-    if (FAILED(EvaluateSearchValue(pattern->m_strValue, &value))) {
-        AppendMessage(kTextParameterInvalid, "<string>");
-        return Finish(result);
-    }
     // All 64 bits form the pattern, so that double units can be searched in full.
     CString digits;
-    digits.Format("%llx", static_cast<unsigned long long>(value));
-    if (DWORD(digits.GetLength()) > 2 * unit) {
-        AppendMessage(kTextParameterInvalid, "<string>");
+    if (SUCCEEDED(EvaluateSearchValue(pattern->m_strValue, &value)))
+        digits.Format("%llx", static_cast<unsigned long long>(value));
+    if (digits.IsEmpty() || DWORD(digits.GetLength()) > 2 * unit) {
+        RefuseValue("<string>", pattern->m_strValue, mode->m_nIndex);
         return Finish(result);
     }
     while (DWORD(digits.GetLength()) < 2 * unit)

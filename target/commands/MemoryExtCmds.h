@@ -46,6 +46,10 @@ protected:
     void PostMemoryChanged();
     // Appends a message of the string table, formatted with the arguments.
     void AppendMessage(UINT id, ...);
+    // Refuses the value the line gave for one unit of the mode (index into the modes; -1: byte) as
+    // the parameter `name`, naming the word and why: no number in the command window's radix, not one
+    // character, or wider than the unit (with the mode that holds it, where one does).
+    void RefuseValue(const char* name, const CString& text, int mode);
 
     IZMemoryService* m_pMemory = nullptr;
     DWORD m_low = 0;

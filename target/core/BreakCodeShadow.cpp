@@ -14,7 +14,7 @@ namespace {
 // reaches that bank unless its bracket moved the register to another one (whatever bank it named:
 // banks the register cannot tell apart are one memory). Without banks the ranges are plain memory.
 bool InsertedInSelectedMemory(const PcBreakEntry& entry) {
-    const bool banked = TheDevice().memAreaExt == 1 && TheMcuModeRecord().word[2] == 1;
+    const bool banked = TheDevice().memAreaExt == 1 && TheMcuModeRecord().fourMbSpace == 1;
     if (!banked || !IsInMemExtArea(entry.address, entry.address)) return true;
     return !DataBankMoved();
 }

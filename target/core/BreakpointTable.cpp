@@ -285,10 +285,10 @@ int CBreakpointWriter::VerifyBreakWritable(DWORD address) {
     BYTE readBack = 0;
     status = ReadTargetByte(address, &readBack);
     const bool stored = status == 0 && readBack == entry->breakCode;
-    if (status != 0 || readBack != current) {
-        const LinkStatusWord restored = WriteTargetByte(address, current);
-        if (status == 0) status = restored;
-    }
+    // The user's byte goes back whatever was read: memory that reads one place and writes another
+    // (a flash image behind the chip) took the break code where the read did not see it.
+    const LinkStatusWord restored = WriteTargetByte(address, current);
+    if (status == 0) status = restored;
     if (status == 0) return stored ? 0 : 1;
     return WriteFailure(address, status);
 }

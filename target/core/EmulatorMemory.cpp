@@ -83,9 +83,6 @@ private:
 const DeviceDescription& Dev() {
     return TheDevice();
 }
-DWORD McuWord(int index) {
-    return TheMcuModeRecord().word[index];
-}
 bool RunControlRunning() {
     return ThePacketNeighbours().Running();
 }
@@ -131,13 +128,6 @@ void DiscardResponse() {
     FreeResponse(response);
 }
 
-// The end of the RAM span below the flash that the read test accepts, and its write-test twin.
-DWORD CappedEnd(DWORD end) {
-    const DeviceDescription& d = Dev();
-    if (d.protocolType == 2 && d.internalRsv == 1 && McuWord(3) == 0) end = std::min<DWORD>(end, 0x3FFF);
-    return end;
-}
-
 // Whether [s, t] touches a gap between flash blocks that do not adjoin.
 bool TouchesFlashGap(DWORD s, DWORD t) {
     const DeviceDescription& d = Dev();
@@ -160,13 +150,13 @@ bool TouchesFlashGap(DWORD s, DWORD t) {
 bool TouchesSwitchedArea(DWORD s, DWORD t) {
     const DeviceDescription& d = Dev();
     if (d.protocolType != 2) return false;
-    if (d.internalRsv == 1 && McuWord(3) == 0 && d.firmLinkedBlock[0] != 0) {
+    if (d.internalRsv == 1 && TheMcuModeRecord().pm13 == 0 && d.firmLinkedBlock[0] != 0) {
         const int block = d.firmLinkedBlock[1];
         if (block >= 0 && block < kFlashTableSize && Overlaps(s, t, d.topTable[block], 0xCFFFF)) return true;
     }
-    if (d.cs2 == 1 && McuWord(4) == 0 && d.flas.flag && d.datf.Overlaps(s, t)) return true;
-    if (d.prg2Rom == 1 && McuWord(5) != 0 && d.prg2Inf.Overlaps(s, t)) return true;
-    if (d.iron == 1 && McuWord(6) == 0 && d.ironInf.Overlaps(s, t)) return true;
+    if (d.cs2 == 1 && TheMcuModeRecord().pm10 == 0 && d.flas.flag && d.datf.Overlaps(s, t)) return true;
+    if (d.prg2Rom == 1 && TheMcuModeRecord().prg2 != 0 && d.prg2Inf.Overlaps(s, t)) return true;
+    if (d.iron == 1 && TheMcuModeRecord().iron == 0 && d.ironInf.Overlaps(s, t)) return true;
     return false;
 }
 
@@ -183,7 +173,7 @@ bool TouchesRamFlashGap(DWORD s, DWORD t, DWORD ramEnd) {
 // The exceptions that let a failing segment pass.
 bool PassesAnyway(DWORD s, DWORD t, bool e2Allowed) {
     const DeviceDescription& d = Dev();
-    if (d.memExtMode == 1 && McuWord(1) == 1 && CEmulatorMemoryBase::IsInMemExtArea(s, t)) return true;
+    if (d.memExtMode == 1 && TheMcuModeRecord().processorMode == 1 && CEmulatorMemoryBase::IsInMemExtArea(s, t)) return true;
     if (d.fir3.flag == 1 && Inside(s, t, d.fir3.start, d.fir3.end)) return true;
     return e2Allowed && E2Enabled() && Inside(s, t, d.e2Start, d.e2End);
 }
@@ -200,7 +190,7 @@ bool WritePassesAnyway(DWORD s, DWORD t, bool e2Allowed) {
 bool FailsReadTest(DWORD s, DWORD t) {
     const DeviceDescription& d = Dev();
     if (t < s || t > d.maxAddr) return true;
-    bool fails = TouchesRamFlashGap(s, t, CappedEnd(std::max(d.firm.end, d.fir2.end))) || TouchesFlashGap(s, t);
+    bool fails = TouchesRamFlashGap(s, t, RamEndUnderSettings(std::max(d.firm.end, d.fir2.end))) || TouchesFlashGap(s, t);
     if (!fails) fails = TouchesSwitchedArea(s, t);
     return fails && !PassesAnyway(s, t, true);
 }
@@ -209,7 +199,7 @@ bool FailsWriteRules(DWORD s, DWORD t) {
     const DeviceDescription& d = Dev();
     if (t < s || t > d.maxAddr) return true;
     if (TouchesArea(s, t, d.firm.start, d.firm.end)) return true;
-    if (TouchesRamFlashGap(s, t, CappedEnd(d.fir2.end))) return true;
+    if (TouchesRamFlashGap(s, t, RamEndUnderSettings(d.fir2.end))) return true;
     if (TouchesArea(s, t, d.ase1.start, d.ase1.end)) return true;
     return TouchesFlashGap(s, t) || TouchesSwitchedArea(s, t);
 }
@@ -224,10 +214,10 @@ std::vector<std::pair<DWORD, DWORD>> DeviceAreas() {
     for (DWORD i = 0; i < std::min<DWORD>(d.flashBlock, kFlashTableSize); ++i)
         areas.emplace_back(d.topTable[i], d.endTable[i]);
     if (E2Enabled()) areas.emplace_back(d.e2Start, d.e2End);
-    if (d.memExtMode == 1 && McuWord(1) == 1) {
+    if (d.memExtMode == 1 && TheMcuModeRecord().processorMode == 1) {
         const McuModeRecord& r = TheMcuModeRecord();
-        for (DWORD i = 0; i < std::min<DWORD>(r.word[9], 8); ++i)
-            areas.emplace_back(r.word[10 + i], r.word[18 + i]);
+        for (DWORD i = 0; i < std::min<DWORD>(r.rangeCount, 8); ++i)
+            areas.emplace_back(r.rangeStart[i], r.rangeEnd[i]);
     }
     return areas;
 }
@@ -243,14 +233,6 @@ bool InDeviceAreas(DWORD s, DWORD t) {
         p = next;
     }
     return true;
-}
-
-bool InFlashBlockOutsideDataFlash(DWORD address) {
-    const DeviceDescription& d = Dev();
-    if (d.datf.flag && address >= d.datf.start && address <= d.datf.end) return false;
-    for (DWORD i = 0; i < std::min<DWORD>(d.flashBlock, kFlashTableSize); ++i)
-        if (address >= d.topTable[i] && address <= d.endTable[i]) return true;
-    return false;
 }
 
 // Splits at the memory-area map; a map that knows no area gives the range as one segment.
@@ -342,6 +324,20 @@ std::string RangeText(DWORD first, DWORD last) {
     return text;
 }
 
+// A segment the write rules refuse where the device has memory: named by the part of the
+// emulator's own area it reaches.
+std::string EmulatorAreaWriteText(DWORD s, DWORD t) {
+    const DeviceDescription& d = Dev();
+    DWORD from = s, to = t;
+    for (const AddressTriple* own : {&d.firm, &d.ase1})
+        if (own->flag && Overlaps(s, t, own->start, own->end)) {
+            from = std::max(s, own->start);
+            to = std::min(t, own->end);
+            break;
+        }
+    return RangeText(from, to) + " is memory the emulator keeps for itself, which takes no write or download";
+}
+
 } // namespace
 
 std::string OutsideDeviceText(DWORD start, DWORD end) {
@@ -411,8 +407,9 @@ bool ExpansionTakesNoCondition(DWORD address) {
 } // namespace
 
 std::string ConditionAddressRefusal(DWORD address) {
-    if (std::string refused = EventAddressRefusal(address); !refused.empty()) return refused;
-    if (std::string refused = IoRegisterRefusal(address); !refused.empty()) return refused;
+    // A condition stops the program before an instruction fetched at the address: it is taken
+    // where a program of the user's can run, as the program counter is.
+    if (std::string refused = ProgramCounterRefusal(address); !refused.empty()) return refused;
     if (ExpansionTakesNoCondition(address))
         return AddressLine("0x%08X is in the expansion's memory beside the chip, which the break-condition "
                            "channels do not watch; conditions go into the chip's own memory",
@@ -444,15 +441,33 @@ std::string PastProgramCounterRefusal(DWORD address) {
     return text;
 }
 
+namespace {
+
+// Memory the emulator keeps for itself (its work RAM and firmware), also where a memory-extension
+// range runs over it: no program of the user's runs there and no break code is written there.
+std::string EmulatorOwnRefusal(DWORD address, const char* what) {
+    const DeviceDescription& d = Dev();
+    for (const AddressTriple* own : {&d.firm, &d.ase1})
+        if (own->flag && Inside(address, address, own->start, own->end))
+            return AddressLine("0x%08X is memory the emulator keeps for itself, ", address) + what;
+    return {};
+}
+
+} // namespace
+
 std::string BreakpointAddressRefusal(DWORD address) {
     if (std::string refused = EventAddressRefusal(address); !refused.empty()) return refused;
+    if (std::string refused = EmulatorModeRefusal(MemoryUse::Breakpoint, address, address); !refused.empty())
+        return refused;
     if (std::string refused = IoRegisterRefusal(address); !refused.empty()) return refused;
     if (std::string refused = PastProgramCounterRefusal(address); !refused.empty()) return refused;
     // Memory that takes no write takes no break code either.
     if (std::string refused = MemoryWriteRefusal(address, address); !refused.empty()) return refused;
-    // Where the open expansion puts the board's memory, none of the chip's areas is there (the break
-    // code is tested there when it is written).
-    if (!InAreaWithoutBreakCode(address) || InExpansionMemory(address, address)) return {};
+    // Where the open expansion puts the board's memory, none of the chip's areas is there but the
+    // emulator's own, which a range running over them leaves the emulator's (the break code is tested
+    // in the board's memory when it is written).
+    if (InExpansionMemory(address, address)) return EmulatorOwnRefusal(address, "which takes no breakpoint");
+    if (!InAreaWithoutBreakCode(address)) return {};
     return AddressLine("0x%08X takes no breakpoint: it is in the data flash or memory the emulator keeps for "
                        "itself; breakpoints go into the program flash and the user's RAM",
                        address);
@@ -460,13 +475,12 @@ std::string BreakpointAddressRefusal(DWORD address) {
 
 std::string ProgramCounterRefusal(DWORD address) {
     if (std::string refused = EventAddressRefusal(address); !refused.empty()) return refused;
+    if (std::string refused = EmulatorModeRefusal(MemoryUse::ProgramCounter, address, address); !refused.empty())
+        return refused;
     if (std::string refused = IoRegisterRefusal(address); !refused.empty()) return refused;
     if (std::string refused = PastProgramCounterRefusal(address); !refused.empty()) return refused;
-    const DeviceDescription& d = Dev();
-    for (const AddressTriple* own : {&d.firm, &d.ase1})
-        if (own->flag && Inside(address, address, own->start, own->end))
-            return AddressLine("0x%08X is memory the emulator keeps for itself, where no program of the user's runs",
-                               address);
+    if (std::string refused = EmulatorOwnRefusal(address, "where no program of the user's runs"); !refused.empty())
+        return refused;
     if (TouchesFlashPastProgramFlash(address, address))
         return AddressLine("0x%08X is flash past the program flash, which holds the option byte and the emulator's "
                            "vectors: no program of the user's runs there",
@@ -484,19 +498,11 @@ std::string AddressRefusal(MemoryUse use, DWORD start, DWORD end) {
     case MemoryUse::Download: {
         if (!DeviceHasMemory(start, end)) return OutsideDeviceText(start, end);
         if (std::string refused = MemoryWriteRefusal(start, end); !refused.empty()) return refused;
+        if (std::string refused = EmulatorModeRefusal(use, start, end); !refused.empty()) return refused;
         std::string refused;
         ForEachSegment(start, end, [&](DWORD s, DWORD t) {
-            if (!refused.empty() || !FailsWriteRules(s, t) || WritePassesAnyway(s, t, true)) return;
-            // Named by the part of the emulator's own area the range reaches.
-            const DeviceDescription& d = Dev();
-            DWORD from = s, to = t;
-            for (const AddressTriple* own : {&d.firm, &d.ase1})
-                if (own->flag && Overlaps(s, t, own->start, own->end)) {
-                    from = std::max(s, own->start);
-                    to = std::min(t, own->end);
-                    break;
-                }
-            refused = RangeText(from, to) + " is memory the emulator keeps for itself, which takes no write or download";
+            if (refused.empty() && FailsWriteRules(s, t) && !WritePassesAnyway(s, t, true))
+                refused = EmulatorAreaWriteText(s, t);
         });
         return refused;
     }
@@ -621,9 +627,9 @@ int CEmulatorMemoryBase::IsInMemExtArea(DWORD start, DWORD end) {
 
 int CEmulatorMemoryBase::OverlapsMemExtArea(DWORD start, DWORD end) {
     const McuModeRecord& r = TheMcuModeRecord();
-    const DWORD n = std::min<DWORD>(r.word[9], 8);
+    const DWORD n = std::min<DWORD>(r.rangeCount, 8);
     for (DWORD i = 0; i < n; ++i) {
-        const DWORD first = r.word[10 + i], last = r.word[18 + i];
+        const DWORD first = r.rangeStart[i], last = r.rangeEnd[i];
         if (start <= last && end >= first) return 1;
     }
     return 0;
@@ -632,7 +638,7 @@ int CEmulatorMemoryBase::OverlapsMemExtArea(DWORD start, DWORD end) {
 int CEmulatorMemoryBase::IsInDataFlash(DWORD start, DWORD end) {
     const DeviceDescription& d = Dev();
     if (!d.datf.flag) return 0;
-    if (d.protocolType == 2 && d.cs2 == 1 && McuWord(4) == 0) return 0;
+    if (d.protocolType == 2 && d.cs2 == 1 && TheMcuModeRecord().pm10 == 0) return 0;
     return Overlaps(start, end, d.datf.start, d.datf.end) ? 1 : 0;
 }
 
@@ -664,18 +670,21 @@ HRESULT CEmulatorMemoryBase::CheckWriteRange(DWORD start, DWORD end) {
             // refusal says so in the emulator's words.
             // (The E2 data flash while the program runs is memory that is only not available now.)
             if (!WritePassesAnyway(s, t, !RunControlRunning()))
-                result = WritePassesAnyway(s, t, true) ? kTargetErrNotNow : MonitorFailure(kEmulatorAreaStatus);
+                result = WritePassesAnyway(s, t, true) ? kTargetErrNotNow
+                                                       : FailureWithText(EmulatorAreaWriteText(s, t).c_str());
             return;
         }
-        if (GetEmulatorMode() == kModeCpuRewrite && (InFlashBlockOutsideDataFlash(s) || InFlashBlockOutsideDataFlash(t))) {
-            AFX_MANAGE_STATE(AfxGetStaticModuleState());
-            CString text;
-            platform::LoadResourceString(AfxGetResourceHandle(), kTextRewriteMode, text);
-            MessageBoxA(nullptr, text, "Error", MB_OK);
-            result = kMemErrRewriteMode;
-        }
     });
-    return result;
+    if (result != S_OK) return result;
+    // The mode's refusal names where and why; the box keeps the mode's own line above it.
+    if (const std::string refused = EmulatorModeRefusal(MemoryUse::Write, start, end); !refused.empty()) {
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        CString text;
+        platform::LoadResourceString(AfxGetResourceHandle(), kTextRewriteMode, text);
+        MessageBoxA(nullptr, (std::string(text) + "\n" + refused).c_str(), "Error", MB_OK);
+        return FailureWithText(refused.c_str());
+    }
+    return S_OK;
 }
 
 HRESULT CEmulatorMemoryBase::RefusalOutsideDownload(DWORD start, DWORD end) {
@@ -1004,7 +1013,6 @@ HRESULT CEmulatorMemoryBase::WriteMemory(DWORD start, DWORD end, LONG unitSize, 
     // A refusal keeps its message and fails: nothing was written.
     if (const HRESULT refused = RefusalOutsideDownload(start, end); FAILED(refused)) return refused;
     HRESULT result = CheckWriteRange(start, end);
-    if (result == kMemErrRewriteMode) return TextFailure(kTextRewriteMode);
     // Where the device has no memory the refusal says which part and why.
     if (result == kMemErrArea) return OutsideFailure(start, end);
     if (FAILED(result)) return result;
@@ -1062,8 +1070,7 @@ HRESULT CEmulatorMemoryBase::FillMemory(DWORD start, DWORD end, LONG unitSize, c
         for (DWORD i = 0; i < u; ++i)
             reversed[i] = pattern[u - 1 - i];
         result = CheckWriteRange(start, end);
-        if (result == kMemErrRewriteMode) return TextFailure(kTextRewriteMode);
-        if (result == kMemErrArea) return OutsideFailure(start, end);
+            if (result == kMemErrArea) return OutsideFailure(start, end);
         if (FAILED(result)) return result;
         if (FAILED(result = AdjustRange(start, end, unitSize))) return result;
         if (const LinkStatusWord word = RefreshImageForWrite(start, end)) return MonitorFailure(word);
@@ -1162,7 +1169,6 @@ HRESULT CEmulatorMemoryBase::CopyMemory(DWORD start, DWORD end, DWORD destinatio
     if (!IsBusy()) {
         if (const HRESULT refused = RefusalOutsideDownload(destination, last); FAILED(refused)) return refused;
         const HRESULT checked = CheckWriteRange(destination, last);
-        if (checked == kMemErrRewriteMode) return TextFailure(kTextRewriteMode);
         if (FAILED(checked)) return checked;
     }
     // The source is read whole (it lies in the device's memory, so it is no larger than that) before

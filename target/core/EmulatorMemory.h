@@ -18,7 +18,6 @@
 inline constexpr HRESULT kMemErrArea = static_cast<HRESULT>(0x80042010);
 inline constexpr HRESULT kMemErrCompare = static_cast<HRESULT>(0x80042020);
 inline constexpr HRESULT kMemErrNotFound = static_cast<HRESULT>(0x80042021);
-inline constexpr HRESULT kMemErrRewriteMode = static_cast<HRESULT>(0x80043041);
 // The download buffer: written records are gathered up to this many bytes before they go out.
 inline constexpr DWORD kDownloadGather = 4096;
 inline constexpr DWORD kEngineReadRequest = 2048;

@@ -20,7 +20,7 @@ namespace {
 constexpr LinkStatusWord kStopMarkAfterBreak = 0x90;
 
 DWORD ProcessorMode() {
-    return TheMcuModeRecord().word[1];
+    return TheMcuModeRecord().processorMode;
 }
 bool UserProgramRunning() {
     const PacketNeighbours& n = ThePacketNeighbours();
@@ -84,7 +84,7 @@ LinkStatusWord CloseBracket(CEmulatorPacket& packet, bool opened) {
 bool ReadNeedsBracket(DWORD address, DWORD last) {
     const DeviceDescription& d = TheDevice();
     return (ProcessorMode() == 1 && CEmulatorMemory::OverlapsMemExtArea(address, last)) ||
-           (d.protocolType == 2 && TheMcuModeRecord().word[4] == 1 && d.datf.Overlaps(address, last));
+           (d.protocolType == 2 && TheMcuModeRecord().pm10 == 1 && d.datf.Overlaps(address, last));
 }
 bool WriteNeedsBracket(DWORD address, DWORD last) {
     return ProcessorMode() == 1 && IsInMemExtArea(address, last);

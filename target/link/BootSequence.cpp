@@ -528,7 +528,7 @@ int SetDataBankRegister() {
     const DeviceDescription& d = TheDevice();
     if (d.protocolType != 2) return 0;
     const McuModeRecord& mcu = TheMcuModeRecord();
-    if (d.memAreaExt != 1 || mcu.word[1] != 1 || mcu.word[2] != 1) return 1;
+    if (d.memAreaExt != 1 || mcu.processorMode != 1 || mcu.fourMbSpace != 1) return 1;
     int bit = 0;
     while (bit < 8 && !(d.dataBankBit & (1u << bit)))
         ++bit;

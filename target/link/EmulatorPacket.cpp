@@ -33,11 +33,8 @@ constexpr char kAreaError[] = " Memory area error. It is outside the effective a
 const DeviceDescription& Dev() {
     return TheDevice();
 }
-DWORD ModeWord(int index) {
-    return TheMcuModeRecord().word[index];
-}
 DWORD ProcessorMode() {
-    return ModeWord(1);
+    return TheMcuModeRecord().processorMode;
 }
 bool MemExtActive() {
     return Dev().memExtMode == 1 && ProcessorMode() == 1;
@@ -56,11 +53,7 @@ DWORD RamEnd() {
 }
 // The RAM span's end for writes and fills.
 DWORD WritableRamEnd() {
-    const DeviceDescription& d = Dev();
-    DWORD end = RamEnd();
-    if (d.protocolType == 2 && d.internalRsv == 1 && ModeWord(3) == 0 && ProcessorMode() == 1)
-        end = std::min<DWORD>(end, 0x3FFF);
-    return end;
+    return RamEndUnderSettings(RamEnd());
 }
 bool ImageHolds(DWORD first, DWORD length) {
     return first < kFlashImageSize && length <= kFlashImageSize - first;
@@ -110,17 +103,17 @@ DWORD& TheUserResetAddress() {
 
 bool IsInMemExtArea(DWORD start, DWORD end) {
     const McuModeRecord& r = TheMcuModeRecord();
-    DWORD n = std::min<DWORD>(r.word[9], 8);
+    DWORD n = std::min<DWORD>(r.rangeCount, 8);
     for (DWORD i = 0; i < n; ++i)
-        if (r.word[10 + i] <= start && end <= r.word[18 + i]) return true;
+        if (r.rangeStart[i] <= start && end <= r.rangeEnd[i]) return true;
     return false;
 }
 
 int ClipToMemExtArea(DWORD first, DWORD& last) {
     const McuModeRecord& r = TheMcuModeRecord();
-    DWORD n = std::min<DWORD>(r.word[9], 8);
+    DWORD n = std::min<DWORD>(r.rangeCount, 8);
     for (DWORD i = 0; i < n; ++i) {
-        DWORD s = r.word[10 + i], e = r.word[18 + i];
+        DWORD s = r.rangeStart[i], e = r.rangeEnd[i];
         if (s <= first && first < e) {
             if (last > e) last = e;
             return 1;
@@ -360,7 +353,7 @@ WORD CEmulatorPacket::AccessWord(DWORD first, DWORD last, bool write, bool userC
     if (IsEventControllerDevice() && d.protocolType == 2 && MemExtActive() && IsInMemExtArea(first, last)) {
         if (!ThePacketNeighbours().Running())
             option = 0x01;
-        else if (!write && d.memAreaExt == 1 && ModeWord(2) == 1)
+        else if (!write && d.memAreaExt == 1 && TheMcuModeRecord().fourMbSpace == 1)
             option = 0x00;
     }
     if (userClock) option = 0x01;
@@ -415,7 +408,7 @@ LinkStatusWord CEmulatorPacket::ReadMemory(WORD code, DWORD first, DWORD total, 
                     }
             }
         }
-        if (d.prg2Rom == 1 && ModeWord(5) == 0 && Inside(a, d.prg2Inf)) {
+        if (d.prg2Rom == 1 && TheMcuModeRecord().prg2 == 0 && Inside(a, d.prg2Inf)) {
             target = false;
             endAt(d.prg2Inf.end);
         }
@@ -445,7 +438,7 @@ LinkStatusWord CEmulatorPacket::ReadMemory(WORD code, DWORD first, DWORD total, 
             CopyFromImage(a, out, n);
             ReverseUnits(code, out, n);
         }
-        if (d.protocolType == 2 && mode == kModeKeepFlashAndConnect && (ProcessorMode() != 1 || ModeWord(4) != 0) &&
+        if (d.protocolType == 2 && mode == kModeKeepFlashAndConnect && (ProcessorMode() != 1 || TheMcuModeRecord().pm10 != 0) &&
             a > RamEnd() && a <= d.datf.end)
             CopyIntoImage(a, out, n);
         a += n;
@@ -532,7 +525,8 @@ LinkStatusWord CEmulatorPacket::WriteMemory(WORD code, DWORD first, DWORD total,
                 if (e > d.iio1.end) return RejectArea(false);
             } else {
                 const DWORD n = e - a + 1;
-                bool listed = (n == 1 && (a == d.cm0Addr || a == d.prcrAddr));
+                // A register key the device file leaves out reads 0: it names no register.
+                bool listed = n == 1 && ((d.cm0Addr != 0 && a == d.cm0Addr) || (d.prcrAddr != 0 && a == d.prcrAddr));
                 if (d.protocolType == 3) {
                     listed = listed || (a == d.intrRegStartAddr && n == 55) || (a == d.setAddr[0] && n == 3);
                 } else {
@@ -822,11 +816,11 @@ LinkStatusWord CEmulatorPacket::HoldImageFor(DWORD first, DWORD last) {
 
 AccessOptionWords SaveAccessOptionWords() {
     const McuModeRecord& mcu = TheMcuModeRecord();
-    return {mcu.word[7], mcu.word[8]};
+    return {mcu.dataBank, mcu.dataBankOffset};
 }
 
 void RestoreAccessOptionWords(const AccessOptionWords& words) {
     McuModeRecord& mcu = TheMcuModeRecord();
-    mcu.word[7] = words.bank;
-    mcu.word[8] = words.offsetBit;
+    mcu.dataBank = words.bank;
+    mcu.dataBankOffset = words.offsetBit;
 }

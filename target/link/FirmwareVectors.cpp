@@ -18,9 +18,6 @@
 
 namespace {
 
-DWORD McuWord(int index) {
-    return TheMcuModeRecord().word[index];
-}
 bool Running() {
     return ThePacketNeighbours().Running();
 }
@@ -374,7 +371,7 @@ LinkStatusWord CEmulatorPacket::BeginProtectRegisterAccess() {
             m_protect[0].changed = 1;
         }
     }
-    if (McuWord(1) == 1) {
+    if (TheMcuModeRecord().processorMode == 1) {
         BYTE old = 0;
         if (LinkStatusWord word = ReadByte(d.processorMode0Reg, old)) return word;
         m_protect[1] = {d.processorMode0Reg, old, 0};
@@ -388,22 +385,22 @@ LinkStatusWord CEmulatorPacket::BeginProtectRegisterAccess() {
             DWORD n = v;
             if (d.memAreaExt == 1) {
                 n &= ~d.memAreaExtBit;
-                if (McuWord(2) != 0) n |= 0x30;
+                if (TheMcuModeRecord().fourMbSpace != 0) n |= 0x30;
             }
-            if (d.cs2 == 1) n = (n & ~d.cs2Bit) | McuWord(4);
-            if (d.internalRsv == 1) n = (n & ~d.internalRsvBit) | McuWord(3) << 3;
+            if (d.cs2 == 1) n = (n & ~d.cs2Bit) | TheMcuModeRecord().pm10;
+            if (d.internalRsv == 1) n = (n & ~d.internalRsvBit) | TheMcuModeRecord().pm13 << 3;
             return BYTE(n);
         });
         if (word) return word;
     }
-    if (!Running() && McuWord(2) == 1) {
+    if (!Running() && TheMcuModeRecord().fourMbSpace == 1) {
         // The bank and the offset bit go into their own bits only: what falls outside them (a bank
         // shifted past a field that starts lower) would change the register's other bits, the
         // offset bit among them, and a request would reach memory no bank names.
         LinkStatusWord word = change(m_protect[3], d.dataBankReg, [&](BYTE v) {
-            DWORD n = (v & ~d.dataBankBit) | (McuWord(7) << 3 & d.dataBankBit);
-            if (McuWord(8) != 0xFF)
-                n = (n & ~d.dataBankOffsetBit) | (McuWord(8) << d.dataBankOffsetShift & d.dataBankOffsetBit);
+            DWORD n = (v & ~d.dataBankBit) | (TheMcuModeRecord().dataBank << 3 & d.dataBankBit);
+            if (TheMcuModeRecord().dataBankOffset != 0xFF)
+                n = (n & ~d.dataBankOffsetBit) | (TheMcuModeRecord().dataBankOffset << d.dataBankOffsetShift & d.dataBankOffsetBit);
             return BYTE(n);
         });
         // A bracket opened inside another finds the register already moved and changes nothing: the
@@ -437,8 +434,8 @@ LinkStatusWord CEmulatorPacket::EndProtectRegisterAccess() {
         if (LinkStatusWord word = WriteByte(r.address, r.value)) return word;
         r.changed = 0;
     }
-    TheMcuModeRecord().word[7] = 7;
-    TheMcuModeRecord().word[8] = 0xFF;
+    TheMcuModeRecord().dataBank = 7;
+    TheMcuModeRecord().dataBankOffset = 0xFF;
     if (m_protect[0].changed) {
         if (LinkStatusWord word = WriteByte(m_protect[0].address, m_protect[0].value)) return word;
         m_protect[0].changed = 0;
@@ -479,15 +476,15 @@ LinkStatusWord CEmulatorPacket::ApplyOneModeRegister(DWORD protectReg, DWORD pro
 LinkStatusWord CEmulatorPacket::ApplyModeRegisters(DWORD first, DWORD last) {
     if (Downloading() || Running()) return 0;
     const DeviceDescription& d = TheDevice();
-    const DWORD processorMode = McuWord(1);
-    if ((processorMode != 0 || McuWord(5) != 1) && IsInModeRegisterRange(first, last)) {
+    const DWORD processorMode = TheMcuModeRecord().processorMode;
+    if ((processorMode != 0 || TheMcuModeRecord().prg2 != 1) && IsInModeRegisterRange(first, last)) {
         if (LinkStatusWord word = ApplyOneModeRegister(d.prg2ProtectReg, d.prg2ProtectBit, d.prg2Reg, d.prg2Bit,
-                                                       int(McuWord(5)), m_modeRegisters[0], m_modeRegisters[1]))
+                                                       int(TheMcuModeRecord().prg2), m_modeRegisters[0], m_modeRegisters[1]))
             return word;
     }
-    if ((processorMode != 0 || McuWord(6) != 0) && IsInIronRange(first, last)) {
+    if ((processorMode != 0 || TheMcuModeRecord().iron != 0) && IsInIronRange(first, last)) {
         if (LinkStatusWord word = ApplyOneModeRegister(d.ironProtectReg, d.ironProtectBit, d.ironReg, d.ironBit,
-                                                       int(McuWord(6)), m_modeRegisters[2], m_modeRegisters[3]))
+                                                       int(TheMcuModeRecord().iron), m_modeRegisters[2], m_modeRegisters[3]))
             return word;
     }
     return 0;

@@ -7,6 +7,7 @@
 #include "common/ModuleDirectory.h"
 #include "platform/win/Profile.h"
 #include "target/settings/DeviceDescription.h"
+#include "target/settings/EmulatorSettings.h"
 #include "target/settings/MemoryExtension.h"
 #include "target/settings/SessionSettings.h"
 
@@ -115,8 +116,14 @@ DWORD ProgramCounterLast() {
     return type == 4 ? 0xFFFF : type == 3 ? 0xFFFFFF : 0xFFFFF;
 }
 
+DWORD RamEndUnderSettings(DWORD end) {
+    const DeviceDescription& d = TheDevice();
+    if (d.protocolType == 2 && d.internalRsv == 1 && TheMcuModeRecord().pm13 == 0) return std::min<DWORD>(end, 0x3FFF);
+    return end;
+}
+
 bool ExpansionOpen() {
-    return TheDevice().memExtMode == 1 && TheMcuModeRecord().word[1] == 1;
+    return TheDevice().memExtMode == 1 && TheMcuModeRecord().processorMode == 1;
 }
 
 bool InChipFlash(DWORD address) {
@@ -125,12 +132,57 @@ bool InChipFlash(DWORD address) {
     return false;
 }
 
+bool InProgramFlash(DWORD address) {
+    const DeviceDescription& d = TheDevice();
+    if (d.datf.flag && d.datf.start <= address && address <= d.datf.end) return false;
+    if (d.flas.flag && address > d.flas.end) return false; // the flash past the program flash
+    return InChipFlash(address);
+}
+
+std::string EmulatorModeRefusal(MemoryUse use, DWORD start, DWORD end) {
+    char text[256];
+    switch (GetEmulatorMode()) {
+    case kModeCpuRewrite: {
+        if (use != MemoryUse::Write && use != MemoryUse::Breakpoint) return {};
+        // The first stretch of the range in the program flash is named.
+        const DeviceDescription& d = TheDevice();
+        for (const auto& [first, last] : ChipFlash()) {
+            if (!Overlaps(start, end, first, last) || (d.flas.flag && first > d.flas.end)) continue;
+            DWORD s = std::max(start, first), t = std::min(end, last);
+            if (d.datf.flag && Overlaps(s, t, d.datf.start, d.datf.end)) {
+                if (s < d.datf.start)
+                    t = d.datf.start - 1;
+                else if (t > d.datf.end)
+                    s = d.datf.end + 1;
+                else
+                    continue;
+            }
+            const int n = s == t ? std::snprintf(text, sizeof text, "0x%08X", unsigned(s))
+                                 : std::snprintf(text, sizeof text, "0x%08X-0x%08X", unsigned(s), unsigned(t));
+            std::snprintf(text + n, sizeof text - size_t(n),
+                          " is program flash, which the user's program rewrites in \"Debugging of CPU rewrite "
+                          "mode\": the debugger writes no byte and sets no breakpoint there");
+            return text;
+        }
+        return {};
+    }
+    case kModeProgramFlash:
+        if (use != MemoryUse::Breakpoint && use != MemoryUse::Condition && use != MemoryUse::ProgramCounter) return {};
+        std::snprintf(text, sizeof text,
+                      "0x%08X: no program runs in \"Program Flash\" mode, which only programs the flash",
+                      unsigned(start));
+        return text;
+    default:
+        return {};
+    }
+}
+
 std::vector<std::pair<DWORD, DWORD>> ExpansionPieces() {
     if (!ExpansionOpen()) return {};
     const McuModeRecord& r = TheMcuModeRecord();
     Ranges ranges;
-    for (DWORD i = 0; i < std::min<DWORD>(r.word[9], kMaxMemExtRanges); ++i)
-        if (r.word[10 + i] <= r.word[18 + i]) ranges.emplace_back(r.word[10 + i], r.word[18 + i]);
+    for (DWORD i = 0; i < std::min<DWORD>(r.rangeCount, kMaxMemExtRanges); ++i)
+        if (r.rangeStart[i] <= r.rangeEnd[i]) ranges.emplace_back(r.rangeStart[i], r.rangeEnd[i]);
     return OffChip(std::move(ranges));
 }
 

@@ -16,10 +16,21 @@ enum class MemoryUse { Read, Write, Download, Breakpoint, Condition, Event, Prog
 // The highest address the processor's program counter reaches: 16 bits on protocol type 4, 24 on
 // protocol type 3, 20 on the others. Memory above it holds data only: no instruction is fetched there.
 DWORD ProgramCounterLast();
+// The chip's RAM end (`end`, from the description) as the MCU setting leaves it: PM13 0 on a device
+// with the internal reserved area ends the RAM at 0x3FFF, in every processor mode.
+DWORD RamEndUnderSettings(DWORD end);
 // Whether the processor's memory expansion is open: a device that has one, in "Memory Expansion Mode".
 bool ExpansionOpen();
 // Whether the address lies in one of the chip's flash blocks.
 bool InChipFlash(DWORD address);
+// Whether the address lies in the chip's program flash: a flash block, not the data flash.
+bool InProgramFlash(DWORD address);
+// Why the emulator mode in force keeps the use from [start, end], which the device has memory at;
+// empty where the mode leaves the use to the memory. In "Debugging of CPU rewrite mode" the program
+// flash is the user's program's to rewrite: the debugger writes no byte of it and sets no breakpoint
+// there (a download still programs it). In "Program Flash" mode no program runs: no breakpoint, break
+// condition or program counter is taken anywhere.
+std::string EmulatorModeRefusal(MemoryUse use, DWORD start, DWORD end);
 // The pieces of the board's memory the open expansion reaches: its memory-extension ranges less the
 // chip's flash blocks (the chip's flash stays the chip's where a range runs over it). Sorted, merged.
 std::vector<std::pair<DWORD, DWORD>> ExpansionPieces();

@@ -6,6 +6,7 @@
 #include "target/base/TargetAccess.h"
 #include "target/base/ProfileReader.h"
 #include "target/settings/DeviceDescription.h"
+#include "target/settings/DeviceMemory.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/MemoryExtension.h"
 
@@ -103,15 +104,15 @@ void CMemoryAreaMap::Build() {
     const int mode = GetEmulatorMode();
     m_areas.clear();
     if (mode != 2) {
-        for (DWORD i = 0; i < mcu.word[9] && i < 8; ++i)
-            AddArea(mcu.word[10 + i], mcu.word[18 + i], kAreaOther);
+        for (DWORD i = 0; i < mcu.rangeCount && i < 8; ++i)
+            AddArea(mcu.rangeStart[i], mcu.rangeEnd[i], kAreaOther);
         if (d.firm.flag) AddArea(d.firm.start, d.firm.end, kAreaFirmware);
         if (d.ase1.flag) AddArea(d.ase1.start, d.ase1.end, kAreaFirmware);
         if (d.ase2.flag) AddArea(d.ase2.start, d.ase2.end, kAreaFirmware);
     }
     if (d.iio1.flag) AddArea(d.iio1.start, d.iio1.end, kAreaIo);
     if (d.iio2.flag) AddArea(d.iio2.start, d.iio2.end, kAreaIo);
-    const DWORD pm13 = mcu.word[3], pm10 = mcu.word[4], prg2 = mcu.word[5], iron = mcu.word[6];
+    const DWORD pm13 = mcu.pm13, pm10 = mcu.pm10, prg2 = mcu.prg2, iron = mcu.iron;
     DWORD lowest = 0xFFFFFFFF, highest = 0;
     bool anyBlock = false;
     if (d.protocolType != 2) {
@@ -127,9 +128,7 @@ void CMemoryAreaMap::Build() {
         }
     } else {
         if (d.fir2.flag) {
-            DWORD end = d.fir2.end;
-            if (mode != 2 && d.internalRsv == 1 && pm13 == 0 && end > 0x3FFE) end = 0x3FFF;
-            AddArea(d.fir2.start, end, kAreaOther);
+            AddArea(d.fir2.start, RamEndUnderSettings(d.fir2.end), kAreaOther);
         }
         if (d.fir3.flag) AddArea(d.fir3.start, d.fir3.end, kAreaOther);
         if (d.e2Present) AddArea(d.e2Start, d.e2End, kAreaDataFlash);

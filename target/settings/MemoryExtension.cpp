@@ -10,6 +10,7 @@
 #include "platform/win/File.h"
 #include "platform/win/Profile.h"
 #include "target/base/ProfileReader.h"
+#include "target/base/TargetAccess.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/McuSettingPage.h"
@@ -62,7 +63,7 @@ McuModeRecord& TheMcuModeRecord() {
 }
 
 bool FourMbSpaceInForce() {
-    return g_mcuMode.word[1] == 1 && g_mcuMode.word[2] == 1;
+    return g_mcuMode.processorMode == 1 && g_mcuMode.fourMbSpace == 1;
 }
 
 DataFlashBlockTable& TheDataFlashBlockTable() {
@@ -70,7 +71,7 @@ DataFlashBlockTable& TheDataFlashBlockTable() {
 }
 
 void ResetMemoryExtensionTables() {
-    std::memset(&g_mcuMode, 0, sizeof g_mcuMode);
+    g_mcuMode = McuModeRecord{};
     std::memset(&g_dataFlash, 0, sizeof g_dataFlash);
 }
 
@@ -120,18 +121,18 @@ void CEmulatorSettings::LoadMemoryExtensionTables() {
     DeviceDescription& d = TheDevice();
     int processorMode, expansion, pm13, pm10, prg2, iron, useEcc; // each set by the read
     ReadMcuSettings(processorMode, expansion, pm13, pm10, prg2, iron, useEcc, true);
-    std::memset(&g_mcuMode, 0, sizeof g_mcuMode);
-    g_mcuMode.word[1] = static_cast<DWORD>(processorMode);
+    g_mcuMode = McuModeRecord{};
+    g_mcuMode.processorMode = static_cast<DWORD>(processorMode);
     if (d.protocolType == 2) {
         // The page keeps the memory space it showed last when single-chip mode is chosen after it:
         // only the expansion has a memory space, and a 4MB space kept from before acts on nothing.
-        g_mcuMode.word[2] = processorMode == 1 ? static_cast<DWORD>(expansion) : 0;
-        g_mcuMode.word[3] = static_cast<DWORD>(pm13);
-        g_mcuMode.word[4] = static_cast<DWORD>(pm10);
-        g_mcuMode.word[5] = static_cast<DWORD>(prg2);
-        g_mcuMode.word[6] = static_cast<DWORD>(iron);
-        g_mcuMode.word[7] = 7;
-        g_mcuMode.word[8] = 255;
+        g_mcuMode.fourMbSpace = processorMode == 1 ? static_cast<DWORD>(expansion) : 0;
+        g_mcuMode.pm13 = static_cast<DWORD>(pm13);
+        g_mcuMode.pm10 = static_cast<DWORD>(pm10);
+        g_mcuMode.prg2 = static_cast<DWORD>(prg2);
+        g_mcuMode.iron = static_cast<DWORD>(iron);
+        g_mcuMode.dataBank = 7;
+        g_mcuMode.dataBankOffset = 255;
     }
     if (processorMode == 1) {
         CString section = "MemExtMode";
@@ -145,11 +146,20 @@ void CEmulatorSettings::LoadMemoryExtensionTables() {
         DWORD starts[kMaxMemExtRanges] = {0}, ends[kMaxMemExtRanges] = {0};
         if (ReadMemExtSection(section, count, starts, ends) ||
             GetBuiltInMemExtRanges(pm13, pm10, prg2, count, starts, ends)) {
-            g_mcuMode.word[9] = static_cast<DWORD>(count);
+            g_mcuMode.rangeCount = static_cast<DWORD>(count);
             for (int i = 0; i < count; ++i) {
-                g_mcuMode.word[10 + i] = starts[i];
-                g_mcuMode.word[10 + kMaxMemExtRanges + i] = ends[i];
+                g_mcuMode.rangeStart[i] = starts[i];
+                g_mcuMode.rangeEnd[i] = ends[i];
             }
+        }
+        // A setting the page offers whose memory the files do not describe opens nothing: said at
+        // the connect, not found out address by address.
+        if (g_mcuMode.rangeCount == 0 && d.memExtMode == 1) {
+            CString line;
+            line.Format("\"Memory Expansion Mode\" opens no memory beside the chip on the %s in this MCU setting: "
+                        "its group file has no section %s and no built-in ranges; only the chip's own memory is in use",
+                        GetSelectedDeviceName(), section.GetString());
+            WriteTargetOutput(line);
         }
     }
     if (d.e2Present != 1) {

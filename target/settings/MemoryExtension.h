@@ -6,12 +6,23 @@
 inline constexpr int kMaxDataFlashBlocks = 1024;
 inline constexpr int kMaxMemExtRanges = 8;
 
-// Word 0 protect access open, 1 processor mode, 2 memory-space expansion, 3 PM13, 4 PM10, 5 PRG2,
-// 6 IRON, 7 and 8 the data-bank words, 9 range count, 10..17 starts, 18..25 ends.
+// The MCU setting in force: the processor mode, the memory space of the expansion, the mode bits,
+// the data-bank register's words and the memory-extension ranges they produce.
 struct McuModeRecord {
-    DWORD word[10 + 2 * kMaxMemExtRanges];
+    DWORD protectOpen = 0;   // a protect-register access is open
+    DWORD processorMode = 0; // 0 single-chip, 1 memory expansion
+    DWORD fourMbSpace = 0;   // the expansion's 4 MB memory space
+    DWORD pm13 = 0;
+    DWORD pm10 = 0;
+    DWORD prg2 = 0;
+    DWORD iron = 0;
+    DWORD dataBank = 0;       // the data-bank register's bank, 7 by default
+    DWORD dataBankOffset = 0; // its offset bit, 0xFF: left as the program set it
+    DWORD rangeCount = 0;
+    DWORD rangeStart[kMaxMemExtRanges] = {};
+    DWORD rangeEnd[kMaxMemExtRanges] = {};
+    bool operator==(const McuModeRecord&) const = default;
 };
-static_assert(sizeof(McuModeRecord) == 26 * sizeof(DWORD), "the link reads the range ends at words 18 to 25");
 
 struct DataFlashBlockTable {
     DWORD ecc;

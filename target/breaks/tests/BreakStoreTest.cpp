@@ -206,15 +206,17 @@ TEST_F(BreakStoreTest, ARefusedReSetLeavesTheOldBreakpoint) {
         if (!enabled) {
             ASSERT_EQ(S_OK, ide.breaks.Enable(cookie, false));
         }
-        TheDevice().protocolType = 2;
+        // The device now described with I/O registers there, which take no breakpoint.
+        const DeviceDescription saved = TheDevice();
+        TheDevice().maxAddr = 0xFFFF;
+        TheDevice().flas = {1, 0x4000, 0xFFFF};
         TheDevice().iio1 = {1, 0x4000, 0x40FF};
         EXPECT_EQ(0, store->SetPcBreak(0x4000, 1, nullptr));
         EXPECT_EQ((std::vector<std::vector<DWORD>>{{0x4000, DWORD(cookie), enabled}}), PcItems());
         EXPECT_EQ(enabled ? std::vector<DWORD>{0x4000} : std::vector<DWORD>{}, EngineTable());
         ASSERT_EQ(1u, ide.breaks.List().size());
         EXPECT_EQ(cookie, ide.breaks.List()[0].cookie);
-        TheDevice().protocolType = 0;
-        TheDevice().iio1 = {};
+        TheDevice() = saved;
         ASSERT_EQ(S_OK, ide.breaks.Remove(-1));
     }
 }

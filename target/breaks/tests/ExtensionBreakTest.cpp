@@ -33,11 +33,11 @@ protected:
         d.processorModeBit = 0x03;
         d.processorMode1Reg = 0x05;
         McuModeRecord& r = TheMcuModeRecord();
-        r.word[0] = 0;
-        r.word[1] = 1;
-        r.word[9] = 1;
-        r.word[10] = 0x2000;
-        r.word[18] = 0x27FF;
+        r.protectOpen = 0;
+        r.processorMode = 1;
+        r.rangeCount = 1;
+        r.rangeStart[0] = 0x2000;
+        r.rangeEnd[0] = 0x27FF;
         SetTargetBytes(0x04, {0x00, 0x00});
         SetTargetBytes(0x0A, {0x00});
         SetTargetBytes(0x2100, {0x21});
@@ -80,15 +80,15 @@ TEST_F(ExtensionBreakTest, TheBreakCodeMustReadBack) {
     ASSERT_FALSE(ui.Boxes().empty());
     EXPECT_EQ("Can't set a breakpoint.\nH'00002400", ui.Boxes().back().text);
     // The protect-register access is closed again.
-    EXPECT_EQ(0u, TheMcuModeRecord().word[0]);
+    EXPECT_EQ(0u, TheMcuModeRecord().protectOpen);
     EXPECT_EQ((std::vector<BYTE>{0x00, 0x00}), TargetBytes(0x04, 2));
     EXPECT_EQ(std::vector<BYTE>{0x00}, TargetBytes(0x0A, 1));
 
     // Set while the access is open (no test), the breakpoint stays in the engine's table when a
     // new one at its address fails the test.
-    TheMcuModeRecord().word[0] = 1;
+    TheMcuModeRecord().protectOpen = 1;
     ASSERT_EQ(S_OK, Add(0x2400));
-    TheMcuModeRecord().word[0] = 0;
+    TheMcuModeRecord().protectOpen = 0;
     EXPECT_EQ(E_FAIL, Add(0x2400));
     EXPECT_EQ(2, store->GetPcBreakCount());
     ASSERT_EQ(2, ThePcBreakTable().count);

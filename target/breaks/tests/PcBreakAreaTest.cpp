@@ -1,7 +1,7 @@
 // Where the IDE may put a PC breakpoint: the device's register, firmware and data areas and the
-// flash blocks of the CPU rewrite mode are refused with a message under protocol types 2 and 3 and
-// let through under 0 and 1; memory-extension ranges open them again. Where the device has no
-// memory (a gap between flash blocks) no protocol takes one.
+// program flash of the CPU rewrite mode are refused with a message under every protocol type;
+// memory-extension ranges open the data area again. Where the device has no memory (a gap between
+// flash blocks) no protocol takes one.
 #include "target/core/EmulatorMemory.h"
 #include "target/breaks/tests/BreakTestSupport.h"
 
@@ -45,6 +45,14 @@ protected:
                       unsigned(address));
         return at + std::string(reason);
     }
+    // The CPU rewrite mode's box: the mode's line, then where and why.
+    static std::string RewriteBox(DWORD address) {
+        char at[16];
+        std::snprintf(at, sizeof at, "0x%08X", unsigned(address));
+        return "Error|This operation is invalid in Debugging of CPU rewrite mode.\n" + std::string(at) +
+               " is program flash, which the user's program rewrites in \"Debugging of CPU rewrite mode\": the "
+               "debugger writes no byte and sets no breakpoint there";
+    }
     static constexpr const char* kIo = "is in the device's I/O registers, where no program runs";
     static constexpr const char* kOwn =
         "takes no breakpoint: it is in the data flash or memory the emulator keeps for itself; breakpoints go "
@@ -54,10 +62,10 @@ protected:
     void UseMemoryExtension() {
         TheDevice().memExtMode = 1;
         McuModeRecord& r = TheMcuModeRecord();
-        r.word[1] = 1;
-        r.word[9] = 1;
-        r.word[10] = 0x2000;
-        r.word[18] = 0x27FF;
+        r.processorMode = 1;
+        r.rangeCount = 1;
+        r.rangeStart[0] = 0x2000;
+        r.rangeEnd[0] = 0x27FF;
     }
 };
 
@@ -86,16 +94,15 @@ TEST_F(PcBreakAreaTest, DisallowedAreasByProtocolType) {
         EXPECT_TRUE(Boxes().empty());
     }
     EXPECT_EQ(1, store->GetPcBreakCount());
-    // Under 0 and 1 only where the device has no memory: the gap between flash blocks.
+    // Under 0 and 1 the same answer with the same reason: one judge for every device.
     for (DWORD protocol : {0u, 1u}) {
         TheDevice().protocolType = protocol;
         for (const Case& c : refused) {
-            const bool gap = c.address >= 0xC000 && c.address <= 0xCFFF;
-            const HRESULT hr = Add(c.address);
-            EXPECT_TRUE(gap ? Outside(hr) : hr == S_OK) << c.where;
-            EXPECT_EQ(gap ? 1u : 0u, Boxes().size()) << c.where;
+            EXPECT_TRUE(FAILED(Add(c.address))) << c.where;
+            EXPECT_EQ(std::vector<std::string>{InvalidBox(c.address, c.reason)}, Boxes()) << c.where;
         }
     }
+    EXPECT_EQ(1, store->GetPcBreakCount());
     // Above the memory map, whatever the protocol: refused as a gap is, with its box.
     EXPECT_TRUE(Outside(Add(0x100000)));
     EXPECT_EQ(std::vector<std::string>{InvalidBox(0x100000, "is outside the device's memory (its addresses end at "
@@ -121,27 +128,44 @@ TEST_F(PcBreakAreaTest, TheSpanBetweenTheRamAndTheFlashIsRefusedFromItsFirstAddr
     EXPECT_EQ(S_OK, Add(0x4000));
 }
 
+// In the CPU rewrite mode the program flash is the program's: every protocol type refuses a break
+// there with the mode's line, where and why, and nothing of the breakpoint stays.
 TEST_F(PcBreakAreaTest, FlashBlocksOfTheCpuRewriteModeAreRefusedWithTheirOwnMessage) {
     SetEmulatorMode(kModeCpuRewrite);
-    TheDevice().protocolType = 2;
-    EXPECT_EQ(E_FAIL, Add(0x4100));
-    EXPECT_EQ(std::vector<std::string>{"Error|This operation is invalid in Debugging of CPU rewrite mode."}, Boxes());
-    // Outside the flash blocks the mode changes nothing; under protocol 0 the block is let through.
+    const std::string box = RewriteBox(0x4100);
+    for (DWORD protocol : {0u, 1u, 2u, 3u}) {
+        TheDevice().protocolType = protocol;
+        EXPECT_TRUE(FAILED(Add(0x4100))) << protocol;
+        EXPECT_EQ(std::vector<std::string>{box}, Boxes()) << protocol;
+        EXPECT_TRUE(EngineTable().empty()) << protocol;
+    }
+    // Outside the flash blocks the mode changes nothing.
     EXPECT_EQ(S_OK, Add(0x0500));
-    TheDevice().protocolType = 0;
-    EXPECT_EQ(S_OK, Add(0x4100));
     EXPECT_TRUE(Boxes().empty());
+}
+
+// Also where the open expansion's range runs over the program flash: the flash stays the chip's, and
+// the mode's refusal comes before anything is written (no writability test in the flash).
+TEST_F(PcBreakAreaTest, TheCpuRewriteModeRefusesTheFlashUnderAnExpansionRange) {
+    SetEmulatorMode(kModeCpuRewrite);
+    TheDevice().protocolType = 2;
+    UseMemoryExtension();
+    TheMcuModeRecord().rangeEnd[0] = 0x7FFF;
+    EXPECT_TRUE(FAILED(Add(0x4100)));
+    EXPECT_EQ(std::vector<std::string>{RewriteBox(0x4100)}, Boxes());
+    EXPECT_TRUE(EngineTable().empty());
+    EXPECT_EQ(0, store->GetPcBreakCount());
 }
 
 TEST_F(PcBreakAreaTest, AMemoryExtensionRangeOpensTheDataArea) {
     TheDevice().protocolType = 2;
     UseMemoryExtension();
-    TheMcuModeRecord().word[0] = 1; // a protect-register access is open: no writability test
+    TheMcuModeRecord().protectOpen = 1; // a protect-register access is open: no writability test
     EXPECT_EQ(S_OK, Add(0x2100));
     EXPECT_TRUE(FAILED(Add(0x2900))); // data area beyond the range
     EXPECT_EQ(std::vector<std::string>{InvalidBox(0x2900, kOwn)}, Boxes());
     // Processor mode 0 leaves the range closed: the data flash takes no break, and says so by its kind.
-    TheMcuModeRecord().word[1] = 0;
+    TheMcuModeRecord().processorMode = 0;
     const HRESULT closed = Add(0x2200);
     EXPECT_TRUE(FAILED(closed));
     EXPECT_FALSE(Outside(closed));
@@ -165,13 +189,13 @@ TEST_F(PcBreakAreaTest, AnExtensionAddressRefusedAgainKeepsTheBreakpointThatWasT
     UseMemoryExtension();
     for (WORD enabled : {1, 0}) {
         SCOPED_TRACE(enabled ? "enabled" : "disabled");
-        TheMcuModeRecord().word[0] = 1; // the protect registers open: no test
+        TheMcuModeRecord().protectOpen = 1; // the protect registers open: no test
         ASSERT_EQ(S_OK, Add(0x2100));
         const LONG cookie = store->PcList().GetPcAt(0)->m_nCookie;
         if (!enabled) {
             ASSERT_EQ(S_OK, store->EnableBreakpoint(cookie, 0));
         }
-        TheMcuModeRecord().word[0] = 0;
+        TheMcuModeRecord().protectOpen = 0;
         EXPECT_EQ(E_FAIL, Add(0x2100));
         EXPECT_EQ((std::vector<std::vector<DWORD>>{{0x2100, DWORD(cookie), enabled}}), PcItems());
         Boxes();
@@ -200,20 +224,21 @@ TEST_F(PcBreakAreaTest, TheE2DataFlashIsRefusedToItsLastByte) {
     e2 = saved;
 }
 
-// In the CPU rewrite mode a flash block wholly inside the data flash's range takes a break, also one
-// that ends on the range's last byte and also when the range is not marked present; table entries
-// past the device's block count are no blocks of it.
+// In the CPU rewrite mode a flash block of the data flash takes a break, also one that ends on the
+// data flash's last byte; table entries past the device's block count are no blocks of it.
 TEST_F(PcBreakAreaTest, TheCpuRewriteModeLeavesTheDataFlashBlocksAndTheUnusedEntriesOpen) {
     SetEmulatorMode(kModeCpuRewrite);
     DeviceDescription& d = TheDevice();
     d.protocolType = 2;
-    d.datf.flag = 0;
+    UseMemoryExtension(); // the data flash takes a break where a range opens it
+    TheMcuModeRecord().protectOpen = 1;
+    TheMcuModeRecord().rangeEnd[0] = 0x2FFF;
     d.topTable[4] = 0x0400;
     d.endTable[4] = 0x0FFF;
     for (DWORD address : {0x2000u, 0x2FFFu, 0x0500u})
         EXPECT_EQ(S_OK, Add(address)) << std::hex << address;
     EXPECT_TRUE(Boxes().empty());
-    EXPECT_EQ(E_FAIL, Add(0x4100));
+    EXPECT_TRUE(FAILED(Add(0x4100)));
     EXPECT_EQ(1u, Boxes().size());
 }
 

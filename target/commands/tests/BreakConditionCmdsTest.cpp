@@ -396,10 +396,10 @@ TEST_F(BreakConditionCmdsTest, AnAddressInTheExpansionsMemoryIsRefusedWithItsRea
     Use(kType2);
     TheDevice().memExtMode = 1;
     McuModeRecord& r = TheMcuModeRecord();
-    r.word[1] = 1;
-    r.word[9] = 1;
-    r.word[10] = 0x10000;
-    r.word[18] = 0x1FFFF;
+    r.processorMode = 1;
+    r.rangeCount = 1;
+    r.rangeStart[0] = 0x10000;
+    r.rangeEnd[0] = 0x1FFFF;
     for (const char* line : {"bcs address 10000", "bcs address 1FFFF"})
         EXPECT_NE(Run(line, E_FAIL).result.find("is in the expansion's memory beside the chip"), std::string::npos)
             << line;

@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         BoardTest::SetUp();
         Connect("B1X__L", "B1X-L64", "[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nMEM_SPACE_EXP_MODE=1\r\nPM13=1\r\n");
-        ASSERT_EQ(1u, TheMcuModeRecord().word[2]);
+        ASSERT_EQ(1u, TheMcuModeRecord().fourMbSpace);
         ASSERT_TRUE(board->Expansion());
         // The target's command client registers them once it makes them; until then the test does.
         commands = CommandsUnlessRegistered(ide);
@@ -51,8 +51,8 @@ protected:
         return {reply.result, reply.hr == S_OK};
     }
     void ExpectIdleBank(const std::string& line) {
-        EXPECT_EQ(7u, TheMcuModeRecord().word[7]) << line;
-        EXPECT_EQ(255u, TheMcuModeRecord().word[8]) << line;
+        EXPECT_EQ(7u, TheMcuModeRecord().dataBank) << line;
+        EXPECT_EQ(255u, TheMcuModeRecord().dataBankOffset) << line;
     }
     std::vector<Selection> Accesses() {
         auto hold = device->Lock();
@@ -173,8 +173,17 @@ TEST_F(MemoryExtCmdsTest, FillRoundsItsRangeAndRefusesWhatItCannotConvert) {
     EXPECT_EQ(std::make_pair(std::string("Memory range must at least be big enough to contain a word"), false),
               Run("mfe 4 0 0 0 1 word"));
     // Data it cannot convert: refused, memory untouched, the command fails.
-    EXPECT_EQ(std::make_pair(std::string("Parameter '<data>' is invalid"), false), Run("mfe 4 0 40300 4030F ab ascii"));
-    EXPECT_EQ(std::make_pair(std::string("Parameter '<data>' is invalid"), false), Run("mfe 4 0 40300 4030F 1FF"));
+    // The refused word is named, with why.
+    EXPECT_EQ(std::make_pair(std::string("Parameter '<data>' is invalid\nab is not one character"), false),
+              Run("mfe 4 0 40300 4030F ab ascii"));
+    EXPECT_EQ(std::make_pair(std::string("Parameter '<data>' is invalid\n1FF is a value of 2 bytes, more than one byte "
+                                         "unit: it needs the mode word"),
+                             false),
+              Run("mfe 4 0 40300 4030F 1FF"));
+    EXPECT_EQ(std::make_pair(std::string("Parameter '<data>' is invalid\nZZ is no number (the command window reads "
+                                         "numbers in hexadecimal)"),
+                             false),
+              Run("mfe 4 0 40300 4030F ZZ"));
     EXPECT_EQ(std::make_pair(std::string("Parameter '<data>' is empty"), false), Run("mfe 4 0 40300 4030F"));
     EXPECT_EQ(std::make_pair(Line("00040300", "34 12 34 12 "), true), Run("mde 4 0 40300 4"));
     EXPECT_TRUE(Run("mfe 4 0 40300 40300 x ascii").second);
@@ -190,8 +199,11 @@ TEST_F(MemoryExtCmdsTest, FindBuildsItsPatternFromTheValueInUnitOrder) {
         bool ok;
     } cases[] = {
         {"mie 6 0 40400 4040F 12 word", "String found at memory address H'00040406", true},
-        {"mie 6 0 40400 4040F 123", "Parameter '<string>' is invalid", false}, // wider than a byte
-        {"mie 6 0 40400 4040F 1+", "Parameter '<string>' is invalid", false},
+        {"mie 6 0 40400 4040F 123",
+         "Parameter '<string>' is invalid\n123 is a value of 2 bytes, more than one byte unit: it needs the mode word",
+         false},
+        {"mie 6 0 40400 4040F 1+",
+         "Parameter '<string>' is invalid\n1+ is no number (the command window reads numbers in hexadecimal)", false},
         {"mie 6 0 40400 4040F 13 long", "", true}, // searched, not found: the service's text
         {"mie 6 0 40400", "Too few parameters", false},
         {"mie 6 0 40400 4040F", "Parameter '<string>' is empty", false},
@@ -306,16 +318,16 @@ TEST_F(MemoryExtCmdsTest, EveryCommandIsRefusedWithTheExpansionModeOff) {
         {"mve 0 0 40000 40001 40010", "memory_move_ext"},
     };
     for (const auto& [processorMode, space] : {std::pair<DWORD, DWORD>{1, 0}, {0, 1}}) {
-        TheMcuModeRecord().word[1] = processorMode;
-        TheMcuModeRecord().word[2] = space;
+        TheMcuModeRecord().processorMode = processorMode;
+        TheMcuModeRecord().fourMbSpace = space;
         for (const auto& [line, name] : lines) {
             auto [text, ok] = Run(line);
             EXPECT_EQ("Command '" + std::string(name) + "' is invalid", text) << processorMode;
             EXPECT_FALSE(ok) << line;
         }
     }
-    TheMcuModeRecord().word[1] = 1;
-    TheMcuModeRecord().word[2] = 1;
+    TheMcuModeRecord().processorMode = 1;
+    TheMcuModeRecord().fourMbSpace = 1;
 }
 
 // A memory service of the IDE that refuses what it is asked, with or without a text for the code.

@@ -162,10 +162,10 @@ TEST_F(BreakCodeShadowTest, ACodeInAMemoryExtensionRangeStandsInTheProgramsBank)
     d.dataBankBit = 0x38;
     d.dataBankOffsetBit = 0x04;
     d.dataBankOffsetShift = 2;
-    mcu.word[1] = 1; // processor mode
-    mcu.word[9] = 1;
-    mcu.word[10] = 0x500;
-    mcu.word[18] = 0xBFF;
+    mcu.processorMode = 1; // processor mode
+    mcu.rangeCount = 1;
+    mcu.rangeStart[0] = 0x500;
+    mcu.rangeEnd[0] = 0xBFF;
     Write(0x600, {0x55});
     Insert(0x600);
     const struct {

@@ -41,11 +41,13 @@ void PcChannel(int n, DWORD address, DWORD breakBefore = 1) {
     f[kChannelBreakBefore] = breakBefore;
 }
 
-// Target memory behind the engine's byte accesses: RAM, bytes that ignore writes (ROM) and
-// addresses whose reads or writes fail with a status.
+// Target memory behind the engine's byte accesses: RAM, bytes whose writes the reads never see (ROM,
+// or a flash image behind a chip that is read: `behind` keeps what was written there) and addresses
+// whose reads or writes fail with a status.
 struct FakeMemory {
     std::map<DWORD, BYTE> bytes;
     std::set<DWORD> rom;
+    std::map<DWORD, BYTE> behind;
     std::map<DWORD, LinkStatusWord> readFails, writeFails;
     std::vector<DWORD> writes;
 
@@ -58,7 +60,7 @@ struct FakeMemory {
                 [this](DWORD address, BYTE value) -> LinkStatusWord {
                     if (auto it = writeFails.find(address); it != writeFails.end()) return it->second;
                     writes.push_back(address);
-                    if (!rom.count(address)) bytes[address] = value;
+                    (rom.count(address) ? behind : bytes)[address] = value;
                     return 0;
                 }};
     }
@@ -583,6 +585,8 @@ TEST_F(CommandEngineTest, WritabilityOfABreakCode) {
         EXPECT_EQ(c.error.empty() ? "" : ErrorRecord(c.error), ResponseText());
     }
     EXPECT_EQ(0x11, memory.bytes[0x100]);
+    // Where the read does not see the write, the user's byte went back behind it all the same.
+    EXPECT_EQ(0x22, memory.behind[0x200]);
     memory.writeFails = {{0x300, LinkWord('M', 'O')}};
     EXPECT_EQ(1, writer.VerifyBreakWritable(0x300));
 

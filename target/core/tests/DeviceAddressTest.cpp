@@ -41,15 +41,18 @@ TEST_F(DeviceAddressTest, EachRefusalSaysWhetherItIsAGapOrPastTheDevicesOneEnd) 
     }
 }
 
-// A break condition stops the program before an instruction at its address: none is fetched from an
-// I/O register, where an event (which watches accesses) may stand. Both are refused where the device
-// has no memory, and both are taken up to the device's last address.
+// A break condition stops the program before an instruction at its address: it is taken where the
+// program counter is, never in an I/O register or the emulator's own work RAM and firmware, where an
+// event (which watches accesses) may stand. Both are refused where the device has no memory, and
+// both are taken up to the device's last address.
 TEST_F(DeviceAddressTest, ConditionsAndEventsAreJudgedByTheOneTest) {
     const struct {
         DWORD address;
         bool condition, event;
     } cases[] = {
-        {0x0300, false, true}, {0x03FF, false, true}, {0x0400, true, true}, {0x0BFF, true, true},
+        {0x0300, false, true}, {0x03FF, false, true}, {0x0400, false, true}, {0x047F, false, true},
+        {0x0480, true, true},  {0x0BFF, true, true},  {0xEFFF, true, true},  {0xF000, false, true},
+        {0xF7FF, false, true}, {0xF800, true, true},
         {0x0C00, false, false}, {0x3000, false, false}, {0x4000, true, true}, {0xFFFF, true, true},
         {0x10000, false, false}, {0x50000, false, false}, {0xFFFFFFFF, false, false},
     };
@@ -61,6 +64,11 @@ TEST_F(DeviceAddressTest, ConditionsAndEventsAreJudgedByTheOneTest) {
     EXPECT_EQ("0x00000300 is in the device's I/O registers, where no program runs", ConditionAddressRefusal(0x300));
     EXPECT_EQ("0x00003000 is outside the device's memory (none of its memory areas holds it)",
               ConditionAddressRefusal(0x3000));
+    // One answer per place: the condition's refusal is the program counter's.
+    for (DWORD at : {0x0400u, 0xF000u})
+        EXPECT_EQ(ProgramCounterRefusal(at), ConditionAddressRefusal(at)) << std::hex << at;
+    EXPECT_EQ("0x0000F000 is memory the emulator keeps for itself, where no program of the user's runs",
+              ConditionAddressRefusal(0xF000));
     EXPECT_EQ(OutsideDeviceText(0x10000, 0x10000), EventAddressRefusal(0x10000));
 }
 

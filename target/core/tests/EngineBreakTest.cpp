@@ -163,9 +163,9 @@ TEST(DeviceHasMemory, AMemoryExtensionRangeCountsOnlyInTheExpansionMode) {
     d = DeviceDescription{};
     d.maxAddr = 0xFFFFF;
     mcu = McuModeRecord{};
-    mcu.word[9] = 1; // one range
-    mcu.word[10] = 0x40000;
-    mcu.word[18] = 0x4FFFF;
+    mcu.rangeCount = 1; // one range
+    mcu.rangeStart[0] = 0x40000;
+    mcu.rangeEnd[0] = 0x4FFFF;
     const struct {
         DWORD expansionMode, processorMode, address;
         bool has;
@@ -175,7 +175,7 @@ TEST(DeviceHasMemory, AMemoryExtensionRangeCountsOnlyInTheExpansionMode) {
     };
     for (const auto& c : cases) {
         d.memExtMode = c.expansionMode;
-        mcu.word[1] = c.processorMode;
+        mcu.processorMode = c.processorMode;
         EXPECT_EQ(c.has, DeviceHasMemory(c.address, c.address))
             << c.expansionMode << " " << c.processorMode << " " << std::hex << c.address;
     }

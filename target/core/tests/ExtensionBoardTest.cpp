@@ -42,7 +42,10 @@ TEST_F(ExtensionBoardTest, TheBreakCodeCannotStandWhereTheMemoryKeepsItsByte) {
     EXPECT_EQ(0u, platform::BstrToAnsi(text).find("0x0007FF80 is read-only memory of the board beside the chip"))
         << platform::BstrToAnsi(text);
     SysFreeString(text);
-    EXPECT_EQ(boxes, ui.Boxes().size());
+    // The box of every refused address, with the reason; not the writability test's.
+    ASSERT_EQ(boxes + 1, ui.Boxes().size());
+    EXPECT_NE(std::string::npos, ui.Boxes().back().text.find("Invalid address value.\nH'0007ff80\n0x0007FF80 is read-only"))
+        << ui.Boxes().back().text;
     EXPECT_EQ(0x5A, TargetByte(kKept));
     ASSERT_EQ(1, ThePcBreakTable().count) << "the refused breakpoint left the engine's table";
     EXPECT_EQ(kTaken, ThePcBreakTable().entries[0].address);

@@ -21,7 +21,7 @@ protected:
         d.protectBit = 0x02;
         d.processorMode0Reg = 0x04;
         d.processorModeBit = 0x03;
-        TheMcuModeRecord().word[1] = mode1 ? 1 : 0;
+        TheMcuModeRecord().processorMode = mode1 ? 1 : 0;
         return d;
     }
     // The writes of the protect register since the log was cleared: two for a bracket opened and closed.
@@ -34,10 +34,10 @@ protected:
     // The memory-extension ranges of the MCU setting, each from its first to its last address.
     void MemExtRanges(const std::vector<std::pair<DWORD, DWORD>>& ranges) {
         McuModeRecord& mcu = TheMcuModeRecord();
-        mcu.word[9] = DWORD(ranges.size());
+        mcu.rangeCount = DWORD(ranges.size());
         for (size_t i = 0; i < ranges.size(); ++i) {
-            mcu.word[10 + i] = ranges[i].first;
-            mcu.word[18 + i] = ranges[i].second;
+            mcu.rangeStart[i] = ranges[i].first;
+            mcu.rangeEnd[i] = ranges[i].second;
         }
     }
 };
@@ -95,8 +95,8 @@ TEST_F(MemExtWriteBracketTest, AReadOfTheDataFlashOpensTheBracketUnderPm10) {
                  {1, 0, 0x6F1, true},  {1, 0, 0x6F0, false}, {0, 1, 0x7F0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "PM10 " << c.pm10 << " at " << std::hex << c.start);
-        mcu.word[4] = c.pm10;
-        mcu.word[5] = c.prg2;
+        mcu.pm10 = c.pm10;
+        mcu.prg2 = c.prg2;
         firmware->ClearLog();
         engine->ReadMemoryCommand(c.start, 16, 1, 0);
         EXPECT_EQ(0, ResponseStatus());

@@ -470,9 +470,9 @@ TEST_F(MemoryServerRoadsTest, OnlyTheCountedMemoryExtensionRangesAreOverlapped) 
     McuModeRecord& mcu = TheMcuModeRecord();
     const McuModeRecord saved = mcu;
     mcu = McuModeRecord{};
-    mcu.word[9] = 1;
-    mcu.word[10] = 0x500;
-    mcu.word[18] = 0x5FF;
+    mcu.rangeCount = 1;
+    mcu.rangeStart[0] = 0x500;
+    mcu.rangeEnd[0] = 0x5FF;
     const struct {
         DWORD start, end;
         int overlaps;
@@ -495,17 +495,23 @@ TEST_F(MemoryServerRoadsTest, TheCpuRewriteModeRefusesWritesIntoTheFlashButTheDa
     EXPECT_EQ(S_OK, server->WriteMemory(d.datf.start, d.datf.start + 3, 1, data.data()));
     EXPECT_EQ(boxes, ui.Boxes().size()) << "the data flash is written";
     EXPECT_EQ(data, ImageBytes(d.datf.start, 4));
-    const std::string refused = "This operation is invalid in Debugging of CPU rewrite mode.";
-    EXPECT_EQ(refused, ErrorText(server->WriteMemory(0x9000, 0x9003, 1, data.data())));
+    // The refusal names where and why.
+    const auto refused = [](const char* where) {
+        return std::string(where) + " is program flash, which the user's program rewrites in \"Debugging of CPU "
+                                    "rewrite mode\": the debugger writes no byte and sets no breakpoint there";
+    };
+    EXPECT_EQ(refused("0x00009000-0x00009003"), ErrorText(server->WriteMemory(0x9000, 0x9003, 1, data.data())));
     EXPECT_EQ(boxes + 1, ui.Boxes().size()) << "a flash block is refused";
-    EXPECT_EQ(refused, ErrorText(server->FillMemory(0x9000, 0x9003, 1, data.data())));
+    EXPECT_EQ(refused("0x00009000-0x00009003"), ErrorText(server->FillMemory(0x9000, 0x9003, 1, data.data())));
     EXPECT_EQ(boxes + 2, ui.Boxes().size());
     EXPECT_NE(data, ImageBytes(0x9000, 4));
     // A block's first and last bytes are the block's; the data flash's are the data flash's.
     for (const DWORD at : {0x4000u, 0x7FFFu, 0x8000u, 0xEFFFu, 0xFFFFu}) {
         SCOPED_TRACE(::testing::Message() << std::hex << at);
         const size_t before = ui.Boxes().size();
-        EXPECT_EQ(refused, ErrorText(server->WriteMemory(at, at, 1, data.data())));
+        char where[16];
+        std::snprintf(where, sizeof where, "0x%08X", unsigned(at));
+        EXPECT_EQ(refused(where), ErrorText(server->WriteMemory(at, at, 1, data.data())));
         EXPECT_EQ(before + 1, ui.Boxes().size());
     }
     for (const DWORD at : {d.datf.start, d.datf.end}) {
@@ -688,7 +694,7 @@ TEST_F(MemoryServerRoadsTest, ADataFlashSwitchedOffIsNoDataFlashWhileRunning) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "CS2 " << c.cs2 << ", word " << c.word4);
         d.cs2 = c.cs2;
-        TheMcuModeRecord().word[4] = c.word4;
+        TheMcuModeRecord().pm10 = c.word4;
         const size_t boxes = ui.Boxes().size();
         const HRESULT hr = server->WriteMemory(d.datf.start, d.datf.start + 3, 1, data.data());
         if (c.says) {
@@ -805,7 +811,7 @@ TEST_F(MemoryServerRoadsTest, ARangeAcrossTheGapBelowTheFlashFails) {
 // last byte passes, the next fails.
 TEST_F(MemoryServerRoadsTest, WithoutTheReservedFlashTheRamEndsAt0x3FFF) {
     UseReservedFlashDevice().firmLinkedBlock[0] = 0;
-    TheMcuModeRecord().word[3] = 0;
+    TheMcuModeRecord().pm13 = 0;
     for (const DWORD a : {0x3FFFu, 0x4000u}) {
         const HRESULT expected = a == 0x3FFF ? S_OK : kMemErrArea;
         EXPECT_EQ(expected, server->CheckReadRange(a, a)) << std::hex << a;
@@ -835,7 +841,7 @@ TEST_F(MemoryServerRoadsTest, TheFirmwaresLinkedFlashBlockIsRefusedFromItsTop) {
                                           << std::hex << ", at " << c.address);
         d.firmLinkedBlock[0] = c.linked;
         d.firmLinkedBlock[1] = c.block;
-        TheMcuModeRecord().word[3] = c.mcu;
+        TheMcuModeRecord().pm13 = c.mcu;
         EXPECT_EQ(c.result, server->CheckReadRange(c.address, c.address));
         EXPECT_EQ(c.result, server->CheckWriteRange(c.address, c.address));
     }
@@ -996,18 +1002,24 @@ TEST_F(MemoryServerRoadsTest, TheEmulatorsOwnAreasAreRefusedWithTheirReason) {
     const struct {
         const char* what;
         std::function<HRESULT()> call;
+        const char* said; // the target's own sentence, naming the part of the area the range reaches
     } cases[] = {
-        {"write into the firmware area", [&] { return server->WriteMemory(0xEFFE, 0xF001, 1, data.data()); }},
-        {"fill into the firmware area", [&] { return server->FillMemory(0xEFF0, 0xF00F, 1, &pattern); }},
-        {"copy into the firmware area", [&] { return server->CopyMemory(0x600, 0x61F, 0xEFF0, 1, 0, 0, 0, 0); }},
-        {"write into the work RAM", [&] { return server->WriteMemory(0x3FE, 0x401, 1, data.data()); }},
+        {"write into the firmware area", [&] { return server->WriteMemory(0xEFFE, 0xF001, 1, data.data()); },
+         "0x0000F000-0x0000F001"},
+        {"fill into the firmware area", [&] { return server->FillMemory(0xEFF0, 0xF00F, 1, &pattern); },
+         "0x0000F000-0x0000F00F"},
+        {"copy into the firmware area", [&] { return server->CopyMemory(0x600, 0x61F, 0xEFF0, 1, 0, 0, 0, 0); },
+         "0x0000F000-0x0000F00F"},
+        {"write into the work RAM", [&] { return server->WriteMemory(0x3FE, 0x401, 1, data.data()); },
+         "0x00000400-0x00000401"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         firmware->ClearLog();
         const HRESULT hr = c.call();
         EXPECT_TRUE(FAILED(hr));
-        EXPECT_NE(std::string::npos, ErrorText(hr).find(":Emulator area")) << ErrorText(hr);
+        EXPECT_EQ(std::string(c.said) + " is memory the emulator keeps for itself, which takes no write or download",
+                  ErrorText(hr));
         EXPECT_EQ(0u, PacketsOf(kWritePacket));
     }
 }

@@ -56,9 +56,9 @@ TEST_F(RunStateCarryOverTest, AnArrayGivenAfterARunShowsTheResetRegisters) {
 // goes on into the loop. The other types break at each of them.
 TEST_F(RunStateCarryOverTest, AGoToAddressInAMemoryExtensionAreaEndsTheBreaksOnProtocolType2) {
     McuModeRecord& mcu = TheMcuModeRecord();
-    mcu.word[9] = 1; // one area, 0x600 to 0x6FF
-    mcu.word[10] = 0x600;
-    mcu.word[18] = 0x6FF;
+    mcu.rangeCount = 1; // one area, 0x600 to 0x6FF
+    mcu.rangeStart[0] = 0x600;
+    mcu.rangeEnd[0] = 0x6FF;
     const std::vector<DWORD> targets = {0x600, kAfterCall + 1};
 
     TheDevice().protocolType = 2;

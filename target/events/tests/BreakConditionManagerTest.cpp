@@ -357,10 +357,10 @@ TEST_F(BreakConditionManagerTest, AnAddressInTheExpansionsMemoryIsRefusedWithIts
     d.protocolType = 2;
     d.memExtMode = 1;
     McuModeRecord& r = TheMcuModeRecord();
-    r.word[1] = 1;
-    r.word[9] = 1;
-    r.word[10] = 0x4000;
-    r.word[18] = 0x4FFF;
+    r.processorMode = 1;
+    r.rangeCount = 1;
+    r.rangeStart[0] = 0x4000;
+    r.rangeEnd[0] = 0x4FFF;
     auto edit = [&](const char* address) {
         ui.OnDialog([address](Actor& d) {
             d.Check(Page::IDC_ADDRESS_DONT_CARE, 0);

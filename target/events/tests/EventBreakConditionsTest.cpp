@@ -234,10 +234,10 @@ TEST_F(EventBreakConditionsTest, MemoryExtensionRangesRefuseOnlyOnProtocolTwoWit
     // The range is open (the processor's memory expansion) and leaves no chip flash under it.
     TheDevice().memExtMode = 1;
     McuModeRecord& mcu = TheMcuModeRecord();
-    mcu.word[1] = 1;
-    mcu.word[9] = 1;
-    mcu.word[10] = 0x40000;
-    mcu.word[18] = 0x7FFFF;
+    mcu.processorMode = 1;
+    mcu.rangeCount = 1;
+    mcu.rangeStart[0] = 0x40000;
+    mcu.rangeEnd[0] = 0x7FFFF;
     struct Case {
         DWORD protocol;
         int swti;

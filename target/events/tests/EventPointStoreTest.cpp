@@ -377,10 +377,10 @@ TEST_F(EventStoreTest, RefusedAndBlockedToggles) {
     UseDevice(0, 2, 4);
     TheDevice().memExtMode = 1;
     McuModeRecord& ranges = TheMcuModeRecord();
-    ranges.word[1] = 1;
-    ranges.word[9] = 1;
-    ranges.word[10] = 0x4000;
-    ranges.word[18] = 0x4FFF;
+    ranges.processorMode = 1;
+    ranges.rangeCount = 1;
+    ranges.rangeStart[0] = 0x4000;
+    ranges.rangeEnd[0] = 0x4FFF;
     for (DWORD a : {0x4000u, 0x4FFFu})
         EXPECT_EQ(E_FAIL, store->ToggleEventPoint(-1, a, a));
     EXPECT_EQ(E_FAIL, store->AddEventPoint(0, 0x4800, 0x4800));

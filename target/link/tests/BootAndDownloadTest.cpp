@@ -182,8 +182,8 @@ public:
         d.memAreaExt = 1;
         d.dataBankReg = 0x0B;
         d.dataBankBit = bankBits;
-        TheMcuModeRecord().word[1] = 1;
-        TheMcuModeRecord().word[2] = 1;
+        TheMcuModeRecord().processorMode = 1;
+        TheMcuModeRecord().fourMbSpace = 1;
         return d;
     }
     std::vector<BYTE> ChipBytes(DWORD address, size_t n) {
@@ -584,12 +584,12 @@ TEST_F(BootAndDownloadTest, ProtocolType2SetsTheDataBankAndStopsTheDmaChannels) 
 
     // Without the memory extension the bank stays; without channels nothing goes out; a bank
     // register without bits and a refused write fail.
-    mcu.word[2] = 0;
+    mcu.fourMbSpace = 0;
     EXPECT_EQ(1, SetDataBankRegister());
     d.dmaCon[0] = 0;
     EXPECT_EQ(1, WriteDmaControlRegisters());
     EXPECT_EQ(2u, maskedWrites->Snapshot().writes.size());
-    mcu.word[2] = 1;
+    mcu.fourMbSpace = 1;
     d.dataBankBit = 0x100;
     EXPECT_EQ(0, SetDataBankRegister());
     d.protocolType = 1;

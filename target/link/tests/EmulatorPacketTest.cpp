@@ -135,11 +135,14 @@ TEST_F(PacketTest, WritesOutsideTheAllowedAreasAreRefused) {
         {0x0A, 1, true, 0, false},
         {0x2C, 1, true, 0, false},            // a DMA control register
         {0x20, 1, true, kLinkRefused, true},  // an unlisted register
+        {0x00, 1, true, kLinkRefused, true},  // no CM0 key: byte 0 is no listed register
         {0x3F0, 0x20, false, kLinkRefused, false}, // runs out of the registers
         {0xBF0, 0x20, false, kLinkRefused, false}, // runs out of RAM
         {0xC00, 1, false, kLinkRefused, false},    // between RAM and program flash
         {0x10000, 1, false, kLinkRefused, true},   // beyond the program flash
     };
+    // A device file without the CM0 key (read as 0) lists no register at 0.
+    TheDevice().cm0Addr = 0;
     for (const Case& c : cases) {
         ThePacketNeighbours().isDownloading = [&] { return c.download; };
         warning.clear();
@@ -361,11 +364,11 @@ protected:
         d.memExtMode = 1;
         d.memAreaExt = 1;
         McuModeRecord& mcu = TheMcuModeRecord();
-        mcu.word[1] = 1;
-        mcu.word[2] = 1;
-        mcu.word[9] = 1;
-        mcu.word[10] = 0x1000;
-        mcu.word[18] = 0x1FFF;
+        mcu.processorMode = 1;
+        mcu.fourMbSpace = 1;
+        mcu.rangeCount = 1;
+        mcu.rangeStart[0] = 0x1000;
+        mcu.rangeEnd[0] = 0x1FFF;
     }
     sim::ChipLayout Layout() override {
         sim::ChipLayout layout = PacketTest::Layout();
@@ -392,7 +395,7 @@ TEST_F(MemoryExtensionTest, TheOptionByteFollowsTheAreaAndTheRunningFlag) {
     };
     for (const Case& c : cases) {
         running = c.running;
-        TheMcuModeRecord().word[2] = c.memSpaceExpansion;
+        TheMcuModeRecord().fourMbSpace = c.memSpaceExpansion;
         firmware->ClearLog();
         std::vector<BYTE> bytes(4);
         // Below the program flash, the area is reached on the target.
@@ -404,7 +407,7 @@ TEST_F(MemoryExtensionTest, TheOptionByteFollowsTheAreaAndTheRunningFlag) {
         EXPECT_EQ(c.write, commands[1].access) << c.running << c.memSpaceExpansion;
     }
     // Without processor mode 1 the area is not the target's: the write is refused.
-    TheMcuModeRecord().word[1] = 0;
+    TheMcuModeRecord().processorMode = 0;
     EXPECT_EQ(kLinkRefused, Write(kSizeByte, 0x1100, {1}));
 }
 

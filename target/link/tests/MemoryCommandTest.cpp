@@ -355,10 +355,10 @@ TEST_F(MemoryCommandTest, AFillOfPlainRamOpensNoProtectBracket) {
 
     // A read of a memory-extension range in processor mode 1 opens it; a read beside it does not.
     McuModeRecord& mcu = TheMcuModeRecord();
-    mcu.word[1] = 1;
-    mcu.word[9] = 1;
-    mcu.word[10] = 0x500;
-    mcu.word[18] = 0x5FF;
+    mcu.processorMode = 1;
+    mcu.rangeCount = 1;
+    mcu.rangeStart[0] = 0x500;
+    mcu.rangeEnd[0] = 0x5FF;
     for (const DWORD start : {0x500u, 0x600u}) {
         firmware->ClearLog();
         engine->ReadMemoryCommand(start, 8, 1, 0);

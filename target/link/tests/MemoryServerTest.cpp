@@ -252,7 +252,9 @@ TEST_F(MemoryServerTest, RefusedWritesFailWithTheirMessageOrTheAreaFailure) {
         {"the firmware's work RAM", [] {}, 0x440, kEmulatorsOwn, ""},
         {"the firmware's area", [] {}, 0xF100, kEmulatorsOwn, ""},
         {"program flash in CPU rewrite mode", [] { SetEmulatorMode(kModeCpuRewrite); }, 0x9000, E_FAIL,
-         "This operation is invalid in Debugging of CPU rewrite mode."},
+         "This operation is invalid in Debugging of CPU rewrite mode.\n0x00009000-0x00009003 is program flash, which "
+         "the user's program rewrites in \"Debugging of CPU rewrite mode\": the debugger writes no byte and sets no "
+         "breakpoint there"},
     };
     for (const Case& c : cases) {
         SetTargetBytes(0x600, Bytes(4, 0));
@@ -264,8 +266,12 @@ TEST_F(MemoryServerTest, RefusedWritesFailWithTheirMessageOrTheAreaFailure) {
         EXPECT_NE(data, ImageBytes(c.start, 4)) << c.why;
         EXPECT_EQ(Bytes(4, 0), TargetBytes(0x600, 4)) << c.why;
         if (c.box.empty()) {
+            char range[32];
+            std::snprintf(range, sizeof range, "0x%08X-0x%08X", unsigned(c.start), unsigned(c.start + 3));
             if (c.result == kEmulatorsOwn)
-                EXPECT_EQ("*** 87:Emulator area", ErrorText(hr)) << c.why;
+                EXPECT_EQ(std::string(range) + " is memory the emulator keeps for itself, which takes no write or download",
+                          ErrorText(hr))
+                    << c.why;
             else if (c.result == kOutside)
                 EXPECT_EQ("0x00000C00-0x00000C03 is outside the device's memory (none of its memory areas holds it)",
                           ErrorText(hr))
@@ -274,7 +280,8 @@ TEST_F(MemoryServerTest, RefusedWritesFailWithTheirMessageOrTheAreaFailure) {
                 EXPECT_EQ(c.result, hr) << c.why;
             EXPECT_EQ(boxes, ui.Boxes().size()) << c.why;
         } else {
-            EXPECT_EQ(c.box, ErrorText(hr)) << c.why; // the failure carries the message's text
+            // The failure carries the message's text: its last line, which says where and why.
+            EXPECT_EQ(c.box.substr(c.box.rfind('\n') + 1), ErrorText(hr)) << c.why;
             ASSERT_EQ(boxes + 1, ui.Boxes().size()) << c.why;
             EXPECT_EQ(c.box, ui.Boxes().back().text) << c.why;
         }
@@ -446,11 +453,11 @@ TEST_F(MemoryServerTest, CompareAndCopyKeepTheCallersDataBankForEveryAccess) {
     d.dataBankReg = 0x0B;
     d.dataBankBit = 0x38;
     McuModeRecord& mcu = TheMcuModeRecord();
-    mcu.word[1] = 1; // processor mode: memory extension in use
-    mcu.word[2] = 1; // memory-space expansion
-    mcu.word[9] = 1; // one memory-extension range over the RAM used here
-    mcu.word[10] = 0x500;
-    mcu.word[18] = 0x7FF;
+    mcu.processorMode = 1; // processor mode: memory extension in use
+    mcu.fourMbSpace = 1; // memory-space expansion
+    mcu.rangeCount = 1; // one memory-extension range over the RAM used here
+    mcu.rangeStart[0] = 0x500;
+    mcu.rangeEnd[0] = 0x7FF;
     SetTargetBytes(0x04, {0x01});
     SetTargetBytes(0x0B, {5 << 3});
     SetTargetBytes(0x500, {0x10, 0x20, 0x30, 0x40});
@@ -476,8 +483,8 @@ TEST_F(MemoryServerTest, CompareAndCopyKeepTheCallersDataBankForEveryAccess) {
         {"copy", [&] { return server->CopyMemory(0x500, 0x503, 0x700, 1, 0, 0, 0, 0); }, S_OK},
     };
     for (const Case& c : cases) {
-        mcu.word[7] = 5;
-        mcu.word[8] = 0xFF;
+        mcu.dataBank = 5;
+        mcu.dataBankOffset = 0xFF;
         firmware->ClearLog();
         EXPECT_EQ(c.result, c.run()) << c.operation;
         EXPECT_EQ(0u, bankSwitches()) << c.operation;
@@ -746,10 +753,10 @@ TEST_F(MemoryServerTest, MemoryBetweenTheRamAndTheFlashPassesWhereTheDeviceHasIt
         {"memory extension",
          [&](bool on) {
              d.memExtMode = 1;
-             mcu.word[1] = on ? 1 : 0;
-             mcu.word[9] = 1;
-             mcu.word[10] = 0x1000;
-             mcu.word[18] = 0x1FFF;
+             mcu.processorMode = on ? 1 : 0;
+             mcu.rangeCount = 1;
+             mcu.rangeStart[0] = 0x1000;
+             mcu.rangeEnd[0] = 0x1FFF;
          }},
         {"FIR3", [&](bool on) { d.fir3 = {on ? 1u : 0u, 0x1000, 0x10FF}; }},
         {"E2 data flash",
@@ -847,26 +854,26 @@ TEST_F(MemoryServerTest, AreasTheProcessorModeSwitchesOffFailTheAreaTests) {
          [&](bool off) {
              d.prg2Rom = 1;
              d.prg2Inf = {1, 0x5000, 0x50FF};
-             mcu.word[5] = off ? 1 : 0;
+             mcu.prg2 = off ? 1 : 0;
          }},
         {"IRON", 0x5000,
          [&](bool off) {
              d.iron = 1;
              d.ironInf = {1, 0x5000, 0x50FF};
-             mcu.word[6] = off ? 0 : 1;
+             mcu.iron = off ? 0 : 1;
          }},
         {"data flash", 0x5000,
          [&](bool off) {
              d.cs2 = 1;
              d.datf = {1, 0x5000, 0x50FF};
-             mcu.word[4] = off ? 0 : 1;
+             mcu.pm10 = off ? 0 : 1;
          }},
         {"the flash block of the firmware", 0x9000,
          [&](bool off) {
              d.internalRsv = 1;
              d.firmLinkedBlock[0] = 1;
              d.firmLinkedBlock[1] = 3; // 0x8000 to 0xBFFF
-             mcu.word[3] = off ? 0 : 1;
+             mcu.pm13 = off ? 0 : 1;
          }},
         // Without the firmware's reserved flash the RAM ends at 0x3FFF, however far FIR2 reaches.
         {"RAM above 0x3FFF", 0x5000,
@@ -875,7 +882,7 @@ TEST_F(MemoryServerTest, AreasTheProcessorModeSwitchesOffFailTheAreaTests) {
              d.firmLinkedBlock[0] = 0;
              d.fir2.end = 0x7FFF;
              d.flas.start = 0x8000;
-             mcu.word[3] = off ? 0 : 1;
+             mcu.pm13 = off ? 0 : 1;
          }},
     };
     for (const Case& c : cases) {

@@ -25,8 +25,8 @@ inline void DescribePrg2Area(DeviceDescription& d) {
     d.prg2ProtectBit = 0x04;
     d.prg2Reg = 0x30;
     d.prg2Bit = 0x08;
-    TheMcuModeRecord().word[1] = 1;
-    TheMcuModeRecord().word[5] = 1;
+    TheMcuModeRecord().processorMode = 1;
+    TheMcuModeRecord().prg2 = 1;
 }
 
 // A device with a data-bank register at 0x0B behind a protect register at 0x0A (its bit 0x02) and
@@ -36,7 +36,7 @@ inline void DescribeDataBankRegister(DeviceDescription& d) {
     d.protectBit = 0x02;
     d.processorMode1Reg = 0xFFFFFFFF;
     d.dataBankReg = 0x0B;
-    TheMcuModeRecord().word[2] = 1;
+    TheMcuModeRecord().fourMbSpace = 1;
 }
 
 class PacketTest : public LinkTest {

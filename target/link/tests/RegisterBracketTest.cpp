@@ -291,10 +291,10 @@ TEST_F(BracketTest, TheProcessorModeBracketSetsAndRestoresItsRegisters) {
     d.dataBankReg = 0x0B;
     d.dataBankBit = 0x38;
     McuModeRecord& mcu = TheMcuModeRecord();
-    mcu.word[1] = 1; // processor mode
-    mcu.word[2] = 1; // memory-space expansion
-    mcu.word[7] = 5; // data bank
-    mcu.word[8] = 0xFF;
+    mcu.processorMode = 1; // processor mode
+    mcu.fourMbSpace = 1; // memory-space expansion
+    mcu.dataBank = 5; // data bank
+    mcu.dataBankOffset = 0xFF;
     SetTargetBytes(0x04, {0x00, 0x00});
     SetTargetBytes(0x0A, {0x00, 0x00});
     CEmulatorPacket packet;
@@ -307,8 +307,8 @@ TEST_F(BracketTest, TheProcessorModeBracketSetsAndRestoresItsRegisters) {
     for (DWORD reg : {0x04u, 0x05u, 0x0Au, 0x0Bu})
         EXPECT_EQ(0, TargetByte(reg)) << reg;
     // The data-bank choice served one bracket only.
-    EXPECT_EQ(7u, mcu.word[7]);
-    EXPECT_EQ(0xFFu, mcu.word[8]);
+    EXPECT_EQ(7u, mcu.dataBank);
+    EXPECT_EQ(0xFFu, mcu.dataBankOffset);
 
     // Without a PM1 register PM1 is left alone.
     d.processorMode1Reg = 0xFFFFFFFF;
@@ -339,9 +339,9 @@ TEST_F(BracketTest, TheInstalledFourMegabyteDevicesKeepTheModeBitsInPm1) {
             ++index;
         ASSERT_EQ(1, LoadDeviceDescription(index));
         McuModeRecord& mcu = TheMcuModeRecord();
-        mcu.word[1] = 1; // processor mode
-        mcu.word[2] = 1; // memory-space expansion
-        mcu.word[3] = 1; // PM13
+        mcu.processorMode = 1; // processor mode
+        mcu.fourMbSpace = 1; // memory-space expansion
+        mcu.pm13 = 1; // PM13
         SetTargetBytes(0x04, {0x00, 0x00});
         CEmulatorPacket packet;
         EXPECT_EQ(0, packet.BeginProtectRegisterAccess());
@@ -374,8 +374,8 @@ TEST_F(BracketTest, TheDataBankReachesOnlyItsOwnBitsOfTheRegister) {
         d.dataBankBit = c.bankBits;
         d.dataBankOffsetBit = c.offsetBit;
         d.dataBankOffsetShift = int(c.offsetShift);
-        mcu.word[7] = c.bank;
-        mcu.word[8] = c.offset;
+        mcu.dataBank = c.bank;
+        mcu.dataBankOffset = c.offset;
         SetTargetBytes(0x0A, {0x02, c.before});
         CEmulatorPacket packet;
         EXPECT_EQ(0, packet.BeginProtectRegisterAccess());
@@ -392,7 +392,7 @@ TEST_F(BracketTest, AMovedDataBankStandsUntilItsOwnBracketPutsItBack) {
     McuModeRecord& mcu = TheMcuModeRecord();
     linktest::DescribeDataBankRegister(d);
     d.dataBankBit = 0x38;
-    mcu.word[7] = 5;
+    mcu.dataBank = 5;
     SetTargetBytes(0x0A, {0x02, 0x00});
     CEmulatorPacket outer, inner;
     EXPECT_FALSE(DataBankMoved());
@@ -424,7 +424,7 @@ TEST_F(BracketTest, ThePrg2AndIronBracketTouchesOnlyRangesInTheirAreas) {
     d.ironProtectBit = 0x04;
     d.ironReg = 0x31;
     d.ironBit = 0x01;
-    TheMcuModeRecord().word[6] = 0; // IRON clear
+    TheMcuModeRecord().iron = 0; // IRON clear
     SetTargetBytes(0x30, {0x00, 0xFF});
     CEmulatorPacket packet;
     EXPECT_EQ(0, packet.ApplyModeRegisters(0x8000, 0x8FFF));

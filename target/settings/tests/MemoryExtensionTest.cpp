@@ -32,16 +32,16 @@ TEST_F(MemoryExtensionTest, RangesOfTheGroupFileSectionForTheModeBits) {
     for (const auto& c : cases) {
         LoadL28(std::string("[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\n") + c.bits);
         const McuModeRecord& r = TheMcuModeRecord();
-        EXPECT_EQ(1u, r.word[1]);
-        EXPECT_EQ(c.pm13, r.word[3]) << c.bits;
-        EXPECT_EQ(c.pm10, r.word[4]) << c.bits;
-        EXPECT_EQ(0u, r.word[5]) << c.bits; // PRG2
-        EXPECT_EQ(7u, r.word[7]);
-        EXPECT_EQ(255u, r.word[8]);
+        EXPECT_EQ(1u, r.processorMode);
+        EXPECT_EQ(c.pm13, r.pm13) << c.bits;
+        EXPECT_EQ(c.pm10, r.pm10) << c.bits;
+        EXPECT_EQ(0u, r.prg2) << c.bits; // PRG2
+        EXPECT_EQ(7u, r.dataBank);
+        EXPECT_EQ(255u, r.dataBankOffset);
         std::vector<DWORD> ranges;
-        for (DWORD i = 0; i < r.word[9]; ++i) {
-            ranges.push_back(r.word[10 + i]);
-            ranges.push_back(r.word[18 + i]);
+        for (DWORD i = 0; i < r.rangeCount; ++i) {
+            ranges.push_back(r.rangeStart[i]);
+            ranges.push_back(r.rangeEnd[i]);
         }
         EXPECT_EQ(c.ranges, ranges) << c.bits;
     }
@@ -53,7 +53,7 @@ TEST_F(MemoryExtensionTest, NoRangesOutsideMemoryExpansionMode) {
     const struct {
         int device;
         const char* saved;
-        std::vector<DWORD> words; // 1 to 6
+        std::vector<DWORD> words; // the processor mode, the 4 MB space, PM13, PM10, PRG2, IRON
     } cases[] = {
         {0, "PM13=0\r\nPM10=1\r\nPRG2=1\r\nIRON=1\r\n", {0, 0, 0, 1, 1, 1}},
         // A 4MB space the page kept from before single-chip mode was chosen acts on nothing.
@@ -66,29 +66,49 @@ TEST_F(MemoryExtensionTest, NoRangesOutsideMemoryExpansionMode) {
         ASSERT_EQ(1, LoadDeviceDescription(c.device));
         TheEmulatorSettings()->LoadMemoryExtensionTables();
         const McuModeRecord& r = TheMcuModeRecord();
-        EXPECT_EQ(c.words, std::vector<DWORD>(r.word + 1, r.word + 7)) << c.saved;
-        EXPECT_EQ(0u, r.word[9]) << c.saved;
+        EXPECT_EQ(c.words, (std::vector<DWORD>{r.processorMode, r.fourMbSpace, r.pm13, r.pm10, r.prg2, r.iron}))
+            << c.saved;
+        EXPECT_EQ(0u, r.rangeCount) << c.saved;
     }
+}
+
+// A memory expansion the page offers but the files do not describe (no section, no built-in row)
+// opens nothing, and the start-up says so once, naming the section it looked for; one the files
+// describe says nothing.
+TEST_F(MemoryExtensionTest, AnExpansionThatOpensNothingIsSaidAtTheStart) {
+    const size_t before = ide.host.Output().size();
+    LoadL28("[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nPM13=0\r\nPM10=0\r\nPRG2=1\r\n");
+    EXPECT_EQ(0u, TheMcuModeRecord().rangeCount);
+    const std::vector<std::string> output = ide.host.Output();
+    ASSERT_EQ(before + 1, output.size());
+    EXPECT_NE(std::string::npos, output.back().find("opens no memory beside the chip on the B1X-L28"))
+        << output.back();
+    EXPECT_NE(std::string::npos, output.back().find("MemExtMode_PM13_0_PM10_0_PRG2_1_IRON_0")) << output.back();
+    LoadL28("[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nPM13=1\r\nPM10=0\r\n");
+    EXPECT_NE(0u, TheMcuModeRecord().rangeCount);
+    EXPECT_EQ(before + 1, ide.host.Output().size());
 }
 
 // A device of protocol type 3 keeps no bank, mode bit or range of the protocol type 2 device before it.
 TEST_F(MemoryExtensionTest, TheTablesOfTheNextDeviceStartEmpty) {
     LoadL28("[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nPM13=1\r\nPM10=0\r\n");
-    ASSERT_EQ(7u, TheMcuModeRecord().word[7]);
+    ASSERT_EQ(7u, TheMcuModeRecord().dataBank);
     ASSERT_EQ(1, FindCnfFile("B1X-300"));
     ASSERT_EQ(1, LoadDeviceDescription(0));
     ASSERT_EQ(3u, TheDevice().protocolType);
     WriteSession("[CPU_SELECT]\r\nMCU_GROUP=B1X-300\r\n");
     TheEmulatorSettings()->LoadMemoryExtensionTables();
-    for (int i = 2; i < 26; ++i)
-        EXPECT_EQ(0u, TheMcuModeRecord().word[i]) << i;
+    McuModeRecord expected;
+    expected.protectOpen = TheMcuModeRecord().protectOpen;
+    expected.processorMode = TheMcuModeRecord().processorMode;
+    EXPECT_TRUE(expected == TheMcuModeRecord());
 }
 
 // The settings' reset gives the mode record and the data-flash table back empty, with the mode,
 // the power supply and the WDT choice of a process just loaded.
 TEST_F(MemoryExtensionTest, TheResetEmptiesTheTables) {
     LoadL28("[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nPM13=1\r\nPM10=0\r\n");
-    ASSERT_NE(0u, TheMcuModeRecord().word[9]);
+    ASSERT_NE(0u, TheMcuModeRecord().rangeCount);
     TheDataFlashBlockTable().count = 3;
     SetEmulatorMode(kModeProgramFlash);
     ThePowerSupply() = {1, 1, 1};
@@ -97,8 +117,7 @@ TEST_F(MemoryExtensionTest, TheResetEmptiesTheTables) {
     TheReadClockList().Add(0x200, 0x2FF);
     TheWriteClockList().Add(0x300, 0x3FF);
     ResetEmulatorSettingsState();
-    for (int i = 0; i < int(std::size(TheMcuModeRecord().word)); ++i)
-        EXPECT_EQ(0u, TheMcuModeRecord().word[i]) << i;
+    EXPECT_TRUE(McuModeRecord{} == TheMcuModeRecord());
     EXPECT_EQ(0u, TheDataFlashBlockTable().count);
     EXPECT_EQ(kModeEraseFlashAndConnect, GetEmulatorMode());
     EXPECT_EQ(0, ThePowerSupply().enable + ThePowerSupply().voltage5 + ThePowerSupply().voltage33);
@@ -117,7 +136,7 @@ TEST_F(MemoryExtensionTest, TheStartUpFillsTheModeRecordOfProtocolTypes2And3) {
         WriteSession(std::string("[CPU_SELECT]\r\nMCU_GROUP=") + group + "\r\nDEVICE=" + device +
                      "\r\n[EMULATOR_SETTING]\r\nHIDE_DIALOG=1\r\n[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\n");
         EXPECT_EQ(0, TheEmulatorSettings()->LoadEmulatorSettings(0)) << device;
-        EXPECT_EQ(filled ? 1u : 0u, TheMcuModeRecord().word[1]) << device;
+        EXPECT_EQ(filled ? 1u : 0u, TheMcuModeRecord().processorMode) << device;
     }
     EXPECT_TRUE(ui.Dialogs().empty());
 }
@@ -225,10 +244,10 @@ TEST_F(MemoryExtensionTest, TheGroupFilesRangesUpToEightElseTheBuiltInOnes) {
         TheEmulatorSettings()->LoadMemoryExtensionTables();
         const McuModeRecord& r = TheMcuModeRecord();
         std::string ranges;
-        for (DWORD i = 0; i < r.word[9] && i < 8; ++i) {
+        for (DWORD i = 0; i < r.rangeCount && i < 8; ++i) {
             char range[24];
-            std::snprintf(range, sizeof range, "%s%X-%X", i ? " " : "", unsigned(r.word[10 + i]),
-                          unsigned(r.word[18 + i]));
+            std::snprintf(range, sizeof range, "%s%X-%X", i ? " " : "", unsigned(r.rangeStart[i]),
+                          unsigned(r.rangeEnd[i]));
             ranges += range;
         }
         EXPECT_EQ(c.ranges, ranges) << c.lines;

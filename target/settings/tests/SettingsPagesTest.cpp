@@ -545,7 +545,7 @@ TEST_F(SettingsPagesTest, McuSettingsPickedOnThePage) {
             if (value != "<none>") written += std::string(written.empty() ? "" : " ") + key + "=" + value;
         }
         EXPECT_EQ(c.written, written) << c.device;
-        EXPECT_EQ(c.backToSingleChip ? 0u : 1u, TheMcuModeRecord().word[1]) << c.device;
+        EXPECT_EQ(c.backToSingleChip ? 0u : 1u, TheMcuModeRecord().processorMode) << c.device;
     }
 }
 
