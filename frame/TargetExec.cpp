@@ -7,7 +7,7 @@
 
 CTargetExec::CTargetExec(const UINT* stateTexts, UINT stateCount, IZComponentHost* host)
     : CTargetHandler(host), m_dwCreatorThread(GetCurrentThreadId()), m_dwRunState(0), m_pRegisters(nullptr),
-      m_dwRunning(0), m_dwRunRequest(0), m_dwSpare1(0), m_dwSpare2(0), m_pStateTexts(stateTexts),
+      m_dwRunRequest(0), m_dwSpare1(0), m_dwSpare2(0), m_pStateTexts(stateTexts),
       m_nStateCount(stateCount) {
     m_pHost->RegisterServer(IID_IZTExec, static_cast<IZTExec*>(this));
 }
@@ -27,10 +27,10 @@ HRESULT CTargetExec::QueryInterface(REFIID riid, void** ppv) {
 }
 
 HRESULT CTargetExec::CanGo() {
-    return m_dwRunning == 1 ? E_FAIL : S_OK;
+    return IsRunning() ? E_FAIL : S_OK;
 }
 HRESULT CTargetExec::CanStep() {
-    return m_dwRunning == 1 ? E_FAIL : S_OK;
+    return IsRunning() ? E_FAIL : S_OK;
 }
 
 HRESULT CTargetExec::GetStatusText(BSTR* text) {
@@ -46,13 +46,13 @@ HRESULT CTargetExec::GetStatusText(BSTR* text) {
 }
 
 HRESULT CTargetExec::Initialise() {
-    m_dwRunning = 0;
+    TheRunState().EndRequest();
     m_dwRunRequest = 0;
     return CTargetHandler::Initialise();
 }
 
 HRESULT CTargetExec::Exit() {
-    m_dwRunning = 0;
+    TheRunState().EndRequest();
     return CTargetHandler::Exit();
 }
 
@@ -63,7 +63,7 @@ HRESULT CTargetExec::SetRegisterBuffer(ULONGLONG* registers) {
 }
 
 HRESULT CTargetExec::BeginRun(DWORD request) {
-    m_dwRunning = 1;
+    TheRunState().BeginRequest();
     m_dwRunRequest = request;
     if (!LoadRegisters()) return E_FAIL;
     SendHostEventAndWait(m_pHost, &HostEventRunStarting);
@@ -72,7 +72,7 @@ HRESULT CTargetExec::BeginRun(DWORD request) {
 
 HRESULT CTargetExec::EndRun(HRESULT startResult) {
     if (FAILED(startResult)) {
-        m_dwRunning = 0;
+        TheRunState().EndRequest();
         m_dwRunRequest = 0;
     }
     return S_OK;
@@ -86,7 +86,7 @@ HRESULT CTargetExec::Run() {
 
 CTargetExec2::CTargetExec2(const UINT* stateTexts, UINT stateCount, IZComponentHost* host)
     : CTargetExec(stateTexts, stateCount, host), m_dwCreatorThread2(GetCurrentThreadId()), m_dwRunState2(0),
-      m_pRegisters2(nullptr), m_dwRunning2(0), m_dwRunRequest2(0), m_dwSpare21(0), m_dwSpare22(0),
+      m_pRegisters2(nullptr), m_dwRunRequest2(0), m_dwSpare21(0), m_dwSpare22(0),
       m_pStateTexts2(stateTexts), m_nStateCount2(stateCount) {
     m_pHost->RegisterServer(IID_IZTExec2, static_cast<IZTExec2*>(this));
 }
@@ -106,13 +106,13 @@ HRESULT CTargetExec2::QueryInterface(REFIID riid, void** ppv) {
 }
 
 HRESULT CTargetExec2::Initialise() {
-    m_dwRunning2 = 0;
+    TheRunState().EndRequest();
     m_dwRunRequest2 = 0;
     return CTargetExec::Initialise();
 }
 
 HRESULT CTargetExec2::Exit() {
-    m_dwRunning2 = 0;
+    TheRunState().EndRequest();
     return CTargetExec::Exit();
 }
 
@@ -124,14 +124,14 @@ HRESULT CTargetExec2::SetRegisterBuffer(ULONGLONG* registers) {
 
 HRESULT CTargetExec2::EndRun(HRESULT startResult) {
     if (FAILED(startResult)) {
-        m_dwRunning2 = 0;
+        TheRunState().EndRequest();
         m_dwRunRequest2 = 0;
     }
     return S_OK;
 }
 
 HRESULT CTargetExec2::BeginRun2(DWORD request) {
-    m_dwRunning2 = 1;
+    TheRunState().BeginRequest();
     m_dwRunRequest2 = request;
     if (!LoadRegisters()) return E_FAIL;
     SendHostEventAndWait(m_pHost, &HostEventRunStarting);
@@ -148,4 +148,9 @@ HRESULT CTargetExec2::Run() {
     if (hr == S_OK) WaitForHostEventName(name);
     SysFreeString(name);
     return S_OK;
+}
+
+RunState& TheRunState() {
+    static RunState state;
+    return state;
 }

@@ -2,6 +2,7 @@
 // Run-control bases: CTargetExec serves IZTExec, CTargetExec2 adds IZTExec2. They register their
 // faces with the host, answer the state queries and fix the protocol around a run; the derived run
 // control supplies the operations that run the target.
+#include "frame/RunState.h"
 #include "frame/TargetHandler.h"
 
 // Ways back from an interface pointer to the handler object.
@@ -38,7 +39,8 @@ public:
 
     DWORD GetRunState() const { return m_dwRunState; }
     void SetRunState(DWORD state) { m_dwRunState = state; }
-    DWORD IsRunning() const { return m_dwRunning; }
+    // Both faces read the component's one run state.
+    DWORD IsRunning() const { return TheRunState().RequestActive() ? 1 : 0; }
     DWORD GetRunRequest() const { return m_dwRunRequest; }
     ULONGLONG* GetRegisterBuffer() const { return m_pRegisters; }
     DWORD GetCreatorThread() const { return m_dwCreatorThread; }
@@ -47,7 +49,6 @@ protected:
     DWORD m_dwCreatorThread;
     DWORD m_dwRunState;
     ULONGLONG* m_pRegisters;
-    DWORD m_dwRunning;
     DWORD m_dwRunRequest;
     DWORD m_dwSpare1;
     DWORD m_dwSpare2;
@@ -78,7 +79,7 @@ public:
     virtual HRESULT BeginRun2(DWORD request);
 
     IZTExec2* GetExec2Face() { return this; }
-    DWORD IsRunning2() const { return m_dwRunning2; }
+    DWORD IsRunning2() const { return IsRunning(); }
     DWORD GetRunRequest2() const { return m_dwRunRequest2; }
     ULONGLONG* GetRegisterBuffer2() const { return m_pRegisters2; }
 
@@ -86,7 +87,6 @@ protected:
     DWORD m_dwCreatorThread2;
     DWORD m_dwRunState2;
     ULONGLONG* m_pRegisters2;
-    DWORD m_dwRunning2;
     DWORD m_dwRunRequest2;
     DWORD m_dwSpare21;
     DWORD m_dwSpare22;

@@ -1,4 +1,5 @@
 #include "host/ComponentHost.h"
+#include "host/RunStateService.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -71,6 +72,8 @@ HRESULT ComponentHost::Accept(const void* eventRecord, bool posted) {
     EventRecord rec{};
     std::memcpy(&rec.id, eventRecord, sizeof(GUID));
     rec.posted = posted;
+    if (rec.id == kRunStoppedEvent)
+        std::memcpy(&rec.stopReason, static_cast<const char*>(eventRecord) + sizeof(GUID), sizeof rec.stopReason);
     if (CarriesGuid(rec.id)) {
         DWORD_PTR arg;
         std::memcpy(&arg, static_cast<const char*>(eventRecord) + sizeof(GUID), sizeof arg);

@@ -18,6 +18,7 @@ struct EventRecord {
     GUID id;
     bool posted;                 // PostEvent rather than SendEvent
     std::optional<GUID> guidArg; // what the argument pointed at, for events known to carry a GUID
+    DWORD_PTR stopReason = 0;    // the run-stopped event's argument: why the run stopped
     bool delivered = false;      // every component and receiver has handled it
 };
 

@@ -5,7 +5,10 @@ namespace host {
 RunStateService::RunStateService(ComponentHost& host) {
     host.AddEventObserver([this](const EventRecord& event) {
         if (event.id == kRunStartingEvent) m_running = true;
-        if (event.id == kRunStoppedEvent) m_running = false;
+        if (event.id == kRunStoppedEvent) {
+            m_stopReason = DWORD(event.stopReason);
+            m_running = false;
+        }
     });
 }
 

@@ -30,9 +30,12 @@ public:
     HRESULT IsTargetRunning() override;
 
     bool Running() const { return m_running; }
+    // The reason the last run-stopped event carried (a RunStopReason).
+    DWORD LastStopReason() const { return m_stopReason; }
 
 private:
     std::atomic<bool> m_running{false};
+    std::atomic<DWORD> m_stopReason{0};
 };
 
 } // namespace host

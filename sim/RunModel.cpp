@@ -313,9 +313,9 @@ bool RunModel::Step() {
         return false;
     }
     const uint8_t op = Byte(pc);
-    // A stack where the chip has no memory holds nothing: the processor stops at the instruction
-    // that pushes or pops there, as at one it cannot run, with its registers as they were (a
-    // frame's FB included) and nothing written.
+    // A stack, a flag word or an interrupt vector where the chip has no memory holds nothing: the
+    // processor stops at the instruction that reaches there, as at one it cannot run, with its
+    // registers as they were (a frame's FB included) and nothing written.
     const uint32_t flagsBefore = flags_, uspBefore = usp_, ispBefore = isp_;
     const auto registersBefore = chip_.Registers();
     stackFault_ = false;
@@ -408,10 +408,16 @@ void RunModel::LoadRegister(uint32_t pc, uint32_t& next) {
 // 0xEB 0xC0+n: FLG and the 16-bit return address pushed as one frame on the interrupt stack,
 // interrupts and the user stack off, the handler's address from the interrupt table at INTB + 4n.
 void RunModel::SoftwareInterrupt(uint32_t pc, uint32_t& next) {
+    const uint32_t vector = Register(kIntb, 3) + 4 * uint32_t(Byte(pc + 1) & 0x3F);
+    // A vector where the chip has no memory holds no handler: the instruction does not run, as at a
+    // stack there, and the program stops at it.
+    if (!chip_.Readable(vector, 3)) {
+        stackFault_ = true;
+        return;
+    }
     const uint32_t frame = ((pc + 2) & 0xFFFF) | flags_ << 16;
     flags_ &= ~(kInterruptEnable | kStackSelect);
     Push(frame, 4);
-    const uint32_t vector = Register(kIntb, 3) + 4 * uint32_t(Byte(pc + 1) & 0x3F);
     next = uint32_t(Byte(vector) | Byte(vector + 1) << 8 | Byte(vector + 2) << 16);
 }
 
@@ -510,6 +516,13 @@ void RunModel::FlagInstruction(uint32_t pc, bool load, uint32_t& next) {
     default: break;
     }
     next = pc + (s < 8 ? 2 : s < 12 ? 3 : 4);
+    // A flag word where the chip has no memory is not there to load or store: the instruction does
+    // not run, and the program stops at it as at a stack there (the debugger refuses to carry it out
+    // from a stop alike).
+    if (s > 5 && (!chip_.Readable(at & 0xFFFF, 1) || !chip_.Readable((at + 1) & 0xFFFF, 1))) {
+        stackFault_ = true;
+        return;
+    }
     if (s <= 5) {
         if (load)
             flags_ = Register(BankRegister(s), 2) & kFlagBits;

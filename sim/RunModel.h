@@ -177,7 +177,7 @@ private:
     // The address-break unit and whether the current instruction's data access matched it.
     std::optional<ChannelBreaks> unit_;
     bool accessHit_ = false;
-    bool stackFault_ = false; // the current instruction's stack lies where the chip has no memory
+    bool stackFault_ = false; // the current instruction reaches where the chip has no memory (stack, flag word, vector)
     // The program's data accesses, byte by byte, told to the address-break unit and the watcher.
     void NoteAccess(uint32_t address, const uint8_t* bytes, size_t n, bool write);
 };

@@ -138,7 +138,9 @@ TEST_F(HandlerTest, RunningFlagGatesGoAndStep) {
     ASSERT_EQ(1u, ide.host.Events().size());
     EXPECT_EQ(HostEventRunStarting, ide.host.Events()[0].id);
     EXPECT_EQ(1u, exec.IsRunning2());
-    EXPECT_EQ(S_OK, exec.CanGo()); // the state queries read the first set of fields
+    EXPECT_EQ(E_FAIL, exec.CanGo()); // both faces read the one run state
+    exec.EndRun(E_FAIL);
+    EXPECT_EQ(S_OK, exec.CanGo());
 }
 
 TEST_F(HandlerTest, Exec2ServesBothInterfacesWithOneFace) {

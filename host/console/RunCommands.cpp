@@ -81,9 +81,13 @@ IZTExec2* Console::RunControl() {
 HRESULT Console::OnceTheWorkerHasEnded(IZTExec2* exec, const std::function<HRESULT()>& call) {
     HRESULT hr = call();
     // A stopped target whose run worker is still finishing (it has the IDE's windows update their
-    // commands, handled on this thread) refuses for that moment only: the IDE lets it finish.
-    for (const DWORD start = GetTickCount(); exec && hr == HRESULT(0x80042001) && exec->CanGoEx() == S_OK &&
-                                             GetTickCount() - start < kRunWaitMs;
+    // commands, handled on this thread) refuses for that moment only: the run control with its own
+    // code ("Command not ready"), the memory server's download as busy while nothing runs. The IDE
+    // lets it finish.
+    constexpr HRESULT kStillEnding = static_cast<HRESULT>(0x80042002);
+    constexpr HRESULT kBusy = static_cast<HRESULT>(0x80042001);
+    auto ending = [&] { return hr == kStillEnding || (hr == kBusy && exec->CanGoEx() == S_OK); };
+    for (const DWORD start = GetTickCount(); exec && ending() && GetTickCount() - start < kRunWaitMs;
          hr = call()) {
         platform::PumpPostedMessages();
         Sleep(kPollMs);
@@ -135,13 +139,18 @@ void Console::SettleRun(IZTExec2* exec) {
 Outcome Console::StartRun(const char* what, HRESULT (*call)(IZTExec2*), bool wait) {
     IZTExec2* exec = RunControl();
     if (!exec) return Outcome::Failed;
-    const size_t starts = CountEvents(m_ide.host, kRunStartingEvent);
-    const size_t stops = CountEvents(m_ide.host, kRunStoppedEvent);
+    // The events counted are those before the call the target took: a run still ending when the
+    // line came sends its stop while the console waits for it.
+    size_t starts = 0, stops = 0;
+    std::string pcBefore;
+    const HRESULT hr = OnceTheWorkerHasEnded(exec, [&] {
+        starts = CountEvents(m_ide.host, kRunStartingEvent);
+        stops = CountEvents(m_ide.host, kRunStoppedEvent);
+        pcBefore = PcText();
+        return call(exec);
+    });
     m_stopsBeforeGo = stops;
     m_stopShown = false;
-    const std::string pcBefore = PcText();
-    const size_t outputBefore = m_ide.host.Output().size();
-    const HRESULT hr = OnceTheWorkerHasEnded(exec, [&] { return call(exec); });
     Report(what, hr);
     if (FAILED(hr)) {
         // A run the target announced and then refused ends with its stop event, which its worker
@@ -169,15 +178,18 @@ Outcome Console::StartRun(const char* what, HRESULT (*call)(IZTExec2*), bool wai
         return Outcome::Failed;
     }
     SettleRun(exec);
-    // A step that left the PC where it was is not shown as one that went on. A stop the program
-    // ran into says it ran, at its start again or not: an instruction that came back to itself (a
+    // A step that left the PC where it was is not shown as one that went on. The stop's reason says
+    // whether the program ran, at its start again or not: an instruction that came back to itself (a
     // jump to itself) ended as a step does, and a step out halted (the halt, Ctrl-C) ran its loop.
     const std::string pc = PcText();
-    bool ran = false;
-    const std::vector<std::string> output = m_ide.host.Output();
-    for (size_t i = std::min(outputBefore, output.size()); i < output.size(); ++i)
-        for (const char* cause : {"STEP END", "SUBROUTINE END", "+++:BREAK KEY", "+++:TRIGGER BREAK"})
-            ran = ran || output[i].find(cause) != std::string::npos;
+    const DWORD reason = m_ide.runState.LastStopReason();
+    // A step the target could not carry on (a later step of a step out refused) ended there, with
+    // the target's cause above: not a step that ended as asked.
+    if (reason == kRunStopError) {
+        m_out << what << ": stopped at " << pc << ": the target could not go on\n";
+        return Outcome::Failed;
+    }
+    const bool ran = reason == kRunStopStepEnd || reason == kRunStopHalt || reason == kRunStopTrigger;
     m_out << ("stopped at " + pc + (pc == pcBefore && !ran ? ": the program did not move" : "") + "\n");
     return Outcome::Done;
 }
@@ -254,6 +266,11 @@ Outcome Console::Halt(const Args&) {
     }
     SettleRun(exec);
     m_runPending = false;
+    // A program that stopped by itself while the halt was on its way stopped for its own reason.
+    if (const DWORD reason = m_ide.runState.LastStopReason(); reason != kRunStopHalt && reason != kRunStopNone) {
+        m_out << "halt: the program had stopped already, at " << PcText() << "\n";
+        return Outcome::Done;
+    }
     m_out << ("stopped at " + PcText() + "\n");
     return Outcome::Done;
 }

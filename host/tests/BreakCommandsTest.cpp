@@ -373,7 +373,7 @@ TEST_F(BreakCommandsTest, TheTargetsBreakpointCommandsInTheCommandWindow) {
     EXPECT_NE(std::string::npos, listed) << out;
     const size_t typed = out.find("> cmd bp 0x4004\n", running);
     ASSERT_NE(std::string::npos, typed) << out;
-    const size_t refused = out.find("Not currently available\n", typed);
+    const size_t refused = out.find("Not currently available: the program is running; halt it first\n", typed);
     EXPECT_NE(std::string::npos, refused) << out;
     EXPECT_LT(listed, refused) << out;
     EXPECT_EQ(std::string::npos, out.find("> halt")) << out;

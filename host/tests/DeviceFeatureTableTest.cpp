@@ -115,9 +115,10 @@ protected:
         VariantInit(&list);
         CComUtils::DWordArrayToVariant(&addresses, &list);
         IZTExec2* exec = static_cast<IZTExec2*>(face);
-        // The run worker of the last request may still be ending: the IDE tries again then.
+        // The run worker of the last request may still be ending ("Command not ready"): the IDE tries
+        // again then.
         HRESULT hr = exec->GoToAddresses(0, &list, 1, 0);
-        for (int tries = 0; hr == HRESULT(0x80042001) && tries < 500; ++tries) {
+        for (int tries = 0; hr == HRESULT(0x80042002) && tries < 500; ++tries) {
             platform::PumpPostedMessages();
             Sleep(10);
             hr = exec->GoToAddresses(0, &list, 1, 0);

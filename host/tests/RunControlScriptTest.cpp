@@ -777,11 +777,13 @@ namespace runscript {
 // returns to where the frame points.
 TEST(RunControlScript, AReturnFromInterruptWhoseStackHasNoMemoryDoesNotRun) {
     const Row b104{"B1X-100", "B1X-100", "B1X-104", 2};
-    for (const Row& row : {b104, kRows[2]}) {
+    // The B1X-102's frame runs across the end of its RAM (0x7FF).
+    const std::pair<Row, const char*> cases[] = {{b104, "0x3000"}, {kRows[2], "0x3000"}, {kRows[0], "0x7FE"}};
+    for (const auto& [row, stack] : cases) {
         SCOPED_TRACE(row.device);
         int status = -1;
         const std::string out =
-            RunScript(ConnectTo(row) + "fill 0x500 1 0xFB\nregisters PC 0x500\nregisters ISP 0x3000\nstep into\n"
+            RunScript(ConnectTo(row) + "fill 0x500 1 0xFB\nregisters PC 0x500\nregisters ISP " + stack + "\nstep into\n"
                                        "step over\nstep out\nregisters\nfill 0x600 4 0x05\nregisters ISP 0x600\n"
                                        "step into\nquit\n",
                       status, true);
@@ -833,6 +835,43 @@ TEST(RunControlScript, AFlagWordWhereNoMemoryIsIsRefusedWithWhy) {
         EXPECT_TRUE(Has(AnswerTo(out, "registers", 1), "PC   " + f.Pc(5).substr(3) + " ")) << out;
         EXPECT_TRUE(Has(AnswerTo(out, "registers", 1), "FLG  0000")) << out;
     }
+}
+
+// The same flag word met by a go that runs into it does not run either: the go stops at it with an
+// illegal instruction, nothing stored. So does a software interrupt whose vector lies where no memory is.
+TEST(RunControlScript, AGoIntoAFlagWordOrAVectorWhereNoMemoryIsStopsThere) {
+    int status = -1;
+    const std::string out = RunScript(ConnectTo(kRows[0]) +
+                                          "write 0x500 0x04 0x7B 0xBF 0x00 0x30 0x04 0xFE 0xFE\nregisters PC 0x500\n"
+                                          "go\nwait\nwrite 0x510 0xEB 0xC1 0xFE 0xFE\nregisters PC 0x510\n"
+                                          "registers INTB 0x3000\ngo\nwait\nquit\n",
+                                      status, true);
+    ASSERT_EQ(0, status) << out;
+    for (const char* pc : {"000501", "000510"}) {
+        const int n = pc == std::string("000501") ? 0 : 1;
+        const std::string stop = Stop(out, n);
+        EXPECT_TRUE(Has(stop, "+++:ILLEGAL INSTRUCTION")) << out;
+        EXPECT_TRUE(Has(stop, std::string("stopped at PC=") + pc + "\n")) << out;
+    }
+}
+
+// A step out whose later step meets such a flag word was answered when it began: it ends there, its
+// stop said as the target could not go on, with the refusal's reason in the output and the status
+// bar, not as a step that ended as asked.
+TEST(RunControlScript, AStepOutEndedByARefusedFlagWordSaysWhy) {
+    int status = -1;
+    const std::string out = RunScript(ConnectTo(kRows[0]) +
+                                          "write 0x500 0xFD 0x10 0x05 0x00 0xFE 0xFE\n"
+                                          "write 0x510 0x04 0x04 0x7B 0xBF 0x00 0x30 0xF3\n"
+                                          "registers PC 0x500\nstep into\nstep into\nfails step out\nstatusbar\nquit\n",
+                                      status, true);
+    ASSERT_EQ(0, status) << out;
+    const std::string why = "0x00003000 is outside the device's memory";
+    const std::string stepOut = AnswerTo(out, "fails step out");
+    EXPECT_TRUE(Has(stepOut, why)) << out;
+    EXPECT_TRUE(Has(stepOut, "StepOut: stopped at PC=000512: the target could not go on\n")) << out;
+    EXPECT_FALSE(Has(stepOut, "ONE STEP END")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "statusbar"), why)) << out;
 }
 
 } // namespace runscript

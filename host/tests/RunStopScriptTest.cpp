@@ -145,7 +145,9 @@ TEST_F(RunStopScriptTest, AHaltAfterTheProgramStoppedAtItsBreakpointShowsThatSto
     EXPECT_EQ(0, status) << out;
     EXPECT_EQ(std::string::npos, out.find("BREAK KEY")) << out;
     EXPECT_NE(std::string::npos, out.find("+++:BREAK POINT")) << out;
-    EXPECT_NE(std::string::npos, AnswerTo(out, "halt").find("PC=004004\n")) << out;
+    // The stop came for its own reason, not the halt's, whichever came first: the halt says so.
+    EXPECT_NE(std::string::npos, AnswerTo(out, "halt").find("halt: the program had stopped already, at PC=004004\n"))
+        << out;
     EXPECT_EQ("FillMemory: 0x00000000 (No error)\n", AnswerTo(out, "fill 0x600 4 0x55")) << out;
     EXPECT_EQ("00000600  55 55 55 55\n", AnswerTo(out, "memory 0x600 4")) << out;
 }
@@ -251,10 +253,13 @@ TEST_F(RunStopScriptTest, AResetToAnErasedVectorSaysWhereItPointsOnEveryDevice) 
         if (const size_t at = shown.find("__"); at != std::string::npos) shown.replace(at, 2, "/");
         // The first device also steps from there, then takes a program and resets to its vector.
         const bool first = i == 0;
+        // The B1X-102 also goes from there: it stops where its PC stood, one past its memory, and says so.
+        const bool erased = d.name == "B1X-102";
         int status = -1;
         const std::string out =
             RunScript("board " + d.group + " " + d.name + "\nconnect\ndialog pick 1003 " + shown + "\ndialog pick 1222 " +
                           d.name + "\ndialog next\ndialog next\ndialog next\ndialog finish\nreset\n" +
+                          (erased ? "go\nwait\n" : "") +
                           (first ? "step into\nstep out\ndownload RunDemo.mot\nreset\n" : "") + "quit\n",
                       status, true);
         ASSERT_EQ(0, status) << out;
@@ -262,6 +267,9 @@ TEST_F(RunStopScriptTest, AResetToAnErasedVectorSaysWhereItPointsOnEveryDevice) 
         const std::string said = AnswerTo(out, "reset");
         EXPECT_TRUE(Has(said, "The reset vector points to " + pc + ", where no program runs: ")) << out;
         EXPECT_TRUE(Has(said, "; set the PC with \"registers PC\" before a go or a step\n")) << out;
+        if (erased) {
+            EXPECT_TRUE(Has(AnswerTo(out, "wait"), "stopped at PC=0FFFFF\n")) << out;
+        }
         if (!first) continue;
         // The target's report comes from its run worker: it may land after the stop line.
         const std::string steps[] = {AnswerTo(out, "step into") + AnswerTo(out, "step out"),

@@ -64,7 +64,9 @@ TEST(TargetCommandRoad, ABreakConditionIsTakenOnceOnAChannelDevice) {
                                  "cmd bcd\n"
                                  "cmd bcs address 4000\n");
     EXPECT_NE(std::string::npos, AnswerTo(run.out, "fails cmd bcs address 0").find("I/O registers")) << run.out;
-    EXPECT_EQ("", AnswerTo(run.out, "cmd bcs address 4000")) << run.out;
+    // What was set is said, as the listing says it.
+    EXPECT_EQ("Channel 1: Break condition: Enable  Address=H'00004000 pcbefore\n", AnswerTo(run.out, "cmd bcs address 4000"))
+        << run.out;
     // The store's two channels, and nothing that says there are none.
     EXPECT_EQ("Break condition: Enable  Address=H'00004000 pcbefore\nBreak condition: Disable None\n",
               AnswerTo(run.out, "cmd bcd"))

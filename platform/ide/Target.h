@@ -66,6 +66,20 @@ protected:
     ~IZTExec2() = default;
 };
 
+// Why a run or step stopped: the argument of the target's run-stopped event, so that the IDE shows
+// the stop without reading the target's output.
+enum RunStopReason : DWORD {
+    kRunStopNone = 0,      // the request stopped nowhere of its own (refused before the target ran)
+    kRunStopStepEnd = 1,   // a step ended as steps end (one instruction, a call stepped over, a return)
+    kRunStopBreakpoint = 2, // a PC breakpoint or a go-to address
+    kRunStopCondition = 3, // a break condition, an event or a full trace
+    kRunStopHalt = 4,      // the halt (the break key)
+    kRunStopTrigger = 5,   // an outside trigger
+    kRunStopIllegal = 6,   // an instruction the processor does not know
+    kRunStopReset = 7,     // the target was reset
+    kRunStopError = 8,     // the target could not go on
+};
+
 // Memory servers; each extends the one before. Buffers are the IDE's, of the sizes the ranges and
 // units give.
 inline constexpr IID IID_IZTMemoryServer2 = platform::GuidOf("{3994E320-E972-11D5-8BC2-0004E2013C71}");

@@ -425,7 +425,10 @@ int CBreakConditionSetCmd::Execute(const char* line, CString* result) {
     }
     if (!CurrentParameter().IsEmpty()) {
         NotAsWritten();
-        return Refuse(kInvalidCondition, result);
+        CString word;
+        word.Format("%s\"%s\" is not a word this command takes there.\n", kInvalidCondition,
+                    CurrentParameter().GetString());
+        return Refuse(word, result);
     }
 
     // What the line asks, judged against the device.
@@ -493,6 +496,12 @@ int CBreakConditionSetCmd::Execute(const char* line, CString* result) {
     WriteCondition(work[size_t(channel)], c);
     WriteChannels(work, channel);
     PostChanged();
+    // What was set, as the listing shows it.
+    if (CString line; DescribeItem(channel, line)) {
+        CString said;
+        said.Format("Channel %d: %s", channel + 1, line.GetString());
+        AppendOutput(said);
+    }
     m_hResult = 0;
     return Finish(result);
 }

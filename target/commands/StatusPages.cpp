@@ -23,7 +23,6 @@ BSTR Text(LPCSTR text) {
 } // namespace
 
 bool RunControlRunning(CTargetExec* exec) {
-    if (auto* exec2 = dynamic_cast<CTargetExec2*>(exec)) return exec2->IsRunning2() == 1;
     return exec && exec->IsRunning() == 1;
 }
 

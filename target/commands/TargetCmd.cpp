@@ -6,7 +6,9 @@
 #include "platform/afx/App.h"
 #include "platform/afx/Resource.h"
 #include "platform/com/BStr.h"
+#include "target/base/TargetAccess.h"
 #include "target/commands/CommandTexts.h"
+#include "target/commands/StatusPages.h"
 
 namespace {
 
@@ -117,8 +119,16 @@ void CTargetCmd::ReportArgumentError(HRESULT code, CArg* arg, const char* name, 
         const ULONGLONG high = number ? number->m_nMax : 0;
         const char* argText = arg->m_strText.GetString();
         switch (arg->m_nError) {
-        case ArgOutOfRange:
         case ArgNotEvaluable:
+            // A word that is no value at all is not out of any range.
+            if (kind == ParamUnsigned || kind == ParamSigned) {
+                text.Format("Parameter value [%s] \"%s\" is not a value: neither a number (hexadecimal, D'... for "
+                            "decimal) nor a symbol.",
+                            name, argText);
+                break;
+            }
+            [[fallthrough]];
+        case ArgOutOfRange:
             if (arg->m_nError == ArgOutOfRange && code == static_cast<HRESULT>(kTextRangeHex))
                 text = FormatText(kTextRangeHex, name, argText, ULL(low), ULL(low), ULL(high), ULL(high));
             else if (kind == ParamUnsigned)
@@ -141,7 +151,10 @@ void CTargetCmd::ReportArgumentError(HRESULT code, CArg* arg, const char* name, 
         default: break;
         }
     }
-    if (text.IsEmpty()) {
+    if (text.IsEmpty() && code == kTargetErrNotNow && TargetRunning()) {
+        // What a running program keeps from the command is said as such, with what to do.
+        text = "Not currently available: the program is running; halt it first\n";
+    } else if (text.IsEmpty()) {
         if (const char* fixed = ResultCodeText(code))
             text = fixed;
         else

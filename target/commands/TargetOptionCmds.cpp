@@ -1,6 +1,5 @@
 #include "target/commands/TargetOptionCmds.h"
 
-#include "target/events/EventPointStore.h"
 #include "frame/Target.h"
 #include "target/base/TargetAccess.h"
 #include "target/commands/StatusPages.h"
@@ -166,11 +165,6 @@ void CBreakConditionModeCmd::DeleteArguments() {
     CTargetCmd::DeleteArguments();
 }
 
-void CBreakConditionModeCmd::ClearBreakConditions() {
-    // The user's conditions do not carry over into a mode where the user program owns the channels.
-    if (CEventPointStore* store = TheEventPointStore()) store->ClearConditionsOnModeChange(1);
-}
-
 int CBreakConditionModeCmd::Execute(const char* line, CString* result) {
     const HRESULT code = ParseParameters(line);
     const bool shows = CurrentParameter().IsEmpty();
@@ -191,7 +185,7 @@ int CBreakConditionModeCmd::Execute(const char* line, CString* result) {
     }
     const int mode = m_pMode->m_nIndex;
     if (mode != values.breakMode) {
-        if (mode == 1) ClearBreakConditions();
+        ChangeBreakConditionMode(mode);
         values.breakMode = mode;
         values.Write(settings);
     }

@@ -76,10 +76,6 @@ public:
     void CreateArguments() override;
     void DeleteArguments() override;
 
-protected:
-    // Before the mode becomes "user": every break-condition channel is cleared.
-    virtual void ClearBreakConditions();
-
 private:
     std::unique_ptr<CArgKeyword> m_pMode;
 };

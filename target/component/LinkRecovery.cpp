@@ -96,7 +96,7 @@ int CEmulatorTarget::RecoverLink() {
     ResetMonitorProtocol();
     if (CMonitorResponseReader* reader = TheResponseReader())
         reader->m_promptState = CMonitorResponseReader::kPromptStopped;
-    if (CBreakProcessor* processor = TheBreakProcessor()) processor->SetRunning(0);
+    TheRunState().ProgramStopped();
     for (LinkStatusWord pin = session->CheckResetPin(); pin != 0; pin = session->CheckResetPin()) {
         // Only a low pin is the user's to change; an emulator that does not answer cannot be
         // recovered by asking again.

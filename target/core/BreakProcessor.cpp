@@ -153,6 +153,33 @@ const char* BreakCauseText(int code) {
     return code >= 0 && code < kCauseCount ? kCauseTexts[code] : nullptr;
 }
 
+std::string StopCauseLine(int cause) {
+    const char* text = cause == kCauseEventBreak ? kEventBreakText
+                       : cause == kCauseTraceFull ? kTraceFullText
+                                                  : BreakCauseText(cause);
+    if (!text) return {};
+    std::string line = text + 1; // after its leading space
+    return line.substr(0, line.find('\r'));
+}
+
+DWORD StopReasonOf(int cause) {
+    switch (cause) {
+    case kCauseNone: return kRunStopNone;
+    case kCauseStepNormalEnd:
+    case kCauseOneStepEnd:
+    case kCauseSubroutineEnd: return kRunStopStepEnd;
+    case kCauseStopAddress:
+    case kCauseBreakPoint: return kRunStopBreakpoint;
+    case kCauseBreakKey: return kRunStopHalt;
+    case kCauseTriggerBreak: return kRunStopTrigger;
+    case kCauseIllegalInstruction: return kRunStopIllegal;
+    case kCauseTargetReset: return kRunStopReset;
+    case kCauseError:
+    case 0: return kRunStopError; // no execution
+    default: return kRunStopCondition;
+    }
+}
+
 CBreakProcessor*& TheBreakProcessor() {
     static CBreakProcessor* processor = nullptr;
     return processor;
@@ -163,8 +190,6 @@ CBreakProcessor::CBreakProcessor() = default;
 CBreakProcessor::~CBreakProcessor() {
     if (!m_connected) return;
     PacketNeighbours& n = ThePacketNeighbours();
-    n.isUserProgramRunning = nullptr;
-    n.setUserProgramRunning = nullptr;
     n.clearStopRecords = nullptr;
     n.reportRunStatus = nullptr;
     if (CMonitorResponseReader* reader = TheResponseReader()) reader->SetRunStatusPoll(nullptr);
@@ -173,8 +198,6 @@ CBreakProcessor::~CBreakProcessor() {
 
 int CBreakProcessor::Initialise() {
     PacketNeighbours& n = ThePacketNeighbours();
-    n.isUserProgramRunning = [this] { return IsRunning() != 0; };
-    n.setUserProgramRunning = [this](int flag) { SetRunning(DWORD(flag)); };
     n.clearStopRecords = [this] { ClearStopRecords(); };
     n.reportRunStatus = [this](int code) { ReportRunStatus(int16_t(code)); };
     if (CMonitorResponseReader* reader = TheResponseReader())
@@ -190,6 +213,7 @@ void CBreakProcessor::KeepPendingStop(const BYTE* record) {
 
 void CBreakProcessor::ClearStopRecords() {
     m_pendingFlag = false;
+    m_stopCause = kCauseNone;
     RealBreakFlag = 0;
     ReportPendingFlag = true;
 }
@@ -204,7 +228,7 @@ void CBreakProcessor::ProcessStopRecord() {
     // start at each of its stops.
     TheGoRequest().flags = 0;
     EngineCommandState = kEngineDone;
-    SetRunning(0);
+    TheRunState().ProgramStopped();
     if (CMonitorResponseReader* reader = TheResponseReader()) reader->m_promptState = CMonitorResponseReader::kPromptStopped;
 }
 
@@ -214,7 +238,7 @@ LinkStatusWord CBreakProcessor::PollRunStatus(int value) {
     if (!session) return kLinkTimeout;
     LinkStatusWord flag = m_pendingFlag ? 1 : session->GetBreakStatus();
     if (flag != 0 && flag != 1) return flag;
-    const bool haltRequested = flag == 0 && LinkStopMark == 0x80 && LinkRunning == 1;
+    const bool haltRequested = flag == 0 && LinkStopMark == 0x80 && TheRunState().Moves();
     if (flag != 1 && !haltRequested) return 0;
     if (!m_pendingFlag) {
         if (PauseInProgress()) return 0;
@@ -257,7 +281,7 @@ int CBreakProcessor::ProcessBreak() {
     // A halt that reached a program already stopped by itself did not stop it: the stop the program
     // made is reported. Only a stop that served the engine alone is the halt's.
     if (LinkStopMark && word != kStopBreakKey && !ServesTheEngine(word)) LinkStopMark = 0;
-    LinkRunning = 0;
+    TheRunState().Standing();
     LinkGoMark = kGoMarkAfterStop;
 
     const int sync = GetFlashSyncMode();
@@ -528,6 +552,11 @@ DWORD CBreakProcessor::ConditionCause() const {
 
 void CBreakProcessor::ReportRunStatus(int16_t code) {
     if (code < 0) return;
+    m_stopCause = code;
+    AppendFurtherCause(DWORD(code));
+}
+
+void CBreakProcessor::AppendFurtherCause(DWORD code) {
     if (const char* text = BreakCauseText(code)) AppendResponseText(text, uint16_t(std::strlen(text)));
 }
 
@@ -556,8 +585,8 @@ void CBreakProcessor::AppendReport() {
     if (TheRunStartState().runState == kRunGo) {
         AppendMarkers();
         AppendCause(m_report.first);
-        if (m_report.second) AppendCause(m_report.second);
-        if (m_report.third) AppendCause(m_report.third);
+        if (m_report.second) AppendFurtherCause(m_report.second);
+        if (m_report.third) AppendFurtherCause(m_report.third);
     } else {
         AppendDisassembly();
         AppendCause(m_report.first);
@@ -598,6 +627,7 @@ void CBreakProcessor::SoftwareBreakReport(LinkStatusWord word) {
 void CBreakProcessor::EventReport(LinkStatusWord word) {
     if (!ReportPendingFlag) return;
     const char* text = word == kStopEvent ? kEventBreakText : kTraceFullText;
+    m_stopCause = word == kStopEvent ? kCauseEventBreak : kCauseTraceFull;
     const uint16_t length = uint16_t(std::strlen(text));
     if (TheRunStartState().runState == kRunGo) {
         AppendMarkers();

@@ -4,10 +4,12 @@
 // and the step changed for the run, decides why the target stopped and writes the stop report into
 // the command engine's response buffer. A stop that only served the engine (the first instruction
 // of a go that started on a breakpoint) starts the go again instead of being reported.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "platform/ide/Target.h"
 #include "target/core/BreakpointTable.h"
 #include "target/link/CommStatus.h"
 
@@ -39,10 +41,18 @@ enum BreakCause : int {
     kCauseSubroutineEnd = 31,
     kCauseTargetReset = 34,
     kCauseCount = 35,
+    // Stops whose report has a text of its own.
+    kCauseEventBreak = 35,
+    kCauseTraceFull = 36,
+    kCauseNone = -1,
 };
 
 // The report text of a break-cause code, or null outside the table.
 const char* BreakCauseText(int code);
+// The reason the IDE is given with the stop event for a break-cause code.
+DWORD StopReasonOf(int cause);
+// The run status line of a break-cause code ("+++:BREAK POINT"), empty for none.
+std::string StopCauseLine(int cause);
 
 // The three break-cause codes of the last break processing.
 struct BreakReport {
@@ -94,10 +104,6 @@ public:
     // 0 on success.
     int Initialise();
 
-    DWORD IsRunning() const { return m_running; }
-    // 1 for any non-zero flag, else 0.
-    void SetRunning(DWORD flag) { m_running = flag ? 1 : 0; }
-
     // Asked by the response reader while the target runs: 0, or the link status of a failed
     // break-flag query. A stop found is processed here, or kept until the response buffer is free.
     LinkStatusWord PollRunStatus(int value);
@@ -116,6 +122,9 @@ public:
     void ClearStopRecords();
 
     const BreakReport& Report() const { return m_report; }
+    // Why the last run stopped: the first cause of its report (kCauseNone until a run reported),
+    // made here once from the stop record, and carried with the stop event as its reason.
+    int StopCause() const { return m_stopCause; }
     CBreakpointWriter& Writer() { return m_writer; }
 
     // The first instruction of a go led where a condition stands: a run started there would pass
@@ -145,6 +154,8 @@ private:
     DWORD SoftwareCause(LinkStatusWord word) const;
     DWORD ConditionCause() const;
     void AppendCause(DWORD code);
+    // A further cause of the same report (a condition met together with the first): not the reason.
+    void AppendFurtherCause(DWORD code);
     void AppendMarkers();
     void AppendDisassembly();
     void AppendReport();
@@ -156,8 +167,8 @@ private:
     void ResetReport();
 
     CBreakpointWriter m_writer;
-    volatile DWORD m_running = 0;
     BreakReport m_report = {};
+    std::atomic<int> m_stopCause{kCauseNone};
     uint16_t m_pendingByteAtStop = 0;
     bool m_firstInstructionHeld = false; // the stop's go did not run its first instruction
     bool m_connected = false; // the hooks of Initialise point at this processor

@@ -97,7 +97,6 @@ INT_PTR CConfigurationSheet::DoModal() {
     values.addressSpaceMode = page.m_nAddressSpaceMode;
     values.addressSpaceId = page.m_nAddressSpaceId;
     values.addressSpaceFlag = page.m_nAddressSpaceFlag;
-    SetBreakConditionMode(page.m_nBreakMode);
     SetFlashSyncMode(page.m_nFlashSync);
     m_pStepOption->value = page.m_nStepOption;
     return result;

@@ -47,9 +47,8 @@ namespace {
 constexpr UINT kTextReady = 51215;
 const UINT kStateTexts[] = {kTextReady};
 constexpr char kResetRunTime[] = "0000h000min000s000ms";
-// The run status a go's monitor says while it runs, and the cause of a stop for a halt.
+// The run status a go's monitor says while it runs.
 constexpr char kRunningText[] = "** RUNNING ";
-constexpr char kBreakKeyText[] = "+++:BREAK KEY";
 constexpr UINT kIdleUpdateCmdUi = 0x0363;
 
 // The poll intervals (ms) of runs and steps where neither the session nor the module's file names them.
@@ -181,8 +180,6 @@ HRESULT CEmulatorExecBase::Initialise() {
     // The packet layer's refusals while the program runs (data flash, E2 area, mode registers) and
     // its break-condition mode read the run control and the command's option.
     PacketNeighbours& packets = ThePacketNeighbours();
-    packets.isTargetRunning = [this] { return IsRunning2() == 1; };
-    packets.isUserStepRunning = [this] { return m_userStep.load(); };
     packets.breakConditionMode = [] { return GetBreakConditionMode(); };
     return hr;
 }
@@ -207,8 +204,6 @@ HRESULT CEmulatorExecBase::Exit() {
     MemoryServerNeighbours& neighbours = TheMemoryServerNeighbours();
     neighbours.runReset = nullptr;
     neighbours.recoverLink = nullptr;
-    ThePacketNeighbours().isTargetRunning = nullptr;
-    ThePacketNeighbours().isUserStepRunning = nullptr;
     ThePacketNeighbours().breakConditionMode = nullptr;
     delete m_pRunRequest;
     m_pRunRequest = nullptr;
@@ -229,6 +224,10 @@ void CEmulatorExecBase::ResetRunState() {
 DWORD CEmulatorExecBase::GetProgramCounter() {
     ULONGLONG* regs = Registers();
     return regs ? DWORD(regs[GetPcIndex()]) & TheDevice().maxAddr : 0;
+}
+DWORD CEmulatorExecBase::ProcessorPc() {
+    ULONGLONG* regs = Registers();
+    return regs ? DWORD(regs[GetPcIndex()]) & ProgramCounterMask() : 0;
 }
 DWORD CEmulatorExecBase::GetFlagRegister() {
     ULONGLONG* regs = Registers();
@@ -357,9 +356,19 @@ HRESULT CEmulatorExecBase::Submit(int kind) {
     m_waitAbandoned = false;
     // While a run uses the request only a halt may write into it: any other kind would change what
     // the worker's monitor-output handling does.
-    if (kind != kRunRequestBreak && (IsRunning2() || TargetObjectBusy())) return kTargetErrNotNow;
+    if (kind != kRunRequestBreak) {
+        if (const HRESULT busy = BusyRefusal(); FAILED(busy)) return busy;
+    }
     m_pRunRequest->kind = kind;
     return StartRunRequest(m_pRunRequest);
+}
+
+HRESULT CEmulatorExecBase::BusyRefusal() const {
+    // A run goes on (a user's step between its engine runs included), or a worker accepted has not
+    // begun its run yet: busy. A worker whose run has ended only finishes: not ready for a moment.
+    if (IsRunning2() || TheRunState().UserStep()) return kTargetErrNotNow;
+    if (TargetObjectBusy()) return m_startKnown ? kRunErrStillEnding : kTargetErrNotNow;
+    return S_OK;
 }
 
 HRESULT CEmulatorExecBase::CheckGoAllowed() {
@@ -398,7 +407,7 @@ HRESULT CEmulatorExecBase::ResetGo() {
 HRESULT CEmulatorExecBase::GoToAddresses(LONG, VARIANT* addresses, LONG, LONG) {
     if (HRESULT hr = CheckGoAllowed(); FAILED(hr)) return hr;
     // The addresses belong to the worker while a run goes on.
-    if (IsRunning2() || TargetObjectBusy()) return kTargetErrNotNow;
+    if (const HRESULT busy = BusyRefusal(); FAILED(busy)) return busy;
     std::vector<DWORD> goTo;
     if (addresses) {
         CDWordArray values;
@@ -472,7 +481,8 @@ HRESULT CEmulatorExecBase::StartRunRequest(RunRequest* request) {
     // A worker that was accepted but has not begun its run yet (or is between two steps) keeps the
     // target busy: a second request would start a second worker on the same run request, and a
     // halt finds nothing running to stop.
-    if (kind == kRunRequestBreak || TargetObjectBusy()) return kTargetErrNotNow;
+    if (kind == kRunRequestBreak) return kTargetErrNotNow;
+    if (const HRESULT busy = BusyRefusal(); FAILED(busy)) return busy;
     StopWorker();
     SetTargetObjectBusy(true);
     m_startKnown = false;
@@ -646,9 +656,13 @@ void CEmulatorExecBase::RefreshCommandUi() {
 void CEmulatorExecBase::StopNotification() {
     void* service = nullptr;
     if (SUCCEEDED(m_pHost->GetService(IID_IZPcUpdateService, &service)) && service)
-        static_cast<IZPcUpdateService*>(service)->UpdatePc(GetProgramCounter());
+        static_cast<IZPcUpdateService*>(service)->UpdatePc(ProcessorPc());
     BSTR name = nullptr;
-    CHostEvent event(HostEventRunStopped, 0);
+    // The stop goes to the IDE with its reason: none for a request refused before the target ran.
+    const DWORD reason = LastRunRefused()  ? DWORD(kRunStopNone)
+                         : m_ownStopReason ? m_ownStopReason
+                                           : StopReasonOf(StopCause());
+    CHostEvent event(HostEventRunStopped, reason);
     m_pHost->SendEvent(event.GetRecord(), &name);
     SysFreeString(name);
     RefreshCommandUi();
@@ -662,6 +676,8 @@ HRESULT CEmulatorExecBase::Run() {
         return kTargetErrNotNow;
     }
     const int kind = m_pRunRequest->kind;
+    // What an earlier request carried out here is no cause of this one's.
+    TheCarriedAccess() = CarriedAccess{};
     // The firmware's hooks of the start and stop functions go into the flash image that the run
     // start writes back. A halt that came before the worker read its request runs nothing.
     if (kind != kRunRequestBreak) {
@@ -688,7 +704,9 @@ HRESULT CEmulatorExecBase::Run() {
     }
     // Set before the step's first engine run and cleared after its last: a halt rewrites the
     // request's kind while the step still runs.
-    m_userStep = kind >= kRunRequestStepIn && kind <= kRunRequestStepOutRange;
+    m_ownStopReason = kRunStopNone;
+    const bool userStep = kind >= kRunRequestStepIn && kind <= kRunRequestStepOutRange;
+    if (userStep) TheRunState().BeginUserStep();
     switch (kind) {
     case kRunRequestGo: result = RunGo(); break;
     case kRunRequestResetGo: result = RunResetGo(); break;
@@ -701,7 +719,7 @@ HRESULT CEmulatorExecBase::Run() {
     case kRunRequestStepOutRange: result = RunStepOutRange(); break;
     default: break;
     }
-    m_userStep = false;
+    if (userStep) TheRunState().EndUserStep();
     // A mode that ended before its target started answers the request with its failure.
     EndStart(result);
     if (events) {
@@ -813,13 +831,14 @@ std::string CEmulatorExecBase::GetLastBreakMessage() const {
     return m_lastBreakMessage;
 }
 
-void CEmulatorExecBase::ParseBreakMessage(const char* text) {
-    if (!text) return;
-    const char* mark = std::strstr(text, "+++:");
-    if (!mark) return;
-    const char* end = std::strchr(mark, '\r');
-    if (!end) end = mark + std::strlen(mark);
-    SetLastBreakMessage(mark, end);
+int CEmulatorExecBase::StopCause() {
+    const CBreakProcessor* processor = TheBreakProcessor();
+    return processor ? processor->StopCause() : kCauseNone;
+}
+
+void CEmulatorExecBase::TakeBreakMessage() {
+    const std::string line = StopCauseLine(StopCause());
+    if (!line.empty()) SetLastBreakMessage(line.data(), line.data() + line.size());
 }
 
 namespace {
@@ -878,33 +897,16 @@ void CEmulatorExecBase::ProcessMonitorOutput(MonitorResponse* response) {
         m_pRunRequest->kind = kRunRequestBreak;
         return;
     }
-    ParseBreakMessage(text.c_str());
+    TakeBreakMessage();
     m_pRunRequest->kind = kRunRequestBreak;
     CommitStopRegisters();
 }
 
-namespace {
-// A step's report names the stepped instruction ahead of its cause.
-bool SteppedAReturn(const std::string& text) {
-    const std::string line = text.substr(0, text.find("+++"));
-    for (const char* mnemonic : {"REIT", "EXITD", "RTS"})
-        if (line.find(mnemonic) != std::string::npos) return true;
-    return false;
-}
-bool EndedByOtherCause(const std::string& text) {
-    const size_t mark = text.find("+++:");
-    if (mark == std::string::npos) return false;
-    for (const char* normal : {"+++:ONE STEP END", "+++:STEP NORMAL END", "+++:SUBROUTINE END"})
-        if (text.compare(mark, std::strlen(normal), normal) == 0) return false;
-    return true;
-}
-} // namespace
-
-bool CEmulatorExecBase::LeftTheStartingRoutine(const std::string& report) const {
-    if (!SteppedAReturn(report)) return false;
-    // The stack pointers are 16 bits: above means less than half the space above.
-    const DWORD above = (TheRegisterCache()[m_stepOutStackSlot] - m_stepOutStackAt) & 0xFFFF;
-    return above != 0 && above < 0x8000;
+StepStop CEmulatorExecBase::EngineStepStop() const {
+    // The instruction the step ran (the run start read it); one carried out here is never a return.
+    const WORD word = TheRunStartState().startWord;
+    const int stepped = m_carriedStep ? kClassOther : ReturnClassOf(BYTE(word >> 8), BYTE(word));
+    return StepStop{TheRegisterCache()[kSlotPc], stepped, StopCause()};
 }
 
 void CEmulatorExecBase::ProcessStepOutOutput(MonitorResponse* response) {
@@ -914,19 +916,15 @@ void CEmulatorExecBase::ProcessStepOutOutput(MonitorResponse* response) {
     if (ContainsBreakMark(text.c_str())) m_pRunRequest->kind = kRunRequestBreak;
     if (m_stopStepping) {
         // A halt came first; a step that ended the step out all the same still counts as its end.
-        if (LeftTheStartingRoutine(text) || EndedByOtherCause(text)) m_stepOutEnded = true;
+        if (m_stepOut && m_stepOut->Ends(EngineStepStop(), TheRegisterCache())) m_stepOutEnded = true;
         StoreRegisters();
-        ParseBreakMessage(text.c_str());
+        TakeBreakMessage();
         return;
     }
-    // Step out goes on step by step until the routine it started in has returned (a return was
-    // stepped that left its stack above where it stood: an interrupt's handler or a routine stepped
-    // into returns to where the step out runs on) or the steps ended for another cause than a
-    // normal step end (a breakpoint in a routine stepped over, the break key, a reset).
-    if (LeftTheStartingRoutine(text) || EndedByOtherCause(text)) {
+    if (m_stepOut && m_stepOut->Ends(EngineStepStop(), TheRegisterCache())) {
         m_stepOutEnded = true;
         m_stopStepping = true;
-        ParseBreakMessage(text.c_str());
+        TakeBreakMessage();
         CommitStopRegisters();
         return;
     }
@@ -996,7 +994,6 @@ HRESULT CEmulatorExecBase::RunGo() {
     if (LinkStatusWord restored = RestoreGuardedRegisters(); restored != 0) return HRESULT(restored);
     const HRESULT begin = BeginRun2(1);
     if (FAILED(begin)) return begin;
-    m_dwRunning = m_dwRunning2;
     m_dwRunRequest = m_dwRunRequest2;
     const bool goTo = m_pRunRequest->kind == kRunRequestGoToAddresses;
     HRESULT goToResult = 0;
@@ -1014,7 +1011,7 @@ HRESULT CEmulatorExecBase::RunGo() {
     GoRequest& go = TheGoRequest();
     go = GoRequest{};
     go.startFlag = 1;
-    go.startAddress = GetProgramCounter();
+    go.startAddress = ProcessorPc();
     go.stopOption = 0;
     switch (ReadGoOption().mode) {
     case 1: go.mode = 1; break;
@@ -1139,7 +1136,7 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
     MemoryLockScope scope;
     scope.Hold(true);
     if (!inLoop) m_stopStepping = false;
-    const DWORD pc = GetProgramCounter();
+    const DWORD pc = ProcessorPc();
     StepRequest& step = TheStepRequest();
     step = StepRequest{};
     step.pc = pc;
@@ -1156,6 +1153,7 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
     // A step arms no break condition or event on the target (one instruction runs without them, a
     // call stepped over with its return's break alone): the access of an instruction carried out
     // here ends the step as any step ends, where a go judges it.
+    m_carriedStep = emulated == 1;
     if (emulated == 1) {
         EndStart(S_OK);
         ReportRunStatus(inLoop ? kCauseSubroutineEnd : kCauseOneStepEnd);
@@ -1250,24 +1248,35 @@ HRESULT CEmulatorExecBase::RunStepOut() {
     m_stopStepping = false;
     m_stepHalted = false;
     m_stepOutEnded = false;
-    if (const ULONGLONG* regs = Registers()) {
-        m_stepOutStackSlot = (DWORD(regs[kSlotFlags]) & kUserStackSelect) ? kSlotUserStack : kSlotStack;
-        m_stepOutStackAt = DWORD(regs[m_stepOutStackSlot]) & 0xFFFF;
-    }
+    m_stepOut.reset();
+    if (const ULONGLONG* regs = Registers())
+        m_stepOut.emplace(DWORD(regs[kSlotFlags]), DWORD(regs[kSlotUserStack]), DWORD(regs[kSlotStack]));
     // The step out runs until its routine returns: the IDE hears that it runs, as for a go.
     const std::string before = GetLastBreakMessage();
     SetLastBreakMessage(kRunningText, kRunningText + std::strlen(kRunningText));
     m_lastStatusTick = GetTickCount();
     while (begin == 0 && !m_stopStepping) {
-        // A step that failed has ended the run already; it stopped nowhere new.
         if (StepOnce(kRunRequestStepOver, true, begin) != 0) {
-            SetLastBreakMessage(before.data(), before.data() + before.size());
+            if (LastRunRefused()) {
+                // The first step was refused: the step out stopped nowhere new.
+                SetLastBreakMessage(before.data(), before.data() + before.size());
+            } else {
+                // A later step was refused, after the request was answered: the step out ends where
+                // the steps before it left the program, and the refusal is its stop, said with why.
+                m_ownStopReason = kRunStopError;
+                const std::string why = m_startCause.empty() ? StopCauseLine(kCauseError) : m_startCause;
+                SetLastBreakMessage(why.data(), why.data() + why.size());
+            }
             return kTargetErrNotNow;
         }
     }
     // A halt ended it before its routine returned: it stopped for the halt, as a go does, whatever
     // the step that was under way said.
-    if (m_stepHalted && !m_stepOutEnded) SetLastBreakMessage(kBreakKeyText, kBreakKeyText + std::strlen(kBreakKeyText));
+    if (m_stepHalted && !m_stepOutEnded) {
+        m_ownStopReason = kRunStopHalt;
+        const std::string line = StopCauseLine(kCauseBreakKey);
+        SetLastBreakMessage(line.data(), line.data() + line.size());
+    }
     LinkStatusWord guarded = 0;
     {
         MemoryLockScope scope;
@@ -1285,16 +1294,13 @@ HRESULT CEmulatorExecBase::RunStepOutRange() {
 }
 
 HRESULT CEmulatorExecBase::RunStepInRange() {
-    const DWORD a = m_pRunRequest->first;
-    const DWORD b = m_pRunRequest->second;
-    const DWORD low = std::min(a, b), high = std::max(a, b);
-    DWORD p = a;
+    const RangeStepKind range(m_pRunRequest->first, m_pRunRequest->second, false);
     HRESULT result = 0;
-    while (low <= p && p <= high) {
+    for (DWORD p = range.First(); range.Within(p);) {
         result = RunStepIn();
         if (result != 0) break;
         p = GetProgramCounter();
-        if (p == a) break;
+        if (range.Ends(p)) break;
         if (m_stopStepping) {
             m_stopStepping = false;
             break;
@@ -1304,17 +1310,14 @@ HRESULT CEmulatorExecBase::RunStepInRange() {
 }
 
 HRESULT CEmulatorExecBase::RunStepOverRange() {
-    const DWORD a = m_pRunRequest->first;
-    const DWORD b = m_pRunRequest->second;
-    const DWORD low = std::min(a, b), high = std::max(a, b);
+    const RangeStepKind range(m_pRunRequest->first, m_pRunRequest->second, true);
     m_stopStepping = false;
-    DWORD p = a;
     HRESULT result = 0;
-    while (low <= p && p <= high) {
+    for (DWORD p = range.First(); range.Within(p);) {
         result = RunStepOver();
         if (result != 0) break;
         p = GetProgramCounter();
-        if (p == low) break;
+        if (range.Ends(p)) break;
         if (m_stopStepping) {
             m_stopStepping = false;
             break;

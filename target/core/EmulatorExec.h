@@ -6,11 +6,13 @@
 // a stop.
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/MaskedValue.h"
 #include "frame/TargetExec.h"
+#include "target/core/StepKinds.h"
 
 struct MonitorResponse;
 
@@ -40,6 +42,11 @@ struct RunRequest {
     DWORD second = 0; // range steps: the second address
 };
 
+// The run control's refusals: 0x80042001 ("Not currently available") while a run goes on or a
+// download holds the target, this one ("Command not ready") while a run that has stopped still ends
+// its worker, a moment a caller waits out; an argument it cannot take answers a text of its own.
+inline constexpr HRESULT kRunErrStillEnding = static_cast<HRESULT>(0x80042002);
+
 // How long a halt may take before the run control gives up on the target.
 inline constexpr DWORD kBreakDeadlineMs = 3000;
 
@@ -66,6 +73,9 @@ public:
     HRESULT Exit() override;
     HRESULT SetRegisterBuffer(ULONGLONG* registers) override;
     DWORD GetProgramCounter() override;
+    // The program counter as the processor holds it (its 20 or 24 bits), also where it stands past
+    // the device's memory (an erased chip's vector): where a run or step starts and stopped.
+    DWORD ProcessorPc();
     BOOL LoadRegisters() override;
     BOOL StoreRegisters() override;
     HRESULT EndRun(HRESULT startResult) override;
@@ -139,6 +149,8 @@ protected:
     static DWORD WINAPI RunThreadProc(LPVOID parameter);
     // Sets the first-break flag and submits the kind.
     HRESULT Submit(int kind);
+    // S_OK when a request may start; else busy, or still ending (kRunErrStillEnding).
+    HRESULT BusyRefusal() const;
     // The IDE's checks before a go: guarded area and Program Flash mode.
     HRESULT CheckGoAllowed();
     HRESULT CheckStepAllowed(LPCSTR refusal);
@@ -149,7 +161,10 @@ protected:
     void FetchAndHandleResponse();
     void ProcessMonitorOutput(MonitorResponse* response);
     void ProcessStepOutOutput(MonitorResponse* response);
-    void ParseBreakMessage(const char* text);
+    // The last break message becomes the run status line of the break processor's stop cause.
+    void TakeBreakMessage();
+    // The cause the break processor made of the last stop (kCauseNone without a processor).
+    static int StopCause();
     static bool ContainsBreakMark(const char* text);
     void RefreshCommandUi();
     void ClearFlashBlockMarks();
@@ -178,16 +193,16 @@ protected:
     // A halt reached a step out (or a range of steps), and whether the step out ended by its own
     // cause (a return stepped, another stop) before it.
     std::atomic<bool> m_stepHalted{false};
-    // The worker carries out a user's step: conditions changed meanwhile wait for the next go.
-    std::atomic<bool> m_userStep{false};
     bool m_stepOutEnded = false;
-    // The stack a step out started on (the cache slot of its pointer) and where that pointer stood:
-    // the routine it started in has returned once a return leaves that stack above it.
-    int m_stepOutStackSlot = 0;
-    DWORD m_stepOutStackAt = 0;
-    // A return stepped by the step out (its report names the stepped instruction) that left the
-    // routine the step out started in, not one of an interrupt or a call entered on the way.
-    bool LeftTheStartingRoutine(const std::string& report) const;
+    // The reason of a stop no stop record made (a step out the halt ended before its routine
+    // returned, or one a later step's refusal ended); kRunStopNone: the break processor's cause.
+    DWORD m_ownStopReason = 0;
+    // The step under way was an instruction carried out here, not a run of the target.
+    bool m_carriedStep = false;
+    // The step out under way, asked at each of its steps' stops whether it has ended.
+    std::optional<StepOutKind> m_stepOut;
+    // The stop of the engine step that just ended, as the step kinds are asked about it.
+    StepStop EngineStepStop() const;
     // When the run status was last told to the IDE: a step out's steps share one clock.
     DWORD m_lastStatusTick = 0;
     std::atomic<bool> m_goToBreaks{false};

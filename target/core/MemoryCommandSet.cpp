@@ -23,8 +23,7 @@ DWORD ProcessorMode() {
     return TheMcuModeRecord().processorMode;
 }
 bool UserProgramRunning() {
-    const PacketNeighbours& n = ThePacketNeighbours();
-    return n.isUserProgramRunning && n.isUserProgramRunning();
+    return TheRunState().ProgramRunning();
 }
 bool ProtocolWithBracket() {
     return TheDevice().protocolType == 2 || TheDevice().protocolType == 3;

@@ -37,7 +37,7 @@ void CRunPause::Suspend() {
     if (!RealBreakFlag && session) {
         const LinkStatusWord flag = session->GetBreakStatus();
         m_savedStopMark = LinkStopMark;
-        m_savedRunning = LinkRunning;
+        m_savedMoving = TheRunState().Moves();
         if (flag == 1) {
             // Stopped by itself: that stop is the next poll's, not the pause's.
             RealBreakFlag = 1;
@@ -54,7 +54,7 @@ void CRunPause::Suspend() {
     }
     if (!StopStatusFlag && !failed) RunPauseFlag = 1;
     LinkStopMark = 0;
-    LinkRunning = 0;
+    TheRunState().Standing();
     // The access that the pause brackets ends at the stop mark; nothing is restarted.
     if (failed) LinkStopMark = kStopMarkPending;
 }
@@ -65,9 +65,9 @@ void CRunPause::Resume() {
         CEmulatorPacket packet;
         packet.RunWithChecks();
         LinkStopMark = m_savedStopMark;
-        LinkRunning = m_savedRunning;
+        if (m_savedMoving) TheRunState().Moving();
     }
     m_savedStopMark = 0;
-    m_savedRunning = 0;
+    m_savedMoving = false;
     m_suspended = false;
 }

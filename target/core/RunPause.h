@@ -22,7 +22,7 @@ public:
 
 private:
     BYTE m_savedStopMark = 0;
-    BYTE m_savedRunning = 0;
+    bool m_savedMoving = false;
     volatile bool m_suspended = false;
     bool m_connected = false; // the memory commands' pause hooks point at this object
 };

@@ -6,6 +6,7 @@
 #include "target/core/SingleStep.h"
 
 #include <cstring>
+#include <utility>
 
 #include "target/core/BreakProcessor.h"
 #include "target/core/BreakpointTable.h"
@@ -37,6 +38,10 @@ constexpr DWORD kLoadableFlags = 0x70FF;
 constexpr BYTE kOpLoadFlags = 0x7A;
 constexpr BYTE kOpStoreFlags = 0x7B;
 constexpr BYTE kOpIntb = 0xEB;
+
+// The step's return from interrupt met a frame it could not pop: phase 1 held nothing, phase 0 has
+// nothing to give back.
+bool g_frameNotHeld = false;
 
 DWORD Reg(DWORD number) {
     DWORD value = 0;
@@ -138,6 +143,10 @@ void ReportFailure(LinkStatusWord status) {
 
 } // namespace
 
+std::string CarriedByteRefusal(MemoryUse use, DWORD address) {
+    return AddressRefusal(use, address, address);
+}
+
 StepRequest& TheStepRequest() {
     static StepRequest request;
     return request;
@@ -151,6 +160,7 @@ ReturnFrame& TheReturnFrame() {
 void ResetStepState() {
     TheStepRequest() = StepRequest{};
     TheReturnFrame() = ReturnFrame{kNoFrame, kNoFrame};
+    g_frameNotHeld = false;
 }
 
 int ClassifyInstruction(BYTE first, BYTE second) {
@@ -195,6 +205,16 @@ int ClassifyInstruction(BYTE first, BYTE second) {
     }
 }
 
+int ReturnClassOf(BYTE first, BYTE second) {
+    const int c = ClassifyInstruction(first, second);
+    if (c == kClassExitFrame || c == kClassReturn || c == kClassReturnFromInterrupt) return c;
+    // The 24-bit family runs the returns of the other instruction set too.
+    if (first == 0xF3) return kClassReturn;
+    if (first == kOpReturnFromInterrupt) return kClassReturnFromInterrupt;
+    if (first == 0x7D && second == 0xF2) return kClassExitFrame;
+    return kClassOther;
+}
+
 int CCommandEngine::EmulateFlagInstruction(DWORD pc) {
     CEmulatorPacket packet;
     BeginStepCommand();
@@ -218,7 +238,7 @@ int CCommandEngine::EmulateFlagInstruction(DWORD pc) {
     auto refusal = [&](const FlagOperand& operand, MemoryUse use) {
         if (operand.isRegister) return false;
         for (const DWORD at : {operand.where & 0xFFFF, (operand.where + 1) & 0xFFFF})
-            if (std::string why = AddressRefusal(use, at, at); !why.empty()) {
+            if (std::string why = CarriedByteRefusal(use, at); !why.empty()) {
                 access.refused = why;
                 return true;
             }
@@ -371,6 +391,14 @@ int CCommandEngine::StepThroughReturn(int phase, DWORD pc) {
         if (LinkStatusWord word = packet.WriteRegisters(cache)) return done(word);
         if (LinkStatusWord word = packet.ReadRegisters(cache)) return done(word);
         const DWORD stack = Reg((Reg(kFlagRegister) & kUserStackSelect) ? kUspRegister : kIspRegister);
+        // A frame the return could not pop (where the device has no memory, or across its end) is not
+        // held: the target meets the return as a go meets it, and stops there.
+        g_frameNotHeld = false;
+        for (DWORD at = stack; at < stack + 4; ++at)
+            if (!CarriedByteRefusal(MemoryUse::Read, at).empty()) {
+                g_frameNotHeld = true;
+                return done(0);
+            }
         BYTE bytes[4] = {};
         if (LinkStatusWord word = ReadBytes(packet, stack, 4, bytes)) return done(word);
         const DWORD flags = DWORD(bytes[3] & 0x7F) << 8 | bytes[2];
@@ -379,7 +407,8 @@ int CCommandEngine::StepThroughReturn(int phase, DWORD pc) {
         frame = ReturnFrame{stack, flags};
         return done(0);
     }
-    if (!frame.Saved()) return done(1);
+    // A frame left unheld has nothing to give back.
+    if (!frame.Saved()) return done(std::exchange(g_frameNotHeld, false) ? 0 : 1);
     // A return that did not run popped nothing: its frame gets its flag bytes back, and the registers
     // stay as the stop left them (the program counter at the return, the flag register unchanged).
     if (TheStepRequest().held) return done(RestoreReturnFrame());
@@ -414,7 +443,7 @@ void CCommandEngine::RequestBreak() {
     scope.Hold(true);
     CMonitorResponseReader* reader = TheResponseReader();
     if (reader && reader->m_promptState == CMonitorResponseReader::kPromptRunning) {
-        LinkRunning = 1;
+        TheRunState().Moving();
         LinkStopMark = 0x80;
         LinkGoMark = 0;
     }

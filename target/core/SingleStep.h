@@ -2,7 +2,10 @@
 // The single step by instruction analysis: what the run control hands the command engine before a
 // step, the return-frame record of a step through a return from interrupt, and the instruction
 // classes that decide between a one-instruction run and a run to a temporary break.
+#include <string>
+
 #include "platform/win/WinTypes.h"
+#include "target/settings/DeviceMemory.h"
 
 // The step request (process-wide, filled by the run control before each step).
 struct StepRequest {
@@ -42,8 +45,17 @@ inline bool IsCallClass(int c) {
 // By the device's protocol type; the two bytes in the order they lie in memory.
 int ClassifyInstruction(BYTE first, BYTE second);
 
+// The return class (exit from a frame, return, return from interrupt) of the two bytes under either
+// instruction set the processor runs, else kClassOther.
+int ReturnClassOf(BYTE first, BYTE second);
+
 // The opcode of a return from interrupt.
 inline constexpr BYTE kOpReturnFromInterrupt = 0xFB;
 
 // The step request and the return-frame record back to their load-time values (a connect, tests).
 void ResetStepState();
+
+// The one judge of every byte an instruction carried out here reads or writes (the flag word's
+// load and store, the frame a stepped return pops): why the device's memory refuses that access
+// there, or empty.
+std::string CarriedByteRefusal(MemoryUse use, DWORD address);

@@ -73,7 +73,7 @@ HRESULT CMemoryReadServer::CheckRange(DWORD start, DWORD length, BOOL* valid) {
 HRESULT CMemoryReadServer::ReadMemory(DWORD start, DWORD length, BYTE* buffer) {
     auto* memory = dynamic_cast<CEmulatorMemoryBase*>(TheTargetMemory());
     CBreakProcessor* processor = TheBreakProcessor();
-    if (!memory || !processor || !processor->IsRunning() || memory->IsHostAccess()) return S_OK;
+    if (!memory || !processor || !TheRunState().ProgramRunning() || memory->IsHostAccess()) return S_OK;
     return memory->ReadMemory(start, start + length - 1, static_cast<LONG>(length), buffer);
 }
 

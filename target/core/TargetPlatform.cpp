@@ -200,6 +200,7 @@ int CTargetPlatform::ShowConfiguration() {
     CStepOption step = TheStepOption();
     CConfigurationSheet sheet(&go, &step);
     if (sheet.DoModal() != IDOK) return 0;
+    if (go.breakMode != before.breakMode) ChangeBreakConditionMode(go.breakMode);
     if (!(go == TheGoOption())) {
         SetGoOption(go.mode, go.speed, go.clock, go.nmi, go.breakMode);
         // The sheet shows the speed but carries it unchanged: only the NMI choice reaches the emulator.
@@ -213,7 +214,6 @@ int CTargetPlatform::ShowConfiguration() {
     MarkKeptValueSet("T_CONFIG_GOOPTION");
     MarkKeptValueSet("T_CONFIG_STEPOPTION");
     if (GetEmulatorMode() != kModeCpuRewrite) MarkKeptValueSet("T_CONFIG_FLASH_MODE");
-    if (go.breakMode != before.breakMode && go.breakMode != 0) ClearControlRegisters();
     if (go.mode != before.mode) {
         PostHostEventAndWait(CHostEvent(HostEventBreakpointsChanged));
         // The argument is the address of the page id: it must outlive the posted event.

@@ -62,6 +62,12 @@ private:
 // (target/events/StartStopFunctionDlg.cpp), above the platform.
 void ShowStartStopFunctionDialog();
 
+// The one change of the break-condition mode, whichever road asks for it (the Configuration sheet,
+// the command): into the user mode, where the user program owns the break channels, the stored
+// break conditions are removed (while the mode still lets them go) and the channels' control
+// registers cleared; then the mode is set. Defined with the stored conditions (target/events).
+void ChangeBreakConditionMode(int mode);
+
 // The process-wide platform (null until the first connection made it).
 CTargetPlatform*& TheTargetPlatform();
 // The last run's length in milliseconds, which the run control keeps.

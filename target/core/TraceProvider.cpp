@@ -247,8 +247,7 @@ bool CTraceProviderBase::ReadDue() {
         service->Release();
         return running < 0;
     }
-    const CBreakProcessor* processor = TheBreakProcessor();
-    return !(processor && processor->IsRunning());
+    return !TheRunState().ProgramRunning();
 }
 
 void CTraceProviderBase::AddRecordAtHead(std::unique_ptr<TraceRecord> record) {

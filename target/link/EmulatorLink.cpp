@@ -25,7 +25,6 @@
 #include <cstdlib>
 
 volatile BYTE LinkStopMark = 0;
-volatile BYTE LinkRunning = 0;
 
 namespace {
 

@@ -11,7 +11,6 @@ class CUleDrvMemory;
 
 // Process-wide run-state marks shared with the command engine.
 extern volatile BYTE LinkStopMark; // 0x80: the user cancelled a prompt of the link, or a stop is pending
-extern volatile BYTE LinkRunning;  // 1 while the target runs freely (no step under way)
 
 // Emulator registers of the link.
 inline constexpr uint32_t kRegControl = 0x400000;

@@ -266,8 +266,7 @@ LinkStatusWord CEmulatorPacket::ReadReply(DWORD command) {
     }
     if (status == kLinkReset) {
         PacketNeighbours& n = ThePacketNeighbours();
-        const bool userRunning = n.isUserProgramRunning && n.isUserProgramRunning();
-        if (!userRunning && !g_recovering) {
+        if (!TheRunState().ProgramRunning() && !g_recovering) {
             g_recovering = 1;
             if (n.resetCpuRegisters) n.resetCpuRegisters();
             if (n.reportRunStatus) n.reportRunStatus(0x22);

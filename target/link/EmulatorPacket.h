@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "frame/RunState.h"
 #include "target/link/CommStatus.h"
 #include "target/settings/DeviceDescription.h"
 
@@ -52,26 +53,21 @@ inline constexpr int kMaxE2Blocks = 1024;
 // break processor, register cache). Each is set by the part that serves it; unset, the answer is
 // that of a stopped target with no download.
 struct PacketNeighbours {
-    std::function<bool()> isTargetRunning;        // the run control's running flag
     std::function<bool()> isDownloading;          // the memory server takes a program download
-    std::function<bool()> isUserProgramRunning;   // the break processor's running flag
-    // The run control carries out a user's step (into, over, out, or a range of them): one step to
-    // the user however many runs of the engine it takes, and whatever the state between them.
-    std::function<bool()> isUserStepRunning;
     std::function<void()> resetCpuRegisters;      // the register cache after a target reset
     std::function<void(int)> reportRunStatus;     // appends a status message to the command response
     std::function<void(LPCSTR)> setWarningText;   // the command engine's warning text
     std::function<int()> breakConditionMode;      // 0 Emulator, 1 User
-    // The run start: the break processor's running flag and stop records, the engine's step
-    // through a return from interrupt (phase, PC), and the event controller of event devices
-    // (program one channel: index, address, enable; drop every condition).
-    std::function<void(int)> setUserProgramRunning;
+    // The run start: the break processor's stop records, the engine's step through a return from
+    // interrupt (phase, PC), and the event controller of event devices (program one channel: index,
+    // address, enable; drop every condition).
     std::function<void()> clearStopRecords;
     std::function<LinkStatusWord(int, DWORD)> stepThroughReturn;
     std::function<int(int, DWORD, int)> programEventChannel;
     std::function<void(int)> dropEventConditions;
 
-    bool Running() const { return isTargetRunning && isTargetRunning(); }
+    // Whether the target runs is the run state's answer (frame/RunState.h): a request is served.
+    bool Running() const { return TheRunState().RequestActive(); }
     bool Downloading() const { return isDownloading && isDownloading(); }
     int BreakMode() const { return breakConditionMode ? breakConditionMode() : 0; }
 };

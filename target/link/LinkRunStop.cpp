@@ -26,8 +26,12 @@ volatile DWORD g_runTotal = 0;
 // Internal states of the run and stop operations besides 0, "SF", "BI" and "OK".
 enum class RunStatus { None, Timeout, AtBreak, Done };
 
+// The target moves once a run command went out, unless the engine steps it.
 void RecomputeRunning() {
-    LinkRunning = (EngineSteppingWord == 0 && EngineSteppingByte == 0) ? 1 : 0;
+    if (EngineSteppingWord == 0 && EngineSteppingByte == 0)
+        TheRunState().Moving();
+    else
+        TheRunState().Standing();
 }
 
 bool StopRequested() {
@@ -81,7 +85,7 @@ LinkStatusWord CEmulatorLink::SendNoReply(const BYTE* packet) {
     RunStatus status = RunStatus::None;
     if (connector != 0 || SendLinkPacket(packet) != 0) {
         status = RunStatus::Timeout;
-    } else if (LinkRunning == 1 && StopRequested()) {
+    } else if (TheRunState().Moves() && StopRequested()) {
         status = RunStatus::AtBreak;
     } else {
         MarkRunStart();
@@ -91,7 +95,7 @@ LinkStatusWord CEmulatorLink::SendNoReply(const BYTE* packet) {
             RecomputeRunning();
     }
     // A failure while a stop is pending means the target already stands at a break.
-    if (status == RunStatus::Timeout && LinkRunning == 1 && StopRequested()) status = RunStatus::AtBreak;
+    if (status == RunStatus::Timeout && TheRunState().Moves() && StopRequested()) status = RunStatus::AtBreak;
     if (status == RunStatus::Timeout) return kLinkTimeout;
     if (status == RunStatus::AtBreak) ReadStopStatus();
     return 0;
@@ -101,18 +105,18 @@ LinkStatusWord CEmulatorLink::Break() {
     RecomputeRunning();
     const std::span<BYTE> reply = StopReply();
     RunStatus status;
-    if (LinkStopMark == 0x80 && LinkRunning == 1) {
+    if (LinkStopMark == 0x80 && TheRunState().Moves()) {
         status = RunStatus::Timeout;
     } else if (SendLinkPacket(kStopRequest) != 0 || ReceiveReply(reply, kStopReplySeconds) != 0) {
         status = RunStatus::Timeout;
-    } else if (LinkRunning == 1 && LinkStopMark == 0x80 && GetBreakStatus() == 0) {
+    } else if (TheRunState().Moves() && LinkStopMark == 0x80 && GetBreakStatus() == 0) {
         status = RunStatus::AtBreak;
     } else {
         status = RunStatus::Done;
         ElapsedMs();
     }
     bool halting = false;
-    if (status == RunStatus::Timeout && LinkRunning == 1) {
+    if (status == RunStatus::Timeout && TheRunState().Moves()) {
         if (LinkStopMark == 0x80) {
             halting = true;
             status = RunStatus::AtBreak;

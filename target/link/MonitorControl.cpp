@@ -25,7 +25,7 @@ namespace {
 constexpr DWORD kIdentityLimitMs = 2000;
 
 bool StopRequestedWhileRunning() {
-    return LinkRunning == 1 && LinkStopMark == 0x80;
+    return TheRunState().Moves() && LinkStopMark == 0x80;
 }
 
 } // namespace

@@ -43,7 +43,7 @@ int SlotOf(DWORD number) {
 }
 
 DWORD MaskOf(int slot) {
-    if (slot == kSlotPc) return TheDevice().maxAddr;
+    if (slot == kSlotPc) return ProgramCounterMask();
     return slot == kSlotPc + 1 ? 0xFFFFFF : 0xFFFF;
 }
 
@@ -61,14 +61,17 @@ bool OneInstruction(BYTE state) {
 
 } // namespace
 
+DWORD ProgramCounterMask() {
+    return TheDevice().protocolType == 3 ? 0xFFFFFF : 0xFFFFF;
+}
+
 RunStartState& TheRunStartState() {
     return g_run;
 }
 
 bool RunTakesBreakConditions() {
-    const PacketNeighbours& n = ThePacketNeighbours();
-    if (n.isUserProgramRunning && !n.isUserProgramRunning()) return false;
-    if (n.isUserStepRunning && n.isUserStepRunning()) return false;
+    const RunState& state = TheRunState();
+    if (!state.ProgramRunning() || state.UserStep()) return false;
     return g_run.runState != kRunStepInto && g_run.runState != kRunStepOver && g_run.pendingByteFlag != 1;
 }
 
@@ -209,7 +212,7 @@ LinkStatusWord CEmulatorPacket::RunBody() {
     parameter = one ? kRunOneInstruction : 0;
     BuildPacket(kCmdRun);
     if ((!one || firstAlone) && ApplyEventChannels() == kLinkReset) return kLinkReset;
-    if (n.setUserProgramRunning) n.setUserProgramRunning(2);
+    TheRunState().ProgramStarted();
     return SendCommand(kCmdRun);
 }
 

@@ -36,6 +36,9 @@ struct RunStartState {
     BYTE firstInstructionAlone;
 };
 RunStartState& TheRunStartState();
+// The bits of the processor's program counter: 20, or 24 on protocol type 3. The register cache
+// keeps the PC the processor holds, also one past the device's memory (where a run stopped there).
+DWORD ProgramCounterMask();
 // The target runs a go whose break hardware holds the break conditions: not a user's step in any of
 // its engine runs (a step out or over is one step made of many, some of them runs to a return
 // address), nor the run of a call stepped over (those carry the step's own record), nor a run that

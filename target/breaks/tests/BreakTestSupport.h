@@ -22,6 +22,7 @@ protected:
         ResetMemoryExtensionTables();
         ResetPcBreakTable();
         ThePacketNeighbours() = PacketNeighbours{};
+        TheRunState().Reset();
         TheDevice().maxAddr = 0xFFFFF;
         engine = std::make_unique<CCommandEngine>();
         TheCommandEngine() = engine.get();
@@ -35,6 +36,7 @@ protected:
         engine.reset();
         ResetPcBreakTable();
         ThePacketNeighbours() = PacketNeighbours{};
+        TheRunState().Reset();
         TargetTest::TearDown();
     }
     // The addresses in the command engine's PC breakpoint table.
@@ -63,7 +65,7 @@ protected:
         return said.find("is outside the device's memory") != std::string::npos;
     }
     void SetRunning(bool running) {
-        ThePacketNeighbours().isTargetRunning = [running] { return running; };
+        running ? TheRunState().BeginRequest() : TheRunState().EndRequest();
     }
     // What the message boxes said since the last call.
     std::vector<std::string> Boxes() {

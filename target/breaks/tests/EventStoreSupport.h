@@ -26,6 +26,7 @@ protected:
         ResetPcBreakTable();
         EmulatorEventTable::Reset();
         ThePacketNeighbours() = PacketNeighbours{};
+        TheRunState().Reset();
         TheDevice().maxAddr = 0xFFFFF;
         targettest::GiveMemoryEverywhere(TheDevice());
         UseDevice(1, 0, 0);
@@ -42,6 +43,7 @@ protected:
         ResetPcBreakTable();
         EmulatorEventTable::Reset();
         ThePacketNeighbours() = PacketNeighbours{};
+        TheRunState().Reset();
         TargetTest::TearDown();
     }
     static void UseDevice(DWORD hwBreak, DWORD protocolType, DWORD addrBreak) {
@@ -50,7 +52,7 @@ protected:
         TheDevice().addrBreak = addrBreak;
     }
     void SetRunning(bool running) {
-        ThePacketNeighbours().isTargetRunning = [running] { return running; };
+        running ? TheRunState().BeginRequest() : TheRunState().EndRequest();
     }
     // The fifth go option: 0 lets event points change, anything else blocks them.
     void SetBreakConditionMode(int mode) {

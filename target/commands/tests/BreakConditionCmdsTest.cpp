@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,9 +17,19 @@
 #include "target/events/tests/EventRunSupport.h"
 #include "frame/HostEvent.h"
 #include "target/settings/DeviceDescription.h"
+#include "target/core/ConfigurationSheet.h"
+#include "target/core/EngineMemory.h"
 #include "target/core/TargetPlatform.h"
 
 namespace {
+
+// What a line that the command carried out said: a set names the channel and the condition as the
+// listing shows it; the other commands say nothing.
+bool SaidAsDone(const std::string& line, const std::string& result) {
+    if (line.rfind("bcs", 0) != 0) return result.empty();
+    return result.rfind("Channel ", 0) == 0 && result.find(": Break condition: Enable ") != std::string::npos;
+}
+
 
 // The four commands as the target's command client makes them.
 struct CommandSet {
@@ -121,37 +132,52 @@ TEST_F(BreakConditionCmdsTest, LinesAreRefusedByDeviceKind) {
         {kTwoChannelType0, "bce enable sometimes", "Parameter keyword [channel] is a mistake. input keyword (channel).", kCmdLineNotAsWritten},
         {kTwoChannelType0, "bcs address", "Invalid address\nParamater value [address] is empty.", kCmdLineNotAsWritten},
         {kTwoChannelType0, "bcs channel 1 addr zz",
-         "Invalid address\nParameter value [address] \"zz\" must be in range H'0 (D'0 ) to H'ffffffff (D'4294967295 ).",
+         "Invalid address\nParameter value [address] \"zz\" is not a value: neither a number (hexadecimal, D'... for "
+         "decimal) nor a symbol.",
          kCmdLineNotAsWritten},
         {kTwoChannelType0, "bcs channel 1 1000", "Parameter keyword [address] is a mistake. input keyword (address).", kCmdLineNotAsWritten},
         {kTwoChannelType0, "bcc address zz",
-         "Invalid address\nParameter value [address] \"zz\" must be in range H'0 (D'0 ) to H'ffffffff (D'4294967295 ).",
+         "Invalid address\nParameter value [address] \"zz\" is not a value: neither a number (hexadecimal, D'... for "
+         "decimal) nor a symbol.",
          kCmdLineNotAsWritten},
         {kTwoChannelType0, "bce enable address zz",
-         "Invalid address\nParameter value [address] \"zz\" must be in range H'0 (D'0 ) to H'ffffffff (D'4294967295 ).",
+         "Invalid address\nParameter value [address] \"zz\" is not a value: neither a number (hexadecimal, D'... for "
+         "decimal) nor a symbol.",
          kCmdLineNotAsWritten},
-        {kFourChannelType1, "bcs address 1000 pcbefore data 5", "Invalid condition\n", kCmdLineNotAsWritten},
+        {kFourChannelType1, "bcs address 1000 pcbefore data 5",
+         "Invalid condition\n\"data\" is not a word this command takes there.\n", kCmdLineNotAsWritten},
         {kFourChannelType1, "bcs address 1000 access data 100", "Invalid data\n"},
         {kFourChannelType1, "bcs address 1000 access data", "Invalid data\nParamater value [data] is empty.", kCmdLineNotAsWritten},
         {kFourChannelType1, "bcs address 1000 access direction sideways",
          "Parameter keyword [r/w] is a mistake. input keyword (read,write).", kCmdLineNotAsWritten},
         // A word misspelled, out of its place or left over is the line's fault, on every device kind
         // and before anything the device lacks is judged.
-        {kFourChannelType1, "bcs address 1000 access m2 data 5 direction write extra", "Invalid condition\n",
+        {kFourChannelType1, "bcs address 1000 access m2 data 5 direction write extra",
+         "Invalid condition\n\"extra\" is not a word this command takes there.\n",
          kCmdLineNotAsWritten},
-        {kFourChannelType1, "bcs address 1000 access direction read m2", "Invalid condition\n", kCmdLineNotAsWritten},
-        {kFourChannelType1, "bcs address 4000 acess", "Invalid condition\n", kCmdLineNotAsWritten},
-        {kFourChannelType1, "bcs address 4000 access dta 5", "Invalid condition\n", kCmdLineNotAsWritten},
-        {kFourChannelType1, "bcs address 4000 access m4", "Invalid condition\n", kCmdLineNotAsWritten},
-        {kFourChannelType1, "bcs address 4000 junk", "Invalid condition\n", kCmdLineNotAsWritten},
-        {kTwoChannelType0, "bcs address 4000 access dta", "Invalid condition\n", kCmdLineNotAsWritten},
-        {kType1, "bcs address 4000 access data 5 junk", "Invalid condition\n", kCmdLineNotAsWritten},
-        {kTwoChannelType0, "bcs channel 3 address 4000 junk", "Invalid condition\n", kCmdLineNotAsWritten},
-        {kFourChannelType1, "bcs address 1000 access data 100 junk", "Invalid condition\n", kCmdLineNotAsWritten},
+        {kFourChannelType1, "bcs address 1000 access direction read m2",
+         "Invalid condition\n\"m2\" is not a word this command takes there.\n", kCmdLineNotAsWritten},
+        {kFourChannelType1, "bcs address 4000 acess",
+         "Invalid condition\n\"acess\" is not a word this command takes there.\n", kCmdLineNotAsWritten},
+        {kFourChannelType1, "bcs address 4000 access dta 5",
+         "Invalid condition\n\"dta\" is not a word this command takes there.\n", kCmdLineNotAsWritten},
+        {kFourChannelType1, "bcs address 4000 access m4",
+         "Invalid condition\n\"m4\" is not a word this command takes there.\n", kCmdLineNotAsWritten},
+        {kFourChannelType1, "bcs address 4000 junk",
+         "Invalid condition\n\"junk\" is not a word this command takes there.\n", kCmdLineNotAsWritten},
+        {kTwoChannelType0, "bcs address 4000 access dta",
+         "Invalid condition\n\"dta\" is not a word this command takes there.\n", kCmdLineNotAsWritten},
+        {kType1, "bcs address 4000 access data 5 junk",
+         "Invalid condition\n\"junk\" is not a word this command takes there.\n", kCmdLineNotAsWritten},
+        {kTwoChannelType0, "bcs channel 3 address 4000 junk",
+         "Invalid condition\n\"junk\" is not a word this command takes there.\n", kCmdLineNotAsWritten},
+        {kFourChannelType1, "bcs address 1000 access data 100 junk",
+         "Invalid condition\n\"junk\" is not a word this command takes there.\n", kCmdLineNotAsWritten},
         // A value of the syntax that the device lacks is the command's refusal, once the line is read.
         {kTwoChannelType0, "bcs channel 3 address 4000", "Parameter keyword [channel_number] is a mistake. input keyword (1,2)."},
         {kTwoChannelType0, "bcs channel 3 address zz",
-         "Invalid address\nParameter value [address] \"zz\" must be in range H'0 (D'0 ) to H'ffffffff (D'4294967295 ).",
+         "Invalid address\nParameter value [address] \"zz\" is not a value: neither a number (hexadecimal, D'... for "
+         "decimal) nor a symbol.",
          kCmdLineNotAsWritten},
         // The two-channel devices' break registers match program fetches alone, as do those of every
         // device but the protocol type 1 ones.
@@ -238,10 +264,13 @@ TEST_F(BreakConditionCmdsTest, SetChoosesTheChannelByDeviceKind) {
     for (const auto& c : cases) {
         Use(c.device);
         for (const char* line : c.lines)
-            EXPECT_EQ(Run(line).result, "") << line;
+            EXPECT_TRUE(SaidAsDone(line, Run(line).result)) << line;
         const size_t changes = Changes();
         host::CommandReply r = Run(c.last, *c.answer ? E_FAIL : S_OK);
-        EXPECT_EQ(r.result, c.answer) << c.last;
+        if (*c.answer)
+            EXPECT_EQ(r.result, c.answer) << c.last;
+        else
+            EXPECT_TRUE(SaidAsDone(c.last, r.result)) << c.last << ": " << r.result;
         EXPECT_EQ(Changes(), changes + (*c.answer ? 0 : 1)) << c.last;
         EXPECT_EQ(Records(store->GetItemCount(1)), c.records) << c.last;
     }
@@ -260,7 +289,7 @@ TEST_F(BreakConditionCmdsTest, EveryChannelTheDeviceCountsKeepsItsCondition) {
             std::snprintf(line, sizeof line, "bcs address %X", unsigned(address));
             std::snprintf(item, sizeof item, "%s%X", i ? " " : "", unsigned(address));
             std::snprintf(shown, sizeof shown, "Break condition: Enable  Address=H'%08X pcbefore\n", unsigned(address));
-            EXPECT_EQ(Run(line).result, "") << line;
+            EXPECT_EQ(Run(line).result, "Channel " + std::to_string(i + 1) + ": " + shown) << line;
             records += item;
             listing += shown;
             EXPECT_EQ(manager->IsChannelSet(int(i)), 1) << line;
@@ -322,7 +351,7 @@ TEST_F(BreakConditionCmdsTest, EveryInstalledChannelDeviceReachesEachChannelByIt
                     return text;
                 };
                 std::snprintf(line, sizeof line, "bcs channel %d address %X", n, unsigned(address));
-                ASSERT_EQ(Run(line).result, "");
+                ASSERT_TRUE(SaidAsDone(line, Run(line).result));
                 EXPECT_EQ(Run("bcd").result, listing("Enable "));
                 for (int i = 0; i < count; ++i) {
                     BreakWindowItem* item = nullptr;
@@ -340,13 +369,13 @@ TEST_F(BreakConditionCmdsTest, EveryInstalledChannelDeviceReachesEachChannelByIt
                 EXPECT_EQ(applied[kChannelAddress], address);
 
                 std::snprintf(line, sizeof line, "bce disable channel %d", n);
-                EXPECT_EQ(Run(line).result, "");
+                EXPECT_TRUE(SaidAsDone(line, Run(line).result));
                 EXPECT_EQ(Run("bcd").result, listing("Disable"));
                 std::snprintf(line, sizeof line, "bce enable address %X", unsigned(address));
-                EXPECT_EQ(Run(line).result, "");
+                EXPECT_TRUE(SaidAsDone(line, Run(line).result));
                 EXPECT_EQ(Run("bcd").result, listing("Enable "));
                 std::snprintf(line, sizeof line, "bcc channel %d", n);
-                EXPECT_EQ(Run(line).result, "");
+                EXPECT_TRUE(SaidAsDone(line, Run(line).result));
                 std::string empty;
                 for (int i = 0; i < count; ++i)
                     empty += none;
@@ -404,7 +433,7 @@ TEST_F(BreakConditionCmdsTest, AnAddressInTheExpansionsMemoryIsRefusedWithItsRea
         EXPECT_NE(Run(line, E_FAIL).result.find("is in the expansion's memory beside the chip"), std::string::npos)
             << line;
     EXPECT_EQ(Records(4), "- - - -");
-    EXPECT_EQ(Run("bcs address 20000").result, "");
+    EXPECT_TRUE(SaidAsDone("bcs", Run("bcs address 20000").result));
 }
 
 TEST_F(BreakConditionCmdsTest, DisplayListsTheDevicesChannels) {
@@ -424,26 +453,57 @@ TEST_F(BreakConditionCmdsTest, DisplayListsTheDevicesChannels) {
     EXPECT_EQ(Changes(), 0u);
 }
 
-// The user's break mode leaves the channels to the user program: switching to it clears them.
-TEST_F(BreakConditionCmdsTest, SwitchingToTheUserBreakModeClearsTheConditions) {
+// The user's break mode leaves the channels to the user program: switching to it clears the stored
+// conditions and the target's break control registers, whichever road switches (the command, the
+// Configuration sheet); switching back, or to the mode it is in, changes nothing.
+TEST_F(BreakConditionCmdsTest, SwitchingToTheUserBreakModeClearsTheConditionsOnEveryRoad) {
     Use(kFourChannelType1);
     std::strcpy(TheDevice().cpuType, "Kestrel"); // a family whose break mode can change
     auto platform = std::make_unique<CTargetPlatform>();
     TheTargetPlatform() = platform.get();
+    std::vector<DWORD> writes;
+    SetTargetByteAccess({[](DWORD, BYTE* value) -> LinkStatusWord {
+                             *value = 0;
+                             return 0;
+                         },
+                         [&](DWORD address, BYTE) -> LinkStatusWord {
+                             writes.push_back(address);
+                             return 0;
+                         }});
+    const std::vector<DWORD> controlRegisters = {0xFFC8, 0xFFC9, 0xFFCA, 0xFFCB, 0xFFCC, 0xFFCD};
     {
         CBreakConditionModeCmd mode(nullptr, &ide.host);
         mode.CreateArguments();
-        Run("bcs address 1000");
-        Run("bcs address 2000");
-        ASSERT_EQ(Records(2), "1000 2000");
-        Run("bcm eml");
-        EXPECT_EQ(Records(2), "1000 2000") << "the emulator's mode keeps them";
-        Run("bcm user");
-        EXPECT_EQ(Records(2), "- -");
-        EXPECT_EQ(manager->IsChannelSet(0), 0);
-        EXPECT_EQ(manager->IsChannelSet(1), 0);
+        const std::function<void()> roads[] = {
+            [&] { Run("bcm user"); },
+            [&] {
+                ui.OnDialog([](platform::DialogActor& d) {
+                    d.Click(CGeneralPage::IDC_BREAK_USER);
+                    d.Click(IDOK);
+                });
+                platform->ShowConfiguration();
+            },
+        };
+        for (size_t road = 0; road < std::size(roads); ++road) {
+            SCOPED_TRACE(road == 0 ? "the command" : "the sheet");
+            Run("bcs address 1000");
+            Run("bcs address 2000");
+            ASSERT_EQ(Records(2), "1000 2000");
+            writes.clear();
+            Run("bcm eml");
+            EXPECT_EQ(Records(2), "1000 2000") << "the emulator's mode keeps them";
+            EXPECT_TRUE(writes.empty());
+            roads[road]();
+            EXPECT_EQ(1, GetBreakConditionMode());
+            EXPECT_EQ(Records(2), "- -");
+            EXPECT_EQ(manager->IsChannelSet(0), 0);
+            EXPECT_EQ(manager->IsChannelSet(1), 0);
+            EXPECT_EQ(writes, controlRegisters);
+            Run("bcm eml");
+        }
         mode.DeleteArguments();
     }
+    SetTargetByteAccess({});
     TheTargetPlatform() = nullptr;
 }
 
@@ -563,7 +623,7 @@ protected:
 };
 
 TEST_F(BreakConditionRunTest, ASetChannelStopsGoUntilDisabledOrCleared) {
-    EXPECT_EQ(Run("bcs channel 1 address 509").result, "");
+    EXPECT_TRUE(SaidAsDone("bcs", Run("bcs channel 1 address 509").result));
     EXPECT_EQ(GoFromStart(), kAfterStore);
     Run("bce disable channel 1");
     EXPECT_EQ(GoFromStart(), 0u);
@@ -615,7 +675,7 @@ TEST_F(BreakConditionRunTest, TheBreakpointCommandsAreRefusedWhileTheProgramRuns
     ASSERT_EQ(S_OK, exec->Go());
     WaitUntilRunning();
     for (const char* line : {"bp 600", "be 600 enable", "bc"})
-        EXPECT_EQ(Run(line, E_FAIL).result, "Not currently available\n") << line;
+        EXPECT_EQ(Run(line, E_FAIL).result, "Not currently available: the program is running; halt it first\n") << line;
     EXPECT_EQ(S_OK, exec->Halt());
     ASSERT_TRUE(WaitForStops(stops + 1));
     EXPECT_TRUE(ide.breaks.List().empty());

@@ -189,7 +189,10 @@ TEST_F(BreakpointCmdsTest, RefusalsChangeNothing) {
         {"bp", "Invalid parameter\n", kMisread},
         {"bp 0x4100 2", "To many parameter\nInvalid parameter\n", kMisread}, // the syntax shows a count; none is taken
         {"bp 0x100000000", outOfRange("0x100000000")},
-        {"bp nosuchsymbol", outOfRange("nosuchsymbol"), kMisread},
+        {"bp nosuchsymbol",
+         "Invalid address\nParameter value [address] \"nosuchsymbol\" is not a value: neither a number "
+         "(hexadecimal, D'... for decimal) nor a symbol.",
+         kMisread},
         // Where no breakpoint can stand: the text every road gives for the address, on each command.
         {"bp 0x100000", pastEnd("0x00100000")},
         {"bp 0x20000", pastEnd("0x00020000")},

@@ -399,7 +399,8 @@ TEST_F(CommandFrameworkTest, RefusalsBecomeTheirMessages) {
          "Parameter value [address] \"100000000\" must be ALL or in range H'0(D'0) to H'ffffffff(D'4294967295).",
          E_FAIL},
         {"cnt ??", {{&address, "address", ParamUnsigned}}, kErrInvalidParameter,
-         "Parameter value [address] \"??\" must be in range H'0 (D'0 ) to H'ffffffff (D'4294967295 )."},
+         "Parameter value [address] \"??\" is not a value: neither a number (hexadecimal, D'... for decimal) nor a "
+         "symbol."},
         {"cnt", {{&mode, "r/w", ParamKeyword}}, kErrInvalidParameter, "Paramater value [r/w] is empty."},
         {"cnt", {{&address, "address", ParamText}}, kErrInvalidParameter, "Paramater value [address] is empty."},
         {"cnt r13", {{&mode, "register", ParamKeyword}}, HRESULT(51609), "Register r13 not found", E_FAIL},

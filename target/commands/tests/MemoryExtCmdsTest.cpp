@@ -529,12 +529,14 @@ TEST_F(MemoryExtRunningTest, EveryCommandIsRefusedWhileTheTargetRuns) {
     const size_t stops = Stops();
     ASSERT_EQ(S_OK, exec->Go());
     WaitUntilRunning();
-    const std::pair<std::string, bool> refused{"Not currently available\n", false};
+    // The refusal says why, and what to do.
+    const std::string running = "Not currently available: the program is running; halt it first\n";
+    const std::pair<std::string, bool> refused{running, false};
     for (const char* line : {"mde 0 0 600 10", "mfe 0 0 600 60F 1", "mce 0 0 600 60F 700", "mie 0 0 600 60F 1",
                              "mve 0 0 600 60F 700"})
         EXPECT_EQ(refused, run(line)) << line;
     // More words than the command takes: both refusals.
-    EXPECT_EQ(std::make_pair(std::string("To many parameter\nNot currently available\n"), false),
+    EXPECT_EQ(std::make_pair(std::string("To many parameter\n") + running, false),
               run("mde 0 0 600 10 byte x y"));
     ASSERT_EQ(S_OK, exec->Halt());
     ASSERT_TRUE(WaitForStops(stops + 1));

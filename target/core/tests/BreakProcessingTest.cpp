@@ -145,7 +145,8 @@ protected:
     std::unique_ptr<CRunPause> pause;
 };
 
-TEST_F(BreakProcessingTest, EachStopCauseEndsInItsReport) {
+// Each stop ends in its report, and in the one reason the run control hands the IDE with the stop.
+TEST_F(BreakProcessingTest, EachStopCauseEndsInItsReportAndItsReason) {
     // The program stops at the break code at kProgram + 2.
     const std::string disassembly = "000500  \r\n";
     struct Case {
@@ -156,23 +157,24 @@ TEST_F(BreakProcessingTest, EachStopCauseEndsInItsReport) {
         bool breakpoint;
         std::string report;
         DWORD pc;
+        DWORD reason;
     } cases[] = {
-        {"software break at a breakpoint", kRunGo, 0, -1, true, std::string(kMarkers) + " +++:BREAK POINT\r\n", kProgram + 2},
+        {"software break at a breakpoint", kRunGo, 0, -1, true, std::string(kMarkers) + " +++:BREAK POINT\r\n", kProgram + 2, kRunStopBreakpoint},
         {"condition of channel 3", kRunGo, LinkWord('B', 'H'), 2, false,
-         std::string(kMarkers) + " +++:BREAK CONDITION 3\r\n", kProgram + 2},
+         std::string(kMarkers) + " +++:BREAK CONDITION 3\r\n", kProgram + 2, kRunStopCondition},
         {"condition of channel 1 after an instruction break", kRunGo, LinkWord('B', 'I'), 0, false,
-         std::string(kMarkers) + " +++:BREAK CONDITION 1\r\n", kProgram + 2},
+         std::string(kMarkers) + " +++:BREAK CONDITION 1\r\n", kProgram + 2, kRunStopCondition},
         {"illegal instruction", kRunGo, LinkWord('I', 'L'), -1, false,
-         std::string(kMarkers) + " +++:ILLEGAL INSTRUCTION\r\n", kProgram + 1},
-        {"event", kRunGo, LinkWord('E', 'V'), -1, false, std::string(kMarkers) + " +++:EVENT BREAK\r\n", kProgram + 2},
+         std::string(kMarkers) + " +++:ILLEGAL INSTRUCTION\r\n", kProgram + 1, kRunStopIllegal},
+        {"event", kRunGo, LinkWord('E', 'V'), -1, false, std::string(kMarkers) + " +++:EVENT BREAK\r\n", kProgram + 2, kRunStopCondition},
         {"trace full", kRunGo, LinkWord('T', 'F'), -1, false, std::string(kMarkers) + " +++:TRACE FULL BREAK\r\n",
-         kProgram + 2},
+         kProgram + 2, kRunStopCondition},
         {"target reset", kRunGo, LinkWord('R', 'S'), -1, false,
-         std::string(kMarkers) + " +++:TARGET RESET\r\n" + kMarkers, 0},
+         std::string(kMarkers) + " +++:TARGET RESET\r\n" + kMarkers, 0, kRunStopReset},
         {"unknown cause", kRunGo, LinkWord('Z', 'Z'), -1, false, std::string(" +++:ILLEGAL INSTRUCTION\r\n") + kMarkers,
-         kProgram},
+         kProgram, kRunStopIllegal},
         {"one instruction of a step", kRunStepInto, 0, -1, false, disassembly + " +++:ONE STEP END\r\n" + kMarkers,
-         kProgram + 1},
+         kProgram + 1, kRunStopStepEnd},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,9 +187,10 @@ TEST_F(BreakProcessingTest, EachStopCauseEndsInItsReport) {
         if (c.channel >= 0) SetPcChannel(c.channel, kProgram + 2);
         if (c.cause) ReportNextStopAs(c.cause);
         Start(c.runState);
-        EXPECT_EQ(1u, processor->IsRunning());
+        EXPECT_TRUE(TheRunState().ProgramRunning());
         EXPECT_EQ(c.report, Poll());
-        EXPECT_EQ(0u, processor->IsRunning());
+        EXPECT_EQ(c.reason, StopReasonOf(processor->StopCause()));
+        EXPECT_FALSE(TheRunState().ProgramRunning());
         EXPECT_EQ(kEngineDone, EngineCommandState);
         EXPECT_EQ(CMonitorResponseReader::kPromptStopped, TheResponseReader()->m_promptState);
         if (c.cause != LinkWord('R', 'S')) {
@@ -218,7 +221,7 @@ TEST_F(BreakProcessingTest, AStopRecordSayingTheTargetRunsIsNoStop) {
     ReportNextStopAs(LinkWord('P', 'R'));
     Start(kRunGo);
     EXPECT_EQ("", Poll());
-    EXPECT_EQ(1u, processor->IsRunning());
+    EXPECT_TRUE(TheRunState().ProgramRunning());
     EXPECT_EQ(kEngineTaken, EngineCommandState);
 }
 
@@ -248,7 +251,7 @@ TEST_F(BreakProcessingTest, EveryTargetResetIsReportedAndResetsTheRegisters) {
         EXPECT_EQ(0u, TheRegisterCache()[0]);
         // The program's stack pointer gives way to the device's reset value.
         EXPECT_EQ(TheDevice().reginiStack, TheRegisterCache()[kSlotStack]);
-        EXPECT_EQ(0u, processor->IsRunning());
+        EXPECT_FALSE(TheRunState().ProgramRunning());
         EngineCommandState = kEngineTaken;
     }
     TheMonitorControl() = nullptr;
@@ -452,7 +455,7 @@ TEST_F(BreakProcessingTest, AHaltReportsTheBreakKey) {
     Start(kRunGo);
     ASSERT_TRUE(RunState().running);
     EXPECT_EQ("", Poll()) << "a running target is left alone";
-    LinkRunning = 1;
+    TheRunState().Moving();
     LinkStopMark = 0x80;
     // The link names the halt before the stop; the report brackets the cause with the markers.
     EXPECT_EQ(std::string(" +++:BREAK KEY\r\n") + kMarkers + " +++:BREAK KEY\r\n" + kMarkers, Poll());
@@ -462,7 +465,7 @@ TEST_F(BreakProcessingTest, AHaltReportsTheBreakKey) {
 
     // A trigger stops the target the same way and is named instead.
     Start(kRunGo);
-    LinkRunning = 1;
+    TheRunState().Moving();
     LinkStopMark = 0x80;
     LinkTriggerMark = 1;
     EXPECT_NE(std::string::npos, Poll().find(std::string(kMarkers) + " +++:TRIGGER BREAK\r\n"));
@@ -492,7 +495,7 @@ TEST_F(BreakProcessingTest, AHaltAfterTheProgramStoppedReportsTheProgramsOwnStop
         if (c.cause) ReportNextStopAs(c.cause);
         Start(kRunGo);
         ASSERT_FALSE(RunState().running);
-        LinkRunning = 1;
+        TheRunState().Moving();
         LinkStopMark = 0x80;
         EXPECT_EQ(c.report, Poll());
         EXPECT_EQ(0, LinkStopMark);
@@ -503,7 +506,7 @@ TEST_F(BreakProcessingTest, AHaltAfterTheProgramStoppedReportsTheProgramsOwnStop
     EmulatorEventTable::Reset();
     ASSERT_NO_FATAL_FAILURE(GoFromABreakpoint());
     const size_t runs = RunState().runs.size();
-    LinkRunning = 1;
+    TheRunState().Moving();
     LinkStopMark = 0x80;
     EXPECT_EQ(std::string(kMarkers) + " +++:BREAK KEY\r\n", Poll());
     EXPECT_EQ(runs, RunState().runs.size()) << "the go does not go on";
@@ -515,7 +518,7 @@ TEST_F(BreakProcessingTest, AGoFromABreakpointRunsOnWithoutAReport) {
     ASSERT_EQ(kRunOneInstruction, RunState().runs[0].option) << "the first instruction runs alone";
     ASSERT_EQ(kProgram + 1, RunState().pc);
     EXPECT_EQ("", Poll());
-    EXPECT_EQ(1u, processor->IsRunning()) << "the go goes on";
+    EXPECT_TRUE(TheRunState().ProgramRunning()) << "the go goes on";
     EXPECT_EQ(0u, TheGoRequest().flags);
     EXPECT_EQ(0, TheGoRequest().startFlag);
     EXPECT_EQ(kBreakCode, TargetBytes(kProgram, 1)[0]) << "the breakpoint at the start is back";
@@ -583,7 +586,7 @@ TEST_F(BreakProcessingTest, AGoWhoseFirstInstructionDidNotRunEndsThere) {
         EXPECT_EQ(std::string(kMarkers) + " +++:ILLEGAL INSTRUCTION\r\n", PollUntilReported());
         EXPECT_EQ(runs + 1, RunState().runs.size()) << "the go was not started again";
         EXPECT_EQ(kProgram, TheRegisterCache()[kSlotPc]);
-        EXPECT_EQ(0u, processor->IsRunning());
+        EXPECT_FALSE(TheRunState().ProgramRunning());
         if (c.breakpoint) {
             EXPECT_EQ(kBreakCode, TargetBytes(kProgram, 1)[0]) << "the breakpoint is back in memory";
             engine->PcBreakCommand(1, kProgram, 0, 0);
@@ -634,7 +637,7 @@ TEST_F(BreakProcessingTest, AGoFromAStopStopsAtEveryBreakOnItsWay) {
         EngineCommandState = kEngineTaken;
         EXPECT_EQ(std::string(kMarkers) + c.cause, PollUntilReported());
         EXPECT_EQ(c.pc, TheRegisterCache()[kSlotPc]);
-        EXPECT_EQ(0u, processor->IsRunning());
+        EXPECT_FALSE(TheRunState().ProgramRunning());
         EngineCommandState = kEngineTaken;
     }
 }
@@ -708,7 +711,7 @@ TEST_F(BreakProcessingTest, AGoThatCannotGoOnFromItsBreakpointReportsTheStop) {
     const std::string report = Poll();
     EXPECT_NE(std::string::npos, report.find(" *** 18:Invalid address")) << report;
     EXPECT_NE(std::string::npos, report.find(std::string(kMarkers) + " +++:ERROR\r\n")) << report;
-    EXPECT_EQ(0u, processor->IsRunning());
+    EXPECT_FALSE(TheRunState().ProgramRunning());
     EXPECT_EQ(CMonitorResponseReader::kPromptStopped, TheResponseReader()->m_promptState);
     EXPECT_EQ(1u, RunState().runs.size()) << "no second run";
 }
@@ -721,7 +724,7 @@ TEST_F(BreakProcessingTest, AStopFoundWhileAResponseWaitsIsReportedAfterTheReade
     EngineCommandState = kEngineDone;
     EXPECT_EQ("", Poll());
     EXPECT_TRUE(processor->HasPendingStop());
-    EXPECT_EQ(1u, processor->IsRunning());
+    EXPECT_TRUE(TheRunState().ProgramRunning());
     const int requests = RunState().stopRequests;
 
     EngineCommandState = kEngineTaken;
@@ -740,7 +743,7 @@ TEST_F(BreakProcessingTest, TheResponseReaderPollsWhileTheTargetRuns) {
     MonitorResponse* response = nullptr;
     reader.PollResponse(&response);
     driver->FreeResponse(response);
-    EXPECT_EQ(0u, processor->IsRunning());
+    EXPECT_FALSE(TheRunState().ProgramRunning());
     EXPECT_EQ(CMonitorResponseReader::kPromptStopped, reader.m_promptState);
 }
 
@@ -793,7 +796,7 @@ TEST_F(BreakProcessingTest, AReadWhileTheTargetRunsPausesAndResumesIt) {
     EXPECT_EQ(kRunGo, TheRunStartState().runState);
     EXPECT_EQ(0, RunPauseFlag);
     EXPECT_FALSE(pause->IsSuspended());
-    EXPECT_EQ(1u, processor->IsRunning());
+    EXPECT_TRUE(TheRunState().ProgramRunning());
     EngineCommandState = kEngineTaken;
     EXPECT_EQ("", Poll()) << "the pause's stop is not reported";
 }
@@ -832,7 +835,7 @@ TEST_F(BreakProcessingTest, AStopRecordThatDoesNotComeIsAskedForAgainAtTheNextPo
     LinkReplyPointer()[6] = 'B';
     LinkReplyPointer()[7] = 'S';
     EXPECT_EQ("", Poll());
-    EXPECT_EQ(1u, processor->IsRunning()) << "the stop is not processed without its record";
+    EXPECT_TRUE(TheRunState().ProgramRunning()) << "the stop is not processed without its record";
     TheEmulatorSession()->Status().SetConnected(TRUE);
     {
         auto hold = device->Lock();
@@ -888,11 +891,11 @@ TEST_F(BreakProcessingTest, ARefusedResumeIsFoundStoppedByTheNextPoll) {
     engine->ReadMemoryCommand(kProgram + 2, 1, 1, 0);
     EXPECT_EQ(0x5A, EngineResponseBuffer[kResponseHeaderSize]);
     EXPECT_FALSE(RunState().running);
-    EXPECT_EQ(1u, processor->IsRunning());
+    EXPECT_TRUE(TheRunState().ProgramRunning());
 
     EngineCommandState = kEngineTaken;
     EXPECT_EQ(std::string(kMarkers) + " +++:BREAK KEY\r\n" + kMarkers, Poll());
-    EXPECT_EQ(0u, processor->IsRunning());
+    EXPECT_FALSE(TheRunState().ProgramRunning());
 }
 
 // A go from a breakpoint whose first instruction was stopped, by a data stop of the break hardware
@@ -913,11 +916,11 @@ TEST_F(BreakProcessingTest, AStepOverAfterAGoStoppedOnItsFirstInstructionIsNoGo)
         ASSERT_EQ(0, engine->GoCommand());
         EngineCommandState = kEngineTaken;
         if (halt) {
-            LinkRunning = 1;
+            TheRunState().Moving();
             LinkStopMark = 0x80;
         }
         EXPECT_NE("", Poll()) << "the go ends at its first instruction";
-        ASSERT_EQ(0u, processor->IsRunning());
+        ASSERT_FALSE(TheRunState().ProgramRunning());
 
         TheRegisterCache()[kSlotPc] = kProgram;
         TheGoRequest().mode = 0; // as the run control leaves it for a step
@@ -925,7 +928,7 @@ TEST_F(BreakProcessingTest, AStepOverAfterAGoStoppedOnItsFirstInstructionIsNoGo)
         EngineCommandState = kEngineTaken;
         const size_t runs = RunState().runs.size();
         EXPECT_NE("", Poll()) << "the step over is reported where it stopped";
-        EXPECT_EQ(0u, processor->IsRunning());
+        EXPECT_FALSE(TheRunState().ProgramRunning());
         EXPECT_EQ(runs, RunState().runs.size()) << "the step is not gone on with";
         EXPECT_EQ(kProgram + 5, TheRegisterCache()[kSlotPc]);
     }

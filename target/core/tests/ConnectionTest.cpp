@@ -18,6 +18,9 @@
 #include "target/core/BreakProcessor.h"
 #include "target/core/BreakpointTable.h"
 #include "target/core/CommandEngine.h"
+#include "target/core/GoCommand.h"
+#include "target/core/SingleStep.h"
+#include "target/link/RunCommands.h"
 #include "target/component/ConnectionDialog.h"
 #include "target/core/EmulatorCfg.h"
 #include "target/commands/StatusPages.h"
@@ -421,7 +424,7 @@ TEST_F(ConnectionTest, TheIdeReadsAndWritesTargetRamOnceConnected) {
     // The connection made the break processing and the run pause; the release deletes them.
     EXPECT_TRUE(TheBreakProcessor());
     EXPECT_TRUE(TheRunPause());
-    EXPECT_TRUE(ThePacketNeighbours().isUserProgramRunning);
+    EXPECT_TRUE(ThePacketNeighbours().clearStopRecords);
     EXPECT_TRUE(TheRunPauseHooks().suspend);
     EXPECT_EQ(S_OK, target.Exit());
     EXPECT_FALSE(TheBreakProcessor());
@@ -430,16 +433,27 @@ TEST_F(ConnectionTest, TheIdeReadsAndWritesTargetRamOnceConnected) {
 }
 
 // The engine's breakpoints go with the connection: a new one starts without them, so that no break
-// code of an earlier program stops this one where no breakpoint lists it.
-TEST_F(ConnectionTest, ANewConnectionStartsWithoutTheLastOnesBreakpoints) {
+// code of an earlier program stops this one where no breakpoint lists it. Nor does a run the last
+// connection left half done reach the new one: a go's break at its start, a step over's temporary
+// break at a return address, a held-off return frame.
+TEST_F(ConnectionTest, ANewConnectionStartsWithoutTheLastOnesBreakpointsOrRun) {
     WriteSession(Session(kModeKeepFlashAndConnect));
     ASSERT_EQ(S_OK, Initialize());
     TheCommandEngine()->PcBreakCommand(0, 0x4004, 0, 0);
     ASSERT_EQ(1, ThePcBreakTable().count);
     EXPECT_EQ(S_OK, target.Exit());
+    TheGoRequest().flags = kGoBreakAtStart;
+    TheRunStartState().pendingByteFlag = 1;
+    TheRunStartState().pendingAddress = 0x4007;
+    TheStepRequest().held = true;
+    TheReturnFrame() = ReturnFrame{0x600, 0x44};
     Plug();
     ASSERT_EQ(S_OK, Initialize());
     EXPECT_EQ(0, ThePcBreakTable().count);
+    EXPECT_EQ(0u, TheGoRequest().flags);
+    EXPECT_EQ(0, TheRunStartState().pendingByteFlag);
+    EXPECT_FALSE(TheStepRequest().held);
+    EXPECT_FALSE(TheReturnFrame().Saved());
 }
 
 // Each road on which the connection fails ends with its message, the target unconnected with every

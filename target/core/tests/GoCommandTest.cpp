@@ -202,8 +202,10 @@ TEST_F(GoCommandTest, TheRegisterWriteMasksTheProgramCounterAndTheFlags) {
 // Of the four bytes a register is set from, the first is never kept: the widest register holds
 // three. Each register keeps the bytes its width holds, also where its mask would hold the first.
 TEST_F(GoCommandTest, TheRegisterWriteDropsTheFirstOfItsFourBytes) {
-    const DWORD maxAddr = TheDevice().maxAddr;
+    // A device whose processor's program counter holds 24 bits.
+    const DWORD maxAddr = TheDevice().maxAddr, protocolType = TheDevice().protocolType;
     TheDevice().maxAddr = 0xFFFFFFFF;
+    TheDevice().protocolType = 3;
     const BYTE value[4] = {0xAB, 0x34, 0x56, 0x78};
     const struct {
         DWORD number;
@@ -216,6 +218,7 @@ TEST_F(GoCommandTest, TheRegisterWriteDropsTheFirstOfItsFourBytes) {
         EXPECT_EQ(c.kept, TheRegisterCache()[c.slot]);
     }
     TheDevice().maxAddr = maxAddr;
+    TheDevice().protocolType = protocolType;
 }
 
 } // namespace

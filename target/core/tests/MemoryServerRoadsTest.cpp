@@ -34,7 +34,7 @@ protected:
         TheMemoryServerNeighbours().runReset = nullptr;
         server.reset();
         SetEmulatorMode(kModeEraseFlashAndConnect);
-        ThePacketNeighbours().isTargetRunning = nullptr;
+        TheRunState().EndRequest();
         MemoryTest::TearDown();
         writer.reset(); // served the emulator up to its shutdown
         monitor.reset();
@@ -366,12 +366,12 @@ TEST_F(MemoryServerRoadsTest, ACompareWhoseUnitWrapsPastTheTopFails) {
 // A link lost under a write whose requests all went through still fails it: nothing tells that the
 // bytes reached the target. Here the link goes as the write resumes the program it paused.
 TEST_F(MemoryServerRoadsTest, ALinkLostUnderAWriteFailsIt) {
-    ThePacketNeighbours().isUserProgramRunning = [] { return true; };
+    TheRunState().ProgramStarted();
     TheRunPauseHooks().resume = [] { TheEmulatorSession()->Status().SetConnected(FALSE); };
     const Bytes data(4, 0x77);
     const HRESULT hr = server->WriteMemory(0x600, 0x603, 1, data.data());
     TheEmulatorSession()->Status().SetConnected(TRUE);
-    ThePacketNeighbours().isUserProgramRunning = nullptr;
+    TheRunState().ProgramStopped();
     EXPECT_TRUE(FAILED(hr));
 }
 
@@ -569,7 +569,7 @@ TEST_F(MemoryServerRoadsTest, ACpuRewriteDownloadOverADataFlashItCouldNotReadFai
 // While the program runs, the firmware of protocol types 0 and 1 cannot fill: a fill of more than
 // one unit says so, fails and fills nothing; a fill of one unit is a plain write, and is made.
 TEST_F(MemoryServerRoadsTest, WhileRunningOnlyAOneUnitFillIsMade) {
-    ThePacketNeighbours().isTargetRunning = [] { return true; };
+    TheRunState().BeginRequest();
     const BYTE pattern[2] = {0x5A, 0xA5};
     for (const DWORD units : {1u, 2u}) {
         SCOPED_TRACE(units);
@@ -601,7 +601,7 @@ TEST_F(MemoryServerRoadsTest, AnE2DataFlashIsWrittenOnlyWhileTheProgramIsStopped
     for (const bool running : {true, false}) {
         SCOPED_TRACE(running);
         SetTargetBytes(0x600, Bytes(4, 0));
-        ThePacketNeighbours().isTargetRunning = running ? std::function<bool()>([] { return true; }) : nullptr;
+        running ? TheRunState().BeginRequest() : TheRunState().EndRequest();
         const size_t boxes = ui.Boxes().size();
         const HRESULT hr = server->WriteMemory(0x600, 0x603, 1, data.data());
         if (running) {
@@ -632,12 +632,12 @@ TEST_F(MemoryServerRoadsTest, AnE2DataFlashIsWrittenOnlyWhileTheProgramIsStopped
     }
 
     // A write that only runs into the data flash is refused whole: not a byte before it is written.
-    ThePacketNeighbours().isTargetRunning = [] { return true; };
+    TheRunState().BeginRequest();
     SetTargetBytes(0x5FE, Bytes(4, 0));
     EXPECT_EQ("The E2 data flash area can not be changed while program is runnning.",
               ErrorText(server->WriteMemory(0x5FE, 0x601, 1, data.data())));
     EXPECT_EQ(Bytes(4, 0), TargetBytes(0x5FE, 4));
-    ThePacketNeighbours().isTargetRunning = nullptr;
+    TheRunState().EndRequest();
 }
 
 // Before a write or fill into an E2 data flash its blocks come into the image, since the write-back
@@ -689,7 +689,7 @@ TEST_F(MemoryServerRoadsTest, ADataFlashSwitchedOffIsNoDataFlashWhileRunning) {
     DeviceDescription& d = TheDevice();
     d.protocolType = 2;
     ASSERT_TRUE(d.datf.flag && d.flas.flag);
-    ThePacketNeighbours().isTargetRunning = [] { return true; };
+    TheRunState().BeginRequest();
     const Bytes data = Ramp(4, 0x40);
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "CS2 " << c.cs2 << ", word " << c.word4);
@@ -901,7 +901,7 @@ TEST_F(MemoryServerRoadsTest, TheExtendedSearchIsRefusedInTheE2DataFlashWhileRun
     d.e2Present = 1;
     d.e2Start = 0x600;
     d.e2End = 0x6FF;
-    ThePacketNeighbours().isTargetRunning = [] { return true; };
+    TheRunState().BeginRequest();
     const BYTE pattern = 0xFF, mask = 0xFF;
     DWORD at = 0;
     firmware->ClearLog();
@@ -1157,7 +1157,7 @@ TEST_F(MemoryCommandRoadsTest, AWriteUnderARunningProgramPausesItOrMeetsTheStop)
     std::vector<std::string> log;
     TheRunPauseHooks().suspend = [&] { log.push_back("suspend"); };
     TheRunPauseHooks().resume = [&] { log.push_back("resume"); };
-    ThePacketNeighbours().isUserProgramRunning = [] { return true; };
+    TheRunState().ProgramStarted();
     const Bytes data = Ramp(4, 0x40);
     for (const bool stopAsked : {false, true}) {
         SCOPED_TRACE(stopAsked);
@@ -1173,7 +1173,7 @@ TEST_F(MemoryCommandRoadsTest, AWriteUnderARunningProgramPausesItOrMeetsTheStop)
         EXPECT_EQ(stopAsked ? 0x90 : 0, LinkStopMark);
     }
     LinkStopMark = 0;
-    ThePacketNeighbours().isUserProgramRunning = nullptr;
+    TheRunState().ProgramStopped();
 }
 
 } // namespace

@@ -12,7 +12,7 @@ namespace {
 class PlainRunControl : public CTargetExec {
 public:
     explicit PlainRunControl(IZComponentHost* host) : CTargetExec(nullptr, 0, host) {}
-    void SetRunning(DWORD running) { m_dwRunning = running; }
+    void SetRunning(DWORD running) { running ? TheRunState().BeginRequest() : TheRunState().EndRequest(); }
     HRESULT Reset() override { return S_OK; }
     HRESULT Go() override { return S_OK; }
     HRESULT StepInCount(LONG, LONG) override { return S_OK; }

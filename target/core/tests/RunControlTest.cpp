@@ -617,7 +617,7 @@ TEST_F(RunControlTest, AHaltThatMeetsThePollTakingTheStopLeavesTheStopMarksAlone
     ide.join();
     ASSERT_TRUE(arrived);
     EXPECT_EQ(0, LinkStopMark);
-    EXPECT_EQ(0, LinkRunning);
+    EXPECT_FALSE(TheRunState().Moves());
     const BYTE value = 0x5A;
     EXPECT_EQ(S_OK, memory->FillMemory(kStart, kStart + 3, 1, &value));
     BYTE back[4] = {};

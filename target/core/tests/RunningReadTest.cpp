@@ -23,9 +23,9 @@ TEST_F(RunningReadTest, TheRangeIsReadAsOneUnitOfItsSizeOnlyWhileTheProgramRuns)
     EXPECT_EQ(S_OK, face->ReadMemory(0x500, 4, read.data()));
     EXPECT_EQ(std::vector<BYTE>(4, 0xAA), read);
 
-    TheBreakProcessor()->SetRunning(1);
+    TheRunState().ProgramStarted();
     EXPECT_EQ(S_OK, face->ReadMemory(0x500, 4, read.data()));
-    TheBreakProcessor()->SetRunning(0);
+    TheRunState().ProgramStopped();
     EXPECT_EQ((std::vector<BYTE>{0x78, 0x56, 0x34, 0x12}), read);
 }
 

@@ -371,7 +371,7 @@ TEST_F(SingleStepTest, HaltRaisesTheStopMarksOnlyWhileRunning) {
     for (uint16_t prompt : {CMonitorResponseReader::kPromptStopped, CMonitorResponseReader::kPromptRunning}) {
         SCOPED_TRACE(prompt);
         LinkStopMark = 0;
-        LinkRunning = 0;
+        TheRunState().Standing();
         LinkGoMark = 0x80;
         RunPauseFlag = 1;
         AppendResponseText("x", 1);
@@ -379,13 +379,13 @@ TEST_F(SingleStepTest, HaltRaisesTheStopMarksOnlyWhileRunning) {
         engine->RequestBreak();
         const bool running = prompt == CMonitorResponseReader::kPromptRunning;
         EXPECT_EQ(running ? 0x80 : 0, LinkStopMark);
-        EXPECT_EQ(running ? 1 : 0, LinkRunning);
+        EXPECT_EQ(running, TheRunState().Moves());
         EXPECT_EQ(running ? 0 : 0x80, LinkGoMark);
         EXPECT_EQ(0, RunPauseFlag);
         EXPECT_EQ(0u, AppendPosition());
     }
     LinkStopMark = 0;
-    LinkRunning = 0;
+    TheRunState().Standing();
 }
 
 // ---- The installed demonstration program

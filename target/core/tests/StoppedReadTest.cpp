@@ -14,12 +14,10 @@ TEST_F(StoppedReadTest, AReadPausesTheRunOnlyWhileTheProgramRuns) {
     const std::vector<std::string> paused{"suspend", "resume"};
     TheRunPauseHooks().suspend = [&] { log.push_back("suspend"); };
     TheRunPauseHooks().resume = [&] { log.push_back("resume"); };
-    bool running = false;
-    ThePacketNeighbours().isUserProgramRunning = [&] { return running; };
     SetTargetBytes(0x600, {0x11, 0x22, 0x33, 0x44});
     for (const bool run : {false, true}) {
         SCOPED_TRACE(run);
-        running = run;
+        run ? TheRunState().ProgramStarted() : TheRunState().ProgramStopped();
         log.clear();
         DWORD address = 0x600;
         DWORD failing = 0;
@@ -29,7 +27,7 @@ TEST_F(StoppedReadTest, AReadPausesTheRunOnlyWhileTheProgramRuns) {
         EXPECT_EQ(run ? paused : std::vector<std::string>(), log);
         EXPECT_EQ(0, RunPauseFlag);
     }
-    ThePacketNeighbours().isUserProgramRunning = nullptr;
+    TheRunState().ProgramStopped();
 }
 
 // While the program runs, only a read that starts at or below the end of the firmware's areas
@@ -38,7 +36,7 @@ TEST_F(StoppedReadTest, AReadPausesTheRunOnlyWhileTheProgramRuns) {
 TEST_F(StoppedReadTest, ARunningReadPausesOnlyUpToTheEndOfTheFirmwaresAreas) {
     int suspends = 0;
     TheRunPauseHooks().suspend = [&] { ++suspends; };
-    ThePacketNeighbours().isUserProgramRunning = [] { return true; };
+    TheRunState().ProgramStarted();
     const struct {
         DWORD firmEnd, fir2End;
         AddressTriple datf;
@@ -61,7 +59,7 @@ TEST_F(StoppedReadTest, ARunningReadPausesOnlyUpToTheEndOfTheFirmwaresAreas) {
         EXPECT_EQ(0, CMemoryCommandSet().ReadRange(address, 1, &value, failing, 0, 1));
         EXPECT_EQ(c.paused ? 1 : 0, suspends);
     }
-    ThePacketNeighbours().isUserProgramRunning = nullptr;
+    TheRunState().ProgramStopped();
 }
 
 } // namespace

@@ -117,6 +117,7 @@ protected:
         ResetEmulatorSettingsState();
         ResetRunOptions();
         ResetMessageOwners();
+        TheRunState().Reset();
         m_sessionFolder = platform::testing::MakeTempDir("session");
         ide.workspace.workspace = "Work";
         ide.workspace.project = "Proj";
@@ -133,6 +134,7 @@ protected:
         TheEmulatorTarget()->CTarget::Disconnect(VARIANT_TRUE);
         AfxSetResourceHandle(m_previousResource);
         SetModuleDirectorySource(nullptr);
+        TheRunState().Reset();
     }
     // No session: the IDE has no project open.
     void CloseSession() { ide.workspace.project.clear(); }

@@ -185,9 +185,9 @@ TEST_F(TraceProviderTest, WithoutTheIdesRunStateTheBreakProcessorsRunningFlagHol
     SetTargetBytes(kRegisters, {0x34, 0x12, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
     CBreakProcessor processor;
     TheBreakProcessor() = &processor;
-    processor.SetRunning(1);
+    TheRunState().ProgramStarted();
     EXPECT_EQ(0, Count()) << "not read while the target runs";
-    processor.SetRunning(0);
+    TheRunState().ProgramStopped();
     EXPECT_EQ(1, Count());
     TheBreakProcessor() = nullptr;
     ASSERT_EQ(S_OK, provider->OnEvent(&HostEventRunStarting));

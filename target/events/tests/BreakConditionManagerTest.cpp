@@ -31,6 +31,7 @@ protected:
         ResetMemoryExtensionTables();
         EmulatorEventTable::Reset();
         ThePacketNeighbours() = PacketNeighbours{};
+        TheRunState().Reset();
         TheDevice().maxAddr = 0xFFFFF;
         targettest::GiveMemoryEverywhere(TheDevice());
         Use(Kind::kFourChannel);
@@ -45,6 +46,7 @@ protected:
         EmulatorEventTable::Reset();
         ResetMemoryExtensionTables();
         ThePacketNeighbours() = PacketNeighbours{};
+        TheRunState().Reset();
         ResetRunStartState();
         TargetTest::TearDown();
     }
@@ -387,8 +389,8 @@ TEST_F(BreakConditionManagerTest, AnAddressInTheExpansionsMemoryIsRefusedWithIts
 // While the target runs, a change goes into the transfer table at once, in the normal execution
 // mode only.
 TEST_F(BreakConditionManagerTest, ARunningTargetGetsTheEditTableAtOnce) {
-    ThePacketNeighbours().isTargetRunning = [] { return true; };
-    ThePacketNeighbours().isUserProgramRunning = [] { return true; };
+    TheRunState().BeginRequest();
+    TheRunState().ProgramStarted();
     // A step's run holds the step's own record: the change waits for the next go.
     TheRunStartState().runState = kRunStepInto;
     ASSERT_EQ(0, manager->SetAtAddress(-1, 0x3000, 0));
@@ -397,12 +399,11 @@ TEST_F(BreakConditionManagerTest, ARunningTargetGetsTheEditTableAtOnce) {
     TheRunStartState().runState = kRunGo;
     // A step out or over is one step to the user made of many engine runs, some of them runs to a
     // return address that look like a go: the change waits for the next go through all of them.
-    bool userStep = true;
-    ThePacketNeighbours().isUserStepRunning = [&] { return userStep; };
+    TheRunState().BeginUserStep();
     ASSERT_EQ(0, manager->SetAtAddress(-1, 0x3000, 0));
     EXPECT_EQ(0u, EmulatorEventTable::transfer[0].field[kChannelEnabled]) << "not into a step out's run";
     manager->ClearChannel(0, 1);
-    userStep = false;
+    TheRunState().EndUserStep();
     ASSERT_EQ(0, manager->SetAtAddress(-1, 0x1000, 0));
     EXPECT_EQ(0x1000u, EmulatorEventTable::transfer[0].field[kChannelAddress]);
     EXPECT_EQ(1u, EmulatorEventTable::transfer[0].field[kChannelEnabled]);

@@ -277,7 +277,7 @@ TEST_F(EventBreakConditionsTest, ApplyingCopiesTheChannelsOfARunningTargetInNorm
         {"a step", 0, 1, false, kRunStepInto},
         {"a call stepped over", 0, 1, false, kRunGo, 1},
     };
-    ThePacketNeighbours().isUserProgramRunning = [] { return true; };
+    TheRunState().ProgramStarted();
     for (const Case& c : cases) {
         EmulatorEventTable::Reset();
         TheRunStartState().runState = c.run;
@@ -304,7 +304,7 @@ TEST_F(EventBreakConditionsTest, ApplyingCopiesTheChannelsOfARunningTargetInNorm
         EXPECT_EQ(0, RunPauseFlag) << c.name;
         EXPECT_EQ(0, HeldMemoryLockCount()) << c.name;
     }
-    ThePacketNeighbours().isUserProgramRunning = nullptr;
+    TheRunState().ProgramStopped();
     ResetRunStartState();
     TheTargetPlatform() = nullptr;
 }

@@ -35,9 +35,10 @@ protected:
         d.protocolType = 1;
         targettest::GiveMemoryEverywhere(d);
         EmulatorEventTable::Reset();
-        // Without the IDE's run state a change goes to the emulator at once: each click's apply shows
-        // in the transfer table.
+        // Without the IDE's run state, while the program runs, a change goes to the emulator at once:
+        // each click's apply shows in the transfer table.
         ide.host.RemoveService(IID_IZRunStateService);
+        TheRunState().ProgramStarted();
         ide.symbols.lines = {{kFileA, 5, 0x8000, 0x8003}, {kFileA, 6, 0x8004, 0x8007}, {kFileB, 9, 0x9000, 0x9001},
                              {kFar, 3, kMaxAddr + 1, kMaxAddr + 2}};
     }

@@ -103,6 +103,7 @@ public:
         StopIntercepting();
         TheBootConnection() = BootConnection{};
         ThePacketNeighbours() = PacketNeighbours{};
+        TheRunState().Reset();
         driver.reset();
         device.reset();
         platform::usb::ResetDevices();

@@ -268,15 +268,13 @@ TEST_F(PacketTest, ReplyStatusesEndTheTransfer) {
     // "RS": the register cache is reset and status 0x22 reported, unless the program runs.
     int resets = 0;
     std::vector<int> reported;
-    bool userRunning = false;
     ThePacketNeighbours().resetCpuRegisters = [&] { ++resets; };
     ThePacketNeighbours().reportRunStatus = [&](int code) { reported.push_back(code); };
-    ThePacketNeighbours().isUserProgramRunning = [&] { return userRunning; };
     firmware->ForceStatus(0x5A12, kLinkReset, 1);
     EXPECT_EQ(kLinkReset, Write(kSizeByte, 0x400, {1}));
     EXPECT_EQ(1, resets);
     EXPECT_EQ(std::vector<int>{0x22}, reported);
-    userRunning = true;
+    TheRunState().ProgramStarted();
     firmware->ForceStatus(0x5A12, kLinkReset, 1);
     EXPECT_EQ(kLinkReset, Write(kSizeByte, 0x400, {1}));
     EXPECT_EQ(1, resets);
@@ -382,8 +380,6 @@ protected:
 };
 
 TEST_F(MemoryExtensionTest, TheOptionByteFollowsTheAreaAndTheRunningFlag) {
-    bool running = false;
-    ThePacketNeighbours().isTargetRunning = [&] { return running; };
     struct Case {
         bool running;
         DWORD memSpaceExpansion;
@@ -394,7 +390,7 @@ TEST_F(MemoryExtensionTest, TheOptionByteFollowsTheAreaAndTheRunningFlag) {
         {true, 0, 0x4220, 0x4220},
     };
     for (const Case& c : cases) {
-        running = c.running;
+        c.running ? TheRunState().BeginRequest() : TheRunState().EndRequest();
         TheMcuModeRecord().fourMbSpace = c.memSpaceExpansion;
         firmware->ClearLog();
         std::vector<BYTE> bytes(4);

@@ -104,12 +104,11 @@ TEST_F(FlashTest, AnE2ReadLoadsTheWholeBlockOnceAndAnswers0xFFWhileRunning) {
     EXPECT_EQ(0, Read(kSizeByte, 0x3400, bytes));
     EXPECT_EQ(served, monitor->Snapshot().served.size());
 
-    bool running = true;
-    ThePacketNeighbours().isTargetRunning = [&] { return running; };
+    TheRunState().BeginRequest();
     EXPECT_EQ(0, Read(kSizeByte, 0x3800, bytes));
     EXPECT_EQ(std::vector<BYTE>(4, 0xFF), bytes);
     EXPECT_EQ(served, monitor->Snapshot().served.size());
-    running = false;
+    TheRunState().EndRequest();
     EXPECT_EQ(0, Read(kSizeByte, 0x3800, bytes));
     EXPECT_EQ((std::vector<BYTE>{0x11, 0x22, 0x33, 0x44}), bytes);
 
@@ -414,7 +413,7 @@ TEST_F(FlashTest, AWriteGoesIntoTheImageOnlyOverTheTargetsOwnBytes) {
         SCOPED_TRACE(c.what);
         SetEmulatorMode(c.cpuRewrite ? kModeCpuRewrite : kModeEraseFlashAndConnect);
         // A running target loads nothing into the image; else the monitor's read goes unanswered.
-        ThePacketNeighbours().isTargetRunning = c.running ? std::function<bool()>([] { return true; }) : nullptr;
+        c.running ? TheRunState().BeginRequest() : TheRunState().EndRequest();
         if (!c.cpuRewrite && !c.running) monitor->DropReplies(1);
         CEmulatorPacket::WriteDataBuffer()[0] = 0x22;
         CEmulatorPacket packet;
@@ -425,7 +424,7 @@ TEST_F(FlashTest, AWriteGoesIntoTheImageOnlyOverTheTargetsOwnBytes) {
         EXPECT_EQ(0, image.e2Dirty[3]);
         EXPECT_EQ(0, image.dirty[5]);
         EXPECT_EQ(c.cpuRewrite ? TargetBytes(0x2000, 1) : monitor->ReadFlash(0x3C00, 1), sim::Bytes{0x11});
-        ThePacketNeighbours().isTargetRunning = nullptr;
+        TheRunState().EndRequest();
     }
     SetEmulatorMode(kModeEraseFlashAndConnect);
 }

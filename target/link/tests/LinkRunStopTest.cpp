@@ -23,7 +23,7 @@ protected:
     }
     // What the run control's Halt leaves for the link: a stop is pending while the target runs.
     static void RequestHalt() {
-        LinkRunning = 1;
+        TheRunState().Moving();
         LinkStopMark = 0x80;
     }
     std::vector<int> reported;

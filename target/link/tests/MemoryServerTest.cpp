@@ -49,7 +49,7 @@ protected:
         TheMemoryAreaMap().AddArea(0x503, 0x5FF, kAreaOther);
     }
     void Running(bool on) {
-        ThePacketNeighbours().isTargetRunning = on ? std::function<bool()>([] { return true; }) : nullptr;
+        on ? TheRunState().BeginRequest() : TheRunState().EndRequest();
     }
     // What the IDE shows for a failure: the text the error-text service holds for its code.
     std::string ErrorText(HRESULT hr) {

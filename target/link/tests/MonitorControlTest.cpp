@@ -16,11 +16,11 @@ class MonitorControlTest : public linktest::PacketTest {
 protected:
     void SetUp() override {
         PacketTest::SetUp();
-        LinkRunning = 0;
+        TheRunState().Standing();
         std::memset(TheResetVectorHolder(), 0, 4);
     }
     void TearDown() override {
-        LinkRunning = 0;
+        TheRunState().Standing();
         SetEmulatorMode(0);
         PacketTest::TearDown();
     }
@@ -56,11 +56,11 @@ TEST_F(MonitorControlTest, TheFirmwareIdentityNamesTheDeviceAndItsChip) {
         SCOPED_TRACE(c.firmId);
         std::strcpy(TheDevice().firmId, c.firmId);
         TheDevice().chipId[1] = c.chipLow;
-        LinkRunning = c.running;
+        c.running ? TheRunState().Moving() : TheRunState().Standing();
         LinkStopMark = c.stop;
         EXPECT_EQ(c.answer, control.CheckFirmwareId());
     }
-    LinkRunning = 0;
+    TheRunState().Standing();
     LinkStopMark = 0;
     // Another chip than any device of the group has is named by the identity the firmware answered.
     std::strcpy(TheDevice().firmId, sim::FirmwareCommands::kIdentity);
@@ -114,7 +114,7 @@ TEST_F(MonitorControlTest, TheCpuResetLoadsTheStartValues) {
     firmware->ForceStatus(0x5A32, LinkWord('P', 'E'));
     EXPECT_EQ(0xFFFFu, control.ResetCpu());
     // A stop requested meanwhile fails the reset.
-    LinkRunning = 1;
+    TheRunState().Moving();
     LinkStopMark = 0x80;
     EXPECT_EQ(0xFFFFu, control.ResetCpu());
 }

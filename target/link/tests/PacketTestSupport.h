@@ -76,6 +76,7 @@ protected:
     // neighbours that a test pointed at its own locals go first, simulator parts after it.
     void ShutDownDriver() {
         ThePacketNeighbours() = PacketNeighbours{};
+        TheRunState().Reset();
         driver.reset();
     }
     // The simulated target's areas: the device's flash blocks and its data flash.

@@ -29,7 +29,7 @@ TEST_F(RunCommandsTest, RegisterNumbersNameTheirSlotsMasked) {
     } cases[] = {
         {0, 0xBA98},                              // R0 of bank 0
         {26, 0xBA98 + 13},                        // FB of bank 1
-        {28, (0xFEDCBA98u + 14) & TheDevice().maxAddr},
+        {28, (0xFEDCBA98u + 14) & 0xFFFFF},
         {30, (0xFEDCBA98u + 15) & 0xFFFFFF},
         {31, (0xFEDCBA98u + 15) & 0xFFFFFF},
         {32, 0xBA98 + 16},
@@ -60,7 +60,12 @@ TEST_F(RunCommandsTest, RegisterNumbersNameTheirSlotsMasked) {
         given[slot] = 0xFFFFFFFF;
     CEmulatorPacket::SetRegister(kAllRegisters, given.data());
     EXPECT_EQ(0xFFFFu, cache[0]);
-    EXPECT_EQ(TheDevice().maxAddr, cache[kSlotPc]);
+    // The PC as wide as the processor's, not cut to the device's memory: a stop one past an erased
+    // chip's last address is shown where it is.
+    EXPECT_EQ(0xFFFFFu, cache[kSlotPc]);
+    TheDevice().maxAddr = 0xFFFF;
+    CEmulatorPacket::SetRegister(kAllRegisters, given.data());
+    EXPECT_EQ(0xFFFFFu, cache[kSlotPc]);
     EXPECT_EQ(0xFFFFu, cache[kSlotFlags]);
 }
 
@@ -95,13 +100,12 @@ TEST_F(RunCommandsTest, RegisterBlockGoesToTheTargetAndBack) {
 TEST_F(RunCommandsTest, GoRunsToTheBreakCodeWithoutReadingAtThePc) {
     Load(kCallProgram);
     SetTargetBytes(0x520, kRoutine);
-    int running = -1;
-    ThePacketNeighbours().setUserProgramRunning = [&](int flag) { running = flag; };
+    TheRunState().ProgramStopped();
     firmware->ClearLog();
 
     CEmulatorPacket packet;
     ASSERT_EQ(0, packet.StartRun(kRunGo));
-    EXPECT_EQ(2, running);
+    EXPECT_TRUE(TheRunState().ProgramRunning());
     EXPECT_TRUE(CommandsOf(0x5A11).empty()) << "a go reads nothing at the PC";
     EXPECT_EQ(1, TheRunStartState().runStarted);
     EXPECT_EQ(kProgram, TheRunStartState().startPc);

@@ -27,7 +27,7 @@ protected:
         // The run time adds up over every run of the process: each test counts its own.
         ClearRunTimeTotal();
         StopStatusFlag = 0;
-        LinkRunning = 0;
+        TheRunState().Standing();
         auto hold = device->Lock();
         registers = std::make_unique<sim::EmulatorRegisters>(device->Firmware());
         const sim::RunModel::Settings settings = sim::RunSettingsFromDescription(GetDeviceFilePath(), GetSelectedDeviceName());
@@ -40,7 +40,7 @@ protected:
         ResetRunStartState();
         EmulatorEventTable::Reset();
         LinkStopMark = 0;
-        LinkRunning = 0;
+        TheRunState().Standing();
     }
 
     // The program at kProgram, the PC there and the interrupt stack at kStackTop. The flash image

@@ -1,0 +1,56 @@
+// The step kinds asked at a stop whether the user's step has ended there.
+#include <gtest/gtest.h>
+
+#include "target/core/BreakProcessor.h"
+#include "target/core/SingleStep.h"
+#include "target/core/StepKinds.h"
+#include "target/link/RegisterCache.h"
+
+namespace {
+
+TEST(StepKindsTest, AStepOutEndsAtAReturnThatLeavesItsStackAboveOrAtAnotherCause) {
+    const struct {
+        const char* name;
+        DWORD flags;    // at the step out's start
+        DWORD isp, usp; // after the step
+        int stepped;
+        int cause;
+        bool ends;
+    } cases[] = {
+        {"a step inside the routine", 0, 0x47D, 0, kClassOther, kCauseOneStepEnd, false},
+        {"a call stepped over", 0, 0x47D, 0, 4, kCauseSubroutineEnd, false},
+        {"the routine's return", 0, 0x480, 0, kClassReturn, kCauseOneStepEnd, true},
+        {"an exit from a frame", 0, 0x480, 0, kClassExitFrame, kCauseOneStepEnd, true},
+        {"a return that left the stack where it stood", 0, 0x47D, 0, kClassReturn, kCauseOneStepEnd, false},
+        {"a return below where it stood (a nested routine's)", 0, 0x47A, 0, kClassReturnFromInterrupt,
+         kCauseOneStepEnd, false},
+        {"the other stack moved", 0x80, 0x480, 0x300, kClassReturn, kCauseOneStepEnd, false},
+        {"the user stack it watches", 0x80, 0x47D, 0x303, kClassReturn, kCauseOneStepEnd, true},
+        {"a breakpoint in a routine stepped over", 0, 0x47D, 0, 4, kCauseBreakPoint, true},
+        {"the break key", 0, 0x47D, 0, kClassOther, kCauseBreakKey, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StepOutKind out(c.flags, 0x300, 0x47D);
+        DWORD cache[kRegisterSlots] = {};
+        cache[kSlotStack] = c.isp;
+        cache[kSlotUserStack] = c.usp;
+        EXPECT_EQ(c.ends, out.Ends(StepStop{0x500, c.stepped, c.cause}, cache));
+    }
+}
+
+TEST(StepKindsTest, ARangeStepEndsOutsideItsRangeOrAtItsEndAddress) {
+    const RangeStepKind in(0x520, 0x510, false), over(0x520, 0x510, true);
+    for (const DWORD pc : {0x50Fu, 0x521u}) {
+        EXPECT_TRUE(in.Ends(pc)) << pc;
+        EXPECT_TRUE(over.Ends(pc)) << pc;
+    }
+    EXPECT_TRUE(in.Ends(0x520)) << "a step in ends back at the first address";
+    EXPECT_FALSE(in.Ends(0x510));
+    EXPECT_TRUE(over.Ends(0x510)) << "a step over ends at the lower bound";
+    EXPECT_FALSE(over.Ends(0x520));
+    EXPECT_FALSE(in.Ends(0x515));
+    EXPECT_TRUE(in.Within(0x510) && in.Within(0x520) && !in.Within(0x521));
+}
+
+} // namespace
