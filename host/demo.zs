@@ -308,7 +308,7 @@ dialog ok
 dialog ok
 channel open [I|VERSION|1] [S|INTERFACE|SERIAL] [S|BAUD|19200] [S|PORTNAME|COM3] 
 channel write hello
-channel read 5
+channel read 5 10000
 channel hangup
 fails channel read 5 60000
 channel close

@@ -29,7 +29,7 @@ TEST(ChannelScript, AChannelCarriesATextAndEndsAtTheHangUp) {
                                           open +
                                           "\n"
                                           "channel write hello\n"
-                                          "channel read 5\n"
+                                          "channel read 5 10000\n"
                                           "channel hangup\n"
                                           "fails channel read 5 60000\n"
                                           "channel close\n"
@@ -43,7 +43,7 @@ TEST(ChannelScript, AChannelCarriesATextAndEndsAtTheHangUp) {
     EXPECT_EQ("channel: [I|VERSION|1] [S|INTERFACE|SERIAL] [S|BAUD|19200] [S|PORTNAME|COM3] \n"
               "channel: 1 channel on the device; channel 0 carries the data\n",
               AnswerTo(out, open));
-    EXPECT_EQ("channel: read 5 bytes: hello\n", AnswerTo(out, "channel read 5"));
+    EXPECT_EQ("channel: read 5 bytes: hello\n", AnswerTo(out, "channel read 5 10000"));
     EXPECT_EQ("channel read: 0 of 5 bytes came; the device reported error 0x2001\nfails: refused, as expected\n",
               AnswerTo(out, "fails channel read 5 60000"));
     EXPECT_LT(took, std::chrono::seconds(40)) << "the read waited out its time-out";
@@ -62,13 +62,17 @@ TEST(ChannelScript, TheEmulatorUnpluggedDuringARunAndADownloadAndPluggedBack) {
                                           "download DemoB1X.mot\nquit\n",
                                       status, true);
     ASSERT_EQ(0, status) << out;
+    // The target's threads say what they met as it happens: their lines may come under the next line.
+    auto says = [&out](const std::string& line, const std::string& text) {
+        return AnswerTo(out, line).find(text) != std::string::npos;
+    };
     EXPECT_EQ("plug: no unplugged emulator to plug back in\nfails: refused, as expected\n", AnswerTo(out, "fails plug"));
-    EXPECT_EQ("unplug: the emulator is unplugged\n", AnswerTo(out, "unplug"));
+    EXPECT_TRUE(says("unplug", "unplug: the emulator is unplugged\n")) << out;
     EXPECT_NE(std::string::npos, AnswerTo(out, "halt").find("There is no response from MCU.")) << out;
     EXPECT_NE(std::string::npos, AnswerTo(out, "fails memory 0x600 4").find("Communication timeout error")) << out;
-    EXPECT_EQ("plug: the emulator is plugged back in\n", AnswerTo(out, "plug"));
-    EXPECT_EQ(0u, AnswerTo(out, "memory 0x600 4").find("00000600  ")) << out;
-    EXPECT_EQ("unplug: the emulator leaves after 30 more transfers from the host\n", AnswerTo(out, "unplug 30"));
+    EXPECT_TRUE(says("plug", "plug: the emulator is plugged back in\n")) << out;
+    EXPECT_TRUE(says("memory 0x600 4", "00000600  ")) << out;
+    EXPECT_TRUE(says("unplug 30", "unplug: the emulator leaves after 30 more transfers from the host\n")) << out;
     const std::string lost = AnswerTo(out, "fails download DemoB1X.mot");
     EXPECT_NE(std::string::npos, lost.find("Communication timeout error")) << lost;
     EXPECT_NE(std::string::npos, lost.find("fails: refused, as expected")) << lost;
