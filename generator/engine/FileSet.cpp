@@ -9,7 +9,19 @@
 #include "platform/afx/File.h"
 #include "platform/win/File.h"
 
+namespace {
+// A file is written beside itself first, under its name and ".~" with the process id, and then takes
+// its place: a name the file system takes only without those twelve characters cannot be written.
+constexpr int kLongestName = 255 - 12;
+} // namespace
+
 CString UnwritableCause(const CString& path, bool mayBeMade) {
+    const int name = path.GetLength() - path.ReverseFind('\\') - 1;
+    if (name > kLongestName) {
+        CString cause;
+        cause.Format("Its name is longer than the file system takes (%d characters; at most %d)", name, kLongestName);
+        return cause;
+    }
     int kind = GetPathKind(path);
     if (kind == 2) return "It is a folder, not a file";
     if (kind == 1) return mayBeMade ? CString() : CString("It is missing");

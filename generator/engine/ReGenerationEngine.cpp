@@ -250,7 +250,12 @@ int CReGenerator::LocateIoDefinition(const CGeneratorContext* context) {
 int CReGenerator::IoDefinitionUnavailable(const CGeneratorContext* context) {
     if (FindToolchainProfile() != 0 || LocateIoDefinition(context) != 0) return 1;
     m_ioFileExists = GetPathKind(m_projectDirectory + "\\" + m_ioFileName + "." + m_ioFileExtension) == 0 ? 1 : 0;
-    return GetPathKind(m_templateFolder + "\\" + m_ioTemplateFileName) == 0 ? 0 : 1;
+    const CString templatePath = m_templateFolder + "\\" + m_ioTemplateFileName;
+    if (GetPathKind(templatePath) == 0) return 0;
+    // The installation lacks what the file is made from: the user is told why it is not offered.
+    m_ioRefusal = "The installed template of the I/O file, \"" + templatePath +
+                  "\", is missing: the I/O file cannot be rewritten.";
+    return 1;
 }
 
 int CReGenerator::StackUnavailable() const {
@@ -294,9 +299,6 @@ int CReGenerator::RegenerateIoDefinition(CString& target) const {
     const int box = BannerBoxKind(m_ioFileExtension);
     if (box != 0 && box != 1)
         return RefuseFile(path, "Its type \"" + m_ioFileExtension + "\" is none the generator writes");
-    if (GetPathKind(path) == 0 &&
-        ShowMessage(0, Formatted(IDS_OVERWRITE, path), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, nullptr) == IDNO)
-        return 0;
     target = path;
     return 0;
 }
@@ -445,6 +447,11 @@ int ReGenerateBody(CGeneratorContext& context) {
     if (!stackText.empty()) files.Add(stackPath, false);
     if (setup) files.Add(working.SetupFileLocation(), false);
     if (!files.Check()) return 1;
+    // The user is asked whether to replace the I/O file only once every file can take the edit:
+    // no question comes before a refusal.
+    if (!ioTarget.IsEmpty() && GetPathKind(ioTarget) == 0 &&
+        ShowMessage(0, Formatted(IDS_OVERWRITE, ioTarget), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, nullptr) == IDNO)
+        ioTarget.Empty();
     int family = context.m_projectSettings->m_familyKind;
     const CString date = CTime::GetCurrentTime().Format("%a, %b %d, %Y");
     const CString fields[4] = {working.m_ioFileName + "." + working.m_ioFileExtension, date, working.m_ioDescription,

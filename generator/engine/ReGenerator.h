@@ -33,8 +33,8 @@ public:
     int LocateIoDefinition(const CGeneratorContext* context);
     int IoDefinitionUnavailable(const CGeneratorContext* context);
     int StackUnavailable() const;
-    // The I/O file's path when the edit is to write it (the user did not keep the one there), else
-    // empty; 1 when the edit must not go on.
+    // The I/O file's path when the edit is to write it, else empty (whether to replace the one there
+    // is asked once every file is checked); 1 when the edit must not go on.
     int RegenerateIoDefinition(CString& target) const;
     // The stack file's new text when the edit changes the stack size (empty when it does not);
     // 1, with the message shown, when the file no longer takes the change.

@@ -335,6 +335,20 @@ TEST_F(GenerateProject, AVectorFileMadeFromAReadOnlySourceTakesTheHandlers) {
               std::filesystem::perms::none);
 }
 
+// A name the files page takes but the file system does not (250 letters) is refused before any file
+// is written, with that cause, not as a failure of the system.
+TEST_F(GenerateProject, ANameTooLongForTheFileSystemIsRefusedWithItsCause) {
+    ASSERT_EQ(Run(), 0);
+    const std::string name(250, 'n');
+    GetGeneratorContext()->m_generationList[0]->fields[GenerationFileRecord::BaseName] = name.c_str();
+    EXPECT_EQ(GenerateBody(), 1);
+    EXPECT_TRUE(std::filesystem::is_empty(projectUnix));
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text, "An error occurred when a file was generated.\nCheck the system environment.\nFile \"" +
+                                      projectFolder + "\\" + name + ".c\"\nIts name is longer than the file system "
+                                      "takes (252 characters; at most 243): nothing in the project was changed.");
+}
+
 // Two files that fail in one run: the box names the first, and every file is put back. The vector
 // file is copied first; the stack file, whose banner alone is more than the disk takes, fails; then
 // the handler, longer than the template's, would make the vector file too big as well.

@@ -275,9 +275,10 @@ TEST_F(ReGeneration, AFileThatCannotBeWrittenFailsTheEditAndChangesNoFile) {
         if (std::string(c.how) == "read-only") fs::permissions(path, fs::perms::owner_write, fs::perm_options::remove);
         if (std::string(c.how) != "read-only") fs::remove(path);
         if (std::string(c.how) == "folder") fs::create_directory(path);
-        if (fs::is_regular_file(Io())) ui.AnswerBox(IDYES);
+        // No question whether to replace the I/O file comes before the refusal: the one box is it.
+        const size_t boxes = ui.Boxes().size();
         EXPECT_EQ(ReGenerateBody(*GetGeneratorContext()), 1);
-        ASSERT_FALSE(ui.Boxes().empty());
+        ASSERT_EQ(ui.Boxes().size(), boxes + 1);
         EXPECT_EQ(ui.Boxes().back().text, "An error occurred when a file was generated.\nCheck the system environment.\n"
                                           "File \"" + Win(c.file) + "\"\n" + c.cause +
                                           ": nothing in the project was changed.");
@@ -286,7 +287,6 @@ TEST_F(ReGeneration, AFileThatCannotBeWrittenFailsTheEditAndChangesNoFile) {
         EXPECT_EQ(ReadFile(Io()), "mine");
         EXPECT_EQ(ReadFile(root + "/proj/stacksct.src"), stackFile);
         EXPECT_EQ(ReadFile(root + "/proj/proj.pgs"), setup);
-        EXPECT_EQ(ui.PendingBoxAnswers(), 0u);
     }
 }
 
@@ -572,7 +572,8 @@ TEST_F(ReGeneration, UneditableProjectsShowTheirMessageAndNoSheet) {
              setup.replace(setup.find("Stack Size=H'400"), 16, "Stack Size=H'12Z");
              WriteFile(t.root + "/proj/proj.pgs", setup);
          },
-         "No items can be edited.\nThe setup file's \"Stack Size\" value \"H'12Z\" is not a number"},
+         "is missing: the I/O file cannot be rewritten.\nThe setup file's \"Stack Size\" value \"H'12Z\" is not a "
+         "number"},
     };
     for (const Case& c : cases) {
         TearDown();
@@ -672,6 +673,19 @@ TEST_F(ReGeneration, AStackTheFilesDisagreeOnIsNotOfferedAndSaysWhy) {
         EXPECT_EQ(r.StackUnavailable(), *c.reason ? 1 : 0);
         EXPECT_NE(r.StackReason().Find(c.reason), -1) << r.StackReason().GetString();
     }
+}
+
+// An installation without the I/O file's template leaves the I/O item out and says why; the stack
+// is still offered.
+TEST_F(ReGeneration, AMissingIoTemplateIsNamed) {
+    std::filesystem::remove(root + "/gen/Tmpl/iodefine.h");
+    ui.OnDialog([](DialogActor& d) { d.Click(IDCANCEL); });
+    Body();
+    ASSERT_FALSE(ui.Boxes().empty());
+    EXPECT_NE(ui.Boxes()[0].text.find("The installed template of the I/O file, \"" + Win("/gen/Tmpl") +
+                                      "\\iodefine.h\", is missing"),
+              std::string::npos)
+        << ui.Boxes()[0].text;
 }
 
 // A CPU the series does not describe is made from the series' own definition: its I/O file is

@@ -304,7 +304,11 @@ TEST_F(ReSelectTargetPage, NoConfigurationsLeaveTheListsEmpty) {
 TEST_F(ReSelectTargetPage, ChoosingATargetAndCoreStoresItForTheSession) {
     // A second session of the emulator's first core: the core is listed once.
     ConfigurationRecord again{0, "Debug2", 1, kEmulator, "core0", kEmulatorOptions};
-    ConfigurationRecord* records[] = {&withoutTarget, &core0, &core1, &again, &single, nullptr};
+    // The second core's record has options of its own.
+    std::string secondOptions = kEmulatorOptions;
+    secondOptions.replace(secondOptions.find("|E1]"), 4, "|E2]");
+    ConfigurationRecord second{0, "Trace", 1, kEmulator, "core1", secondOptions.c_str()};
+    ConfigurationRecord* records[] = {&withoutTarget, &core0, &second, &again, &single, nullptr};
     // What a model held before is replaced.
     CTargetSessionModel& held = Model();
     for (CByteArray* slots : {&held.m_simulatorIo, &held.m_multiply, &held.m_divide}) slots->Add(1);
@@ -358,6 +362,7 @@ TEST_F(ReSelectTargetPage, ChoosingATargetAndCoreStoresItForTheSession) {
         d.Pick(1152, "core1");
         ASSERT_TRUE(Map().GetEntry("Release", target, core, selectable, option));
         EXPECT_EQ(core, "core1");
+        EXPECT_EQ(option, "[C|\"Endian\"|\"Big\",\"Little\":0] [X|\"Base\"|0x0] [F|\"Kind\"|E2]");
 
         // A target without cores offers "<single core>" and stores no core.
         d.Pick(1143, "Orvi Probe");
