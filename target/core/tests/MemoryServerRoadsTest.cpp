@@ -419,6 +419,29 @@ TEST_F(MemoryServerRoadsTest, ADownloadOnALostLinkStartsOnlyAfterTheRecovery) {
     }
 }
 
+// "Program Flash" mode reaches the flash only: a program with a RAM record is refused whole with the
+// record's range and the mode's reason (never answered as downloaded), nothing is programmed; a copy
+// from the flash into the RAM and a compare with it name the RAM range.
+TEST_F(MemoryServerRoadsTest, ProgramFlashModeRefusesTheRamRangeByName) {
+    UseFlashWriteProgram();
+    SetEmulatorMode(kModeProgramFlash);
+    SetTargetBytes(0x600, Bytes(16, 0));
+    const std::string why = "0x00000600-0x0000060F is not flash: \"Program Flash\" mode connects in single-chip mode "
+                            "and only programs the flash; RAM, I/O and the memory expansion are out of its reach";
+    const Bytes flash = Ramp(16, 0x40), ram(16, 0x33);
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    EXPECT_EQ(S_OK, server->WriteMemory(0x9000, 0x900F, 1, flash.data()));
+    EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x60F, 1, ram.data()));
+    EXPECT_EQ(why, ErrorText(server->WriteMemory(0, 0, 1, nullptr)));
+    server->NotifyDownload(VARIANT_FALSE);
+    EXPECT_EQ(Bytes(16, 0xFF), writer->ReadFlash(0x9000, 16));
+    EXPECT_EQ(why, ErrorText(server->CopyMemory(0x9000, 0x900F, 0x600, 1, 0, 0, 0, 0)));
+    BYTE first = 0, second = 0;
+    DWORD at = 0;
+    EXPECT_EQ(why, ErrorText(server->CompareMemory(0x9000, 0x900F, 0x600, 1, &first, &second, &at)));
+    EXPECT_EQ(Bytes(16, 0), TargetBytes(0x600, 16));
+}
+
 // A fill the mode refuses shows the mode's message and fails with its text; nothing reaches the
 // target.
 TEST_F(MemoryServerRoadsTest, AFillInProgramFlashModeSaysSoAndFails) {
