@@ -109,6 +109,12 @@ const Ranges& BoardRom() {
     return board.rom;
 }
 
+// The address or range as a refusal names it; answers the length written.
+int RangeInto(char* text, size_t size, DWORD s, DWORD t) {
+    return s == t ? std::snprintf(text, size, "0x%08X", unsigned(s))
+                  : std::snprintf(text, size, "0x%08X-0x%08X", unsigned(s), unsigned(t));
+}
+
 // The first stretch of [start, end] that is neither the chip's flash nor the E2 data flash; an
 // empty pair (second below first) where the whole range is flash.
 std::pair<DWORD, DWORD> FirstStretchOffFlash(DWORD start, DWORD end) {
@@ -179,8 +185,7 @@ std::string EmulatorModeRefusal(MemoryUse use, DWORD start, DWORD end) {
                 else
                     continue;
             }
-            const int n = s == t ? std::snprintf(text, sizeof text, "0x%08X", unsigned(s))
-                                 : std::snprintf(text, sizeof text, "0x%08X-0x%08X", unsigned(s), unsigned(t));
+            const int n = RangeInto(text, sizeof text, s, t);
             std::snprintf(text + n, sizeof text - size_t(n),
                           " is program flash, which the user's program rewrites in \"Debugging of CPU rewrite "
                           "mode\": the debugger writes no byte and sets no breakpoint there");
@@ -194,8 +199,7 @@ std::string EmulatorModeRefusal(MemoryUse use, DWORD start, DWORD end) {
             // range outside the flash (and the E2 data flash) is named.
             const auto [s, t] = FirstStretchOffFlash(start, end);
             if (t < s) return {};
-            const int n = s == t ? std::snprintf(text, sizeof text, "0x%08X", unsigned(s))
-                                 : std::snprintf(text, sizeof text, "0x%08X-0x%08X", unsigned(s), unsigned(t));
+            const int n = RangeInto(text, sizeof text, s, t);
             std::snprintf(text + n, sizeof text - size_t(n),
                           " is not flash: \"Program Flash\" mode connects in single-chip mode and only programs the "
                           "flash; RAM, I/O and the memory expansion are out of its reach");
