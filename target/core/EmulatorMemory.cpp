@@ -512,6 +512,26 @@ std::string AddressRefusal(MemoryUse use, DWORD start, DWORD end) {
         if (!DeviceHasMemory(start, end)) return NoMemoryText(use, start, end);
         if (std::string refused = MemoryWriteRefusal(start, end); !refused.empty()) return refused;
         if (std::string refused = EmulatorModeRefusal(use, start, end); !refused.empty()) return refused;
+        if (use == MemoryUse::Download) {
+            // A download sets no I/O register but the mode registers it sets itself: the registers'
+            // part of the run is named.
+            const DeviceDescription& d = Dev();
+            DWORD s = start, t = end;
+            bool io = false;
+            if (d.iio2.flag == 1 && Overlaps(start, end, d.iio2.start, d.iio2.end)) {
+                io = true;
+                s = std::max(start, d.iio2.start);
+                t = std::min(end, d.iio2.end);
+            }
+            if (start <= d.iio1.end && !CEmulatorPacket::DownloadTakesIoRange(start, end)) {
+                io = true;
+                s = start;
+                t = std::min(end, d.iio1.end);
+            }
+            if (io)
+                return RangeText(s, t) +
+                       " is I/O registers, which take no download but the mode registers the download sets";
+        }
         std::string refused;
         ForEachSegment(start, end, [&](DWORD s, DWORD t) {
             if (refused.empty() && FailsWriteRules(s, t) && !WritePassesAnyway(s, t, true))

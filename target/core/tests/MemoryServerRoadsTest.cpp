@@ -442,6 +442,24 @@ TEST_F(MemoryServerRoadsTest, ProgramFlashModeRefusesTheRamRangeByName) {
     EXPECT_EQ(Bytes(16, 0), TargetBytes(0x600, 16));
 }
 
+// A download record in the I/O registers is refused with the registers' range and why, not a bare
+// area error; so is a record that runs from the registers into the RAM.
+TEST_F(MemoryServerRoadsTest, ADownloadIntoTheIoRegistersSaysWhy) {
+    UseFlashWriteProgram();
+    const Bytes data(4, 0x33);
+    for (DWORD at : {0x3E0u, 0x3FEu}) {
+        SCOPED_TRACE(at);
+        EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+        EXPECT_EQ(S_OK, server->WriteMemory(at, at + 3, 1, data.data()));
+        char range[32];
+        std::snprintf(range, sizeof range, "0x%08X-0x%08X", unsigned(at), unsigned(std::min(at + 3, 0x3FFu)));
+        EXPECT_EQ(std::string(range) + " is I/O registers, which take no download but the mode registers the "
+                                       "download sets",
+                  ErrorText(server->WriteMemory(0, 0, 1, nullptr)));
+        server->NotifyDownload(VARIANT_FALSE);
+    }
+}
+
 // A fill the mode refuses shows the mode's message and fails with its text; nothing reaches the
 // target.
 TEST_F(MemoryServerRoadsTest, AFillInProgramFlashModeSaysSoAndFails) {
