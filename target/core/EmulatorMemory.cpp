@@ -488,17 +488,50 @@ std::string ProgramCounterRefusal(DWORD address) {
     return {};
 }
 
+namespace {
+
+// Where the device has no memory. "Program Flash" mode connects in single-chip mode whatever the MCU
+// setting chose: with the memory expansion chosen, the reason is the mode.
+std::string NoMemoryText(MemoryUse use, DWORD start, DWORD end) {
+    if (ProgramFlashMode() && use != MemoryUse::Event && ReadSessionInt("MCU_SETTING", "PROCESSOR_MODE", 0) == 1)
+        if (std::string refused = EmulatorModeRefusal(use, start, end); !refused.empty()) return refused;
+    return OutsideDeviceText(start, end);
+}
+
+} // namespace
+
 std::string AddressRefusal(MemoryUse use, DWORD start, DWORD end) {
     if (end < start) return OutsideDeviceText(start, end);
     switch (use) {
     case MemoryUse::Read:
     case MemoryUse::Event:
-        return DeviceHasMemory(start, end) ? std::string() : OutsideDeviceText(start, end);
+        if (!DeviceHasMemory(start, end)) return NoMemoryText(use, start, end);
+        return use == MemoryUse::Read ? EmulatorModeRefusal(use, start, end) : std::string();
     case MemoryUse::Write:
     case MemoryUse::Download: {
-        if (!DeviceHasMemory(start, end)) return OutsideDeviceText(start, end);
+        if (!DeviceHasMemory(start, end)) return NoMemoryText(use, start, end);
         if (std::string refused = MemoryWriteRefusal(start, end); !refused.empty()) return refused;
         if (std::string refused = EmulatorModeRefusal(use, start, end); !refused.empty()) return refused;
+        if (use == MemoryUse::Download) {
+            // A download sets no I/O register but the mode registers it sets itself: the registers'
+            // part of the run is named.
+            const DeviceDescription& d = Dev();
+            DWORD s = start, t = end;
+            bool io = false;
+            if (d.iio2.flag == 1 && Overlaps(start, end, d.iio2.start, d.iio2.end)) {
+                io = true;
+                s = std::max(start, d.iio2.start);
+                t = std::min(end, d.iio2.end);
+            }
+            if (start <= d.iio1.end && !CEmulatorPacket::DownloadTakesIoRange(start, end)) {
+                io = true;
+                s = start;
+                t = std::min(end, d.iio1.end);
+            }
+            if (io)
+                return RangeText(s, t) +
+                       " is I/O registers, which take no download but the mode registers the download sets";
+        }
         std::string refused;
         ForEachSegment(start, end, [&](DWORD s, DWORD t) {
             if (refused.empty() && FailsWriteRules(s, t) && !WritePassesAnyway(s, t, true))
@@ -703,7 +736,8 @@ HRESULT CEmulatorMemoryBase::RefusalOutsideDownload(DWORD start, DWORD end) {
 HRESULT CEmulatorMemoryBase::ReadRefusal(DWORD start, DWORD end) {
     // Where the device has no memory there is no byte to show: erased bytes there would be no
     // target's, and a copy or a compare would take them as such. The refusal says which part and why.
-    if (!DeviceHasMemory(start, end)) return OutsideFailure(start, end);
+    if (std::string refused = AddressRefusal(MemoryUse::Read, start, end); !refused.empty())
+        return AddressFailure(refused);
     // The E2 data flash cannot be read while the program runs (nor written): "Not currently available".
     const DeviceDescription& d = Dev();
     if (E2Enabled() && RunControlRunning() && Overlaps(start, end, d.e2Start, d.e2End)) return kTargetErrNotNow;
@@ -1169,6 +1203,9 @@ HRESULT CEmulatorMemoryBase::CopyMemory(DWORD start, DWORD end, DWORD destinatio
     // have written its earlier pieces.
     if (!DeviceHasMemory(start, end)) return OutsideFailure(start, end);
     if (!DeviceHasMemory(destination, last)) return OutsideFailure(destination, last);
+    if (ProgramFlashMode())
+        if (std::string refused = AddressRefusal(MemoryUse::Write, destination, last); !refused.empty())
+            return AddressFailure(refused);
     if (!IsBusy()) {
         if (const HRESULT refused = RefusalOutsideDownload(destination, last); FAILED(refused)) return refused;
         const HRESULT checked = CheckWriteRange(destination, last);

@@ -109,6 +109,34 @@ const Ranges& BoardRom() {
     return board.rom;
 }
 
+// The address or range as a refusal names it; answers the length written.
+int RangeInto(char* text, size_t size, DWORD s, DWORD t) {
+    return s == t ? std::snprintf(text, size, "0x%08X", unsigned(s))
+                  : std::snprintf(text, size, "0x%08X-0x%08X", unsigned(s), unsigned(t));
+}
+
+// The first stretch of [start, end] that is neither the chip's flash nor the E2 data flash; an
+// empty pair (second below first) where the whole range is flash.
+std::pair<DWORD, DWORD> FirstStretchOffFlash(DWORD start, DWORD end) {
+    const DeviceDescription& d = TheDevice();
+    Ranges flash = ChipFlash();
+    if (d.e2Present == 1 && d.e2Start <= d.e2End) flash.emplace_back(d.e2Start, d.e2End);
+    std::sort(flash.begin(), flash.end());
+    uint64_t p = start;
+    while (p <= end) {
+        uint64_t next = p;
+        for (const auto& [first, last] : flash)
+            if (first <= p && p <= last) next = std::max<uint64_t>(next, uint64_t(last) + 1);
+        if (next == p) break;
+        p = next;
+    }
+    if (p > end) return {1, 0};
+    uint64_t q = end;
+    for (const auto& [first, last] : flash)
+        if (first > p && first <= q) q = first - 1;
+    return {DWORD(p), DWORD(q)};
+}
+
 } // namespace
 
 DWORD ProgramCounterLast() {
@@ -157,8 +185,7 @@ std::string EmulatorModeRefusal(MemoryUse use, DWORD start, DWORD end) {
                 else
                     continue;
             }
-            const int n = s == t ? std::snprintf(text, sizeof text, "0x%08X", unsigned(s))
-                                 : std::snprintf(text, sizeof text, "0x%08X-0x%08X", unsigned(s), unsigned(t));
+            const int n = RangeInto(text, sizeof text, s, t);
             std::snprintf(text + n, sizeof text - size_t(n),
                           " is program flash, which the user's program rewrites in \"Debugging of CPU rewrite "
                           "mode\": the debugger writes no byte and sets no breakpoint there");
@@ -167,6 +194,17 @@ std::string EmulatorModeRefusal(MemoryUse use, DWORD start, DWORD end) {
         return {};
     }
     case kModeProgramFlash:
+        if (use == MemoryUse::Read || use == MemoryUse::Write || use == MemoryUse::Download) {
+            // The mode programs the chip's flash and reaches nothing else: the first stretch of the
+            // range outside the flash (and the E2 data flash) is named.
+            const auto [s, t] = FirstStretchOffFlash(start, end);
+            if (t < s) return {};
+            const int n = RangeInto(text, sizeof text, s, t);
+            std::snprintf(text + n, sizeof text - size_t(n),
+                          " is not flash: \"Program Flash\" mode connects in single-chip mode and only programs the "
+                          "flash; RAM, I/O and the memory expansion are out of its reach");
+            return text;
+        }
         if (use != MemoryUse::Breakpoint && use != MemoryUse::Condition && use != MemoryUse::ProgramCounter) return {};
         std::snprintf(text, sizeof text,
                       "0x%08X: no program runs in \"Program Flash\" mode, which only programs the flash",

@@ -2,7 +2,8 @@
 // emulator mode, at both edge bytes of each of its areas and flash blocks: what the mode does to a
 // write, a download, a breakpoint, a break condition and the program counter there. The program
 // flash of "Debugging of CPU rewrite mode" takes no write and no breakpoint, on every device alike;
-// "Program Flash" mode takes no breakpoint, condition or program counter anywhere; the other modes
+// "Program Flash" mode takes no breakpoint, condition or program counter anywhere, and no download or
+// read off the flash; the other modes
 // leave every use to the memory. A break condition is taken exactly where the program counter is.
 // A device or an area that joins the files joins the walk.
 #include <filesystem>
@@ -48,6 +49,7 @@ bool InProgramFlashOf(const DeviceDescription& d, DWORD a) {
 TEST_F(EmulatorModeCensusTest, EachModeAnswersAlikeOnEveryDevice) {
     const char* kRewrite = "in \"Debugging of CPU rewrite mode\"";
     const char* kProgramFlash = "no program runs in \"Program Flash\" mode";
+    const char* kOffFlash = "is not flash: \"Program Flash\" mode";
     std::set<std::string> walked;
     for (const auto& entry : std::filesystem::directory_iterator(platform::testing::BinDir())) {
         if (entry.path().extension() != ".cnf") continue;
@@ -83,6 +85,11 @@ TEST_F(EmulatorModeCensusTest, EachModeAnswersAlikeOnEveryDevice) {
                         EXPECT_EQ(programFlash, Has(condition, kProgramFlash)) << condition;
                         EXPECT_EQ(programFlash, Has(pc, kProgramFlash)) << pc;
                         EXPECT_FALSE(Has(write, kProgramFlash) || Has(download, kProgramFlash));
+                        // "Program Flash" mode reaches the flash only: a download or a read elsewhere
+                        // is refused with the mode's reason, never taken as done.
+                        const bool flash = InChipFlash(a) || (d.e2Present == 1 && d.e2Start <= a && a <= d.e2End);
+                        EXPECT_EQ(programFlash && !flash, Has(download, kOffFlash)) << download;
+                        EXPECT_EQ(programFlash && !flash, Has(AddressRefusal(MemoryUse::Read, a, a), kOffFlash));
                         // Where the board's memory beside the chip lies, its channels watch nothing.
                         if (!InExpansionMemory(a, a)) {
                             EXPECT_EQ(pc, condition);

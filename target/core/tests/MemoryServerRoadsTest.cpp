@@ -419,6 +419,47 @@ TEST_F(MemoryServerRoadsTest, ADownloadOnALostLinkStartsOnlyAfterTheRecovery) {
     }
 }
 
+// "Program Flash" mode reaches the flash only: a program with a RAM record is refused whole with the
+// record's range and the mode's reason (never answered as downloaded), nothing is programmed; a copy
+// from the flash into the RAM and a compare with it name the RAM range.
+TEST_F(MemoryServerRoadsTest, ProgramFlashModeRefusesTheRamRangeByName) {
+    UseFlashWriteProgram();
+    SetEmulatorMode(kModeProgramFlash);
+    SetTargetBytes(0x600, Bytes(16, 0));
+    const std::string why = "0x00000600-0x0000060F is not flash: \"Program Flash\" mode connects in single-chip mode "
+                            "and only programs the flash; RAM, I/O and the memory expansion are out of its reach";
+    const Bytes flash = Ramp(16, 0x40), ram(16, 0x33);
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+    EXPECT_EQ(S_OK, server->WriteMemory(0x9000, 0x900F, 1, flash.data()));
+    EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x60F, 1, ram.data()));
+    EXPECT_EQ(why, ErrorText(server->WriteMemory(0, 0, 1, nullptr)));
+    server->NotifyDownload(VARIANT_FALSE);
+    EXPECT_EQ(Bytes(16, 0xFF), writer->ReadFlash(0x9000, 16));
+    EXPECT_EQ(why, ErrorText(server->CopyMemory(0x9000, 0x900F, 0x600, 1, 0, 0, 0, 0)));
+    BYTE first = 0, second = 0;
+    DWORD at = 0;
+    EXPECT_EQ(why, ErrorText(server->CompareMemory(0x9000, 0x900F, 0x600, 1, &first, &second, &at)));
+    EXPECT_EQ(Bytes(16, 0), TargetBytes(0x600, 16));
+}
+
+// A download record in the I/O registers is refused with the registers' range and why, not a bare
+// area error; so is a record that runs from the registers into the RAM.
+TEST_F(MemoryServerRoadsTest, ADownloadIntoTheIoRegistersSaysWhy) {
+    UseFlashWriteProgram();
+    const Bytes data(4, 0x33);
+    for (DWORD at : {0x3E0u, 0x3FEu}) {
+        SCOPED_TRACE(at);
+        EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_TRUE));
+        EXPECT_EQ(S_OK, server->WriteMemory(at, at + 3, 1, data.data()));
+        char range[32];
+        std::snprintf(range, sizeof range, "0x%08X-0x%08X", unsigned(at), unsigned(std::min(at + 3, 0x3FFu)));
+        EXPECT_EQ(std::string(range) + " is I/O registers, which take no download but the mode registers the "
+                                       "download sets",
+                  ErrorText(server->WriteMemory(0, 0, 1, nullptr)));
+        server->NotifyDownload(VARIANT_FALSE);
+    }
+}
+
 // A fill the mode refuses shows the mode's message and fails with its text; nothing reaches the
 // target.
 TEST_F(MemoryServerRoadsTest, AFillInProgramFlashModeSaysSoAndFails) {

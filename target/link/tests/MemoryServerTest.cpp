@@ -134,7 +134,8 @@ TEST_F(MemoryServerTest, BytesThatGetNoOrAShortResponseReadAsErased) {
          Bytes(16, 0xFF), "*** 05:Communication timeout error"},
         // No firmware runs to read the target's memory in Program Flash mode.
         {"Program Flash mode", [] { SetEmulatorMode(kModeProgramFlash); }, Bytes(16, 0xFF),
-         "The current emulator mode is \"Program Flash.\""},
+         "0x00000500-0x0000050F is not flash: \"Program Flash\" mode connects in single-chip mode and only "
+         "programs the flash; RAM, I/O and the memory expansion are out of its reach"},
     };
     for (const Case& c : cases) {
         c.inject();
