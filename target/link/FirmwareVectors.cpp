@@ -275,8 +275,14 @@ LinkStatusWord CEmulatorPacket::VectorItem(int item, bool write, bool& differs) 
             bool unnoted = false;
             for (DWORD i = 0; i < v.bytes.size(); ++i)
                 unnoted = unnoted || !FindEmulatorByte(v.address + i);
+            // At a run start in CPU rewrite mode the flash is read as the program left it; elsewhere,
+            // where every byte has its entry (from the connect on), the write needs no read, and a
+            // download no exchange.
+            const bool rewrite = GetEmulatorMode() == kModeCpuRewrite && !Downloading();
             CEmulatorPacket reader;
-            if (LinkStatusWord word = reader.ReadMemory(kSizeByte, v.address, DWORD(standing.size()), standing.data()))
+            if (LinkStatusWord word = unnoted || rewrite ? reader.ReadMemory(kSizeByte, v.address,
+                                                                             DWORD(standing.size()), standing.data())
+                                                         : 0)
                 return word;
             const std::vector<BYTE> before = unnoted ? standing : std::vector<BYTE>(v.bytes.size(), 0xFF);
             // Noted before the write, which takes the user's reset vector from the user's bytes.
@@ -285,7 +291,7 @@ LinkStatusWord CEmulatorPacket::VectorItem(int item, bool write, bool& differs) 
             if (TheEmulatorBytes() != kept) KeepUserBytes();
             // Bytes that stand there already are not written: a write would mark their flash block
             // for a write-back at every run start where nothing changed.
-            if (standing == v.bytes) continue;
+            if (rewrite && standing == v.bytes) continue;
             std::copy(v.bytes.begin(), v.bytes.end(), WriteDataBuffer());
             CEmulatorPacket packet;
             if (LinkStatusWord word = packet.WriteMemory(kSizeByte, v.address, DWORD(v.bytes.size()), 0)) {
