@@ -366,6 +366,25 @@ TEST(RunControlScript, AGoFromAnInstructionCarriedOutHereMeetsTheNextStop) {
     }
 }
 
+// The demonstration loads the interrupt table base by a pair of instructions at 0x8004 that the
+// debugger carries out as one: a go from a stop on its first half meets a condition on its second
+// half (0x8008), as the processor, which runs them one by one, meets it.
+TEST(RunControlScript, AGoFromTheTableBasePairsFirstHalfMeetsAConditionOnItsSecond) {
+    const Row rows[] = {{"B1X-100", "B1X-100", "B1X-104", 0}, {"B1X-300", "B1X-300", "B1X-304", 0}};
+    std::vector<std::string> scripts;
+    for (const Row& row : rows)
+        scripts.push_back(ConnectTo(row) + "download RunDemo.mot\nreset\ncmd bcs channel 1 address 0x8008\n"
+                                           "break 0x8004\ngo\nwait\ngo\nwait\nquit\n");
+    const auto outs = RunScriptsSideBySide(scripts, "ZOR_STOP_WAIT_MS=1500 ");
+    for (size_t i = 0; i < outs.size(); ++i) {
+        SCOPED_TRACE(rows[i].device);
+        const auto& [status, out] = outs[i];
+        EXPECT_EQ(0, status) << out;
+        EXPECT_TRUE(Has(Stop(out, 0), "stopped at PC=008004\n")) << out;
+        EXPECT_TRUE(Has(Stop(out, 1), "+++:BREAK CONDITION 1\nstopped at PC=008008\n")) << out;
+    }
+}
+
 // A go from a stop on a flag store the debugger carries out itself (to 0x500, then a flag load
 // from there and a jump back): the store's own access meets the event or the access condition as it
 // would on the target (the address-break unit leaves out the low 4 bits for m1 and watches only the

@@ -470,11 +470,19 @@ void CBreakProcessor::RestoreFlashAfterRun(CEmulatorPacket& packet) {
 // ---- Break causes
 
 DWORD CBreakProcessor::ChannelCause(const EventChannelRecord* table, bool enabledOnly) const {
+    return ChannelCauseAt(table, enabledOnly, CachedPc());
+}
+
+bool CBreakProcessor::GoStopsBefore(DWORD address) const {
+    return TheGoRequest().mode == 2 && ChannelCauseAt(EmulatorEventTable::edit, true, address) != 0;
+}
+
+DWORD CBreakProcessor::ChannelCauseAt(const EventChannelRecord* table, bool enabledOnly, DWORD pc) const {
     // Every channel a condition can be set on, BC3 and BC4 of a four-channel device of ADDRBREAK 2 too.
     for (int c = 0; c < std::min(BreakConditionChannels(), kEventChannels); ++c) {
         const DWORD* field = table[c].field;
         if (enabledOnly && !field[kChannelEnabled]) continue;
-        if (field[kChannelBreakBefore] == 1 && field[kChannelAddress] == CachedPc()) return kChannelCauses[c];
+        if (field[kChannelBreakBefore] == 1 && field[kChannelAddress] == pc) return kChannelCauses[c];
     }
     return 0;
 }

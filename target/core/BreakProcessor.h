@@ -98,6 +98,8 @@ public:
     CBreakProcessor();
     ~CBreakProcessor();
     CBreakProcessor(const CBreakProcessor&) = delete;
+    // A go's break condition stops the program before it fetches the instruction at `address`.
+    bool GoStopsBefore(DWORD address) const;
     CBreakProcessor& operator=(const CBreakProcessor&) = delete;
 
     // Connects the processor to the response reader's poll and to the packet layer's run start;
@@ -147,6 +149,7 @@ private:
     // The cause of the first channel of `table` that breaks before the instruction at the program
     // counter; with `enabledOnly`, channels that are not enabled are passed over.
     DWORD ChannelCause(const EventChannelRecord* table, bool enabledOnly) const;
+    DWORD ChannelCauseAt(const EventChannelRecord* table, bool enabledOnly, DWORD pc) const;
     // The cause of the first enabled access condition the data access meets, or 0.
     DWORD AccessChannelCause(const CarriedAccess& access) const;
     bool HoldsGoToAddresses() const;

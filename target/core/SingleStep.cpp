@@ -256,8 +256,17 @@ int CCommandEngine::EmulateFlagInstruction(DWORD pc) {
         SetReg(kFlagRegister, value & kLoadableFlags);
         next = pc + operand.length;
     } else if (code[0] == kOpIntb && code[1] == 0x20 && code[3] == 0x00 && code[4] == kOpIntb && code[5] == 0x10) {
-        SetReg(kIntbRegister, (DWORD(code[2] & 0x0F) << 16) + (DWORD(code[7]) << 8) + code[6]);
-        next = pc + 8;
+        const DWORD high = DWORD(code[2] & 0x0F) << 16;
+        // The processor runs the pair as two instructions: a go's condition on the second half stops
+        // there, after the first half alone.
+        CBreakProcessor* processor = TheBreakProcessor();
+        if (processor && processor->GoStopsBefore(pc + 4)) {
+            SetReg(kIntbRegister, high + (Reg(kIntbRegister) & 0xFFFF));
+            next = pc + 4;
+        } else {
+            SetReg(kIntbRegister, high + (DWORD(code[7]) << 8) + code[6]);
+            next = pc + 8;
+        }
     } else if (IsFlagForm(code, kOpStoreFlags)) {
         const FlagOperand operand = DecodeFlagOperand(code);
         if (refusal(operand, MemoryUse::Write)) return done(kInvalidAddress);

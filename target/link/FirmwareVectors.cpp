@@ -267,20 +267,28 @@ LinkStatusWord CEmulatorPacket::VectorItem(int item, bool write, bool& differs) 
     if (ItemSkipped(item, write)) return 0;
     for (const VectorBytes& v : ItemBytes(item)) {
         if (write) {
-            // What stands there is the user's only where no entry is noted yet; where every byte has
-            // its entry (from the connect on) the write needs no read, and a download no exchange.
-            std::vector<BYTE> before(v.bytes.size(), 0xFF);
+            // What stands there is the user's only where no entry is noted yet.
+            std::vector<BYTE> standing(v.bytes.size(), 0xFF);
             bool unnoted = false;
             for (DWORD i = 0; i < v.bytes.size(); ++i)
                 unnoted = unnoted || !FindEmulatorByte(v.address + i);
+            // At a run start in CPU rewrite mode the flash is read as the program left it; elsewhere,
+            // where every byte has its entry (from the connect on), the write needs no read, and a
+            // download no exchange.
+            const bool rewrite = GetEmulatorMode() == kModeCpuRewrite && !Downloading();
             CEmulatorPacket reader;
-            if (LinkStatusWord word =
-                    unnoted ? reader.ReadMemory(kSizeByte, v.address, DWORD(before.size()), before.data()) : 0)
+            if (LinkStatusWord word = unnoted || rewrite ? reader.ReadMemory(kSizeByte, v.address,
+                                                                             DWORD(standing.size()), standing.data())
+                                                         : 0)
                 return word;
+            const std::vector<BYTE> before = unnoted ? standing : std::vector<BYTE>(v.bytes.size(), 0xFF);
             // Noted before the write, which takes the user's reset vector from the user's bytes.
             const std::vector<EmulatorByte> kept = TheEmulatorBytes();
             NoteEmulatorBytes(v.address, v.bytes, before);
             if (TheEmulatorBytes() != kept) KeepUserBytes();
+            // Bytes that stand there already are not written: a write would mark their flash block
+            // for a write-back at every run start where nothing changed.
+            if (rewrite && standing == v.bytes) continue;
             std::copy(v.bytes.begin(), v.bytes.end(), WriteDataBuffer());
             CEmulatorPacket packet;
             if (LinkStatusWord word = packet.WriteMemory(kSizeByte, v.address, DWORD(v.bytes.size()), 0)) {

@@ -761,4 +761,30 @@ TEST_F(FlashTest, TheStatusLinesEndWithTheHost) {
     EXPECT_EQ(atTheEnd, ide.host.Output()) << "a line written after the end";
 }
 
+// In CPU rewrite mode the run start puts the firmware's vectors into the flash: where they stand
+// already nothing is marked for a write-back; where the program changed one it is written again.
+TEST_F(FlashTest, ARunStartWritesBackOnlyVectorsThatChanged) {
+    SetEmulatorMode(kModeCpuRewrite);
+    CEmulatorPacket::ResetFlashImage();
+    FlashImage& image = TheFlashImage();
+    auto dirtyBlocks = [&image] {
+        return std::count_if(image.dirty, image.dirty + kFlashTableSize, [](BYTE b) { return b != 0; });
+    };
+    CEmulatorPacket packet;
+    ASSERT_EQ(0, packet.CheckFirmwareVectors());
+    ASSERT_NE(0, dirtyBlocks());
+    // Written back: the flash holds what the image holds, and the program ran.
+    SetTargetBytes(0xFF00, sim::Bytes(image.bytes + 0xFF00, image.bytes + 0x10000));
+    CEmulatorPacket::ClearDirtyFlags();
+    std::memset(image.readIn, 0, sizeof image.readIn);
+    ASSERT_EQ(0, packet.CheckFirmwareVectors());
+    EXPECT_EQ(0, dirtyBlocks());
+    const DWORD vector = TheDevice().setAddr[1];
+    SetTargetBytes(vector, {BYTE(~TargetBytes(vector, 1)[0])});
+    ASSERT_EQ(0, packet.CheckFirmwareVectors());
+    EXPECT_EQ(1, dirtyBlocks());
+    CEmulatorPacket::ResetFlashImage();
+    SetEmulatorMode(kModeEraseFlashAndConnect);
+}
+
 } // namespace
