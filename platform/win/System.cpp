@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <pwd.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "platform/win/Error.h"
@@ -130,6 +131,38 @@ HGLOBAL GlobalFree(HGLOBAL mem) {
 }
 LPVOID GlobalLock(HGLOBAL mem) { return mem; }
 BOOL GlobalUnlock(HGLOBAL) { return FALSE; }
+
+namespace {
+// A block's first page holds its length, which VirtualFree needs to give the pages back.
+SIZE_T PageSize() { return SIZE_T(sysconf(_SC_PAGESIZE)); }
+} // namespace
+
+LPVOID VirtualAlloc(LPVOID address, SIZE_T bytes, DWORD allocationType, DWORD protect) {
+    const SIZE_T page = PageSize();
+    if (address || bytes == 0 || !(allocationType & MEM_COMMIT) || (allocationType & ~(MEM_COMMIT | MEM_RESERVE)) ||
+        protect != PAGE_READWRITE || bytes > SIZE_MAX - 2 * page) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    const SIZE_T length = page + (bytes + page - 1) / page * page;
+    void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    *static_cast<SIZE_T*>(base) = length;
+    return static_cast<char*>(base) + page;
+}
+
+BOOL VirtualFree(LPVOID address, SIZE_T bytes, DWORD freeType) {
+    if (!address || bytes != 0 || freeType != MEM_RELEASE || reinterpret_cast<uintptr_t>(address) % PageSize()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    char* base = static_cast<char*>(address) - PageSize();
+    munmap(base, *reinterpret_cast<SIZE_T*>(base));
+    return TRUE;
+}
 
 namespace {
 BOOL CopyName(const std::string& name, LPSTR buffer, LPDWORD size, bool countTerminator) {

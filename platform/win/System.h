@@ -60,5 +60,17 @@ HGLOBAL GlobalFree(HGLOBAL mem);
 LPVOID GlobalLock(HGLOBAL mem);
 BOOL GlobalUnlock(HGLOBAL mem);
 
+// Whole pages straight from the system, zeroed and committed at once (the only form taken: no
+// address of the caller's, MEM_COMMIT with or without MEM_RESERVE, PAGE_READWRITE); the system
+// hands out the pages when first touched. The leak checker of the test build does not scan them,
+// so a large block of plain bytes costs a process nothing it does not use. VirtualFree takes back
+// the whole block (MEM_RELEASE, size 0).
+#define MEM_COMMIT 0x00001000u
+#define MEM_RESERVE 0x00002000u
+#define MEM_RELEASE 0x00008000u
+#define PAGE_READWRITE 0x04u
+LPVOID VirtualAlloc(LPVOID address, SIZE_T bytes, DWORD allocationType, DWORD protect);
+BOOL VirtualFree(LPVOID address, SIZE_T bytes, DWORD freeType);
+
 BOOL GetComputerNameA(LPSTR buffer, LPDWORD size);
 BOOL GetUserNameA(LPSTR buffer, LPDWORD size);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/win/Clock.h"
+#include "platform/win/System.h"
 #include "target/base/TargetAccess.h"
 #include "target/link/MonitorControl.h"
 #include "target/link/EmulatorSession.h"
@@ -23,7 +24,11 @@ constexpr size_t kRequestBufferSize = 256;
 BYTE g_request[kRequestBufferSize];
 BYTE g_reply[kReplyBufferSize];
 BYTE g_writeData[kMaxTransfer];
-FlashImage g_image;
+BYTE* NewImageBytes() {
+    if (void* pages = VirtualAlloc(nullptr, kFlashImageSize, MEM_COMMIT, PAGE_READWRITE)) return static_cast<BYTE*>(pages);
+    return new BYTE[kFlashImageSize]();
+}
+FlashImage g_image{NewImageBytes(), {}, {}, {}, {}, {}, {}, 0};
 DWORD g_userReset = 0;
 // Set while a target reset reported by a reply is being handled, so that it is handled once.
 volatile int g_recovering = 0;
@@ -746,7 +751,7 @@ void CEmulatorPacket::ResetFlashImage() {
     std::memset(g_image.dirty, 0, sizeof g_image.dirty);
     std::memset(g_image.e2Loaded, 0, sizeof g_image.e2Loaded);
     std::memset(g_image.e2Dirty, 0, sizeof g_image.e2Dirty);
-    std::memset(g_image.bytes, 0xFF, sizeof g_image.bytes);
+    std::memset(g_image.bytes, 0xFF, kFlashImageSize);
     ForgetEmulatorBytes();
 }
 

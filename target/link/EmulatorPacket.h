@@ -75,7 +75,9 @@ PacketNeighbours& ThePacketNeighbours();
 
 // The module-wide flash image with its block tables and flags.
 struct FlashImage {
-    BYTE bytes[kFlashImageSize];
+    // kFlashImageSize bytes in pages of their own: a process touches only what it uses, and the
+    // test build's leak checker has no 16 MiB to scan at every exit.
+    BYTE* bytes;
     DWORD blockFirst[kFlashTableSize];
     DWORD blockLast[kFlashTableSize];
     BYTE readIn[kFlashTableSize];

@@ -37,3 +37,35 @@ TEST(System, NamesAnswerTheirSizeWhenTheBufferIsShort) {
 }
 
 } // namespace
+
+TEST(System, VirtualAllocHandsOutZeroedPagesAndTakesThemBack) {
+    const SIZE_T size = (1u << 20) + 3;
+    BYTE* block = static_cast<BYTE*>(VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block[0], 0);
+    EXPECT_EQ(block[size - 1], 0);
+    std::memset(block, 0xA5, size);
+    EXPECT_EQ(block[size - 1], 0xA5);
+    EXPECT_TRUE(VirtualFree(block, 0, MEM_RELEASE));
+
+    // The forms it does not carry out are refused, and nothing is handed out.
+    struct Case {
+        const char* what;
+        LPVOID address;
+        SIZE_T bytes;
+        DWORD type, protect;
+    } cases[] = {
+        {"no size", nullptr, 0, MEM_COMMIT, PAGE_READWRITE},
+        {"reserve only", nullptr, 4096, MEM_RESERVE, PAGE_READWRITE},
+        {"an address of the caller's", block, 4096, MEM_COMMIT, PAGE_READWRITE},
+        {"another protection", nullptr, 4096, MEM_COMMIT, 0x40},
+        {"past the address space", nullptr, SIZE_MAX, MEM_COMMIT, PAGE_READWRITE},
+    };
+    for (const Case& c : cases) {
+        SetLastError(0);
+        EXPECT_EQ(VirtualAlloc(c.address, c.bytes, c.type, c.protect), nullptr) << c.what;
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER)) << c.what;
+    }
+    EXPECT_FALSE(VirtualFree(nullptr, 0, MEM_RELEASE));
+    EXPECT_FALSE(VirtualFree(block + 1, 0, MEM_RELEASE));
+}
