@@ -117,13 +117,13 @@ TEST(ConsoleBoxes, EachKindShowsItsButtonsAndTakesTheNamedOne) {
         {MB_ABORTRETRYIGNORE, "abort\n", IDABORT, "  (abort/retry/ignore; default abort)\n"},
         {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, "ignore\n", IDIGNORE, "  (abort/retry/ignore; default retry)\n"},
         {MB_YESNOCANCEL, "\n", IDYES, "  (yes/no/cancel; default yes)\n"},
-        {MB_YESNO | MB_DEFBUTTON2, "", IDNO, "  (yes/no; default no)\n"},
+        {MB_YESNO | MB_DEFBUTTON2, "\n", IDNO, "  (yes/no; default no)\n"},
         // A default beyond the buttons is the first one.
-        {MB_YESNO | MB_DEFBUTTON3, "", IDYES, "  (yes/no; default yes)\n"},
+        {MB_YESNO | MB_DEFBUTTON3, "\n", IDYES, "  (yes/no; default yes)\n"},
         {MB_RETRYCANCEL, "cancel\n", IDCANCEL, "  (retry/cancel; default retry)\n"},
         {MB_RETRYCANCEL, "retry\n", IDRETRY, "  (retry/cancel; default retry)\n"},
         // A style of no known kind has OK alone.
-        {0x7, "", IDOK, "  (ok; default ok)\n"},
+        {0x7, "\n", IDOK, "  (ok; default ok)\n"},
     };
     for (const Case& k : cases) {
         Console console(k.input);
