@@ -375,10 +375,12 @@ TEST_F(KeptAcrossRuns, AnEndingCancelsWhatIsOpenAndKeepsWhatAQuitKeeps) {
         }
     }
     // A script's end with the sheet open; a script's Ctrl-C in its wait keeps the breakpoint it set.
+    // (The confirmed Keep Flash connects above wrote their choices.)
+    const std::string iniNow = platform::testing::ReadFile(settings);
     run = Run("connect\ndialog check 1082 1\n");
     EXPECT_TRUE(Has(run.out, "(the input has ended: cancel)")) << run.out;
     EXPECT_EQ(flash, platform::testing::ReadFile(flashFile)) << run.out;
-    EXPECT_EQ(ini, platform::testing::ReadFile(settings)) << run.out;
+    EXPECT_EQ(iniNow, platform::testing::ReadFile(settings)) << run.out;
     platform::testing::WriteFile(folder + "/run.zs", keep + "break 0x4100\ngo\nwait\n");
     const auto start = std::chrono::steady_clock::now();
     run = EndAtTheTerminal("", "Go: 0x00000000 (No error)", nullptr, SIGINT,
