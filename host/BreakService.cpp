@@ -255,6 +255,8 @@ bool BreakService::Load(const std::string& path, std::vector<std::string>* probl
         const char* problem = nullptr;
         if (!(words >> address >> owner >> enabled))
             problem = "not an address, an owner and a state";
+        else if (enabled != 0 && enabled != 1)
+            problem = "the state is neither 0 (disabled) nor 1 (enabled)";
         else if (!(problem = AddressProblem(address, value)) &&
                  (owner.size() != 38 || owner[0] != '{' || owner[37] != '}' ||
                   !platform::ParseGuidDigits(owner.c_str() + 1, id)))

@@ -95,6 +95,9 @@ public:
     // How many lines the console has read: a question asked twice while it stays the same was
     // asked twice by one command.
     int LinesRead() const { return m_number; }
+    // Whether no line comes any more: the input (the script, the terminal) has ended, or a signal
+    // ends the run. What is open then is cancelled, never confirmed.
+    bool InputEnded() const;
     // Whether a connect's target could not read its kept session whole.
     bool SessionLoadFailed() const { return m_sessionLoadFailed; }
     // A dialog line of the script failed: the command that opened the dialog fails with it, and the
@@ -308,6 +311,7 @@ private:
     std::string m_page;
     bool m_script = false;
     bool m_hasPending = false;
+    bool m_inputEnded = false; // the script or the typed input has no more lines
     std::string m_pending;
     int m_number = 0;  // lines read
     int m_current = 0; // the line of the command being run

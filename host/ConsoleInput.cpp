@@ -29,6 +29,13 @@ void NoteEnd(int signal) {
     }
 }
 
+// A closed output (its reader went away) is the end of what the user sees, not of what the run keeps:
+// the session ends as at a quit. Every later write raises it again, so it never ends the run at once.
+void NoteOutputClosed(int signal) {
+    int none = 0;
+    g_endSignal.compare_exchange_strong(none, signal);
+}
+
 // No restart: a wait for input returns at once and sees the signal.
 void Catch(int signal, void (*note)(int)) {
     struct sigaction action{};
@@ -48,9 +55,11 @@ bool ConsoleInput::TakeInterrupt() {
     return g_interrupted.exchange(false);
 }
 
-void ConsoleInput::CatchEndSignals() {
+void ConsoleInput::CatchEndSignals(bool interruptToo) {
     Catch(SIGHUP, NoteEnd);
     Catch(SIGTERM, NoteEnd);
+    if (interruptToo) Catch(SIGINT, NoteEnd);
+    Catch(SIGPIPE, NoteOutputClosed);
 }
 
 int ConsoleInput::EndSignal() {
@@ -150,9 +159,8 @@ int DialogTracker::MessageBox(const platform::BoxRecord& box) {
     const std::string asked = std::to_string(m_mark ? m_mark() : 0) + "\n" + std::to_string(box.type) + "\n" +
                               box.caption + "\n" + box.text;
     if (asked == m_unanswered) {
-        const std::vector<int> buttons = platform::BoxButtons(box.type);
-        for (int escape : {IDCANCEL, IDNO, IDABORT}) {
-            if (std::find(buttons.begin(), buttons.end(), escape) == buttons.end()) continue;
+        const int escape = platform::BoxEscapeButton(box.type);
+        if (escape != IDOK) {
             std::printf("  (asked again without an answer: %s)\n",
                         escape == IDCANCEL ? "cancel" : escape == IDNO ? "no" : "abort");
             std::fflush(stdout);

@@ -37,10 +37,11 @@ public:
     static void CatchInterrupts();
     // Whether Ctrl-C was pressed since the last call.
     static bool TakeInterrupt();
-    // From now on SIGHUP (the terminal was closed) and SIGTERM (the system asks the program to stop)
-    // end the input: the session ends as at its end of input, keeping what it keeps. A second one
-    // ends the program at once.
-    static void CatchEndSignals();
+    // From now on SIGHUP (the terminal was closed), SIGTERM (the system asks the program to stop) and,
+    // with `interruptToo` (a script run, which has no line to drop), SIGINT end the input: the session
+    // ends as a quit does, keeping what it keeps. A second one ends the program at once. SIGPIPE (the
+    // output's reader went away) ends it the same way, and never at once.
+    static void CatchEndSignals(bool interruptToo);
     // The signal that ended the input; 0 while none did.
     static int EndSignal();
 

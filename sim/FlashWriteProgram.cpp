@@ -125,6 +125,7 @@ std::optional<Bytes> FlashWriteProgram::Serve(const Bytes& p) {
     }
     if (size == 4 && command == 0x11) {
         state_.started = 0;
+        changed_ = true;
         ++state_.ends;
         return StatusReply(kAcknowledge);
     }
@@ -136,6 +137,7 @@ std::optional<Bytes> FlashWriteProgram::Serve(const Bytes& p) {
         return Page(uint32_t(p[3]) << 8 | uint32_t(p[4]) << 16 | uint32_t(p[5]) << 24);
     }
     if (command == 'F' && size == 8) {
+        if (state_.started) changed_ = true;
         state_.jump = Le32(&p[3]);
         state_.started = 0;
         return StatusReply(kAcknowledge);
@@ -192,6 +194,7 @@ uint8_t FlashWriteProgram::Erase(uint32_t address) {
         Flash().Fill(block->start, block->end - block->start + 1, 0xFF);
     }
     state_.erased.push_back(block->start);
+    changed_ = true;
     return kAcknowledge;
 }
 

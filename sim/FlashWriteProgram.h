@@ -5,6 +5,7 @@
 // sum, each with the status reply 00 02 ss 81 (6 acknowledge, 0x91 sum error, 0xA3 write error,
 // 0xA1 erase error). Flash is programmed only where it is erased. Packets it does not know go on to
 // the handler in place before it.
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -57,6 +58,10 @@ public:
     void TakeDownloadBlocks(bool on);
     void WrongDownloadSums(int count);
 
+    // Whether the flash was erased or a programming ended since the last call: the points at which
+    // the chip holds what it will hold without power.
+    bool TakeFlashChanged() { return changed_.exchange(false); }
+
     Bytes ReadFlash(uint32_t address, size_t n);
     void WriteFlash(uint32_t address, const Bytes& bytes);
     State Snapshot();
@@ -83,6 +88,7 @@ private:
     int badPads_ = 0;
     int refusedPages_ = 0;
     int sumErrors_ = 0, writeErrors_ = 0, eraseErrors_ = 0, drops_ = 0;
+    std::atomic<bool> changed_{false};
 };
 
 } // namespace sim

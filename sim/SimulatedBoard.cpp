@@ -1,6 +1,7 @@
 #include "sim/SimulatedBoard.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "platform/win/Profile.h"
+
+#include <unistd.h>
 
 namespace sim {
 
@@ -230,38 +233,69 @@ void SimulatedBoard::SetFlashBytes(const std::string& bytes) {
     if (monitor_) monitor_->WriteFlash(dataFlash_.first, Bytes(bytes.begin() + std::ptrdiff_t(at), bytes.end()));
 }
 
-void SimulatedBoard::KeepFlashIn(const std::string& file) {
+std::string SimulatedBoard::KeepFlashIn(const std::string& file) {
     auto hold = device_->Lock();
+    flashFile_.clear();
+    std::error_code error;
+    if (std::filesystem::exists(file, error)) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t size = FlashBytes().size();
+        if (!in.is_open() || kept.size() != size)
+            return file + " does not hold the board's flash (" + std::to_string(kept.size()) + " bytes, not " +
+                   std::to_string(size) + "): it is kept as it stands and the board's flash is not kept";
+        SetFlashBytes(kept);
+    }
     flashFile_ = file;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return;
-    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // A file of another board (another device's flash) is not taken.
-    if (kept.size() == FlashBytes().size()) SetFlashBytes(kept);
+    // After every packet the chip took: an erase or a programming that ended is kept at once. The
+    // programs in front of the flash-write program are done with the packet by then.
+    Emulator& emulator = device_->Firmware();
+    emulator.SetLinkHandler([this, next = emulator.GetLinkHandler()](const Bytes& packet) -> std::optional<Bytes> {
+        std::optional<Bytes> reply = next ? next(packet) : std::nullopt;
+        if (writer_ && writer_->TakeFlashChanged()) WriteFlashFile(FlashBytes(), nullptr);
+        return reply;
+    });
+    return "";
 }
 
-bool SimulatedBoard::SaveFlash() {
+bool SimulatedBoard::SaveFlash(std::string* cause) {
     if (flashFile_.empty()) return true;
     std::string bytes;
     {
         auto hold = device_->Lock();
         bytes = FlashBytes();
     }
-    // Written beside the file, then put in its place: a write cut short leaves the old file whole.
+    return WriteFlashFile(bytes, cause);
+}
+
+bool SimulatedBoard::WriteFlashFile(const std::string& bytes, std::string* cause) {
+    // Written beside the file, then put in its place: a write cut short leaves the old file whole,
+    // and two runs on one folder never write into one another's copy.
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(flashFile_).parent_path(), error);
-    const std::string beside = flashFile_ + ".new";
+    std::string beside = flashFile_ + ".XXXXXX";
+    const int fd = mkstemp(beside.data());
+    if (fd < 0) {
+        if (cause) *cause = std::strerror(errno);
+        return false;
+    }
+    close(fd);
     {
         std::ofstream out(beside, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), std::streamsize(bytes.size()));
         if (!out.flush()) {
+            if (cause) *cause = "the file could not be written whole";
             std::filesystem::remove(beside, error);
             return false;
         }
     }
     std::filesystem::rename(beside, flashFile_, error);
-    if (error) std::filesystem::remove(beside, error);
-    return !error;
+    if (error) {
+        if (cause) *cause = error.message();
+        std::filesystem::remove(beside, error);
+        return false;
+    }
+    return true;
 }
 
 } // namespace sim

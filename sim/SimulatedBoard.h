@@ -58,12 +58,16 @@ public:
     MemoryExpansion* Expansion() { return expansion_.get(); }
 
     // The chip keeps its program flash and its E2 data flash without power, from one run to the
-    // next: the board takes them from `file` now (when it holds as many bytes as the board's flash
-    // has, else the flash stays as it is), and puts them there at SaveFlash. The boards of one
-    // emulator share its target memory: a board is saved before another one replaces it.
-    void KeepFlashIn(const std::string& file);
-    // False when the file cannot be written (it is left as it was).
-    bool SaveFlash();
+    // next: the board takes them from `file` now, and puts them there as the chip holds them at each
+    // erase and at the end of each programming (a run killed later keeps them so), and at SaveFlash.
+    // A file that does not hold as many bytes as the board's flash has (cut short, or damaged) is
+    // neither taken nor written: the answer names it (empty when the file is taken or missing). The
+    // boards of one emulator share its target memory: a board is saved before another one replaces it.
+    std::string KeepFlashIn(const std::string& file);
+    // False when the file cannot be written (it is left as it was); the cause in `cause`.
+    bool SaveFlash(std::string* cause = nullptr);
+    // The file the flash is kept in; empty when it is not kept.
+    const std::string& FlashFile() const { return flashFile_; }
 
 private:
     std::shared_ptr<EmulatorDevice> device_;
@@ -84,6 +88,8 @@ private:
     // data flash.
     std::string FlashBytes();
     void SetFlashBytes(const std::string& bytes);
+    // Writes the kept file beside it under a name of this process's own, then puts it in its place.
+    bool WriteFlashFile(const std::string& bytes, std::string* cause);
 };
 
 } // namespace sim

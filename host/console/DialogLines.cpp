@@ -41,10 +41,19 @@ bool IsBoxOnlyAnswer(std::string answer) {
 
 } // namespace
 
+bool Console::InputEnded() const {
+    return m_inputEnded || ConsoleInput::EndSignal() != 0;
+}
+
 bool Console::TakeDialogLine(std::string& command) {
     if (!m_script) return false;
+    // A signal that ends the run leaves the script's lines not yet run.
+    if (ConsoleInput::EndSignal()) return Unanswered();
     if (!m_hasPending) {
-        if (!m_in || !std::getline(*m_in, m_pending)) return Unanswered();
+        if (!m_in || !std::getline(*m_in, m_pending)) {
+            m_inputEnded = true;
+            return Unanswered();
+        }
         ++m_number;
         m_hasPending = true;
     }
@@ -176,8 +185,9 @@ bool Console::TakeTypedDialogLine(std::string& command, HWND dialog) {
             ShowPrompt(prompt);
             break;
         case ConsoleInput::Wait::End:
-            // No more lines come and only console lines are left: the dialog takes its default,
-            // and they run after it.
+            // No more lines come and only console lines are left: the dialog is cancelled, and
+            // they run after it.
+            m_inputEnded = true;
             m_heldLines = held;
             ClosePrompt();
             return Unanswered();

@@ -105,6 +105,8 @@ bool Console::WaitForEvent(const GUID& id, size_t countBefore, const std::functi
     std::function<void()> haltAgain; // once Ctrl-C was pressed
     while (CountEvents(m_ide.host, id) == countBefore) {
         if (GetTickCount() - start > limit) return false;
+        // A signal that ends the run does not wait for the program: the session ends as a quit does.
+        if (ConsoleInput::EndSignal()) return false;
         if (meanwhile) meanwhile();
         if (haltAgain) haltAgain();
         // Ctrl-C at the console while it waits for a stop halts the program, as the halt command does.
@@ -216,7 +218,7 @@ Outcome Console::Wait(const Args&) {
         return Outcome::Failed;
     }
     if (!WaitForEvent(kRunStoppedEvent, m_stopsBeforeGo)) {
-        m_out << "wait: the target did not stop\n";
+        m_out << (ConsoleInput::EndSignal() ? "wait: the run is being ended\n" : "wait: the target did not stop\n");
         return Outcome::Failed;
     }
     // The stop event comes before the run control ends its request.

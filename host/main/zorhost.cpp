@@ -1,6 +1,7 @@
 // zorhost: the stand-in for the IDE. Loads TarnexTessel.dll from its own folder, registers and
 // connects it, then runs a session script (--script FILE) or a console on stdin. A script that
 // stops at a failing command makes the exit status 1.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,8 @@
 #include <iostream>
 #include <string>
 #include <vector>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "host/Console.h"
@@ -81,9 +84,33 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    // A closed terminal or the system's stop ends the session as its end of input does: what the
-    // user set is saved first.
-    host::ConsoleInput::CatchEndSignals();
+    // One run per platform root: two would each write their whole copy of what the root keeps (the
+    // breakpoints, the target's session, the board's flash) over the other's. The lock goes with the
+    // process, however it ends.
+    {
+        std::error_code ignored;
+        std::filesystem::create_directories(platform::RootDir(), ignored);
+        const std::string lockFile = platform::RootDir() + "/zorhost.lock";
+        const int lock = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            char holder[32] = {};
+            const ssize_t got = pread(lock, holder, sizeof holder - 1, 0);
+            std::fprintf(stderr,
+                         "zorhost: the platform root %s is in use by another run of zorhost (process %s): end it "
+                         "first, so that neither run writes over what the other keeps\n",
+                         platform::RootDir().c_str(), got > 0 ? holder : "?");
+            return 2;
+        }
+        if (lock >= 0) {
+            const std::string pid = std::to_string(getpid());
+            if (ftruncate(lock, 0) == 0 && pwrite(lock, pid.data(), pid.size(), 0) < 0) {
+                // The number is only said to a second run: the lock holds without it.
+            }
+        }
+    }
+    // A closed terminal, a closed output, the system's stop or a script's Ctrl-C ends the session as
+    // a quit does: what the user set is saved first.
+    host::ConsoleInput::CatchEndSignals(script != nullptr);
     SessionFile session;
     if (sessionName) {
         // A path the system cannot take (a name too long, a folder it may not enter) is refused with
@@ -91,7 +118,10 @@ int main(int argc, char** argv) {
         std::error_code error;
         const std::filesystem::path given = std::filesystem::absolute(sessionName, error);
         const bool folder = !error && std::filesystem::is_directory(given.parent_path(), error);
-        if (error || !folder || given.extension() != ".ini" || given.stem().empty()) {
+        // A folder of that name keeps nothing: the choices would be lost without a word.
+        std::error_code notThere;
+        const bool isFolder = std::filesystem::is_directory(given, notThere);
+        if (error || !folder || isFolder || given.extension() != ".ini" || given.stem().empty()) {
             std::fprintf(stderr, "zorhost: a session file is FILE.ini in a folder that exists: %s%s\n", sessionName,
                          error ? (" (" + error.message() + ")").c_str() : "");
             return 2;
@@ -139,13 +169,22 @@ int main(int argc, char** argv) {
     // The simulated emulator sits on a board with the demonstration's device (B1X-104 of the group
     // B1X-100), unless the USB stand-in has no simulator (ZOR_USB=none).
     std::unique_ptr<sim::SimulatedBoard> board;
+    // A kept flash file the board could not take: named, kept as it stands, and the run's status says so.
+    std::string flashNotKept;
+    const auto keepFlash = [&board, &flashNotKept](const std::string& file) {
+        const std::string problem = board->KeepFlashIn(file);
+        if (problem.empty()) return;
+        std::printf("zorhost: %s\n", problem.c_str());
+        std::fflush(stdout);
+        flashNotKept = file;
+    };
     // The chip on the board keeps its flash from one run to the next, under the platform root.
     const auto keptFlash = [](const std::string& fileGroup, const std::string& device) {
         return platform::RootDir() + "/Boards/" + fileGroup + "-" + device + ".flash";
     };
     if (auto device = sim::DefaultEmulator()) {
         board = std::make_unique<sim::SimulatedBoard>(device, host::ProgramFolder() + "B1X-100.cnf", "B1X-104");
-        board->KeepFlashIn(keptFlash("B1X-100", "B1X-104"));
+        keepFlash(keptFlash("B1X-100", "B1X-104"));
     }
     int status = 0;
     {
@@ -164,7 +203,7 @@ int main(int argc, char** argv) {
         // prompt when the console waits at one.
         ide.host.SetOutputEcho([&console](const std::string& line) { console.PrintAbovePrompt(line); });
         // A script may put the simulated emulator on a board of another installed device.
-        console.SetBoardMaker([&board, &keptFlash](const std::string& group, const std::string& device) -> std::string {
+        console.SetBoardMaker([&board, &keptFlash, &keepFlash](const std::string& group, const std::string& device) -> std::string {
             if (!board) return "the USB stand-in has no simulator";
             // The group as the Emulator Setting sheet shows it: a "/" of its name is "__" in the file name.
             std::string fileGroup = group;
@@ -184,15 +223,20 @@ int main(int argc, char** argv) {
             GetPrivateProfileStringA(device.c_str(), "CHIP ID", "", chip, sizeof chip, file.c_str());
             if (!chip[0]) return "no device " + device + " in " + fileGroup + ".cnf";
             // The new board takes the emulator's link over from the one it replaces.
-            board->SaveFlash();
+            std::string cause;
+            if (!board->SaveFlash(&cause))
+                std::fprintf(stderr, "zorhost: cannot keep the simulated board's flash for the next run (%s)\n",
+                             cause.c_str());
             board = std::make_unique<sim::SimulatedBoard>(sim::DefaultEmulator(), file, device);
-            board->KeepFlashIn(keptFlash(fileGroup, device));
+            keepFlash(keptFlash(fileGroup, device));
             return "";
         });
         // A script's "dialog" lines go to the dialog that is open.
         host::ConsoleInput typed(0);
         tracker.SetRequestMark([&console] { return console.LinesRead(); });
         tracker.SetBeforeBox([&console] { console.BeforeBox(); });
+        // At the end of the input or a signal, what is open is cancelled: only the user confirms.
+        ui.SetInputEnded([&console] { return console.InputEnded(); });
         if (script) {
             ui.SetLineSource(tracker.Watch([&console](std::string& line) { return console.TakeDialogLine(line); }));
             ui.SetFailureSink([&console](const std::string&) { console.DialogLineFailed(); });
@@ -230,8 +274,6 @@ int main(int argc, char** argv) {
             status = console.Run(typed);
         }
         ide.host.SetOutputEcho(nullptr);
-        if (board && !board->SaveFlash())
-            std::fprintf(stderr, "zorhost: cannot keep the simulated board's flash for the next run\n");
         // A session the target could not read whole was said at its connect; a caller sees it too.
         if (status == 0 && console.SessionLoadFailed()) status = 1;
         std::error_code ignored;
@@ -245,6 +287,10 @@ int main(int argc, char** argv) {
         };
         const std::string keptAsItWas = "it could not be read whole and is kept as it stands";
         std::string cause;
+        if (!flashNotKept.empty())
+            cannotSave("the simulated board's flash", flashNotKept, keptAsItWas);
+        if (board && !board->SaveFlash(&cause))
+            cannotSave("the simulated board's flash", board->FlashFile(), cause);
         if (!breaksRead)
             cannotSave("the breakpoints", breakFile, keptAsItWas);
         else if (!ide.breaks.Save(breakFile, &cause))
@@ -258,6 +304,7 @@ int main(int argc, char** argv) {
     tracker.SetRequestMark(nullptr);
     tracker.SetBeforeBox(nullptr);
     ui.SetFailureSink(nullptr);
+    ui.SetInputEnded(nullptr);
     platform::SetUiDriver(nullptr);
     // Ended by a signal: saved as at a quit, and the status says what ended it.
     if (const int signal = host::ConsoleInput::EndSignal()) {

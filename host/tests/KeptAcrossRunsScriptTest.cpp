@@ -41,7 +41,7 @@ protected:
         settings = folder + "/Debug.ini";
     }
     std::string Command() const {
-        return "ZOR_ROOT=" + platform::testing::ShellWord(root) + " " +
+        return environment + "ZOR_ROOT=" + platform::testing::ShellWord(root) + " " +
                platform::testing::ShellWord(platform::testing::BinDir() + "/zorhost") + " --session " +
                platform::testing::ShellWord(settings);
     }
@@ -54,6 +54,67 @@ protected:
         return run;
     }
     std::string Kept() const { return platform::testing::ReadFile(root + "/ZOR/TargetSession.lst"); }
+    // A console run on a terminal, as a person's (its line discipline makes Ctrl-D the end of the
+    // input): `lines` are typed, and once the console said `ready` the run is ended by `typed` or by
+    // `signal`. Answers its exit status (-1 when a signal killed it) and what it said.
+    // `arguments` follow the command (a script to run).
+    Finished EndAtTheTerminal(const std::string& lines, const std::string& ready, const char* typed, int signal,
+                              const std::string& arguments = "") {
+        const std::string said = folder + "/said.txt";
+        std::filesystem::remove(said);
+        Finished run;
+        const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+        EXPECT_GE(terminal, 0);
+        EXPECT_EQ(0, grantpt(terminal));
+        EXPECT_EQ(0, unlockpt(terminal));
+        const std::string device = ptsname(terminal);
+        const pid_t child = fork();
+        EXPECT_GE(child, 0);
+        if (child < 0) return run;
+        if (child == 0) {
+            setsid();
+            const int input = open(device.c_str(), O_RDWR);
+            if (input < 0) _exit(127);
+            ioctl(input, TIOCSCTTY, 0);
+            dup2(input, 0);
+            close(input);
+            close(terminal);
+            // The shell and env give their process to zorhost: the signal goes to zorhost itself.
+            execl("/bin/sh", "sh", "-c",
+                  ("exec env " + Command() + arguments + " > " + platform::testing::ShellWord(said) + " 2>&1").c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const auto type = [&](const std::string& text) {
+            EXPECT_EQ(ssize_t(text.size()), write(terminal, text.data(), text.size()));
+        };
+        // The terminal echoes what is typed: it is read away so that the echo never fills it.
+        std::atomic<bool> typing{true};
+        std::thread echo([&] {
+            char buffer[512];
+            while (typing) {
+                pollfd readable{terminal, POLLIN, 0};
+                if (poll(&readable, 1, 20) > 0 && read(terminal, buffer, sizeof buffer) <= 0) break;
+            }
+        });
+        type(lines);
+        // The input stays open: the console waits for the next line when the run is ended.
+        for (int i = 0; i < 1200 && !Has(platform::testing::ReadFile(said), ready); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(Has(platform::testing::ReadFile(said), ready)) << platform::testing::ReadFile(said);
+        if (typed)
+            type(typed);
+        else
+            EXPECT_EQ(0, kill(child, signal));
+        int status = 0;
+        EXPECT_EQ(child, waitpid(child, &status, 0));
+        typing = false;
+        echo.join();
+        close(terminal);
+        run.out = platform::testing::ReadFile(said);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return run;
+    }
     // The kept session's file with the text `from` made `to`, as a damaged file holds it.
     void Damage(const std::string& from, const std::string& to) {
         std::string kept = Kept();
@@ -64,6 +125,7 @@ protected:
     }
 
     std::string folder, root, settings;
+    std::string environment; // put before the command ("NAME=value ")
 };
 
 // The first connect of a settings file: the Emulator Setting sheet as a wizard. The later ones show
@@ -79,7 +141,8 @@ TEST_F(KeptAcrossRuns, ACpuRewriteConnectKeepsTheFlashSynchronisation) {
                        "\ndialog ok\nquit\n");
     ASSERT_EQ(0, run.status) << run.out;
     ASSERT_TRUE(Has(Kept(), "T_CONFIG_FLASH_MODE\t3\n")) << Kept();
-    run = Run("connect\ndialog check 1225 1\ndialog ok\nquit\n");
+    // OK on the Configuration sheet, whose list is empty in this mode, chooses no synchronisation.
+    run = Run("connect\ndialog check 1225 1\ndialog ok\nmenu System...\ndialog ok\nquit\n");
     EXPECT_EQ(0, run.status) << run.out;
     EXPECT_TRUE(Has(run.out, "not applied: T_CONFIG_FLASH_MODE (3) in the debugging of CPU rewrite mode")) << run.out;
     EXPECT_TRUE(Has(Kept(), "T_CONFIG_FLASH_MODE\t3\n")) << Kept();
@@ -250,61 +313,12 @@ TEST_F(KeptAcrossRuns, EveryEndingOfARunAtTheConsoleSavesAsAQuitDoes) {
         SCOPED_TRACE(ending.what);
         std::filesystem::remove_all(root);
         std::filesystem::remove(settings);
-        const std::string said = folder + "/said.txt";
-        std::filesystem::remove(said);
-        // The console reads a terminal, as a person's: its line discipline makes Ctrl-D the end of the
-        // input.
-        const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
-        ASSERT_GE(terminal, 0);
-        ASSERT_EQ(0, grantpt(terminal));
-        ASSERT_EQ(0, unlockpt(terminal));
-        const std::string device = ptsname(terminal);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            setsid();
-            const int input = open(device.c_str(), O_RDWR);
-            if (input < 0) _exit(127);
-            ioctl(input, TIOCSCTTY, 0);
-            dup2(input, 0);
-            close(input);
-            close(terminal);
-            // The shell and env give their process to zorhost: the signal goes to zorhost itself.
-            execl("/bin/sh", "sh", "-c",
-                  ("exec env " + Command() + " > " + platform::testing::ShellWord(said) + " 2>&1").c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        const auto type = [&](const std::string& text) {
-            EXPECT_EQ(ssize_t(text.size()), write(terminal, text.data(), text.size()));
-        };
-        // The terminal echoes what is typed: it is read away so that the echo never fills it.
-        std::atomic<bool> typing{true};
-        std::thread echo([&] {
-            char buffer[512];
-            while (typing) {
-                pollfd ready{terminal, POLLIN, 0};
-                if (poll(&ready, 1, 20) > 0 && read(terminal, buffer, sizeof buffer) <= 0) break;
-            }
-        });
-        type(std::string(kFirstConnect) + kProgram + "break 0x4100\ncmd bcs address 0x4110\n" +
-             (ending.running ? "go\n" : "") + "echo ready to end\n");
-        // The input stays open: the console waits for the next line when the run is ended.
-        for (int i = 0; i < 1200 && !Has(platform::testing::ReadFile(said), "ready to end\n"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_TRUE(Has(platform::testing::ReadFile(said), "ready to end\n")) << platform::testing::ReadFile(said);
-        if (ending.typed)
-            type(ending.typed);
-        else
-            EXPECT_EQ(0, kill(child, ending.signal));
-        int status = 0;
-        EXPECT_EQ(child, waitpid(child, &status, 0));
-        typing = false;
-        echo.join();
-        close(terminal);
-        const std::string out = platform::testing::ReadFile(said);
-        ASSERT_TRUE(WIFEXITED(status)) << out;
-        EXPECT_EQ(ending.status, WEXITSTATUS(status)) << out;
+        const Finished run = EndAtTheTerminal(std::string(kFirstConnect) + kProgram + "break 0x4100\ncmd bcs address 0x4110\n" +
+                                                  (ending.running ? "go\n" : "") + "echo ready to end\n",
+                                              "ready to end\n", ending.typed, ending.signal);
+        const std::string& out = run.out;
+        const int status = run.status;
+        EXPECT_EQ(ending.status, status) << out;
         if (ending.signal) {
             EXPECT_TRUE(Has(out, "zorhost: ended by signal " + std::to_string(ending.signal))) << out;
         }
@@ -315,6 +329,76 @@ TEST_F(KeptAcrossRuns, EveryEndingOfARunAtTheConsoleSavesAsAQuitDoes) {
         EXPECT_TRUE(Has(platform::testing::ReadFile(root + "/ZOR/Breakpoints.lst"), "4100")) << out;
         EXPECT_TRUE(Has(Kept(), "T_EVENT_BC1\t1,1,0,4110,")) << Kept() << out;
     }
+}
+
+// An ending while a sheet is open cancels it, whatever was chosen in it, and the run keeps what a quit
+// keeps: the Emulator Setting sheet with Erase chosen erases nothing and writes nothing, the
+// Configuration sheet with "No break" picked keeps the break mode kept. A wait or a step out that runs
+// on ends at once. The same at the end of a script and on a script's Ctrl-C.
+TEST_F(KeptAcrossRuns, AnEndingCancelsWhatIsOpenAndKeepsWhatAQuitKeeps) {
+    // A wait that would outlast the test's patience, were it waited for.
+    environment = "ZOR_STOP_WAIT_MS=60000 ";
+    Finished run = Run(std::string(kFirstConnect) + kProgram + "quit\n");
+    ASSERT_EQ(0, run.status) << run.out;
+    const std::string flashFile = root + "/Boards/B1X-100-B1X-104.flash";
+    const std::string flash = platform::testing::ReadFile(flashFile), ini = platform::testing::ReadFile(settings);
+    ASSERT_FALSE(flash.empty());
+    const auto goOption = [this] {
+        const std::string kept = Kept();
+        const size_t at = kept.find("T_CONFIG_GOOPTION\t");
+        return at == std::string::npos ? std::string("(none)") : kept.substr(at, kept.find('\n', at) - at);
+    };
+    const std::string go = goOption();
+    const std::string keep = "connect\ndialog check 1223 1\ndialog ok\n";
+    const struct {
+        const char* what;
+        std::string lines; // up to the moment
+        const char* ready; // what the console says at that moment
+    } moments[] = {
+        {"the Emulator Setting sheet, Erase chosen", "connect\ndialog check 1082 1\necho ready to end\n",
+         "\"echo ready to end\" is a console command"},
+        {"the Configuration sheet, No break picked",
+         keep + "menu System...\ndialog pick 1004 No break\necho ready to end\n",
+         "\"echo ready to end\" is a console command"},
+        {"a wait while the program runs", keep + "go\nwait\n", "Go: 0x00000000 (No error)"},
+        {"a step out that runs on", keep + "reset\nstep out\n", "the program is still running"},
+    };
+    const struct {
+        const char* what;
+        const char* typed;
+        int signal;
+    } endings[] = {{"Ctrl-D", "\x04", 0}, {"SIGHUP", nullptr, SIGHUP}, {"SIGTERM", nullptr, SIGTERM}};
+    for (const auto& moment : moments) {
+        for (const auto& ending : endings) {
+            // Ctrl-D is read once the wait has ended: it is no ending of a wait.
+            if (ending.typed && moment.lines.find("go\n") != std::string::npos) continue;
+            SCOPED_TRACE(std::string(moment.what) + ", " + ending.what);
+            const auto start = std::chrono::steady_clock::now();
+            run = EndAtTheTerminal(moment.lines, moment.ready, ending.typed, ending.signal);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << run.out;
+            EXPECT_EQ(ending.signal ? 128 + ending.signal : 0, run.status) << run.out;
+            EXPECT_EQ(flash, platform::testing::ReadFile(flashFile)) << run.out;
+            EXPECT_EQ(go, goOption()) << run.out;
+            if (moment.lines.rfind("connect\ndialog check 1082", 0) == 0) {
+                EXPECT_TRUE(Has(run.out, "(the input has ended: cancel)")) << run.out;
+                EXPECT_EQ(ini, platform::testing::ReadFile(settings)) << run.out;
+            }
+        }
+    }
+    // A script's end with the sheet open; a script's Ctrl-C in its wait keeps the breakpoint it set.
+    // (The confirmed Keep Flash connects above wrote their choices.)
+    const std::string iniNow = platform::testing::ReadFile(settings);
+    run = Run("connect\ndialog check 1082 1\n");
+    EXPECT_TRUE(Has(run.out, "(the input has ended: cancel)")) << run.out;
+    EXPECT_EQ(flash, platform::testing::ReadFile(flashFile)) << run.out;
+    EXPECT_EQ(iniNow, platform::testing::ReadFile(settings)) << run.out;
+    platform::testing::WriteFile(folder + "/run.zs", keep + "break 0x4100\ngo\nwait\n");
+    const auto start = std::chrono::steady_clock::now();
+    run = EndAtTheTerminal("", "Go: 0x00000000 (No error)", nullptr, SIGINT,
+                           " --script " + platform::testing::ShellWord(folder + "/run.zs"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << run.out;
+    EXPECT_EQ(128 + SIGINT, run.status) << run.out;
+    EXPECT_TRUE(Has(platform::testing::ReadFile(root + "/ZOR/Breakpoints.lst"), "4100")) << run.out;
 }
 
 } // namespace kept_across_runs_test

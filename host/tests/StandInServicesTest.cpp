@@ -556,9 +556,10 @@ TEST(BreakService, ADamagedListKeepsItsGoodLinesAndNamesEachBadOne) {
         ++number;
         if (c.problem) expected += "Breakpoints.lst line " + std::to_string(number) + ": " + c.problem + kept;
     }
-    text += "\n00000400 " + own + "\nnothing\n";
+    text += "\n00000400 " + own + "\nnothing\n00000500 " + own + " 7 name\n";
     expected += "Breakpoints.lst line 13: not an address, an owner and a state" + kept +
-                "Breakpoints.lst line 14: not an address, an owner and a state" + kept;
+                "Breakpoints.lst line 14: not an address, an owner and a state" + kept +
+                "Breakpoints.lst line 15: the state is neither 0 (disabled) nor 1 (enabled)" + kept;
     const std::string folder = platform::testing::MakeTempDir("breaks");
     const std::string file = folder + "/Breakpoints.lst";
     platform::testing::WriteFile(file, text);

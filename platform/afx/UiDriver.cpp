@@ -1,5 +1,6 @@
 #include "platform/afx/UiDriver.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/File.h"
 #include "platform/win/Mbstring.h"
 
 #include <spawn.h>
@@ -99,6 +100,13 @@ int BoxDefaultButton(UINT type) {
     auto buttons = BoxButtons(type);
     size_t k = (type & MB_DEFMASK) >> 8;
     return buttons[k < buttons.size() ? k : 0];
+}
+
+int BoxEscapeButton(UINT type) {
+    const std::vector<int> buttons = BoxButtons(type);
+    for (int escape : {IDCANCEL, IDNO, IDABORT})
+        if (std::find(buttons.begin(), buttons.end(), escape) != buttons.end()) return escape;
+    return buttons.front();
 }
 
 UiDriver& CurrentUiDriver() {
@@ -481,7 +489,10 @@ bool ConsoleUiDriver::ReadLine(std::string& line) {
     int c;
     while ((c = std::fgetc(m_in)) != EOF && c != '\n')
         line += static_cast<char>(c);
-    if (c == EOF && line.empty()) return false;
+    if (c == EOF && line.empty()) {
+        m_inEnded = true;
+        return false;
+    }
     while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
         line.pop_back();
     return true;
@@ -524,6 +535,12 @@ int ConsoleUiDriver::MessageBox(const BoxRecord& box) {
             if (Lower(line) == ButtonName(b)) return b;
         std::fprintf(m_out, "  answer one of %s\n", choices.c_str());
         std::fflush(m_out);
+    }
+    if (InputEnded()) {
+        const int escape = BoxEscapeButton(box.type);
+        std::fprintf(m_out, "  (the input has ended: %s)\n", ButtonName(escape));
+        std::fflush(m_out);
+        return escape;
     }
     return def;
 }
@@ -701,9 +718,17 @@ void ConsoleUiDriver::RunModal(HWND dialog, UINT) {
         const bool got = ReadLine(line);
         // A dialog that its worker ended while the line was awaited takes nothing more.
         if (!IsWindow(dialog) || !IsWindowVisible(dialog)) return;
+        if (!got && InputEnded()) {
+            // Nobody is left to confirm anything: the dialog is cancelled, never confirmed.
+            std::fprintf(m_out, "  (the input has ended: cancel)\n");
+            std::fflush(m_out);
+            Abandon(actor, dialog);
+            return;
+        }
         if (!got) {
-            // Batch run or end of input: the default button, else the title bar's close; a dialog
-            // that takes neither (its worker thread ends it) is served until the worker has.
+            // A batch run without a line for the dialog: the default button, else the title bar's
+            // close; a dialog that takes neither (its worker thread ends it) is served until the
+            // worker has.
             actor.Enter();
             if (IsWindow(dialog) && IsWindowVisible(dialog)) actor.Close();
             actor.PumpUntil([dialog] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, kWorkerDialogWaitMs);
@@ -840,15 +865,43 @@ void ConsoleUiDriver::ShowWindowContent(HWND dialog) {
 }
 
 bool ConsoleUiDriver::FileDialog(FileDialogRequest& request) {
-    std::fprintf(m_out, "[%s] file name (%s): ",
-                 request.title.empty() ? (request.open ? "Open" : "Save As") : request.title.c_str(),
-                 request.fileName.c_str());
-    std::fflush(m_out);
-    std::string line;
-    if (!ReadLine(line)) line = request.fileName;
-    if (line.empty()) return false;
-    request.chosen = {line};
-    return true;
+    while (true) {
+        std::fprintf(m_out, "[%s] file name (%s): ",
+                     request.title.empty() ? (request.open ? "Open" : "Save As") : request.title.c_str(),
+                     request.fileName.c_str());
+        std::fflush(m_out);
+        std::string line;
+        const bool typed = ReadLine(line);
+        if (!typed && InputEnded()) {
+            std::fprintf(m_out, "\n  (the input has ended: cancel)\n");
+            std::fflush(m_out);
+            return false;
+        }
+        if (!typed) line = request.fileName;
+        if (line.empty()) return false;
+        // Asked as the dialog asks it. No goes back to the name; a name nobody typed is not asked
+        // for again: the dialog is cancelled.
+        if (!MayReplace(request, line)) {
+            if (typed) continue;
+            return false;
+        }
+        request.chosen = {line};
+        return true;
+    }
+}
+
+bool ConsoleUiDriver::MayReplace(const FileDialogRequest& request, const std::string& name) {
+    if (request.open || !(request.flags & OFN_OVERWRITEPROMPT)) return true;
+    std::string path = name;
+    // The name the dialog hands back: with the default extension where it has none.
+    const size_t slash = path.find_last_of("\\/"), dot = path.find_last_of('.');
+    if (!request.defaultExt.empty() && (dot == std::string::npos || (slash != std::string::npos && dot < slash)))
+        path += "." + request.defaultExt;
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+    const std::string shown = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    return ShowMessageBox(nullptr, (shown + " already exists.\nDo you want to replace it?").c_str(),
+                          request.title.empty() ? "Save As" : request.title.c_str(),
+                          MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, 0, false) == IDYES;
 }
 
 UINT ConsoleUiDriver::PopupMenu(const std::vector<std::pair<UINT, std::string>>& commands) {

@@ -205,6 +205,9 @@ struct HelpRecord {
 // The ids of a message box style's buttons, left to right, and the default among them.
 std::vector<int> BoxButtons(UINT type);
 int BoxDefaultButton(UINT type);
+// The button that backs out of a box as its close does: Cancel, else No, else Abort; OK where the box
+// offers nothing else.
+int BoxEscapeButton(UINT type);
 
 // Actions a person takes on an open window, addressed by control id (searched among the window's
 // visible descendants first, so the active page of a sheet wins over hidden ones).
@@ -304,6 +307,11 @@ public:
     // also ends the dialog with Cancel and has every later dialog cancelled at once, so that
     // nothing goes on with choices that were not made.
     void SetFailureSink(std::function<void(const std::string&)> sink) { m_failed = std::move(sink); }
+    // Whether the input has ended (no line comes any more) or the run is being ended. A dialog, sheet,
+    // wizard, box or file dialog that is open or opens then is cancelled (its Cancel or close, never
+    // its default): only the user confirms a choice. Without it, a line source's silence takes the
+    // default, as a script that goes on without a line for the dialog does.
+    void SetInputEnded(std::function<bool()> ended) { m_ended = std::move(ended); }
     void RunModal(HWND dialog, UINT templateId) override;
     int MessageBox(const BoxRecord& box) override;
     bool FileDialog(FileDialogRequest& request) override;
@@ -318,9 +326,14 @@ private:
     void RunLine(DialogActor& actor, HWND dialog, const std::string& line);
     // Ends the dialog with Cancel (its title bar's close) and serves it until it has gone.
     void Abandon(DialogActor& actor, HWND dialog);
+    bool InputEnded() const { return m_inEnded || (m_ended && m_ended()); }
+    // A save dialog's question whether to replace a file there: answered yes only by the user.
+    bool MayReplace(const FileDialogRequest& request, const std::string& path);
     std::function<bool(std::string&)> m_source;
+    std::function<bool()> m_ended;
     std::function<void(const std::string&)> m_failed;
     bool m_abandoned = false; // a batch run's dialog line failed
+    bool m_inEnded = false;   // the driver's own input has ended
     bool m_batch;
     std::FILE* m_in;
     std::FILE* m_out;

@@ -97,7 +97,9 @@ INT_PTR CConfigurationSheet::DoModal() {
     values.addressSpaceMode = page.m_nAddressSpaceMode;
     values.addressSpaceId = page.m_nAddressSpaceId;
     values.addressSpaceFlag = page.m_nAddressSpaceFlag;
-    SetFlashSyncMode(page.m_nFlashSync);
+    // A list the page could not offer (empty and disabled in the debugging of CPU rewrite mode) holds
+    // no choice: what is kept stays.
+    if (GetEmulatorMode() != kModeCpuRewrite && page.m_nFlashSync >= kFlashSyncDisable) SetFlashSyncMode(page.m_nFlashSync);
     m_pStepOption->value = page.m_nStepOption;
     return result;
 }

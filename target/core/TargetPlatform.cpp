@@ -211,7 +211,9 @@ int CTargetPlatform::ShowConfiguration() {
     MarkSessionModified();
     // OK sets every option the sheet shows, even one that is what a load left; the flash
     // synchronisation it cannot offer in the debugging of CPU rewrite mode stays as kept.
-    MarkKeptValueSet("T_CONFIG_GOOPTION");
+    // A sheet that hides the NMI and break choices sets only what it changed: a kept value it hides
+    // stays as kept.
+    if (!SheetOffersOnlyTheEmulationMode(TheDevice().cpuType) || !(go == before)) MarkKeptValueSet("T_CONFIG_GOOPTION");
     MarkKeptValueSet("T_CONFIG_STEPOPTION");
     if (GetEmulatorMode() != kModeCpuRewrite) MarkKeptValueSet("T_CONFIG_FLASH_MODE");
     if (go.mode != before.mode) {

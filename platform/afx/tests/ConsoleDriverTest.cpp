@@ -13,6 +13,7 @@
 
 #include "platform/afx/PropertySheet.h"
 #include "platform/afx/tests/UiTestSupport.h"
+#include "platform/testing/TempRoot.h"
 #include "platform/win/Thread.h"
 
 namespace {
@@ -116,13 +117,13 @@ TEST(ConsoleBoxes, EachKindShowsItsButtonsAndTakesTheNamedOne) {
         {MB_ABORTRETRYIGNORE, "abort\n", IDABORT, "  (abort/retry/ignore; default abort)\n"},
         {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, "ignore\n", IDIGNORE, "  (abort/retry/ignore; default retry)\n"},
         {MB_YESNOCANCEL, "\n", IDYES, "  (yes/no/cancel; default yes)\n"},
-        {MB_YESNO | MB_DEFBUTTON2, "", IDNO, "  (yes/no; default no)\n"},
+        {MB_YESNO | MB_DEFBUTTON2, "\n", IDNO, "  (yes/no; default no)\n"},
         // A default beyond the buttons is the first one.
-        {MB_YESNO | MB_DEFBUTTON3, "", IDYES, "  (yes/no; default yes)\n"},
+        {MB_YESNO | MB_DEFBUTTON3, "\n", IDYES, "  (yes/no; default yes)\n"},
         {MB_RETRYCANCEL, "cancel\n", IDCANCEL, "  (retry/cancel; default retry)\n"},
         {MB_RETRYCANCEL, "retry\n", IDRETRY, "  (retry/cancel; default retry)\n"},
         // A style of no known kind has OK alone.
-        {0x7, "", IDOK, "  (ok; default ok)\n"},
+        {0x7, "\n", IDOK, "  (ok; default ok)\n"},
     };
     for (const Case& k : cases) {
         Console console(k.input);
@@ -146,9 +147,9 @@ TEST(ConsoleBoxes, AnAnswerThatIsNoButtonIsAskedAgainAndBatchTakesTheDefault) {
         EXPECT_EQ(console.Output(), "[Q] Save?\n  (yes/no/cancel; default no)\n  answer one of yes/no/cancel\n");
     }
     {
-        // The input ends before an answer: the default.
+        // The input ends before an answer: the box is cancelled, never its default taken.
         Console console("maybe");
-        EXPECT_EQ(WithinDeadline([&] { return console.driver.MessageBox(box); }), IDNO);
+        EXPECT_EQ(WithinDeadline([&] { return console.driver.MessageBox(box); }), IDCANCEL);
     }
     {
         Console console("yes\n", true);
@@ -516,6 +517,86 @@ TEST(ConsoleFiles, TheNameTypedIsChosenAndBatchTakesTheProposedOne) {
         ASSERT_EQ(request.chosen.size(), 1u);
         EXPECT_EQ(request.chosen[0], k.batch ? std::string(k.proposed) : std::string(k.input, std::string(k.input).size() - 1));
     }
+}
+
+// Once the input has ended (or the run is being ended) nobody confirms anything: a dialog is closed
+// by its Cancel, a box takes its Cancel, else No, else Abort (OK where it has nothing else), and a file
+// dialog is cancelled, whatever their defaults. A batch run without a line, the input not ended,
+// still takes the default.
+TEST_F(UiTest, TheEndOfTheInputCancelsWhatIsOpenNeverItsDefault) {
+    for (const bool ended : {true, false}) {
+        SCOPED_TRACE(ended ? "the input has ended" : "a batch run without a line");
+        Console console("", true);
+        console.driver.SetInputEnded([ended] { return ended; });
+        CDialog form(kFormDialog);
+        EXPECT_EQ(form.DoModal(), ended ? IDCANCEL : IDOK);
+        const struct {
+            UINT type;
+            int cancelled, byDefault;
+        } boxes[] = {
+            {MB_OKCANCEL, IDCANCEL, IDOK},
+            {MB_YESNO, IDNO, IDYES},
+            {MB_YESNOCANCEL, IDCANCEL, IDYES},
+            {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, IDABORT, IDIGNORE},
+            {MB_OK, IDOK, IDOK},
+        };
+        for (const auto& box : boxes) {
+            platform::BoxRecord record;
+            record.type = box.type;
+            EXPECT_EQ(console.driver.MessageBox(record), ended ? box.cancelled : box.byDefault) << box.type;
+        }
+        platform::FileDialogRequest request;
+        request.fileName = "new.txt";
+        EXPECT_EQ(console.driver.FileDialog(request), !ended);
+        EXPECT_EQ(ended, console.Output().find("(the input has ended: cancel)") != std::string::npos)
+            << console.Output();
+    }
+}
+
+// A save dialog that asks before replacing a file asks on the console: No (the default) goes back to
+// the name, and a name nobody typed is not asked for again. The question is not asked for a new file,
+// an open dialog or a dialog that does not ask it.
+TEST(ConsoleFiles, ASaveDialogAsksBeforeReplacingAFile) {
+    const std::string folder = platform::testing::MakeTempDir("replace");
+    const std::string kept = folder + "/kept.txt";
+    platform::testing::WriteFile(kept, "the user's");
+    const struct {
+        const char* what;
+        bool batch;
+        DWORD flags;
+        std::string input;
+        const char* chosen; // null: cancelled
+        bool asked;
+    } cases[] = {
+        {"yes replaces", false, OFN_OVERWRITEPROMPT, kept + "\nyes\n", "kept.txt", true},
+        {"no goes back to the name", false, OFN_OVERWRITEPROMPT, kept + "\nno\n" + folder + "/new.txt\n", "new.txt",
+         true},
+        {"the default is no", false, OFN_OVERWRITEPROMPT, kept + "\n\n\n", nullptr, true},
+        {"the input ends at the question", false, OFN_OVERWRITEPROMPT, kept + "\n", nullptr, true},
+        {"the extension is added before asking", false, OFN_OVERWRITEPROMPT, folder + "/kept\nno\n", nullptr, true},
+        {"a batch run's proposed name", true, OFN_OVERWRITEPROMPT, "", nullptr, true},
+        {"a new file", false, OFN_OVERWRITEPROMPT, folder + "/other.txt\n", "other.txt", false},
+        {"a dialog that does not ask", false, 0, kept + "\n", "kept.txt", false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Console console(k.input, k.batch);
+        platform::FileDialogRequest request;
+        request.open = false;
+        request.fileName = kept;
+        request.defaultExt = "txt";
+        request.flags = k.flags;
+        const bool chosen = WithinDeadline([&] { return console.driver.FileDialog(request); });
+        EXPECT_EQ(chosen, k.chosen != nullptr) << console.Output();
+        if (chosen && k.chosen) {
+            ASSERT_EQ(request.chosen.size(), 1u);
+            EXPECT_NE(std::string::npos, request.chosen[0].find(k.chosen)) << request.chosen[0];
+        }
+        EXPECT_EQ(k.asked, console.Output().find("kept.txt already exists.\nDo you want to replace it?") !=
+                               std::string::npos)
+            << console.Output();
+    }
+    EXPECT_EQ(platform::testing::ReadFile(kept), "the user's");
 }
 
 TEST(ConsoleMenus, TheCommandsAreListedAndTheNumberTypedIsTaken) {
