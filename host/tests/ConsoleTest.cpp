@@ -484,10 +484,11 @@ TEST(Zorhost, AScriptStopsAtItsFirstFailingCommandWithANonZeroStatus) {
         // The target said why in a box: the failure names that cause, not a bare code.
         {"echo first\nconnect\necho never\n", 1,
          "connect: Please select MCU group and device. (Tarnex Brindle1X is not connected)\nscript stopped at line 2\n"},
-        // The script ends with the sheet open: the sheet takes its default, and the connect fails.
+        // The script ends with the sheet open: the sheet is cancelled, never confirmed, and the connect fails.
         {"echo first\nconnect\n", 1,
-         "[dialog] Emulator Setting\n[ERROR] Please select MCU group and device.\n  (ok; default ok)\n"
-         "connect: Please select MCU group and device. (Tarnex Brindle1X is not connected)\nscript stopped at line 2\n"},
+         "[dialog] Emulator Setting\n  (the input has ended: cancel)\n"
+         "connect: cancelled: the input had no line left for the open dialog (Tarnex Brindle1X is not connected)\n"
+         "script stopped at line 2\n"},
         // The script ends with a line for the sheet, and none for what follows: the sheet is closed.
         {"echo first\nconnect\ndialog pick 1003 B1X-100\n", 1,
          "connect: cancelled: the input had no line left for the open dialog (Tarnex Brindle1X is not connected)\n"

@@ -79,7 +79,8 @@ TEST(SessionFile, AQuestionWhoseAnswersChangeNothingEndsTheConnect) {
     }
     ASSERT_NE(std::string::npos, text.find("ENABLE_POWER_SUPPLY=1")) << text;
     platform::testing::WriteFile(session, text);
-    run = Zorhost(folder, session, "connect\n");
+    // Each question is answered by the user (an empty line takes its default); the input never ends under it.
+    run = Zorhost(folder, session, "connect\n" + std::string(10, '\n'));
     EXPECT_EQ(1, run.status) << run.out;
     EXPECT_EQ(10u, Count(run.out, "The power supply to a user system was detected.")) << run.out;
 }
