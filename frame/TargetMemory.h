@@ -4,8 +4,6 @@
 #include "platform/afx/Coll.h"
 #include "frame/TargetHandler.h"
 
-class CKeptMemoryFace;
-
 class CMemoryMapping : public CObject {
 public:
     CMemoryMapping(DWORD start, DWORD end, DWORD attribute, DWORD value, WORD s1, WORD s2, WORD s3, WORD s4)
@@ -106,6 +104,4 @@ protected:
 
 private:
     void Register();
-    // What the IDE is given and may keep past this handler.
-    CKeptMemoryFace* m_pFace = nullptr;
 };
