@@ -51,6 +51,9 @@ int ULE_FillMemory(uint32_t count, uint32_t value, uint32_t address, uint8_t siz
 int CPU_StatusRead(uint32_t* out);
 
 // Link and serial channel.
+// Sends `length` bytes of `packet`, with one exception the caller must size for: a packet longer
+// than 9 bytes whose byte 7 is 0x14 and whose bytes 8 and 9 are both 0x00 or both 0xFF carries a
+// 4-byte tail, and `length` + 4 bytes are read from `packet`.
 int Q_LINK_TX(uint16_t length, const void* packet, uint16_t unused1, uint8_t unused2);
 // Count 0 takes the whole reply packet into a buffer of `capacity` bytes; a longer packet is
 // dropped and answers ULE_READ_FAILED. A capacity of 0 tells nothing: the packet is copied whole.
@@ -65,6 +68,8 @@ int ULE_SendData(uint16_t count, const void* bytes);
 int ULE_ReciveData(uint16_t count, void* buffer);
 
 // Emulator maintenance.
+// Writes 40 bytes (ten 32-bit words) of the emulator's version record at `out`: the caller's
+// buffer holds at least that much, not one word.
 int Version_Check(uint32_t* out);
 int SumCheck(uint16_t* out);
 int MonpOpen(uint16_t* out);

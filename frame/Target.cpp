@@ -11,6 +11,9 @@ CTarget::CTarget()
 CTarget::~CTarget() {}
 
 HRESULT CTarget::Initialize(BSTR targetName) {
+    // Without a host nothing can be shown or served; a target already initialised keeps its
+    // connection (the IDE exits it first).
+    if (!m_pHost || IsInitialised()) return E_UNEXPECTED;
     m_strTargetName = CString(platform::BstrToAnsi(targetName));
     HRESULT result = CreateHandlers();
     if (SUCCEEDED(result)) {
@@ -56,8 +59,12 @@ HRESULT CTarget::Exit() {
     return ReleaseHandlers();
 }
 
+bool CTarget::IsInitialised() const {
+    return m_bConnected || m_pConfig || m_pBreak || m_pExec || m_pIO || m_pMemory || m_pMemoryMap || m_pStatus;
+}
+
 HRESULT CTarget::ReleaseHandlers() {
-    if (m_pIO) {
+    if (m_pIO && m_pHost) {
         void* face = nullptr;
         if (SUCCEEDED(static_cast<IZTIO*>(m_pIO)->QueryInterface(IID_IZTIO, &face)))
             m_pHost->UnregisterServer(IID_IZTIO, static_cast<IUnknown*>(face));
@@ -101,6 +108,7 @@ HRESULT CTarget::ReleaseHandlers() {
 }
 
 HRESULT CTarget::GetDescription(BSTR* description) {
+    if (!description) return E_POINTER;
     if (!m_pConfig) return E_FAIL;
     return m_pConfig->GetDescription(description);
 }
@@ -119,6 +127,7 @@ HRESULT CTarget::OnEvent(const GUID*) {
 }
 
 HRESULT CTarget::Connect(IZComponentHost* host, VARIANT_BOOL connect) {
+    if ((connect & 0xFFFF) && !host) return E_POINTER;
     if (connect & 0xFFFF) {
         m_pHost = host;
         void* p = nullptr;
@@ -134,6 +143,8 @@ HRESULT CTarget::Connect(IZComponentHost* host, VARIANT_BOOL connect) {
 
 HRESULT CTarget::Disconnect(VARIANT_BOOL disconnect) {
     if (disconnect & 0xFFFF) {
+        // The handlers, the run and their threads use the host: they end before it goes.
+        if (IsInitialised()) Exit();
         m_pTargetHostService = nullptr;
         m_pErrorTextService = nullptr;
         m_pHost = nullptr;
@@ -142,6 +153,7 @@ HRESULT CTarget::Disconnect(VARIANT_BOOL disconnect) {
 }
 
 HRESULT CTarget::GetErrorText(HRESULT code, BSTR* text) {
+    if (!text) return E_POINTER;
     if (!m_pErrorTextService) return E_FAIL;
     return m_pErrorTextService->GetErrorText(code, text);
 }

@@ -69,6 +69,8 @@ public:
     IZComponentHost* GetHost() const { return m_pHost; }
     const CString& GetTargetName() const { return m_strTargetName; }
     BOOL IsConnected() const { return m_bConnected; }
+    // Connected, or holding handlers that Exit releases.
+    bool IsInitialised() const;
     CTargetCfg* GetConfig() const { return m_pConfig; }
     CTargetBreak* GetBreak() const { return m_pBreak; }
     CTargetExec* GetExec() const { return m_pExec; }

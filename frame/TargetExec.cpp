@@ -4,23 +4,25 @@
 #include "platform/win/Thread.h"
 #include "frame/FrameModule.h"
 #include "frame/HostEvent.h"
+#include "frame/KeptFaces.h"
 
 CTargetExec::CTargetExec(const UINT* stateTexts, UINT stateCount, IZComponentHost* host)
     : CTargetHandler(host), m_dwCreatorThread(GetCurrentThreadId()), m_dwRunState(0), m_pRegisters(nullptr),
       m_dwRunRequest(0), m_dwSpare1(0), m_dwSpare2(0), m_pStateTexts(stateTexts),
-      m_nStateCount(stateCount) {
-    m_pHost->RegisterServer(IID_IZTExec, static_cast<IZTExec*>(this));
+      m_nStateCount(stateCount), m_pFace(CKeptExecFace::Make(this)) {
+    m_pHost->RegisterServer(IID_IZTExec, static_cast<IZTExec*>(m_pFace));
 }
 
 CTargetExec::~CTargetExec() {
-    m_pHost->UnregisterServer(IID_IZTExec, static_cast<IZTExec*>(this));
+    m_pFace->Retire();
+    m_pHost->UnregisterServer(IID_IZTExec, static_cast<IZTExec*>(m_pFace));
 }
 
 HRESULT CTargetExec::QueryInterface(REFIID riid, void** ppv) {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
     if (riid == IID_IUnknown || riid == IID_IZTExec)
-        *ppv = static_cast<IZTExec*>(this);
+        *ppv = static_cast<IZTExec*>(m_pFace);
     else if (riid == IID_CTargetExecObject)
         *ppv = this;
     return *ppv ? S_OK : E_NOINTERFACE;
@@ -88,18 +90,20 @@ CTargetExec2::CTargetExec2(const UINT* stateTexts, UINT stateCount, IZComponentH
     : CTargetExec(stateTexts, stateCount, host), m_dwCreatorThread2(GetCurrentThreadId()), m_dwRunState2(0),
       m_pRegisters2(nullptr), m_dwRunRequest2(0), m_dwSpare21(0), m_dwSpare22(0),
       m_pStateTexts2(stateTexts), m_nStateCount2(stateCount) {
-    m_pHost->RegisterServer(IID_IZTExec2, static_cast<IZTExec2*>(this));
+    m_pFace->ServeSecond(this);
+    m_pHost->RegisterServer(IID_IZTExec2, static_cast<IZTExec2*>(m_pFace));
 }
 
 CTargetExec2::~CTargetExec2() {
-    m_pHost->UnregisterServer(IID_IZTExec2, static_cast<IZTExec2*>(this));
+    m_pFace->Retire();
+    m_pHost->UnregisterServer(IID_IZTExec2, static_cast<IZTExec2*>(m_pFace));
 }
 
 HRESULT CTargetExec2::QueryInterface(REFIID riid, void** ppv) {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
     if (riid == IID_IUnknown || riid == IID_IZTExec || riid == IID_IZTExec2)
-        *ppv = static_cast<IZTExec2*>(this);
+        *ppv = static_cast<IZTExec2*>(m_pFace);
     else if (riid == IID_CTargetExec2Object)
         *ppv = this;
     return *ppv ? S_OK : E_NOINTERFACE;

@@ -5,6 +5,8 @@
 #include "frame/RunState.h"
 #include "frame/TargetHandler.h"
 
+class CKeptExecFace;
+
 // Ways back from an interface pointer to the handler object.
 inline constexpr GUID IID_CTargetExecObject = platform::GuidOf("{4FE3EDC0-2432-11D5-8BBC-F115DA258871}");
 inline constexpr GUID IID_CTargetExec2Object = platform::GuidOf("{8E68BC84-8AD0-4CEE-B21E-DE479E7056D6}");
@@ -54,6 +56,8 @@ protected:
     DWORD m_dwSpare2;
     const UINT* m_pStateTexts;
     UINT m_nStateCount;
+    // What the IDE is given and may keep past this handler.
+    CKeptExecFace* m_pFace;
 };
 
 // One object serving both interfaces. Its own operations work on a second set of fields; the

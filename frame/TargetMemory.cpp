@@ -1,6 +1,9 @@
 #include "frame/TargetMemory.h"
 
+#include <initializer_list>
 #include <new>
+
+#include "frame/KeptFaces.h"
 
 CTargetMemoryMap::~CTargetMemoryMap() {
     RemoveAll();
@@ -94,14 +97,16 @@ CTargetMemory::CTargetMemory(DWORD f1, DWORD f2, DWORD f3, DWORD f4, DWORD f5, D
 }
 
 void CTargetMemory::Register() {
-    auto* face = static_cast<IZTMemoryServer4*>(this);
+    m_pFace = CKeptMemoryFace::Make(this);
+    auto* face = static_cast<IZTMemoryServer4*>(m_pFace);
     m_pHost->RegisterServer(IID_IZTMemoryServer2, face);
     m_pHost->RegisterServer(IID_IZTMemoryServer3, face);
     m_pHost->RegisterServer(IID_IZTMemoryServer4, face);
 }
 
 CTargetMemory::~CTargetMemory() {
-    auto* face = static_cast<IZTMemoryServer4*>(this);
+    m_pFace->Retire();
+    auto* face = static_cast<IZTMemoryServer4*>(m_pFace);
     m_pHost->UnregisterServer(IID_IZTMemoryServer4, face);
     m_pHost->UnregisterServer(IID_IZTMemoryServer3, face);
     m_pHost->UnregisterServer(IID_IZTMemoryServer2, face);
@@ -112,7 +117,7 @@ HRESULT CTargetMemory::QueryInterface(REFIID riid, void** ppv) {
     *ppv = nullptr;
     if (riid == IID_IUnknown || riid == IID_IZTMemoryServer2 || riid == IID_IZTMemoryServer3 ||
         riid == IID_IZTMemoryServer4) {
-        *ppv = static_cast<IZTMemoryServer4*>(this);
+        *ppv = static_cast<IZTMemoryServer4*>(m_pFace);
         return S_OK;
     }
     return E_NOINTERFACE;
@@ -130,7 +135,16 @@ void CTargetMemory::Give(const CMemoryMapping* m, DWORD* start, DWORD* end, DWOR
     *s4 = m->m_s4;
 }
 
+namespace {
+bool AllGiven(std::initializer_list<const void*> outs) {
+    for (const void* out : outs)
+        if (!out) return false;
+    return true;
+}
+} // namespace
+
 HRESULT CTargetMemory::GetMappingCount(LONG* count) {
+    if (!count) return E_POINTER;
     if (!m_pMemoryMap) return E_FAIL;
     *count = m_pMemoryMap->GetCount();
     return S_OK;
@@ -138,6 +152,7 @@ HRESULT CTargetMemory::GetMappingCount(LONG* count) {
 
 HRESULT CTargetMemory::GetMapping(LONG index, DWORD* start, DWORD* end, DWORD* attribute, DWORD* value,
                                   WORD* s1, WORD* s2, WORD* s3, WORD* s4) {
+    if (!AllGiven({start, end, attribute, value, s1, s2, s3, s4})) return E_POINTER;
     CMemoryMapping* m = m_pMemoryMap ? m_pMemoryMap->GetMapping(index) : nullptr;
     if (!m) return E_FAIL;
     Give(m, start, end, attribute, value, s1, s2, s3, s4);
@@ -146,6 +161,7 @@ HRESULT CTargetMemory::GetMapping(LONG index, DWORD* start, DWORD* end, DWORD* a
 
 HRESULT CTargetMemory::GetMappingAt(DWORD address, DWORD* start, DWORD* end, DWORD* attribute, DWORD* value,
                                     WORD* s1, WORD* s2, WORD* s3, WORD* s4) {
+    if (!AllGiven({start, end, attribute, value, s1, s2, s3, s4})) return E_POINTER;
     CMemoryMapping* m = m_pMemoryMap ? m_pMemoryMap->FindMapping(address) : nullptr;
     if (!m) return E_FAIL;
     Give(m, start, end, attribute, value, s1, s2, s3, s4);
@@ -158,6 +174,7 @@ HRESULT CTargetMemory::NotifyDownload(VARIANT_BOOL downloading) {
 }
 
 HRESULT CTargetMemory::GetMaxTransferSize(LONG* size) {
+    if (!size) return E_POINTER;
     *size = 256;
     return S_OK;
 }

@@ -4,6 +4,8 @@
 #include "platform/afx/Coll.h"
 #include "frame/TargetHandler.h"
 
+class CKeptMemoryFace;
+
 class CMemoryMapping : public CObject {
 public:
     CMemoryMapping(DWORD start, DWORD end, DWORD attribute, DWORD value, WORD s1, WORD s2, WORD s3, WORD s4)
@@ -104,4 +106,6 @@ protected:
 
 private:
     void Register();
+    // What the IDE is given and may keep past this handler.
+    CKeptMemoryFace* m_pFace = nullptr;
 };

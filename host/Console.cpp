@@ -97,6 +97,15 @@ const Console::Command Console::kCommands[] = {
      "help (or cmd alone) lists the commands the target offers there"},
     {"macro", "record|stop|play|list", 1, 1, &Console::Macro,
      "records the command lines (and the lines the component echoes), stops, replays or lists them"},
+    {"channel", "open TEXT|settings TEXT|dialog|write TEXT|read COUNT [MS]|close|loopback COMn|hangup", 1, kWholeText,
+     &Console::Channel,
+     "the communications component of Wirelane.dll: opens a channel from an open string, applies settings "
+     "records, runs the interface and port dialogs, writes and reads the channel, closes it; a loop-back peer "
+     "on a serial port, and its hang-up"},
+    {"unplug", "[AFTER]", 0, 1, &Console::Unplug,
+     "unplugs the simulated emulator's USB device now, or once it has taken AFTER more transfers from the host "
+     "(during the next download or run)"},
+    {"plug", "", 0, 0, &Console::Plug, "plugs the unplugged emulator back in"},
     {"fails", "LINE", 1, kWholeText, &Console::Fails,
      "runs the console line, which is to be refused: succeeds when the line fails (its cause shown above), "
      "fails when it succeeds; a script shows a refusal this way and goes on"},

@@ -35,6 +35,7 @@ class ConsoleInput;
 class DialogTracker;
 struct ProgramBlock;
 struct DataRecord;
+struct ChannelRoad;
 
 enum class Outcome {
     Done,   // the command did what it was asked
@@ -224,6 +225,12 @@ private:
     Outcome Trace(const Args& args);
 
     IZTarget* Target();
+    // The generic communications component of Wirelane.dll, and the emulator's USB device leaving
+    // and coming back (host/console/ChannelCommands.cpp).
+    Outcome Channel(const Args& args);
+    Outcome Unplug(const Args& args);
+    Outcome Plug(const Args& args);
+    std::shared_ptr<ChannelRoad> m_channelRoad;
     // The status window's pages.
     Outcome Status(const Args& args);
     // The menu bar the components registered: list it, or choose an item.

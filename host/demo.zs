@@ -157,6 +157,16 @@ step into
 cmd sts
 status Platform
 menu
+# The emulator's USB cable is pulled while the program runs: the halt finds no answer and says so,
+# and so does a read; with the cable back, a new connect finds the emulator again.
+go
+unplug
+halt
+fails memory 0x600 4
+plug
+disconnect
+connect
+dialog ok
 disconnect
 # The simulated emulator moves to a board of a device with an on-chip event controller (B1X-108E),
 # picked in the Emulator Setting sheet, which keeps the choices of the first connect and so opens
@@ -287,5 +297,20 @@ dialog ok
 project session "KALYX RISC ENGINE" "Taldrek Kalyx RISC engine Standard Toolchain" Application KX3A build/demo/life SessionEmulator Tarnex
 dialog next
 dialog finish
+# The communications component of Wirelane.dll as the IDE reaches it. A loop-back peer stands on
+# COM3 (a pseudo-terminal; ZOR_SERIAL names real ports); the interface dialog chooses a serial port
+# and the port dialog COM3; a channel opened from an open string carries a text there and back. The
+# peer hangs up: the next read fails at once with the device's error, not after its time-out.
+channel loopback COM3
+channel dialog
+dialog click 2010
+dialog ok
+dialog ok
+channel open [I|VERSION|1] [S|INTERFACE|SERIAL] [S|BAUD|19200] [S|PORTNAME|COM3] 
+channel write hello
+channel read 5 10000
+channel hangup
+fails channel read 5 60000
+channel close
 echo The demonstration session ran to its end: every command above succeeded, and every line under fails was refused.
 quit

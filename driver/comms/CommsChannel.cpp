@@ -97,6 +97,7 @@ void CCommsChannel::StopIo() {
 
 HRESULT CCommsChannel::Start() {
     started_ = 1;
+    readFailed_ = false;
     SetEvent(readPump_.handles[WIRECOM_THREAD_START_IO]);
     return S_OK;
 }
@@ -111,6 +112,7 @@ HRESULT CCommsChannel::Stop() {
 HRESULT CCommsChannel::Reset() {
     StopIo();
     bool ok = owner_->device->ResetPipes(record_, nullptr);
+    readFailed_ = false;
     RingReset(readRing_);
     RingReset(writeRing_);
     if (started_) Start();
@@ -179,6 +181,10 @@ HRESULT CCommsChannel::Read(void* buffer, uint32_t length, uint32_t* count, uint
             if (count) *count = taken;
             continue;
         }
+        if (readFailed_) {
+            failed = true;
+            break;
+        }
         owner_->readerDemand = length - taken;
         // Until the first byte, the latency allowance is added.
         DWORD wait = timeoutMs + (taken == 0 ? owner_->latencyAllowanceTime.load() : 0);
@@ -223,9 +229,11 @@ HRESULT CCommsChannel::Write(const void* data, uint32_t length, uint32_t* count,
 }
 
 void CCommsChannel::ReportError(uint32_t code) {
-    SetEvent(errorEvent_);
+    // The host hears of the error before a Read or Write it ends answers.
     CommsErrorCallback callback = owner_->errorCallback;
     if (started_ && callback) callback(code, record_->number);
+    if (code == kCommsReadError) readFailed_ = true;
+    SetEvent(errorEvent_);
 }
 
 void CCommsChannel::CancelPumpTransfer(_MONCTL& pump) {

@@ -76,6 +76,9 @@ private:
     HANDLE readMutex_;
     HANDLE writeMutex_;
     HANDLE errorEvent_;
+    // Set when the read pump met a device error and went idle: no byte comes until the next start,
+    // so a Read with an empty ring fails at once however the error event was used meanwhile.
+    std::atomic<bool> readFailed_{false};
     // Set by Stop so that a waiting Write looks again; STOP_IO itself stays the pump's.
     HANDLE stopEvent_;
     uint32_t refCount_ = 0;

@@ -143,16 +143,22 @@ TEST_F(HandlerTest, RunningFlagGatesGoAndStep) {
     EXPECT_EQ(S_OK, exec.CanGo());
 }
 
+// Both run faces are one face, the one registered with the host; the handler's own object is
+// reached by its id.
 TEST_F(HandlerTest, Exec2ServesBothInterfacesWithOneFace) {
     frametest::TestExec exec(nullptr, 0, &ide.host);
+    IUnknown* const face = ide.host.FindServer(IID_IZTExec2);
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face, ide.host.FindServer(IID_IZTExec));
     void* p = nullptr;
     ASSERT_EQ(S_OK, static_cast<IZTExec*>(static_cast<CTargetExec*>(&exec))->QueryInterface(IID_IZTExec, &p));
-    EXPECT_EQ(static_cast<IZTExec2*>(&exec), p);
-    EXPECT_EQ(S_OK, exec.QueryInterface(IID_CTargetExec2Object, &p));
+    EXPECT_EQ(static_cast<void*>(face), p);
+    ASSERT_EQ(S_OK, face->QueryInterface(IID_IZTExec2, &p));
+    EXPECT_EQ(static_cast<void*>(face), p);
+    EXPECT_EQ(S_OK, face->QueryInterface(IID_CTargetExec2Object, &p));
     EXPECT_EQ(static_cast<void*>(&exec), p);
     EXPECT_EQ(E_NOINTERFACE, exec.QueryInterface(IID_CTargetExecObject, &p));
     EXPECT_EQ(nullptr, p);
-    EXPECT_EQ(static_cast<IUnknown*>(static_cast<IZTExec2*>(&exec)), ide.host.FindServer(IID_IZTExec2));
 }
 
 // A run control with the first run face only answers that face and its own object, and no second face.
@@ -161,7 +167,8 @@ TEST_F(HandlerTest, ExecWithTheFirstFaceOnlyAnswersThatFace) {
         explicit FirstFaceExec(IZComponentHost* host) : QuietSlots(nullptr, 0, host) {}
         DWORD GetProgramCounter() override { return 0; }
     } exec(&ide.host);
-    void* face = static_cast<IZTExec*>(&exec);
+    void* face = ide.host.FindServer(IID_IZTExec);
+    ASSERT_TRUE(face);
     const struct {
         const IID* iid;
         HRESULT hr;
@@ -177,7 +184,77 @@ TEST_F(HandlerTest, ExecWithTheFirstFaceOnlyAnswersThatFace) {
         void* p = reinterpret_cast<void*>(1);
         EXPECT_EQ(c.hr, exec.QueryInterface(*c.iid, &p)) << frametest::GuidText(*c.iid);
         EXPECT_EQ(c.answer, p) << frametest::GuidText(*c.iid);
+        p = reinterpret_cast<void*>(1);
+        EXPECT_EQ(c.hr, static_cast<IUnknown*>(face)->QueryInterface(*c.iid, &p)) << frametest::GuidText(*c.iid);
+        EXPECT_EQ(c.answer, p) << frametest::GuidText(*c.iid);
     }
+}
+
+// A peer may keep the run and memory faces past their handlers (their counting frees nothing): once
+// the handler is gone, every call through a kept face answers E_UNEXPECTED and touches nothing, and
+// the face still answers what it is.
+TEST_F(HandlerTest, AFaceKeptPastItsHandlerAnswersAFailure) {
+    IUnknown* execFace = nullptr;
+    IUnknown* memoryFace = nullptr;
+    {
+        frametest::TestExec exec(nullptr, 0, &ide.host);
+        frametest::StubMemory memory(0, 0, 0, 0, 0, 0, 0, &ide.host);
+        execFace = ide.host.FindServer(IID_IZTExec2);
+        memoryFace = ide.host.FindServer(IID_IZTMemoryServer2);
+        ASSERT_TRUE(execFace && memoryFace);
+        EXPECT_EQ(S_OK, static_cast<IZTExec2*>(execFace)->CanGo());
+        LONG size = 0;
+        EXPECT_EQ(S_OK, static_cast<IZTMemoryServer4*>(memoryFace)->GetMaxTransferSize(&size));
+    }
+    EXPECT_FALSE(ide.host.FindServer(IID_IZTExec2));
+    EXPECT_FALSE(ide.host.FindServer(IID_IZTMemoryServer2));
+    auto* exec = static_cast<IZTExec2*>(execFace);
+    auto* memory = static_cast<IZTMemoryServer4*>(memoryFace);
+    EXPECT_EQ(E_UNEXPECTED, exec->CanGo());
+    EXPECT_EQ(E_UNEXPECTED, exec->GoToAddresses(0, nullptr, 0, 0));
+    LONG size = 7;
+    EXPECT_EQ(E_UNEXPECTED, memory->GetMaxTransferSize(&size));
+    EXPECT_EQ(7, size);
+    BYTE bytes[2] = {0xAA, 0xAA};
+    EXPECT_EQ(E_UNEXPECTED, memory->ReadMemory(0, 1, 1, bytes));
+    EXPECT_EQ(0xAA, bytes[0]);
+    void* p = nullptr;
+    EXPECT_EQ(S_OK, exec->QueryInterface(IID_IZTExec2, &p));
+    EXPECT_EQ(static_cast<void*>(execFace), p);
+    EXPECT_EQ(E_NOINTERFACE, exec->QueryInterface(IID_CTargetExec2Object, &p));
+    EXPECT_EQ(S_OK, memory->QueryInterface(IID_IZTMemoryServer4, &p));
+    EXPECT_EQ(1u, memory->AddRef());
+    EXPECT_EQ(0u, exec->Release());
+}
+
+// Where a peer's pointer is written through or read from, the memory face refuses NULL with
+// E_POINTER (a NULL source only ends a download).
+TEST_F(HandlerTest, TheMemoryFaceRefusesNullPointers) {
+    frametest::StubMemory memory(0, 0, 0, 0, 0, 0, 0, &ide.host);
+    CTargetMemoryMap map(&ide.host);
+    map.AddMapping(0, 0xFF, 1, 0, 0, 0, 1, 1);
+    memory.SetMemoryMap(&map);
+    auto* face = static_cast<IZTMemoryServer4*>(ide.host.FindServer(IID_IZTMemoryServer4));
+    ASSERT_TRUE(face);
+    DWORD d[4] = {};
+    WORD w[4] = {};
+    const BYTE bytes[4] = {};
+    BYTE units[2][4] = {};
+    EXPECT_EQ(S_OK, face->GetMapping(0, &d[0], &d[1], &d[2], &d[3], &w[0], &w[1], &w[2], &w[3]));
+    EXPECT_EQ(E_POINTER, face->GetMapping(0, &d[0], &d[1], &d[2], &d[3], &w[0], &w[1], &w[2], nullptr));
+    EXPECT_EQ(E_POINTER, face->GetMappingAt(0, nullptr, &d[1], &d[2], &d[3], &w[0], &w[1], &w[2], &w[3]));
+    EXPECT_EQ(E_POINTER, face->GetMappingCount(nullptr));
+    EXPECT_EQ(E_POINTER, face->GetMaxTransferSize(nullptr));
+    EXPECT_EQ(E_POINTER, face->WriteMemory(0, 3, 1, nullptr));
+    EXPECT_EQ(E_POINTER, face->FillMemory(0, 3, 1, nullptr));
+    EXPECT_EQ(E_POINTER, face->CompareMemory(0, 3, 8, 1, units[0], units[1], nullptr));
+    EXPECT_EQ(E_POINTER, face->SearchMemory(0, 0xFF, -1, -1, 4, bytes, nullptr, &d[0]));
+    EXPECT_EQ(E_POINTER, face->SearchMemoryEx(0, 0xFF, -1, -1, 1, 4, nullptr, bytes, &d[0]));
+    EXPECT_EQ(S_OK, face->FillMemory(0, 3, 1, bytes));
+    face->NotifyDownload(VARIANT_TRUE);
+    EXPECT_NE(E_POINTER, face->WriteMemory(0, 0, 1, nullptr)) << "the end of a download";
+    face->NotifyDownload(VARIANT_FALSE);
+    memory.SetMemoryMap(nullptr);
 }
 
 TEST_F(HandlerTest, RunReportsTheProgramCounter) {

@@ -115,6 +115,32 @@ TEST_F(TargetTest, RefusedIoRegistrationDeletesTheIoHandler) {
     EXPECT_EQ(nullptr, ide.host.FindServer(IID_IZTIO));
 }
 
+// Out of order: a start before the host connects or while started makes nothing and keeps what
+// stands; a disconnection while started ends the target first, so that a later exit finds nothing.
+TEST_F(TargetTest, OutOfOrderStartsAreRefusedAndADisconnectionEndsTheTarget) {
+    TestTarget unconnected;
+    frametest::Bstr name("T1");
+    EXPECT_EQ(E_UNEXPECTED, unconnected.Initialize(name));
+    EXPECT_TRUE(unconnected.log.empty());
+    EXPECT_EQ(E_POINTER, unconnected.Connect(nullptr, VARIANT_TRUE));
+
+    ASSERT_EQ(S_OK, Init());
+    target.log.clear();
+    EXPECT_EQ(E_UNEXPECTED, Init());
+    EXPECT_TRUE(target.log.empty());
+    EXPECT_NE(nullptr, ide.host.FindServer(IID_IZTMemoryServer4));
+
+    EXPECT_EQ(S_OK, target.Disconnect(VARIANT_TRUE));
+    EXPECT_EQ(Join({{"disconnect"}, kReleased}), target.log);
+    EXPECT_EQ(nullptr, target.GetHost());
+    target.log.clear();
+    EXPECT_EQ(S_OK, target.Exit());
+    EXPECT_TRUE(target.log.empty());
+    BSTR description = nullptr;
+    EXPECT_EQ(E_POINTER, target.GetDescription(nullptr));
+    EXPECT_EQ(E_FAIL, target.GetDescription(&description));
+}
+
 TEST_F(TargetTest, ExitWithoutInitializeDoesNothing) {
     EXPECT_EQ(S_OK, target.Exit());
     EXPECT_TRUE(target.log.empty());

@@ -151,6 +151,8 @@ Outcome Console::Quit(const Args&) {
 void Console::EndSession() {
     if (m_ended) return;
     m_ended = true;
+    // The communications channel's pumps are threads of Wirelane.dll: they end with it.
+    m_channelRoad.reset();
     if (m_targetConnected) {
         // The target keeps its session (break conditions, events) for the next run, as the IDE asks
         // it before a session ends; a save it refuses is said.

@@ -167,7 +167,7 @@ const std::vector<Road>& Roads() {
 const std::set<std::string> kNoAddress = {
     "echo", "help", "log", "board", "connect", "disconnect", "quit", "exit", "go", "step", "halt", "wait",
     "reset", "statusbar", "breakwindow", "trace", "status", "menu", "project",
-    "dialog", "cmd", "macro", "fails",
+    "dialog", "cmd", "macro", "fails", "channel", "unplug", "plug",
 };
 
 // The command window's commands whose address only finds a breakpoint or condition that is set (the

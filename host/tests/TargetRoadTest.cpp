@@ -245,11 +245,63 @@ TEST_F(TargetRoadTest, TheDriverIsTheOnlyOneThenTheSavedOneThenTheDialogs) {
         d.PickIndex(kDriverList, 1).Click(IDOK);
     });
     ASSERT_EQ(S_OK, Initialize()) << status;
-    EXPECT_EQ((std::vector<UINT>{kConnecting, kDriverDetails}), Dialogs(ui, shown));
+    // The driver dialog comes from the connection's worker while Connecting stands: both are shown,
+    // in no promised order.
+    std::vector<UINT> both = Dialogs(ui, shown);
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ((std::vector<UINT>{kDriverDetails, kConnecting}), both);
     ASSERT_EQ(1u, ui.Boxes().size());
     EXPECT_EQ("Please choose driver.", ui.Boxes()[0].text);
     EXPECT_TRUE(SessionHas(saved)) << Session();
     EXPECT_TRUE(ui.Errors().empty()) << ui.Errors().front();
+}
+
+// A saved channel the driver cannot find (a device number the board does not have, a damaged value)
+// says so and offers the driver dialog; what the user chooses there is saved, and a cancelled
+// dialog leaves the saved value as it was.
+TEST_F(TargetRoadTest, ASavedChannelThatIsNotThereOffersTheDriverDialog) {
+    ConnectHidden(1);
+    EXPECT_EQ(S_OK, target->Exit());
+    const std::string good = "Corvane Communications=USB interface,0,";
+    ASSERT_TRUE(SessionHas(good)) << Session();
+    for (const char* kept : {"USB interface,7,", "USBinterface,0,"}) {
+        for (bool choose : {false, true}) {
+            SCOPED_TRACE(std::string(kept) + (choose ? " chosen" : " cancelled"));
+            std::string session = Session();
+            const size_t at = session.find("Corvane Communications=");
+            ASSERT_NE(std::string::npos, at) << session;
+            const size_t end = session.find("\r\n", at);
+            session.replace(at, end - at, std::string("Corvane Communications=") + kept);
+            // The start before failed: the sheet stays hidden all the same.
+            const size_t shown = session.find("HIDE_DIALOG=0");
+            if (shown != std::string::npos) session.replace(shown, 13, "HIDE_DIALOG=1");
+            WriteSession(session);
+            platform::ScriptedUiDriver local;
+            local.OnDialog(kConnecting, Connecting()).OnDialog(kDriverDetails, [choose](platform::DialogActor& d) {
+                if (!choose) {
+                    d.Close();
+                    return;
+                }
+                d.PickIndex(kDriverList, 1).Click(IDOK);
+            });
+            std::vector<std::string> helped;
+            if (!choose)
+                local.OnDialog(kHelpBox, [&helped](platform::DialogActor& box) {
+                    helped.push_back(box.Text(kHelpBoxText));
+                    box.Click(IDOK);
+                });
+            EXPECT_EQ(choose ? S_OK : E_FAIL, Initialize()) << status << ::testing::PrintToString(helped);
+            const std::vector<std::string> boxes = Boxes(local);
+            ASSERT_GE(boxes.size(), 3u) << ::testing::PrintToString(boxes);
+            EXPECT_EQ(kNotConnected, boxes[0]);
+            EXPECT_EQ(std::string("The saved channel \"") + kept + "\" of Corvane Communications was not found.",
+                      boxes[1]);
+            EXPECT_EQ("Please choose driver.", boxes[2]);
+            EXPECT_TRUE(SessionHas(choose ? good : std::string("Corvane Communications=") + kept)) << Session();
+            EXPECT_TRUE(local.Errors().empty()) << local.Errors().front();
+            target->Exit();
+        }
+    }
 }
 
 // A start that fails says why, leaves the target unconnected without a memory server, and asks

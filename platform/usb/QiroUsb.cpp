@@ -30,7 +30,11 @@ constexpr DWORD kSetupPacket = 8;
 // One attached device: the backend and the handles open on it.
 struct Slot {
     std::string instancePath;
+    std::string instanceId;
+    int instance = -1;
     std::shared_ptr<UsbDevice> device;
+    // Host-to-device transfers still taken before the device is unplugged; -1: never.
+    std::atomic<long> unplugAfter{-1};
     std::mutex lock;
     std::atomic<bool> removed{false};
     std::vector<std::weak_ptr<DeviceFile>> files;
@@ -43,6 +47,8 @@ struct Slot {
 
     void Pump();
     void Removed();
+    // Counts one host-to-device transfer; true when the device is unplugged instead of taking it.
+    bool UnplugsNow();
     void Notice();
     uint64_t Notices();
     // Returns once a notice came after the count `seen`.
@@ -55,6 +61,12 @@ struct Table {
     std::vector<std::shared_ptr<Slot>> slots = std::vector<std::shared_ptr<Slot>>(kMaxInstances);
     DeviceFactory defaultFactory;
     bool defaultDone = false;
+    // What each instance last lost, to be plugged back.
+    struct Unplugged {
+        std::shared_ptr<UsbDevice> device;
+        std::string instanceId;
+    };
+    std::vector<Unplugged> unplugged = std::vector<Unplugged>(kMaxInstances);
 };
 
 std::shared_ptr<FileObject> Open(const char* deviceName, DWORD, DWORD);
@@ -333,7 +345,7 @@ private:
                 it->offered = true;
                 w = *it;
             }
-            long taken = slot_->device->Write(w.endpoint, w.buffer, w.size);
+            long taken = slot_->UnplugsNow() ? -1 : slot_->device->Write(w.endpoint, w.buffer, w.size);
             std::lock_guard g(lock_);
             auto it = std::find_if(pending_.begin(), pending_.end(),
                                    [&](const PendingTransfer& p) { return p.id == w.id; });
@@ -408,7 +420,7 @@ private:
                 if (alwaysPending || HoldsWrite())
                     return Hold(PendingTransfer::Kind::Write, endpoint, bytes, size, ov);
             }
-            long taken = slot_->device->Write(endpoint, bytes, size);
+            long taken = slot_->UnplugsNow() ? -1 : slot_->device->Write(endpoint, bytes, size);
             if (taken == UsbDevice::kNotTaken) {
                 if (ov) {
                     std::lock_guard g(lock_);
@@ -511,6 +523,16 @@ void Slot::Removed() {
         f->FailPending(ERROR_DEVICE_NOT_CONNECTED);
 }
 
+bool Slot::UnplugsNow() {
+    long left = unplugAfter.load();
+    while (left > 0 && !unplugAfter.compare_exchange_weak(left, left - 1)) {
+    }
+    if (left != 0) return false;
+    unplugAfter = -1;
+    RemoveDevice(instance);
+    return true;
+}
+
 void Slot::Notice() {
     {
         std::lock_guard g(noticeLock);
@@ -606,6 +628,8 @@ bool AttachDevice(int instance, std::shared_ptr<UsbDevice> device, const std::st
          << "&PID_" << std::setw(4) << product << "\\" << instanceId;
     auto slot = std::make_shared<Slot>();
     slot->instancePath = path.str();
+    slot->instanceId = instanceId;
+    slot->instance = instance;
     slot->device = device;
     {
         auto& t = Devices();
@@ -628,10 +652,41 @@ void RemoveDevice(int instance) {
         auto& t = Devices();
         std::lock_guard g(t.lock);
         slot = std::move(t.slots[instance]);
+        if (slot) t.unplugged[instance] = {slot->device, slot->instanceId};
     }
     if (!slot) return;
     slot->Removed();
     WriteEnumKey();
+}
+
+bool PlugBack(int instance) {
+    if (instance < 0 || instance >= kMaxInstances) return false;
+    Table::Unplugged back;
+    {
+        auto& t = Devices();
+        std::lock_guard g(t.lock);
+        if (t.slots[instance] && !t.slots[instance]->removed) return false;
+        back = std::move(t.unplugged[instance]);
+        t.unplugged[instance] = {};
+    }
+    return back.device && AttachDevice(instance, back.device, back.instanceId);
+}
+
+bool UnplugAfter(int instance, long transfers) {
+    if (instance < 0 || instance >= kMaxInstances || transfers < 0) return false;
+    std::shared_ptr<Slot> slot;
+    {
+        auto& t = Devices();
+        std::lock_guard g(t.lock);
+        slot = t.slots[instance];
+    }
+    if (!slot || slot->removed) return false;
+    if (transfers == 0) {
+        RemoveDevice(instance);
+        return true;
+    }
+    slot->unplugAfter = transfers;
+    return true;
 }
 
 std::shared_ptr<UsbDevice> DeviceAt(int instance) {
@@ -678,6 +733,8 @@ void ResetDevices() {
         std::lock_guard g(t.lock);
         std::swap(slots, t.slots);
         t.defaultDone = false;
+        for (auto& u : t.unplugged)
+            u = {};
     }
     for (auto& slot : slots)
         if (slot) slot->Removed();

@@ -29,6 +29,12 @@ bool AttachDevice(int instance, std::shared_ptr<UsbDevice> device, const std::st
 // Surprise removal: the device leaves the Enum key, its pending transfers end with
 // ERROR_DEVICE_NOT_CONNECTED and every later request on its open handles fails.
 void RemoveDevice(int instance);
+// Unplugs the device of `instance` after it has taken `transfers` more host-to-device transfers
+// (0: now); the transfer that finds it gone fails as a removal does. False without a device there.
+bool UnplugAfter(int instance, long transfers);
+// Attaches again, under the same instance id, the device `instance` last lost. False when there is
+// none or the instance holds a device.
+bool PlugBack(int instance);
 std::shared_ptr<UsbDevice> DeviceAt(int instance);
 
 using DeviceFactory = std::function<std::shared_ptr<UsbDevice>()>;

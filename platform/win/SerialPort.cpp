@@ -419,8 +419,10 @@ private:
                 uint64_t v;
                 [[maybe_unused]] ssize_t r = ::read(wake_, &v, sizeof v);
             }
-            // A hung-up peer: the next read or write reports it rather than spinning here.
-            if (n > 0 && (fds[1].revents & (POLLHUP | POLLERR)) && !(fds[1].revents & POLLIN)) {
+            // A hung-up peer: the reads waiting end with the device error at once (a hung-up terminal
+            // also reports itself readable, and its reads find no byte), and the next write reports
+            // it, rather than spinning here.
+            if (n > 0 && (fds[1].revents & (POLLHUP | POLLERR))) {
                 std::lock_guard g(lock_);
                 for (auto& r : reads_)
                     CompleteOverlapped(r.ov, ERROR_DEVICE_NOT_CONNECTED, r.done);

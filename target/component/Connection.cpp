@@ -222,7 +222,19 @@ int CEmulatorTargetBase::ChooseDriver() {
             LPCSTR name = nullptr;
             list.GetDriverName(i, &name);
             if (_stricmp(name, saved) != 0) continue;
-            if (list.SelectDriver(i) != 0) return 0;
+            if (list.SelectDriver(i) != 0) {
+                // A saved channel the driver cannot find (another board, a damaged value): the
+                // user chooses in the driver dialog, which starts from the driver's first channel.
+                char channel[256] = {};
+                ReadSessionString("Driver Configuration", name, "none", channel, sizeof channel);
+                if (std::strcmp(channel, "none") == 0) return 0;
+                CString notFound;
+                notFound.Format("The saved channel \"%s\" of %s was not found.", channel, name);
+                ShowTargetMessage(notFound, MB_OK | MB_ICONWARNING);
+                list.PassOverSavedChannel(true);
+                list.SelectDriver(i);
+                askDialog = true;
+            }
             break;
         }
         if (list.GetDeviceCountIndication() != 1) askDialog = true;
@@ -231,7 +243,9 @@ int CEmulatorTargetBase::ChooseDriver() {
         ShowTargetMessage("Please choose driver.", MB_OK);
         CDriverDetailsDlg dialog(CWnd::FromHandle(GetMessageOwnerWindow()));
         dialog.m_bSelectionOptional = TRUE;
-        if (dialog.DoModal() != IDOK || list.GetSelectedIndex() < 0) return 0;
+        const INT_PTR answer = dialog.DoModal();
+        list.PassOverSavedChannel(false);
+        if (answer != IDOK || list.GetSelectedIndex() < 0) return 0;
     }
     if (list.GetSelectedIndex() < 0 || !TheDriverInterface()) return 0;
     list.SaveSelection();

@@ -170,6 +170,9 @@ bool CEmulatorTargetBase::HasTrace() const {
 }
 
 HRESULT CEmulatorTargetBase::Initialize(BSTR targetName) {
+    // Before the host connects there is no sheet to show nor anyone to serve; a second start while
+    // initialised would drop the first connection's handlers.
+    if (!m_pHost || IsInitialised()) return E_UNEXPECTED;
     delete[] m_pszDriverName;
     m_pszDriverName = nullptr;
     HRESULT result = CTarget::Initialize(targetName);
@@ -382,6 +385,7 @@ CTargetHandler* CEmulatorTarget::CreateCommandClients() {
 }
 
 HRESULT CEmulatorTargetBase::GetErrorText(HRESULT code, BSTR* text) {
+    if (!text) return E_POINTER;
     if (!m_pHost) return E_FAIL;
     void* p = nullptr;
     HRESULT hr = m_pHost->GetService(IID_IZErrorTextService, &p);
@@ -390,6 +394,9 @@ HRESULT CEmulatorTargetBase::GetErrorText(HRESULT code, BSTR* text) {
 }
 
 HRESULT CEmulatorTargetBase::Connect(IZComponentHost* host, VARIANT_BOOL connect) {
+    // One connection at a time: a second one would load the resource library and advise again.
+    if (connect && m_pResource) return E_UNEXPECTED;
+    if (connect && !host) return E_POINTER;
     if (connect) {
         AFX_MANAGE_STATE(AfxGetStaticModuleState());
         char path[MAX_PATH] = {0};
@@ -419,6 +426,8 @@ HRESULT CEmulatorTargetBase::Connect(IZComponentHost* host, VARIANT_BOOL connect
 
 HRESULT CEmulatorTargetBase::Disconnect(VARIANT_BOOL disconnect) {
     if (disconnect) {
+        // The target, its run and their threads use the host: they end before it goes.
+        if (IsInitialised()) Exit();
         // The flash status lines write through the host: none may outlive it.
         EndFlashStatusLines(kFlashStatusLineWaitMs);
         if (m_pHost) {

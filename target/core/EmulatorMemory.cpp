@@ -631,6 +631,7 @@ HRESULT CEmulatorMemoryBase::QueryInterface(REFIID riid, void** ppv) {
 }
 
 HRESULT CEmulatorMemoryBase::GetMaxTransferSize(LONG* size) {
+    if (!size) return E_POINTER;
     *size = 1024;
     return S_OK;
 }
@@ -858,6 +859,8 @@ HRESULT CEmulatorMemoryBase::AddressFailure(const std::string& text) {
 // ---- Read
 
 HRESULT CEmulatorMemoryBase::ReadMemory(DWORD start, DWORD end, LONG unitSize, BYTE* buffer) {
+    if (!buffer) return E_POINTER;
+    if (unitSize != 1 && unitSize != 2 && unitSize != 4 && unitSize != 8) return E_INVALIDARG;
     const uint64_t length = RangeLength(start, end);
     if (end < start) return E_INVALIDARG;
     // While the flash is written back or a power or reset action holds the target, nothing is

@@ -74,7 +74,9 @@ HRESULT CMemoryReadServer::ReadMemory(DWORD start, DWORD length, BYTE* buffer) {
     auto* memory = dynamic_cast<CEmulatorMemoryBase*>(TheTargetMemory());
     CBreakProcessor* processor = TheBreakProcessor();
     if (!memory || !processor || !TheRunState().ProgramRunning() || memory->IsHostAccess()) return S_OK;
-    return memory->ReadMemory(start, start + length - 1, static_cast<LONG>(length), buffer);
+    // A length that is no unit size reads byte by byte.
+    const LONG unit = length == 2 || length == 4 || length == 8 ? LONG(length) : 1;
+    return memory->ReadMemory(start, start + length - 1, unit, buffer);
 }
 
 // ---- Status time

@@ -108,7 +108,7 @@ HRESULT CDriverList::NotConnected() {
 HRESULT CDriverList::ApplySavedSettings(LPCSTR name) {
     CUleDrvInterface* driver = TheDriverInterface();
     if (!driver || m_nSelected < 0) return kNoDriverSelected;
-    const CString value = ReadSessionText(kConfigSection, name, "none");
+    const CString value = m_bPassOverSaved ? CString("none") : ReadSessionText(kConfigSection, name, "none");
     if (value != "none") {
         std::string text = value.GetString();
         size_t first = text.find(',');
@@ -138,7 +138,7 @@ HRESULT CDriverList::ApplySavedSettings(LPCSTR name) {
     char** devices = nullptr;
     if (driver->Initialise(first.c_str(), &devices) != 0) return NotConnected();
     driver->Select(0);
-    SaveSelection();
+    if (!m_bPassOverSaved) SaveSelection();
     return S_OK;
 }
 

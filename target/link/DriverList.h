@@ -36,6 +36,10 @@ public:
     int GetDeviceCountIndication() const { return m_nDeviceCount; }
     BOOL SaveSelection();
     void ReleaseDriver();
+    // While set, a driver selected here takes its first interface and device as when nothing was
+    // saved, and writes nothing: the saved channel is not there, and it stays saved until the user
+    // chooses another one.
+    void PassOverSavedChannel(bool pass) { m_bPassOverSaved = pass; }
 
 private:
     void AddIfDriver(LPCSTR path);
@@ -44,6 +48,7 @@ private:
 
     int m_nDeviceCount = 0;
     int m_nSelected = -1;
+    bool m_bPassOverSaved = false;
     std::vector<std::unique_ptr<DriverEntry>> m_entries;
 };
 

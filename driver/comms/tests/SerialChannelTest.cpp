@@ -329,4 +329,27 @@ TEST_F(SerialComms, PacingCallbackCapsEveryTransfer) {
     EXPECT_EQ(g_largestWrite, 64u);
 }
 
+// A port whose peer hangs up while nobody reads: the read pump meets the device error first, and
+// the next Read fails at once with what came before, not after its whole time-out.
+TEST_F(SerialComms, AReadAfterTheLineHungUpFailsAtOnce) {
+    platform::ScopedFakeClock clock;
+    ICommsChannel* channel = OpenChannel("<PORT_NAME|COM3><LATENCY_ALLOWANCE_TIME|30>");
+    ASSERT_NE(channel, nullptr);
+    channel->Start();
+    ASSERT_EQ(write(master_, "ab", 2), 2);
+    AwaitReadCount(channel, 2);
+    close(master_);
+    master_ = -1;
+    for (int i = 0; i < 5000 && g_errors == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GT(g_errors.load(), 0u) << "the hang-up was not seen";
+    char buffer[8] = {};
+    uint32_t n = 0;
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(channel->Read(buffer, 8, &n, 100000), E_FAIL);
+    EXPECT_LT(GetTickCount() - start, 1000u);
+    EXPECT_EQ(n, 2u);
+    EXPECT_EQ(std::string(buffer, 2), "ab");
+}
+
 } // namespace
