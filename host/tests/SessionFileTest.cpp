@@ -88,6 +88,7 @@ TEST(SessionFile, AQuestionWhoseAnswersChangeNothingEndsTheConnect) {
 // take (the usage on the error output), 1 for a script it cannot open.
 TEST(SessionFile, TheArgumentsAreCheckedBeforeTheSessionStarts) {
     const std::string folder = platform::testing::MakeTempDir("arguments");
+    std::filesystem::create_directory(folder + "/Kept.ini");
     const std::string usage = "usage: zorhost [--script FILE] [--session FILE.ini]\n";
     const std::string help = usage +
                              "Without a script, a console reads commands from the standard input (help lists them).\n"
@@ -112,6 +113,9 @@ TEST(SessionFile, TheArgumentsAreCheckedBeforeTheSessionStarts) {
         {"--script " + platform::testing::ShellWord(folder), 1, "zorhost: " + folder + " is a folder, not a script file\n"},
         {"--session " + platform::testing::ShellWord(folder + "/Debug.txt"), 2,
          "zorhost: a session file is FILE.ini in a folder that exists: " + folder + "/Debug.txt\n"},
+        // A folder named like a session file keeps nothing: the choices would be lost without a word.
+        {"--session " + platform::testing::ShellWord(folder + "/Kept.ini"), 2,
+         "zorhost: a session file is FILE.ini in a folder that exists: " + folder + "/Kept.ini\n"},
         // A folder name longer than the system takes is refused with the cause, not a crash.
         {"--session " + platform::testing::ShellWord(folder + "/" + std::string(300, 'n') + "/s.ini"), 2,
          "zorhost: a session file is FILE.ini in a folder that exists: " + folder + "/" + std::string(300, 'n') +
