@@ -171,3 +171,22 @@ TEST(SessionFile, LinesEndingInSeveralCrsAreWrittenBackWithoutEmptyLines) {
 
 } // namespace session_file_test
 } // namespace
+
+// A second run on a platform root in use is refused with a line naming the first, so that neither
+// writes over what the other keeps; once the first has quit, a new run goes through.
+TEST(SessionFile, ASecondRunOnARootInUseIsRefused) {
+    const std::string folder = platform::testing::MakeTempDir("two-runs");
+    const std::string zorhost = platform::testing::ShellWord(platform::testing::BinDir() + "/zorhost");
+    const std::string empty = platform::testing::ShellWord(platform::testing::EmptyFile());
+    const std::string lock = platform::testing::ShellWord(platform::RootDir() + "/zorhost.lock");
+    const std::string fifo = platform::testing::ShellWord(folder + "/input");
+    int status = -1;
+    const std::string out = platform::testing::RunCommand(
+        "rm -f " + lock + "; mkfifo " + fifo + "; " + zorhost + " < " + fifo + " > /dev/null 2>&1 & exec 3> " + fifo +
+            "; while [ ! -s " + lock + " ]; do sleep 0.05; done; " + zorhost + " < " + empty + " 2>&1" +
+            "; echo \"second $?\"; exec 3>&-; wait; " + zorhost + " < " + empty + " > /dev/null 2>&1; echo \"third $?\"",
+        status);
+    EXPECT_TRUE(Has(out, "is in use by another run of zorhost (process ")) << out;
+    EXPECT_TRUE(Has(out, "second 2\n")) << out;
+    EXPECT_TRUE(Has(out, "third 0\n")) << out;
+}
