@@ -89,6 +89,7 @@ TEST(SessionFile, AQuestionWhoseAnswersChangeNothingEndsTheConnect) {
 // take (the usage on the error output), 1 for a script it cannot open.
 TEST(SessionFile, TheArgumentsAreCheckedBeforeTheSessionStarts) {
     const std::string folder = platform::testing::MakeTempDir("arguments");
+    std::filesystem::create_directory(folder + "/Kept.ini");
     const std::string usage = "usage: zorhost [--script FILE] [--session FILE.ini]\n";
     const std::string help = usage +
                              "Without a script, a console reads commands from the standard input (help lists them).\n"
@@ -113,6 +114,9 @@ TEST(SessionFile, TheArgumentsAreCheckedBeforeTheSessionStarts) {
         {"--script " + platform::testing::ShellWord(folder), 1, "zorhost: " + folder + " is a folder, not a script file\n"},
         {"--session " + platform::testing::ShellWord(folder + "/Debug.txt"), 2,
          "zorhost: a session file is FILE.ini in a folder that exists: " + folder + "/Debug.txt\n"},
+        // A folder named like a session file keeps nothing: the choices would be lost without a word.
+        {"--session " + platform::testing::ShellWord(folder + "/Kept.ini"), 2,
+         "zorhost: a session file is FILE.ini in a folder that exists: " + folder + "/Kept.ini\n"},
         // A folder name longer than the system takes is refused with the cause, not a crash.
         {"--session " + platform::testing::ShellWord(folder + "/" + std::string(300, 'n') + "/s.ini"), 2,
          "zorhost: a session file is FILE.ini in a folder that exists: " + folder + "/" + std::string(300, 'n') +
@@ -168,3 +172,22 @@ TEST(SessionFile, LinesEndingInSeveralCrsAreWrittenBackWithoutEmptyLines) {
 
 } // namespace session_file_test
 } // namespace
+
+// A second run on a platform root in use is refused with a line naming the first, so that neither
+// writes over what the other keeps; once the first has quit, a new run goes through.
+TEST(SessionFile, ASecondRunOnARootInUseIsRefused) {
+    const std::string folder = platform::testing::MakeTempDir("two-runs");
+    const std::string zorhost = platform::testing::ShellWord(platform::testing::BinDir() + "/zorhost");
+    const std::string empty = platform::testing::ShellWord(platform::testing::EmptyFile());
+    const std::string lock = platform::testing::ShellWord(platform::RootDir() + "/zorhost.lock");
+    const std::string fifo = platform::testing::ShellWord(folder + "/input");
+    int status = -1;
+    const std::string out = platform::testing::RunCommand(
+        "rm -f " + lock + "; mkfifo " + fifo + "; " + zorhost + " < " + fifo + " > /dev/null 2>&1 & exec 3> " + fifo +
+            "; while [ ! -s " + lock + " ]; do sleep 0.05; done; " + zorhost + " < " + empty + " 2>&1" +
+            "; echo \"second $?\"; exec 3>&-; wait; " + zorhost + " < " + empty + " > /dev/null 2>&1; echo \"third $?\"",
+        status);
+    EXPECT_TRUE(Has(out, "is in use by another run of zorhost (process ")) << out;
+    EXPECT_TRUE(Has(out, "second 2\n")) << out;
+    EXPECT_TRUE(Has(out, "third 0\n")) << out;
+}
