@@ -10,7 +10,7 @@
 class CTargetExec;
 class CTargetMemory;
 
-class CKeptExecFace : public IZTExec2 {
+class CKeptExecFace final : public IZTExec2 {
 public:
     static CKeptExecFace* Make(CTargetExec* handler);
     void Retire() { m_pHandler = nullptr, m_pSecond = nullptr; }
@@ -43,7 +43,7 @@ private:
     bool m_bSecond = false;
 };
 
-class CKeptMemoryFace : public IZTMemoryServer4 {
+class CKeptMemoryFace final : public IZTMemoryServer4 {
 public:
     static CKeptMemoryFace* Make(CTargetMemory* handler);
     void Retire() { m_pHandler = nullptr, m_pObject = nullptr; }

@@ -653,6 +653,16 @@ TEST(Zorhost, AScriptLeadsTheNewProjectWizardThroughItsPages) {
 }
 
 TEST(Zorhost, TheDemonstrationSessionRuns) {
+    // The demonstration's channel has a loop-back peer that answers in real time, on a thread the test
+    // clock cannot see: on the test clock a read's time-out would pass while the peer still sends.
+    const std::string fakeClock = getenv("ZOR_FAKE_CLOCK") ? getenv("ZOR_FAKE_CLOCK") : "";
+    unsetenv("ZOR_FAKE_CLOCK");
+    struct Restore {
+        std::string value;
+        ~Restore() {
+            if (!value.empty()) setenv("ZOR_FAKE_CLOCK", value.c_str(), 1);
+        }
+    } restore{fakeClock};
     // Run in a folder of its own: the projects it makes lie under the folder it runs in. Its platform
     // root is its own too: no breakpoint another run kept stops its program.
     const std::string here = platform::testing::MakeTempDir("demo");
