@@ -19,16 +19,7 @@ using hosttest::RunScript;
 // string, carries a text there and back; once the peer hangs up, a read with a long time-out fails at
 // once with the device's error.
 TEST(ChannelScript, AChannelCarriesATextAndEndsAtTheHangUp) {
-    // The loop-back peer answers in real time, on a thread the test clock cannot see: on the test
-    // clock a read's time-out would pass at once while the peer is still sending.
-    const std::string fakeClock = getenv("ZOR_FAKE_CLOCK") ? getenv("ZOR_FAKE_CLOCK") : "";
-    unsetenv("ZOR_FAKE_CLOCK");
-    struct Restore {
-        std::string value;
-        ~Restore() {
-            if (!value.empty()) setenv("ZOR_FAKE_CLOCK", value.c_str(), 1);
-        }
-    } restore{fakeClock};
+    const hosttest::RealClockForZorhosts realClock;
     const std::string open = "channel open [I|VERSION|1] [S|INTERFACE|SERIAL] [S|BAUD|19200] [S|PORTNAME|COM3] ";
     int status = -1;
     const auto start = std::chrono::steady_clock::now();

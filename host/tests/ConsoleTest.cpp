@@ -15,6 +15,7 @@
 #include "platform/ide/Target.h"
 #include "platform/testing/TempRoot.h"
 #include "platform/win/PathMap.h"
+#include "host/tests/ScriptRoadSupport.h"
 #include "host/tests/TextChecks.h"
 
 namespace {
@@ -653,16 +654,7 @@ TEST(Zorhost, AScriptLeadsTheNewProjectWizardThroughItsPages) {
 }
 
 TEST(Zorhost, TheDemonstrationSessionRuns) {
-    // The demonstration's channel has a loop-back peer that answers in real time, on a thread the test
-    // clock cannot see: on the test clock a read's time-out would pass while the peer still sends.
-    const std::string fakeClock = getenv("ZOR_FAKE_CLOCK") ? getenv("ZOR_FAKE_CLOCK") : "";
-    unsetenv("ZOR_FAKE_CLOCK");
-    struct Restore {
-        std::string value;
-        ~Restore() {
-            if (!value.empty()) setenv("ZOR_FAKE_CLOCK", value.c_str(), 1);
-        }
-    } restore{fakeClock};
+    const hosttest::RealClockForZorhosts realClock;
     // Run in a folder of its own: the projects it makes lie under the folder it runs in. Its platform
     // root is its own too: no breakpoint another run kept stops its program.
     const std::string here = platform::testing::MakeTempDir("demo");

@@ -2,6 +2,7 @@
 // What the script tests of zorhost against the simulated board share: the lines a person types to
 // connect through the Emulator Setting sheet, the demonstration program, a run of `zorhost --script`
 // and the answer the console gave to each line.
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -10,6 +11,19 @@
 #include "platform/testing/TempRoot.h"
 
 namespace hosttest {
+
+// The zorhosts a test starts while this stands run on the real clock: a loop-back peer answers in real
+// time, on a thread the test clock cannot see, so on the test clock a read's time-out would pass while
+// the peer still sends.
+struct RealClockForZorhosts {
+    std::string kept = getenv("ZOR_FAKE_CLOCK") ? getenv("ZOR_FAKE_CLOCK") : "";
+    RealClockForZorhosts() { unsetenv("ZOR_FAKE_CLOCK"); }
+    ~RealClockForZorhosts() {
+        if (!kept.empty()) setenv("ZOR_FAKE_CLOCK", kept.c_str(), 1);
+    }
+    RealClockForZorhosts(const RealClockForZorhosts&) = delete;
+    RealClockForZorhosts& operator=(const RealClockForZorhosts&) = delete;
+};
 
 // Connects through the Emulator Setting sheet as a person would.
 inline constexpr char kConnect[] = "connect\n"
