@@ -161,7 +161,7 @@ menu
 # and so does a read; with the cable back, a new connect finds the emulator again.
 go
 unplug
-halt
+fails halt
 fails memory 0x600 4
 plug
 disconnect

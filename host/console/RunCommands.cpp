@@ -268,8 +268,15 @@ Outcome Console::Halt(const Args&) {
     }
     SettleRun(exec);
     m_runPending = false;
+    const DWORD reason = m_ide.runState.LastStopReason();
+    // The run control took the halt, but the run ended without a stop on the target (the emulator
+    // stopped answering): the halt did not stop the program, and the target said why above.
+    if (reason == kRunStopError) {
+        m_out << "halt: the target could not go on: the run ended without a stop (its cause above)\n";
+        return Outcome::Failed;
+    }
     // A program that stopped by itself while the halt was on its way stopped for its own reason.
-    if (const DWORD reason = m_ide.runState.LastStopReason(); reason != kRunStopHalt && reason != kRunStopNone) {
+    if (reason != kRunStopHalt && reason != kRunStopNone) {
         m_out << "halt: the program had stopped already, at " << PcText() << "\n";
         return Outcome::Done;
     }

@@ -59,7 +59,7 @@ TEST(ChannelScript, TheEmulatorUnpluggedDuringARunAndADownloadAndPluggedBack) {
     const std::string reconnect = "plug\ndisconnect\nconnect\ndialog ok\n";
     int status = -1;
     const std::string out = RunScript(std::string("fails plug\n") + kConnect + kProgram +
-                                          "go\nunplug\nhalt\nfails memory 0x600 4\n" + reconnect +
+                                          "go\nunplug\nfails halt\nfails memory 0x600 4\n" + reconnect +
                                           "memory 0x600 4\nunplug 30\nfails download DemoB1X.mot\n" + reconnect +
                                           "download DemoB1X.mot\nquit\n",
                                       status, true);
@@ -70,7 +70,11 @@ TEST(ChannelScript, TheEmulatorUnpluggedDuringARunAndADownloadAndPluggedBack) {
     };
     EXPECT_EQ("plug: no unplugged emulator to plug back in\nfails: refused, as expected\n", AnswerTo(out, "fails plug"));
     EXPECT_TRUE(says("unplug", "unplug: the emulator is unplugged\n")) << out;
-    EXPECT_NE(std::string::npos, AnswerTo(out, "halt").find("There is no response from MCU.")) << out;
+    // The halt the emulator never answered is no stop: it fails, and the target's question says why.
+    const std::string halt = AnswerTo(out, "fails halt");
+    EXPECT_NE(std::string::npos, halt.find("There is no response from MCU.")) << halt;
+    EXPECT_NE(std::string::npos, halt.find("halt: the target could not go on")) << halt;
+    EXPECT_EQ(std::string::npos, halt.find("stopped at")) << halt;
     EXPECT_NE(std::string::npos, AnswerTo(out, "fails memory 0x600 4").find("Communication timeout error")) << out;
     EXPECT_TRUE(says("plug", "plug: the emulator is plugged back in\n")) << out;
     EXPECT_TRUE(says("memory 0x600 4", "00000600  ")) << out;

@@ -732,6 +732,13 @@ HRESULT CEmulatorExecBase::Run() {
         m_goToBreaks = false;
     }
     ClearFlashBlockMarks();
+    // A run whose link went down after it began never stopped on the target: not for a halt, not
+    // where it was last seen running. Its stop is the lost link, said as a run that could not go on.
+    if (LinkDown() && !LastRunRefused()) {
+        m_ownStopReason = kRunStopError;
+        const std::string line = StopCauseLine(kCauseError);
+        SetLastBreakMessage(line.data(), line.data() + line.size());
+    }
     if (LinkDown()) RecoverAfterLinkLoss(false);
     // A run that failed (its start refused, or its link lost and recovered) had no stop to take its
     // break codes out of the program: they go now, while the link answers.

@@ -597,6 +597,23 @@ TEST_F(FaultMatrixTest, RunRequestsFailUnderARunningProgramAndOnALinkLostPartWay
     }
 }
 
+// A halt the emulator never answers (it left while the program ran): the run control took the
+// halt, but the run did not stop on the target. Its stop says so, as a run that could not go on,
+// never as the halt's stop or with the running line it was last shown.
+TEST_F(FaultMatrixTest, AHaltTheUnpluggedEmulatorNeverAnswersEndsAsARunThatCouldNotGoOn) {
+    Load(kLoop);
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    device->InjectFault(sim::Fault::Removal, 1, std::chrono::milliseconds(0), 0);
+    const size_t stops = Count(HostEventRunStopped);
+    ASSERT_EQ(S_OK, exec->Halt());
+    ASSERT_TRUE(WaitForStops(stops + 1, kRecoveryMs));
+    device->ClearFaults();
+    EXPECT_EQ(DWORD(kRunStopError), ide.runState.LastStopReason());
+    EXPECT_EQ("+++:ERROR", Exec()->GetLastBreakMessage());
+    EXPECT_FALSE(Running());
+}
+
 // A breakpoint enabled again, one by one or all at once, where its byte can no longer be read
 // would never stop the program: the enable fails with the read's cause and the breakpoint stays
 // disabled.
