@@ -158,7 +158,7 @@ bool Console::TakeTypedDialogLine(std::string& command, HWND dialog) {
                 // Each held console line is said once, however many dialogs it waits for.
                 if (held++ == m_announced) {
                     ++m_announced;
-                    PrintAbovePrompt("  \"" + line + "\" is a console command: it runs once the dialog has closed");
+                    PrintAbovePrompt("  \"" + EchoedLine(line) + "\" is a console command: it runs once the dialog has closed");
                 }
                 continue;
             }

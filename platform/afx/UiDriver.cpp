@@ -564,15 +564,17 @@ constexpr const char* kDialogCommands =
 // A message that says back what was typed: a control byte is shown as \xNN, not passed to the terminal.
 std::string Printable(const std::string& text) {
     std::string out;
-    for (unsigned char c : text) {
-        // FE and FF stand in no text of the system's code pages: garbage, shown as such.
-        if (c < 0x20 || c == 0x7F || c >= 0xFE) {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02X", c);
-            out += escape;
-        } else {
-            out += static_cast<char>(c);
+    for (size_t at = 0; at < text.size();) {
+        // A byte that starts no character of the code page (a lone byte above ASCII a line carried,
+        // a control) reaches the terminal as its code, never raw.
+        if (const size_t n = platform::ShownCharLength(text.data() + at, text.size() - at)) {
+            out.append(text, at, n);
+            at += n;
+            continue;
         }
+        char escape[5];
+        std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(text[at++]));
+        out += escape;
     }
     return out;
 }
@@ -667,9 +669,9 @@ void ShowControl(std::FILE* out, HWND h) {
             state += SendMessageA(h, BM_GETCHECK, 0, 0) ? " [x]" : " [ ]";
     }
     if (w->cls == "#32770") {
-        std::fprintf(out, "  page: %s\n", w->text.c_str());
+        std::fprintf(out, "  page: %s\n", Printable(w->text).c_str());
     } else if (w->cls != "static" || !w->text.empty()) {
-        std::fprintf(out, "  %5u %-10s %s%s\n", w->id, w->cls.c_str(), w->text.c_str(), state.c_str());
+        std::fprintf(out, "  %5u %-10s %s%s\n", w->id, w->cls.c_str(), Printable(w->text).c_str(), state.c_str());
     }
     bool list = w->cls == "listbox";
     bool combo = w->cls == "combobox";
@@ -680,7 +682,7 @@ void ShowControl(std::FILE* out, HWND h) {
                                                                 : nullptr;
         for (int i = 0; i < count; ++i) {
             const std::string text = ListItemText(h, i);
-            std::fprintf(out, "        %s %d %s%s\n", i == selected ? ">" : " ", i, text.c_str(),
+            std::fprintf(out, "        %s %d %s%s\n", i == selected ? ">" : " ", i, Printable(text).c_str(),
                          checks ? (checks->GetCheck(i) ? " [x]" : " [ ]") : "");
         }
     }
@@ -694,7 +696,7 @@ void ShowControl(std::FILE* out, HWND h) {
                 if (column == 0 || !text.IsEmpty()) row += (column ? "  " : "") + std::string(text);
             }
             bool selected = SendMessageA(h, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_SELECTED) != 0;
-            std::fprintf(out, "        %s %d %s\n", selected ? ">" : " ", i, row.c_str());
+            std::fprintf(out, "        %s %d %s\n", selected ? ">" : " ", i, Printable(row).c_str());
         }
     }
     for (HWND child : w->children) ShowControl(out, child);

@@ -139,6 +139,24 @@ int Deliver(const std::basic_string<Char>& out, Char* dst, int dstLen) {
 }
 } // namespace
 
+size_t ShownCharLength(const char* p, size_t n) {
+    if (!p || n == 0) return 0;
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(p[i]); };
+    const unsigned char c = byte(0);
+    if (c < 0x80) return c >= 0x20 && c != 0x7F ? 1 : 0;
+    if (activeCodePage.load() == 932) {
+        if (c >= 0xA1 && c <= 0xDF) return 1; // a half-width kana
+        if (!IsLead932(c) || n < 2) return 0;
+        const unsigned char trail = byte(1);
+        return trail >= 0x40 && trail <= 0xFC && trail != 0x7F ? 2 : 0;
+    }
+    const size_t len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    std::u16string wide;
+    if (len == 0 || len > n || Utf8ToUtf16(p, int(len), wide, true) < 0) return 0;
+    // The C1 controls (U+0080 to U+009F) are controls of a terminal, not text.
+    return wide.size() == 1 && wide[0] < 0xA0 ? 0 : len;
+}
+
 bool SetCodePage(UINT codePage) {
     if (codePage != CP_UTF8 && codePage != 932) return false;
     activeCodePage = codePage;

@@ -16,6 +16,10 @@
 namespace platform {
 // Sets the active code page (65001 or 932); answers false for a code page the platform lacks.
 bool SetCodePage(UINT codePage);
+// The bytes of the character of the active code page that starts at `p` (of the `n` there) and that
+// a terminal shows as text; 0 where none starts: a control (C0, DEL, the C1 controls), a byte no
+// character starts with, or a character cut short or broken.
+size_t ShownCharLength(const char* p, size_t n);
 } // namespace platform
 
 UINT GetACP();

@@ -322,6 +322,22 @@ TEST_F(UiTest, ConsoleDialogCommandsActAndShowTheDialog) {
               "next, finish, ok, cancel\n");
 }
 
+// The bytes above ASCII of a dialog line reach the dialog as they were typed, and come back to the
+// terminal as text only where they are characters of the code page: a lone byte, a broken sequence
+// and a C1 control (0x9B would start a terminal's control sequence) are shown by their codes.
+TEST_F(UiTest, ConsoleLinesBytesAboveAsciiReachTheDialogWholeAndComeBackAsTextOrCodes) {
+    const std::string typed = "caf\xC3\xA9 \xE9\x9B[2J \xE2\x82";
+    Console console("");
+    console.Script("type 1001 " + typed + "\npick 1007 B\xE9ta\xC2\x9B\nshow\nok\n");
+    ConsoleForm form;
+    EXPECT_EQ(form.DoModal(), IDOK);
+    EXPECT_EQ(typed, form.seen.substr(0, form.seen.find('|')));
+    const std::string out = console.Output();
+    EXPECT_NE(std::string::npos, out.find("  control 1007 has no item B\\xE9ta\\xC2\\x9B (its items: Alpha, Gamma)\n"))
+        << out;
+    EXPECT_NE(std::string::npos, out.find("   1001 edit       caf\xC3\xA9 \\xE9\\x9B[2J \\xE2\\x82\n")) << out;
+}
+
 // A line that names a row the list does not have (or no row at all), or a state or key that is none
 // the command names, fails and changes nothing: a typo in a script never passes as done.
 TEST_F(UiTest, ConsoleLinesNamingARowThatIsNotThereFail) {

@@ -136,6 +136,32 @@ TEST(Utf8CodePage, BytesThatAreNoUtf8SurviveTheWideForm) {
     EXPECT_EQ(std::string(out, 4), "\xEF\xBF\xBD" "a");
 }
 
+// What a terminal is given as text: a whole character of the active code page, never a control or a
+// byte that starts none.
+TEST(ShownText, IsAWholeCharacterOfTheCodePageAndNoControl) {
+    struct Case {
+        UINT codePage;
+        std::string bytes;
+        size_t length;
+    } cases[] = {
+        {CP_UTF8, "a", 1},           {CP_UTF8, "\x1B[", 0},        {CP_UTF8, "\x7F", 0},
+        {CP_UTF8, "\xC3\xA9", 2},    {CP_UTF8, "\xE9x", 0},        {CP_UTF8, "\x9B", 0},
+        {CP_UTF8, "\xC2\x9B", 0},    {CP_UTF8, "\xC2\xA0", 2},     {CP_UTF8, "\xE2\x82", 0},
+        {CP_UTF8, "\xE2\x82\xAC", 3}, {CP_UTF8, "\xF0\x9F\x98\x80", 4}, {CP_UTF8, "\xC0\x80", 0},
+        {CP_UTF8, "\xED\xA0\x80", 0}, {CP_UTF8, "\xFE", 0},
+        {932, kHyo, 2},              {932, "\xB1", 1},              {932, "\x95", 0},
+        {932, "\x95\x7F", 0},        {932, "\x80", 0},              {932, "\xA0", 0},
+        {932, "\xFD", 0},            {932, "\x9F\x40", 2},          {932, "\x1B", 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(platform::SetCodePage(c.codePage));
+        EXPECT_EQ(c.length, platform::ShownCharLength(c.bytes.data(), c.bytes.size()))
+            << c.codePage << " " << ::testing::PrintToString(c.bytes);
+    }
+    platform::SetCodePage(CP_UTF8);
+    EXPECT_EQ(0u, platform::ShownCharLength("\xC3\xA9", 1)) << "a character cut short";
+}
+
 TEST(CrtText, WindowsSemanticsOfTheNonStandardHelpers) {
     char buf[8];
     EXPECT_EQ(_snprintf(buf, 4, "%s", "abcdef"), -1);
