@@ -31,6 +31,15 @@ TEST_F(AddressRefusalsTest, ARangeNamesOnlyTheStretchesOutsideWithTheirReasons) 
         {0xFFF0, 0x1000F,
          "0x0000FFF0-0x0001000F runs outside the device's memory at 0x00010000-0x0001000F (its addresses end at "
          "0x0000FFFF)"},
+        // The device's last byte and the byte after it; the last bytes of the address space.
+        {0xFFFF, 0xFFFF, ""},
+        {0xFFFF, 0x10000,
+         "0x0000FFFF-0x00010000 runs outside the device's memory at 0x00010000 (its addresses end at 0x0000FFFF)"},
+        {0xFFFFFFFF, 0xFFFFFFFF, "0xFFFFFFFF is outside the device's memory (its addresses end at 0x0000FFFF)"},
+        {0xFFFFFFFE, 0xFFFFFFFF,
+         "0xFFFFFFFE-0xFFFFFFFF is outside the device's memory (its addresses end at 0x0000FFFF)"},
+        {0x2FFF, 0x3000,
+         "0x00002FFF-0x00003000 runs outside the device's memory at 0x00003000 (none of its memory areas holds it)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.first << "-" << c.last);

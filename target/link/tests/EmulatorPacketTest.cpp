@@ -407,6 +407,22 @@ TEST_F(MemoryExtensionTest, TheOptionByteFollowsTheAreaAndTheRunningFlag) {
     EXPECT_EQ(kLinkRefused, Write(kSizeByte, 0x1100, {1}));
 }
 
+// A read that runs from the image into the open expansion is one answer: the bytes below the
+// expansion from the image, every byte of the expansion from the board, its first one included.
+TEST_F(MemoryExtensionTest, AReadCrossingIntoTheExpansionTakesItsFirstByteFromTheBoard) {
+    SetTargetBytes(0x1000, Ramp(16, 0x40));
+    for (DWORD a = 0xFF0; a < 0x1010; ++a)
+        TheFlashImage().bytes[a] = 0x5A;
+    firmware->ClearLog();
+    std::vector<BYTE> bytes(32, 0xEE);
+    ASSERT_EQ(0, Read(kSizeByte, 0xFF0, bytes));
+    std::vector<BYTE> expected(16, 0x5A);
+    for (BYTE b : Ramp(16, 0x40))
+        expected.push_back(b);
+    EXPECT_EQ(expected, bytes);
+    EXPECT_TRUE((std::vector<Piece>{{0x1000, 16}}) == Pieces(Commands(), 0x5A11));
+}
+
 TEST_F(PacketTest, KeepFlashModeCopiesDataFlashReadsIntoTheImage) {
     TheDevice().protocolType = 2;
     SetTargetBytes(0x2100, {0x5A, 0xA5});
