@@ -417,13 +417,17 @@ TEST(RunControlScript, TheAccessOfAnInstructionCarriedOutHereMeetsTheBreaks) {
         const std::string out = RunScript(ConnectTo(c.row) + "download " + dir + "/access.mot\nreset\n" + c.lines +
                                               "registers PC " + f.At(0) + "\nbreak " + f.At(1) +
                                               "\ngo\nwait\ngo\nwait\nregisters PC " + f.At(1) +
-                                              "\nstep into\nquit\n",
+                                              "\nstep into\nregisters PC " + f.At(1) + "\nstep over\nquit\n",
                                           status, true);
         ASSERT_EQ(0, status) << out;
         EXPECT_TRUE(Has(Stop(out, 0), "+++:BREAK POINT\nstopped at " + f.Pc(1) + "\n")) << out;
         EXPECT_TRUE(Has(Stop(out, 1), std::string(c.cause) + "stopped at " + f.Pc(c.stop) + "\n")) << out;
-        const std::string step = AnswerTo(out, "step into");
-        EXPECT_TRUE(Has(step, "+++:ONE STEP END\n") && Has(step, "stopped at " + f.Pc(5) + "\n")) << out;
+        // Answered when it started, its cause told when it stopped: as every step.
+        for (const char* step : {"into", "over"})
+            EXPECT_TRUE(Has(AnswerTo(out, std::string("step ") + step),
+                            std::string(step[0] == 'i' ? "StepIn" : "StepOver") +
+                                ": 0x00000000 (No error)\n+++:ONE STEP END\nstopped at " + f.Pc(5) + "\n"))
+                << out;
     }
 }
 
