@@ -235,9 +235,10 @@ bool Console::RefusedWhileRunning(const std::string& what, HRESULT hr) {
     return true;
 }
 
-void Console::Report(const std::string& what, HRESULT hr) {
-    // What the target printed from its threads while the call ran comes before the call's result.
-    ShowWhatCameMeanwhile();
+void Console::Report(const std::string& what, HRESULT hr, size_t stops) {
+    // What the target printed from its threads while the call ran comes before the call's result;
+    // what a run's stop printed comes after it, as the run ended after it was answered.
+    ShowWhatCameMeanwhile(stops);
     if (RefusedWhileRunning(what, hr)) return;
     m_out << (what + ": " + ResultText(hr) + "\n");
 }

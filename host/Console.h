@@ -263,7 +263,8 @@ private:
     // messages meanwhile.
     void SettleRun(IZTExec2* exec);
     std::string PcText() const;
-    void Report(const std::string& what, HRESULT hr);
+    // `stops`: a run's request, answered before what its stop (after the first `stops`) printed.
+    void Report(const std::string& what, HRESULT hr, size_t stops = SIZE_MAX);
     // A refusal while the program runs is said as such ("halt first"); true when it was.
     bool RefusedWhileRunning(const std::string& what, HRESULT hr);
     // Runs a memory request of the command and reports its result as `call`. While the program
@@ -283,10 +284,12 @@ private:
     // threads print meanwhile wait here.
     bool m_answering = false;
     std::thread::id m_answeringThread;
-    std::vector<std::string> m_deferred;
+    // Each line with the IDE's stop events heard when it came.
+    std::vector<std::pair<std::string, size_t>> m_deferred;
     class Answering;
-    // Writes the lines other threads printed so far in the answer, at a point between its lines.
-    void ShowWhatCameMeanwhile();
+    // Writes the lines other threads printed so far in the answer, at a point between its lines; with
+    // `stops`, only those that came before a stop event after the first `stops` (the rest stay).
+    void ShowWhatCameMeanwhile(size_t stops = SIZE_MAX);
     bool m_terminal = false;
     size_t m_announced = 0; // held console lines already said to wait for the dialog
     std::unique_ptr<ComponentLibrary> m_library;

@@ -153,7 +153,7 @@ Outcome Console::StartRun(const char* what, HRESULT (*call)(IZTExec2*), bool wai
     });
     m_stopsBeforeGo = stops;
     m_stopShown = false;
-    Report(what, hr);
+    Report(what, hr, stops);
     if (FAILED(hr)) {
         // A run the target announced and then refused ends with its stop event, which its worker
         // sends after the refusal has come back: the next line finds the program stopped, as the

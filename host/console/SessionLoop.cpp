@@ -56,18 +56,23 @@ private:
     Console& m_console;
 };
 
-void Console::ShowWhatCameMeanwhile() {
+void Console::ShowWhatCameMeanwhile(size_t stops) {
     std::lock_guard<std::mutex> hold(m_promptLock);
-    for (const std::string& line : m_deferred)
-        m_out << (line + "\n");
-    m_deferred.clear();
+    size_t shown = 0;
+    for (; shown < m_deferred.size() && m_deferred[shown].second <= stops; ++shown)
+        m_out << (m_deferred[shown].first + "\n");
+    m_deferred.erase(m_deferred.begin(), m_deferred.begin() + std::ptrdiff_t(shown));
     m_out << std::flush;
 }
 
 void Console::PrintAbovePrompt(const std::string& line) {
     std::lock_guard<std::mutex> hold(m_promptLock);
     if (m_answering && std::this_thread::get_id() != m_answeringThread) {
-        m_deferred.push_back(line);
+        // A line a stop's handling prints comes with its event heard, not yet delivered.
+        size_t stops = 0;
+        for (const EventRecord& e : m_ide.host.Events())
+            stops += e.id == kRunStoppedEvent ? 1 : 0;
+        m_deferred.emplace_back(line, stops);
         return;
     }
     if (m_prompt.empty()) {

@@ -210,7 +210,9 @@ TEST(DeviceRowsScript, AKeptSessionIsTheDevicesOwn) {
     EXPECT_EQ(0, status) << out;
     EXPECT_FALSE(Has(AnswerTo(out, "cmd bcd"), "Enable")) << out;
     EXPECT_EQ(1u, Count(out, "The kept session \"Session\" of B1X-104 holds what this device cannot carry; not "
-                             "applied: T_EVENT_BC1 (access at 0x4010), T_EVENT_BC2 (program fetch at 0x100000)"))
+                             "applied: T_EVENT_BC1 (access at 0x4010: this device's break conditions stop only "
+                             "before an instruction), T_EVENT_BC2 (program fetch at 0x100000: 0x00100000 is outside "
+                             "the device's memory"))
         << out;
 }
 

@@ -417,13 +417,17 @@ TEST(RunControlScript, TheAccessOfAnInstructionCarriedOutHereMeetsTheBreaks) {
         const std::string out = RunScript(ConnectTo(c.row) + "download " + dir + "/access.mot\nreset\n" + c.lines +
                                               "registers PC " + f.At(0) + "\nbreak " + f.At(1) +
                                               "\ngo\nwait\ngo\nwait\nregisters PC " + f.At(1) +
-                                              "\nstep into\nquit\n",
+                                              "\nstep into\nregisters PC " + f.At(1) + "\nstep over\nquit\n",
                                           status, true);
         ASSERT_EQ(0, status) << out;
         EXPECT_TRUE(Has(Stop(out, 0), "+++:BREAK POINT\nstopped at " + f.Pc(1) + "\n")) << out;
         EXPECT_TRUE(Has(Stop(out, 1), std::string(c.cause) + "stopped at " + f.Pc(c.stop) + "\n")) << out;
-        const std::string step = AnswerTo(out, "step into");
-        EXPECT_TRUE(Has(step, "+++:ONE STEP END\n") && Has(step, "stopped at " + f.Pc(5) + "\n")) << out;
+        // Answered when it started, its cause told when it stopped: as every step.
+        for (const char* step : {"into", "over"})
+            EXPECT_TRUE(Has(AnswerTo(out, std::string("step ") + step),
+                            std::string(step[0] == 'i' ? "StepIn" : "StepOver") +
+                                ": 0x00000000 (No error)\n+++:ONE STEP END\nstopped at " + f.Pc(5) + "\n"))
+                << out;
     }
 }
 
@@ -857,12 +861,13 @@ TEST(RunControlScript, AFlagWordWhereNoMemoryIsIsRefusedWithWhy) {
 }
 
 // The same flag word met by a go that runs into it does not run either: the go stops at it with an
-// illegal instruction, nothing stored. So does a software interrupt whose vector lies where no memory is.
+// illegal instruction, nothing stored, and a go from there is refused with why. A software interrupt
+// whose vector lies where no memory is stops the go in the same way.
 TEST(RunControlScript, AGoIntoAFlagWordOrAVectorWhereNoMemoryIsStopsThere) {
     int status = -1;
     const std::string out = RunScript(ConnectTo(kRows[0]) +
                                           "write 0x500 0x04 0x7B 0xBF 0x00 0x30 0x04 0xFE 0xFE\nregisters PC 0x500\n"
-                                          "go\nwait\nwrite 0x510 0xEB 0xC1 0xFE 0xFE\nregisters PC 0x510\n"
+                                          "go\nwait\nfails go\nwrite 0x510 0xEB 0xC1 0xFE 0xFE\nregisters PC 0x510\n"
                                           "registers INTB 0x3000\ngo\nwait\nquit\n",
                                       status, true);
     ASSERT_EQ(0, status) << out;
@@ -872,6 +877,8 @@ TEST(RunControlScript, AGoIntoAFlagWordOrAVectorWhereNoMemoryIsStopsThere) {
         EXPECT_TRUE(Has(stop, "+++:ILLEGAL INSTRUCTION")) << out;
         EXPECT_TRUE(Has(stop, std::string("stopped at PC=") + pc + "\n")) << out;
     }
+    // A go from that stop, where no break stands, is refused as a step or a go from a break there is.
+    EXPECT_TRUE(Has(AnswerTo(out, "fails go"), "0x00003000 is outside the device's memory")) << out;
 }
 
 // A step out whose later step meets such a flag word was answered when it began: it ends there, its

@@ -17,6 +17,7 @@
 #include "target/base/TargetAccess.h"
 #include "target/link/EmulatorSession.h"
 #include "target/link/EngineResponse.h"
+#include "frame/RunState.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/settings/MemoryAreaMap.h"
 #include "target/settings/DeviceDescription.h"
@@ -30,11 +31,6 @@ constexpr UINT kTextRewriteMode = 62094;
 constexpr UINT kTextProgramFlashMode = 62097;
 constexpr char kCannotSet[] = "Can't set a breakpoint.";
 constexpr HRESULT kBreakErrTableFull = static_cast<HRESULT>(0x80042023);
-
-bool TargetRuns() {
-    CTargetExec* exec = TheTargetExec();
-    return (exec && exec->IsRunning()) || ThePacketNeighbours().Running();
-}
 
 void ShowAddressMessage(LPCSTR first, DWORD address) {
     char text[64];
@@ -384,7 +380,7 @@ HRESULT CTBreakManager::AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG
     const bool extension = described && ExpansionOpen() && InExpansionMemory(address, address);
     // While the program runs the breakpoints stay as they are; the IDE's text for the refusal is
     // "Not currently available".
-    if (TargetRuns()) return kTargetErrNotNow;
+    if (TheRunState().RequestActive()) return kTargetErrNotNow;
     // The breakpoint already at this address (the list keeps one per address) stands aside until
     // the new one is taken: a refusal of the new one puts it back as it was.
     const int oldPosition = m_bp.FindKey(address);
@@ -443,7 +439,7 @@ void CTBreakManager::DeletePcAt(int position, bool deactivate) {
 }
 
 HRESULT CTBreakManager::EnableBreakpoint(LONG cookie, VARIANT_BOOL enable) {
-    if (TargetRuns()) return kTargetErrNotNow;
+    if (TheRunState().RequestActive()) return kTargetErrNotNow;
     const WORD state = (static_cast<WORD>(enable) == 1) ? 1 : 0;
     if (cookie < -1) return E_INVALIDARG;
     if (cookie == -1) {
@@ -495,7 +491,7 @@ HRESULT CTBreakManager::IsBreakpointEnabled(LONG cookie, VARIANT_BOOL* enabled) 
 }
 
 HRESULT CTBreakManager::RemoveBreakpoint(LONG cookie) {
-    if (cookie != -2 && TargetRuns()) return kTargetErrNotNow;
+    if (cookie != -2 && TheRunState().RequestActive()) return kTargetErrNotNow;
     if (m_bp.GetCount() == 0) return E_FAIL;
     if (cookie < -2) return E_INVALIDARG;
     if (cookie == -1 || cookie == -2) {

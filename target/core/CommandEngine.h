@@ -61,6 +61,10 @@ public:
     // Single steps (run control's worker). The flag-register and interrupt-table instructions are
     // carried out on the register cache (1), else left to the emulator (0), else a status.
     int EmulateFlagInstruction(DWORD pc);
+    // A go that starts on a flag load or store whose word has no memory that takes it is refused, as
+    // a step or a go from a break there is: kInvalidAddress with the refusal's reason in the carried
+    // access; 0 for any other instruction.
+    LinkStatusWord RefuseFlagWordAt(DWORD pc);
     // Phase 1 before a step at a return from interrupt holds its interrupts off, phase 0 after it
     // puts the frame back: 0, 1 or a status. A caller that gives up after phase 1 still runs phase
     // 0: it empties the record even when the target no longer answers, or every later step at a

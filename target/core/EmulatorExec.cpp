@@ -214,7 +214,9 @@ HRESULT CEmulatorExecBase::Exit() {
 void CEmulatorExecBase::ResetRunState() {
     m_firstBreak = true;
     m_breakDeadline = 0;
-    m_stopStepping = false;
+    m_stepEnded = false;
+    m_stepHalted = false;
+    m_step.reset();
     m_waiting = false;
     m_runTimeText = kResetRunTime;
 }
@@ -576,10 +578,7 @@ HRESULT CEmulatorExecBase::RequestBreak() {
 HRESULT CEmulatorExecBase::BreakRun() {
     if (!IsRunning2()) return 0;
     // Every step, of a range or of step out too, begins its run as a step in.
-    if (GetRunRequest2() == kRunRequestStepIn) {
-        m_stepHalted = true;
-        m_stopStepping = true;
-    }
+    if (GetRunRequest2() == kRunRequestStepIn) m_stepHalted = true;
     if (m_waiting) {
         if (m_firstBreak) {
             if (CCommandEngine* engine = TheCommandEngine()) engine->RequestBreak();
@@ -705,6 +704,8 @@ HRESULT CEmulatorExecBase::Run() {
     // Set before the step's first engine run and cleared after its last: a halt rewrites the
     // request's kind while the step still runs.
     m_ownStopReason = kRunStopNone;
+    // A go asks no step kind at its stop.
+    m_step.reset();
     const bool userStep = kind >= kRunRequestStepIn && kind <= kRunRequestStepOutRange;
     if (userStep) TheRunState().BeginUserStep();
     switch (kind) {
@@ -895,7 +896,7 @@ void CEmulatorExecBase::ProcessMonitorOutput(MonitorResponse* response) {
         StoreRegisters();
         return;
     }
-    if (m_pRunRequest->kind == kRunRequestStepOut) {
+    if (m_step && StepsInOneRun(*m_step)) {
         ProcessStepOutOutput(response);
         return;
     }
@@ -916,21 +917,25 @@ StepStop CEmulatorExecBase::EngineStepStop() const {
     return StepStop{TheRegisterCache()[kSlotPc], stepped, StopCause()};
 }
 
+void CEmulatorExecBase::AskTheStep() {
+    if (m_step && StepEnds(*m_step, EngineStepStop(), TheRegisterCache())) m_stepEnded = true;
+}
+
 void CEmulatorExecBase::ProcessStepOutOutput(MonitorResponse* response) {
     CMonitorResponseReader* reader = TheResponseReader();
     const std::string text = MessageText(reader, response);
     if (text.size() <= 2) return;
     if (ContainsBreakMark(text.c_str())) m_pRunRequest->kind = kRunRequestBreak;
-    if (m_stopStepping) {
-        // A halt came first; a step that ended the step out all the same still counts as its end.
-        if (m_stepOut && m_stepOut->Ends(EngineStepStop(), TheRegisterCache())) m_stepOutEnded = true;
+    // A halt that came first ends it; a step that ended the step out all the same still counts as
+    // its end.
+    const bool halted = m_stepHalted;
+    AskTheStep();
+    if (halted) {
         StoreRegisters();
         TakeBreakMessage();
         return;
     }
-    if (m_stepOut && m_stepOut->Ends(EngineStepStop(), TheRegisterCache())) {
-        m_stepOutEnded = true;
-        m_stopStepping = true;
+    if (m_stepEnded) {
         TakeBreakMessage();
         CommitStopRegisters();
         return;
@@ -1138,11 +1143,18 @@ HRESULT CEmulatorExecBase::SetGoToBreaks(int set) {
     return refused ? kTargetErrNotNow : S_OK;
 }
 
-HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
+HRESULT CEmulatorExecBase::StepOnce(HRESULT begin) {
     CCommandEngine* engine = TheCommandEngine();
+    if (!m_step) return kTargetErrNotNow;
+    const bool inLoop = StepsInOneRun(*m_step);
+    const bool over = EngineStepOf(*m_step) == EngineStep::Over;
     MemoryLockScope scope;
     scope.Hold(true);
-    if (!inLoop) m_stopStepping = false;
+    // A user's step of a run each is asked afresh at each of its engine steps.
+    if (!inLoop) {
+        m_stepEnded = false;
+        m_stepHalted = false;
+    }
     const DWORD pc = ProcessorPc();
     StepRequest& step = TheStepRequest();
     step = StepRequest{};
@@ -1189,7 +1201,7 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
 
     // A step over runs the call it steps over as a go runs: the IDE hears that it runs until the call
     // returns, and a step that fails shows the stop before it again.
-    const bool showsRunning = kind == kRunRequestStepOver && !inLoop;
+    const bool showsRunning = over && !inLoop;
     const std::string before = showsRunning ? GetLastBreakMessage() : std::string();
     // Every way out after the first phase puts a held-off return frame back.
     auto fail = [&](bool fetch, LinkStatusWord status = 0) {
@@ -1206,7 +1218,7 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
         return kTargetErrNotNow;
     };
     int status = engine->StepThroughReturn(1, pc);
-    if (status == 0) status = kind == kRunRequestStepIn ? engine->StepCommand() : engine->StepOverCommand(pc);
+    if (status == 0) status = over ? engine->StepOverCommand(pc) : engine->StepCommand();
     if (status != 0) return fail(true, LinkStatusWord(status));
     if (WaitRunStarted() != 1) return fail(false);
     EndStart(S_OK);
@@ -1234,36 +1246,50 @@ HRESULT CEmulatorExecBase::StepOnce(int kind, bool inLoop, HRESULT begin) {
     return guarded != 0 ? kTargetErrNotNow : begin;
 }
 
-HRESULT CEmulatorExecBase::RunStepIn() {
+HRESULT CEmulatorExecBase::RunEngineStep() {
     if (LinkStatusWord restored = RestoreGuardedRegisters(); restored != 0) return HRESULT(restored);
     const HRESULT begin = BeginRun2(kRunRequestStepIn);
     if (FAILED(begin)) return begin;
-    return StepOnce(kRunRequestStepIn, false, begin);
+    return StepOnce(begin);
+}
+
+HRESULT CEmulatorExecBase::RunStepsOfKind(const UserStepKind& kind) {
+    m_step = kind;
+    HRESULT result = 0;
+    do {
+        result = RunEngineStep();
+        // Each engine step's stop, as the run left it, is asked whether the user's step ended there.
+        if (result == 0 && StepEnds(kind, StepStop{GetProgramCounter(), kClassOther, StopCause()}, TheRegisterCache()))
+            m_stepEnded = true;
+    } while (result == 0 && !m_stepEnded && !m_stepHalted);
+    // A halt ends the steps it reached; the next request starts without it.
+    m_stepHalted = false;
+    return result;
+}
+
+HRESULT CEmulatorExecBase::RunStepIn() {
+    return RunStepsOfKind(StepIntoKind{});
 }
 
 HRESULT CEmulatorExecBase::RunStepOver() {
-    if (LinkStatusWord restored = RestoreGuardedRegisters(); restored != 0) return HRESULT(restored);
-    const HRESULT begin = BeginRun2(kRunRequestStepIn);
-    if (FAILED(begin)) return begin;
-    return StepOnce(kRunRequestStepOver, false, begin);
+    return RunStepsOfKind(StepOverKind{});
 }
 
 HRESULT CEmulatorExecBase::RunStepOut() {
     if (LinkStatusWord restored = RestoreGuardedRegisters(); restored != 0) return HRESULT(restored);
     const HRESULT begin = BeginRun2(kRunRequestStepIn);
     if (FAILED(begin)) return begin;
-    m_stopStepping = false;
     m_stepHalted = false;
-    m_stepOutEnded = false;
-    m_stepOut.reset();
+    m_stepEnded = false;
+    m_step.reset();
     if (const ULONGLONG* regs = Registers())
-        m_stepOut.emplace(DWORD(regs[kSlotFlags]), DWORD(regs[kSlotUserStack]), DWORD(regs[kSlotStack]));
+        m_step.emplace(StepOutKind(DWORD(regs[kSlotFlags]), DWORD(regs[kSlotUserStack]), DWORD(regs[kSlotStack])));
     // The step out runs until its routine returns: the IDE hears that it runs, as for a go.
     const std::string before = GetLastBreakMessage();
     SetLastBreakMessage(kRunningText, kRunningText + std::strlen(kRunningText));
     m_lastStatusTick = GetTickCount();
-    while (begin == 0 && !m_stopStepping) {
-        if (StepOnce(kRunRequestStepOver, true, begin) != 0) {
+    while (begin == 0 && !m_stepEnded && !m_stepHalted) {
+        if (StepOnce(begin) != 0) {
             if (LastRunRefused()) {
                 // The first step was refused: the step out stopped nowhere new.
                 SetLastBreakMessage(before.data(), before.data() + before.size());
@@ -1279,7 +1305,7 @@ HRESULT CEmulatorExecBase::RunStepOut() {
     }
     // A halt ended it before its routine returned: it stopped for the halt, as a go does, whatever
     // the step that was under way said.
-    if (m_stepHalted && !m_stepOutEnded) {
+    if (m_stepHalted && !m_stepEnded) {
         m_ownStopReason = kRunStopHalt;
         const std::string line = StopCauseLine(kCauseBreakKey);
         SetLastBreakMessage(line.data(), line.data() + line.size());
@@ -1301,36 +1327,11 @@ HRESULT CEmulatorExecBase::RunStepOutRange() {
 }
 
 HRESULT CEmulatorExecBase::RunStepInRange() {
-    const RangeStepKind range(m_pRunRequest->first, m_pRunRequest->second, false);
-    HRESULT result = 0;
-    for (DWORD p = range.First(); range.Within(p);) {
-        result = RunStepIn();
-        if (result != 0) break;
-        p = GetProgramCounter();
-        if (range.Ends(p)) break;
-        if (m_stopStepping) {
-            m_stopStepping = false;
-            break;
-        }
-    }
-    return result;
+    return RunStepsOfKind(RangeStepKind(m_pRunRequest->first, m_pRunRequest->second, false));
 }
 
 HRESULT CEmulatorExecBase::RunStepOverRange() {
-    const RangeStepKind range(m_pRunRequest->first, m_pRunRequest->second, true);
-    m_stopStepping = false;
-    HRESULT result = 0;
-    for (DWORD p = range.First(); range.Within(p);) {
-        result = RunStepOver();
-        if (result != 0) break;
-        p = GetProgramCounter();
-        if (range.Ends(p)) break;
-        if (m_stopStepping) {
-            m_stopStepping = false;
-            break;
-        }
-    }
-    return result;
+    return RunStepsOfKind(RangeStepKind(m_pRunRequest->first, m_pRunRequest->second, true));
 }
 
 int CEmulatorExecBase::ResetAfterRecovery() {

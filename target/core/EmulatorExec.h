@@ -142,7 +142,8 @@ public:
 
     // State the worker and the IDE's thread share.
     RunRequest* GetRunRequest() { return m_pRunRequest; }
-    bool IsStopStepping() const { return m_stopStepping; }
+    // The user's step ended: its kind said so at a stop, or a halt reached it.
+    bool IsStopStepping() const { return m_stepEnded || m_stepHalted; }
     bool IsWaiting() const { return m_waiting; }
 
 protected:
@@ -160,7 +161,10 @@ protected:
     // Fetches a waiting response of the engine, hands it to the monitor-output handling and frees it.
     void FetchAndHandleResponse();
     void ProcessMonitorOutput(MonitorResponse* response);
+    // The output of one of a step out's engine steps: the step out goes on unless it ended.
     void ProcessStepOutOutput(MonitorResponse* response);
+    // Asks the user's step under way whether it ended at the stop just taken.
+    void AskTheStep();
     // The last break message becomes the run status line of the break processor's stop cause.
     void TakeBreakMessage();
     // The cause the break processor made of the last stop (kCauseNone without a processor).
@@ -170,9 +174,14 @@ protected:
     void ClearFlashBlockMarks();
     // Restores the program's bytes under every break code a run put in.
     void TakeOutBreakCodes();
-    // One step in (3) or over (4); inLoop: a step of step out, which keeps the run state and
-    // leaves the register commit to the loop. 0 on success, 0x80042001 when the step failed.
-    HRESULT StepOnce(int kind, bool inLoop, HRESULT begin);
+    // One engine step of the user's step under way (m_step): one of a step out's keeps the run
+    // state and leaves the register commit to the step out. 0 on success, 0x80042001 when it failed.
+    HRESULT StepOnce(HRESULT begin);
+    // The user's step of this kind whose engine steps are a run each, until the kind ends it or a
+    // halt reaches it.
+    HRESULT RunStepsOfKind(const UserStepKind& kind);
+    // One engine step of the user's step under way as a run of its own.
+    HRESULT RunEngineStep();
     void StopNotification();
     void RecoverAfterLinkLoss(bool report);
     // The run has started (S_OK), or its start failed with `result`: the request that waits for it
@@ -187,20 +196,19 @@ protected:
     RunRequest* m_pRunRequest = nullptr;
     std::atomic<bool> m_firstBreak{true};
     std::atomic<DWORD> m_breakDeadline{0};
-    std::atomic<bool> m_stopStepping{false};
     std::atomic<bool> m_waiting{false};
     std::atomic<bool> m_waitAbandoned{false};
-    // A halt reached a step out (or a range of steps), and whether the step out ended by its own
-    // cause (a return stepped, another stop) before it.
+    // A halt reached the user's step, and whether the step's kind said it ended at a stop (a step out
+    // by its own cause, a return stepped or another stop, before the halt).
     std::atomic<bool> m_stepHalted{false};
-    bool m_stepOutEnded = false;
+    std::atomic<bool> m_stepEnded{false};
     // The reason of a stop no stop record made (a step out the halt ended before its routine
     // returned, or one a later step's refusal ended); kRunStopNone: the break processor's cause.
     DWORD m_ownStopReason = 0;
     // The step under way was an instruction carried out here, not a run of the target.
     bool m_carriedStep = false;
-    // The step out under way, asked at each of its steps' stops whether it has ended.
-    std::optional<StepOutKind> m_stepOut;
+    // The user's step under way, asked at each of its engine steps' stops whether it has ended.
+    std::optional<UserStepKind> m_step;
     // The stop of the engine step that just ended, as the step kinds are asked about it.
     StepStop EngineStepStop() const;
     // When the run status was last told to the IDE: a step out's steps share one clock.

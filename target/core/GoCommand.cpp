@@ -160,6 +160,10 @@ uint16_t CCommandEngine::GoCommand() {
             } else if (emulated != 0) {
                 status = LinkStatusWord(emulated);
             }
+        } else if (status == 0) {
+            // A go from a stop where no break stands lets the target run the first instruction; one
+            // the debugger would refuse is refused all the same, whatever stands there.
+            status = RefuseFlagWordAt(CachedPc());
         }
         if (status == 0) {
             // A stop at the start: the program's first instruction runs alone, and the break

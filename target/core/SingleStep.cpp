@@ -215,6 +215,32 @@ int ReturnClassOf(BYTE first, BYTE second) {
     return kClassOther;
 }
 
+namespace {
+// A flag word goes to or comes from memory only where the device's memory takes that access: the
+// one judge of addresses says so for the load and the store alike (each byte, as the address
+// wraps). Why it does not, for a flag load or store at `code`; empty for any other instruction.
+std::string FlagWordRefusal(const BYTE* code) {
+    const bool load = IsFlagForm(code, kOpLoadFlags);
+    if (!load && !IsFlagForm(code, kOpStoreFlags)) return {};
+    const FlagOperand operand = DecodeFlagOperand(code);
+    if (operand.isRegister) return {};
+    for (const DWORD at : {operand.where & 0xFFFF, (operand.where + 1) & 0xFFFF})
+        if (std::string why = CarriedByteRefusal(load ? MemoryUse::Read : MemoryUse::Write, at); !why.empty())
+            return why;
+    return {};
+}
+} // namespace
+
+LinkStatusWord CCommandEngine::RefuseFlagWordAt(DWORD pc) {
+    CEmulatorPacket packet;
+    BYTE code[8] = {};
+    if (LinkStatusWord word = ReadBytes(packet, pc, sizeof code, code)) return word;
+    std::string why = FlagWordRefusal(code);
+    if (why.empty()) return 0;
+    TheCarriedAccess().refused = std::move(why);
+    return kInvalidAddress;
+}
+
 int CCommandEngine::EmulateFlagInstruction(DWORD pc) {
     CEmulatorPacket packet;
     BeginStepCommand();
@@ -232,21 +258,12 @@ int CCommandEngine::EmulateFlagInstruction(DWORD pc) {
     DWORD next = 0;
     CarriedAccess& access = TheCarriedAccess();
     access = {};
-    // A flag word goes to or comes from memory only where the device's memory takes that access:
-    // the one judge of addresses says so for the load and the store alike (each byte, as the
-    // address wraps), and a refusal changes nothing.
-    auto refusal = [&](const FlagOperand& operand, MemoryUse use) {
-        if (operand.isRegister) return false;
-        for (const DWORD at : {operand.where & 0xFFFF, (operand.where + 1) & 0xFFFF})
-            if (std::string why = CarriedByteRefusal(use, at); !why.empty()) {
-                access.refused = why;
-                return true;
-            }
-        return false;
-    };
+    if (std::string why = FlagWordRefusal(code); !why.empty()) {
+        access.refused = why;
+        return done(kInvalidAddress);
+    }
     if (IsFlagForm(code, kOpLoadFlags)) {
         const FlagOperand operand = DecodeFlagOperand(code);
-        if (refusal(operand, MemoryUse::Read)) return done(kInvalidAddress);
         DWORD value = 0;
         if (operand.isRegister)
             value = Reg(operand.where);
@@ -269,7 +286,6 @@ int CCommandEngine::EmulateFlagInstruction(DWORD pc) {
         }
     } else if (IsFlagForm(code, kOpStoreFlags)) {
         const FlagOperand operand = DecodeFlagOperand(code);
-        if (refusal(operand, MemoryUse::Write)) return done(kInvalidAddress);
         const DWORD flags = Reg(kFlagRegister);
         if (operand.isRegister)
             SetReg(operand.where, flags);

@@ -1,6 +1,7 @@
 #include "target/core/StepKinds.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "target/core/BreakProcessor.h"
 #include "target/core/SingleStep.h"
@@ -21,4 +22,19 @@ bool StepOutKind::Ends(const StepStop& stop, const DWORD* registerCache) const {
 
 RangeStepKind::RangeStepKind(DWORD first, DWORD second, bool over)
     : m_first(first), m_low(std::min(first, second)), m_high(std::max(first, second)),
-      m_end(over ? std::min(first, second) : first) {}
+      m_end(over ? std::min(first, second) : first), m_over(over) {}
+
+EngineStep EngineStepOf(const UserStepKind& kind) {
+    return std::visit(
+        [](const auto& k) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(k)>, RangeStepKind>)
+                return k.Step();
+            else
+                return std::decay_t<decltype(k)>::kStep;
+        },
+        kind);
+}
+
+bool StepEnds(const UserStepKind& kind, const StepStop& stop, const DWORD* registerCache) {
+    return std::visit([&](const auto& k) { return k.Ends(stop, registerCache); }, kind);
+}

@@ -20,6 +20,7 @@
 #include "target/events/BreakConditionSheet.h"
 #include "frame/HostCommandRecorder.h"
 #include "frame/TargetExec.h"
+#include "frame/RunState.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/RunCommands.h"
 #include "target/link/MonitorResponseReader.h"
@@ -93,12 +94,6 @@ CEventColumn* Column() {
 CEventPointStore* Store() {
     return dynamic_cast<CEventPointStore*>(TheTargetEventPointStore());
 }
-// The run control's running flag (the packet layer's view of it where no run control exists).
-bool TargetRunning() {
-    CTargetExec* exec = TheTargetExec();
-    return (exec && exec->IsRunning()) || ThePacketNeighbours().Running();
-}
-
 void MarkModified() {
     MarkSessionModified();
 }
@@ -381,7 +376,7 @@ int CBreakConditionManager::FindChannelByAddress(DWORD address, int, int selecto
 }
 
 int CBreakConditionManager::IsTargetRunning() const {
-    return TargetRunning() ? 1 : 0;
+    return TheRunState().RequestActive() ? 1 : 0;
 }
 
 void CBreakConditionManager::ReapplyAfterDownload() {
@@ -512,7 +507,12 @@ void CBreakConditionManager::SendToEngine(const char* text) const {
     if (CMonitorResponseReader* reader = TheResponseReader()) {
         MonitorResponse* response = nullptr;
         reader->GetResponse(&response);
-        if (response && TheDriverInterface()) TheDriverInterface()->FreeResponse(response);
+        if (response && TheDriverInterface()) {
+            TheDriverInterface()->FreeResponse(response);
+        } else if (response) {
+            delete[] response->data;
+            delete response;
+        }
     }
 }
 
@@ -566,7 +566,7 @@ int ApplyBreakConditions() {
     MemoryLockScope lock;
     lock.Hold(1);
     // A step's run holds the step's own record: the conditions go to the hardware at the next go.
-    if (TargetRunning() && RunTakesBreakConditions()) {
+    if (TheRunState().RequestActive() && RunTakesBreakConditions()) {
         const DWORD type = TheDevice().protocolType;
         if (type != 4) {
             CRunPause* pause = TheRunPause();

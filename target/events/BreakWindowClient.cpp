@@ -374,8 +374,9 @@ HRESULT CBreakWindowClient::SaveWorkspace(CHostDataStore* store) {
 }
 
 // Only program-fetch conditions at an address the device has are the controller's.
-bool CBreakWindowClient::CarriesAtLoad(int, const StoredBreakCondition& r) const {
-    return r.addressKind == 1 && DeviceHasMemory(r.address, r.address);
+std::string CBreakWindowClient::RefusalAtLoad(int, const StoredBreakCondition& r, const StoredBreakCondition*) const {
+    if (r.addressKind != 1) return "the event controller's channels match program fetches alone";
+    return DeviceHasMemory(r.address, r.address) ? std::string() : "the device has no memory there";
 }
 
 // Every value goes through the store's one road: one it cannot read, or one that is not what the
@@ -401,7 +402,7 @@ HRESULT CBreakWindowClient::LoadWorkspace(CHostDataStore* store) {
         int held = 0, holder = -1;
         if (m_pConditions->FindChannelByAddress(r.address, &held, &holder) ||
             !m_pConditions->SetChannel(channel, r.address)) {
-            store->NoteNotCarried(KeptConditionKey(channel).c_str(), NotAppliedText(channel, r));
+            store->NoteNotCarried(KeptConditionKey(channel).c_str(), NotAppliedText(channel, r, ""));
             continue;
         }
         if (!r.enabled) m_pConditions->EnableChannel(channel, 0);

@@ -41,7 +41,8 @@ public:
     HRESULT GetBreakConditionCapabilities(int index, int* bits);
 
 protected:
-    bool CarriesAtLoad(int channel, const StoredBreakCondition& record) const override;
+    std::string RefusalAtLoad(int channel, const StoredBreakCondition& record,
+                              const StoredBreakCondition* before) const override;
     // Whether the kind offers the event, the combination, the trace condition.
     virtual bool TakesEvent(int event) const;
     virtual bool TakesCombination(int code) const;

@@ -18,16 +18,12 @@
 #include "frame/HostDataStore.h"
 #include "frame/HostEvent.h"
 #include "frame/TargetExec.h"
+#include "frame/RunState.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/settings/DeviceDescription.h"
 #include "target/core/TargetPlatform.h"
 
 namespace {
-
-bool TargetRuns() {
-    CTargetExec* exec = TheTargetExec();
-    return (exec && exec->IsRunning()) || ThePacketNeighbours().Running();
-}
 
 // The fifth go-option value: event-point changes are blocked while it is not 0.
 int BreakConditionMode() {
@@ -50,6 +46,10 @@ bool RefusedForAColumn(DWORD address) {
     WriteTargetOutput(why.c_str());
     return true;
 }
+
+constexpr char kStopsBeforeFetchOnly[] = "this device's break conditions stop only before an instruction";
+constexpr char kAccessInThirdOnly[] = "this device's access conditions stand in channel 3 alone";
+constexpr char kDataBreakHeld[] = "channel 3's data break point holds the unit this channel shares";
 
 BSTR Text(LPCSTR text) {
     return platform::AnsiToBstr(text);
@@ -151,8 +151,15 @@ HRESULT CEventPointStore::ReadConditionKeys(CHostDataStore* store, StoredBreakCo
             *any = true;
             // A channel is set or free, on or off: any other number is no state a command could give it.
             const auto either = [](int v) { return v == 0 || v == 1; };
-            if (!either(read.set) || !either(read.enabled) || (read.set && (i >= count || !CarriesAtLoad(i, read)))) {
-                named = NotAppliedText(i, read);
+            if (!either(read.set) || !either(read.enabled) || (read.set && i >= count)) {
+                named = NotAppliedText(i, read, "");
+                return Kept::NotCarried;
+            }
+            // Judged beside the channels before it as they loaded, as a command setting them in turn
+            // would be: what it could not set is named with why, and nothing is listed that cannot act.
+            if (const std::string refused = read.set ? RefusalAtLoad(i, read, records) : std::string();
+                !refused.empty()) {
+                named = NotAppliedText(i, read, refused.c_str());
                 return Kept::NotCarried;
             }
             r = read;
@@ -162,30 +169,40 @@ HRESULT CEventPointStore::ReadConditionKeys(CHostDataStore* store, StoredBreakCo
     return S_OK;
 }
 
-bool CEventPointStore::CarriesAtLoad(int channel, const StoredBreakCondition& r) const {
-    return DeviceCarries(channel, r);
+std::string CEventPointStore::RefusalAtLoad(int channel, const StoredBreakCondition& r,
+                                           const StoredBreakCondition* before) const {
+    return ConditionRefusal(channel, r, before);
 }
 
-// What the device's own channel can hold: an address the device has (the test every command
-// makes, for a program fetch memory an instruction is fetched from), and only the kinds of condition
-// the device's break hardware serves (an access condition, with or without data or a direction, only
-// in the third channel of a four-channel device: the other channels match program fetches alone).
-bool CEventPointStore::DeviceCarries(int channel, const StoredBreakCondition& r) const {
-    if (r.addressKind != 0 && r.addressKind != 1) return false;
+std::string ConditionRefusal(int channel, const StoredBreakCondition& r, const StoredBreakCondition* before) {
+    if (r.addressKind != 0 && r.addressKind != 1) return "no kind of condition of this device";
     const bool access = r.addressKind == 0;
     // A program-fetch condition needs memory an instruction is fetched from (no I/O register).
-    const std::string refused = access ? EventAddressRefusal(r.address) : ConditionAddressRefusal(r.address);
-    if (!refused.empty()) return false;
-    const bool dataOrDirection = (channel != 1 && (!r.dataDontCare || r.access != 0));
-    if (access && TheDevice().protocolType != 1) return false;
-    if (IsFourChannelDevice()) return (!access && !dataOrDirection) || channel == 2;
-    return !access && !dataOrDirection;
+    std::string refused = access ? EventAddressRefusal(r.address) : ConditionAddressRefusal(r.address);
+    if (!refused.empty()) {
+        while (!refused.empty() && (refused.back() == '\n' || refused.back() == '.')) refused.pop_back();
+        return refused;
+    }
+    const bool dataOrDirection = channel != 1 && (!r.dataDontCare || r.access != 0);
+    if (access && TheDevice().protocolType != 1) return kStopsBeforeFetchOnly;
+    if (IsFourChannelDevice()) {
+        // Only the third channel watches accesses; its data break point takes the address-break unit
+        // that the fourth channel's program-fetch match shares, so one of the two stands at a time.
+        if ((access || dataOrDirection) && channel != 2) return kAccessInThirdOnly;
+        if (channel == 3 && before[2].set && before[2].addressKind == 0) return kDataBreakHeld;
+    } else if (dataOrDirection) {
+        return kStopsBeforeFetchOnly;
+    }
+    for (int i = 0; i < channel; ++i)
+        if (before[i].set && before[i].address == r.address)
+            return "channel " + std::to_string(i + 1) + " already holds a condition at this address";
+    return {};
 }
 
-CString CEventPointStore::NotAppliedText(int channel, const StoredBreakCondition& r) {
+CString CEventPointStore::NotAppliedText(int channel, const StoredBreakCondition& r, LPCSTR why) {
     CString text;
-    text.Format("%s (%s at 0x%lX)", KeptConditionKey(channel).c_str(), r.addressKind == 0 ? "access" : "program fetch",
-                static_cast<unsigned long>(r.address));
+    text.Format("%s (%s at 0x%lX%s%s)", KeptConditionKey(channel).c_str(), r.addressKind == 0 ? "access" : "program fetch",
+                static_cast<unsigned long>(r.address), why && *why ? ": " : "", why ? why : "");
     return text;
 }
 
@@ -227,7 +244,7 @@ HRESULT CEventPointStore::QueryInterface(REFIID riid, void** ppv) {
 
 HRESULT CEventPointStore::EditItem(int tab, int index) {
     if (tab == kPcTab) {
-        if (TargetRuns()) {
+        if (TheRunState().RequestActive()) {
             AfxMessageBox("Not currently available", MB_ICONWARNING);
             return E_FAIL;
         }
@@ -409,7 +426,7 @@ HRESULT CEventPointStore::CheckItemRequest(int, int flag, int) {
 HRESULT CEventPointStore::GetItemCapabilities(int tab, int index, int* bits) {
     if (!bits) return E_POINTER;
     int mask = 0;
-    if (tab == kPcTab && !TargetRuns()) {
+    if (tab == kPcTab && !TheRunState().RequestActive()) {
         CTBreakManager* breaks = TheBreakManager();
         const int count = breaks ? breaks->GetPcBreakCount() : 0;
         if (index == -1) {

@@ -3,6 +3,7 @@
 // break store's BP list, its break-condition tab the break-condition manager's channels. The store
 // keeps a copy of every channel's sheet settings, writes the first four into the workspace, and
 // carries out the Event column's clicks and popup commands.
+#include <string>
 #include <vector>
 
 #include "platform/afx/String.h"
@@ -103,11 +104,12 @@ protected:
     // notes it.
     HRESULT WriteConditionKeys(CHostDataStore* store, const StoredBreakCondition* records, int count);
     HRESULT ReadConditionKeys(CHostDataStore* store, StoredBreakCondition* records, int count, bool* any);
-    // Whether a kept condition is one the session's load may set in the channel.
-    virtual bool CarriesAtLoad(int channel, const StoredBreakCondition& record) const;
-    bool DeviceCarries(int channel, const StoredBreakCondition& record) const;
-    // How a condition the device cannot carry is named.
-    static CString NotAppliedText(int channel, const StoredBreakCondition& record);
+    // Why the session's load may not set a kept condition in the channel beside those the channels
+    // before it loaded (`before`); empty when it may.
+    virtual std::string RefusalAtLoad(int channel, const StoredBreakCondition& record,
+                                      const StoredBreakCondition* before) const;
+    // How a condition the device cannot carry is named, with why where known.
+    static CString NotAppliedText(int channel, const StoredBreakCondition& record, LPCSTR why);
 
 private:
     void FillPcItem(int index, BreakWindowItem** item);
@@ -119,3 +121,9 @@ private:
 // The store the target holds, or null (also on devices with an event controller, whose breakpoint
 // window clients derive from it).
 CEventPointStore* TheEventPointStore();
+
+// Why the device's channel cannot carry the condition beside those the channels before it hold, by
+// the rules a command setting them in turn meets (an address the device has for the kind, the kinds
+// its break hardware serves in that channel, the unit two channels share, one channel per address);
+// empty when it can.
+std::string ConditionRefusal(int channel, const StoredBreakCondition& record, const StoredBreakCondition* before);

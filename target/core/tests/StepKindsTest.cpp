@@ -53,4 +53,30 @@ TEST(StepKindsTest, ARangeStepEndsOutsideItsRangeOrAtItsEndAddress) {
     EXPECT_TRUE(in.Within(0x510) && in.Within(0x520) && !in.Within(0x521));
 }
 
+// Every kind is asked at each stop of its engine steps: a step into or over ends at the first stop
+// whatever it was; a step out and the range steps only as their own rules say.
+TEST(StepKindsTest, EachKindIsAskedAtEachStopOfItsEngineSteps) {
+    const DWORD cache[kRegisterSlots] = {};
+    const StepStop inside{0x515, kClassOther, kCauseOneStepEnd};
+    const struct {
+        const char* name;
+        UserStepKind kind;
+        EngineStep step;
+        bool ends;
+        bool oneRun;
+    } cases[] = {
+        {"step into", StepIntoKind{}, EngineStep::In, true, false},
+        {"step over", StepOverKind{}, EngineStep::Over, true, false},
+        {"step out", StepOutKind(0, 0x300, 0x480), EngineStep::Over, false, true},
+        {"range step in", RangeStepKind(0x520, 0x510, false), EngineStep::In, false, false},
+        {"range step over", RangeStepKind(0x520, 0x510, true), EngineStep::Over, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.step, EngineStepOf(c.kind));
+        EXPECT_EQ(c.ends, StepEnds(c.kind, inside, cache));
+        EXPECT_EQ(c.oneRun, StepsInOneRun(c.kind));
+    }
+}
+
 } // namespace

@@ -2,17 +2,22 @@
 // toggle and add, the enable and the clear leave in the channels, the command engine's edit table
 // and the IDE (output window and macro recorder) on the device kinds, the four-channel compaction,
 // the channel dialog, and the push into a running target.
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/com/BStr.h"
 #include "target/core/BreakpointTable.h"
 #include "target/core/CommandEngine.h"
+#include "target/core/MemoryLockScope.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/events/BreakConditionManager.h"
 #include "target/events/BreakConditionSheet.h"
 #include "target/link/EmulatorPacket.h"
+#include "target/link/EngineResponse.h"
+#include "target/link/MonitorResponseReader.h"
 #include "target/link/RunCommands.h"
 #include "target/settings/MemoryExtension.h"
 #include "target/core/TargetPlatform.h"
@@ -425,6 +430,44 @@ TEST_F(BreakConditionManagerTest, ARunningTargetGetsTheEditTableAtOnce) {
         EXPECT_EQ(1, ApplyBreakConditions());
         EXPECT_EQ(0u, EmulatorEventTable::transfer[0].field[kChannelEnabled]) << type;
     }
+}
+
+// The engine has one response buffer. A stop's report waiting there while the run worker holds the
+// memory lock is the worker's: a condition sent meanwhile waits for the lock, and then its command
+// and the fetch of its answer take that answer alone.
+TEST_F(BreakConditionManagerTest, AConditionSentWhileTheRunWorkerHoldsTheLockLeavesTheStopReportToIt) {
+    // The target's memory server holds the lock.
+    TheEmulatorTarget()->CreateHandlers();
+    CMonitorResponseReader reader;
+    CMonitorResponseReader* const before = TheResponseReader();
+    TheResponseReader() = &reader;
+    const std::string report = "+++:BREAK CONDITION 1\r\n";
+    ResetAppendPosition();
+    AppendResponseText(report.data(), uint16_t(report.size()));
+    EngineCommandState = kEngineDone;
+    MemoryLockScope worker;
+    worker.Hold(1);
+    ASSERT_EQ(1, HeldMemoryLockCount());
+    std::atomic<bool> sent{false};
+    std::thread sender([&] {
+        manager->ClearChannel(0, 1);
+        sent = true;
+    });
+    // The sender waits for the lock, or (without it) runs through.
+    while (WaitingMemoryLockCount() == 0 && !sent)
+        std::this_thread::yield();
+    EXPECT_FALSE(sent);
+    MonitorResponse* taken = nullptr;
+    reader.GetResponse(&taken);
+    const std::string heard = taken ? std::string(taken->data, taken->length) : std::string();
+    if (taken) delete[] taken->data;
+    delete taken;
+    worker.Hold(0);
+    sender.join();
+    EXPECT_EQ(report, heard);
+    EXPECT_TRUE(sent);
+    EXPECT_NE(kEngineDone, EngineCommandState) << "the condition's answer was fetched";
+    TheResponseReader() = before;
 }
 
 } // namespace

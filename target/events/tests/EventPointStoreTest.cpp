@@ -453,6 +453,40 @@ TEST_F(EventStoreTest, AKeptFetchConditionInTheIoRegistersIsNotApplied) {
     EXPECT_EQ(1, std::count(loaded.begin(), loaded.end(), 0x8012L));
 }
 
+// A kept condition is judged beside the channels before it as they loaded, by the rules a command
+// setting them in turn meets: one that could not be set is not applied (not listed as set) and is
+// named with why; the others load.
+TEST_F(EventStoreTest, AKeptConditionTheChannelsBeforeItLeaveNoRoomForIsNamedWithWhy) {
+    const struct {
+        const char* bc1;
+        const char* bc3;
+        const char* bc4;
+        std::vector<long> loaded;
+        const char* why; // in the name of the one not applied; null: every condition loads
+    } cases[] = {
+        // The third channel's data break point holds the unit the fourth channel's match shares.
+        {"0,0,1,0,1,0,1,0,0,0", "1,1,0,400,0,0,1,0,0,0", "1,1,0,8012,1,0,1,0,0,0", {-1, -1, 0x400, -1},
+         "T_EVENT_BC4 (program fetch at 0x8012: channel 3's data break point"},
+        {"0,0,1,0,1,0,1,0,0,0", "1,1,0,8010,1,0,1,0,0,0", "1,1,0,8012,1,0,1,0,0,0", {-1, -1, 0x8010, 0x8012}, nullptr},
+        {"1,1,0,8012,1,0,1,0,0,0", "0,0,1,0,1,0,1,0,0,0", "1,0,0,8012,1,0,1,0,0,0", {0x8012, -1, -1, -1},
+         "T_EVENT_BC4 (program fetch at 0x8012: channel 1 already holds a condition at this address)"},
+    };
+    UseDevice(1, 1, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bc3);
+        CHostDataStore data(&ide.data, "Work", "Proj", "Pair", CLSID_EmulatorTarget);
+        for (const auto& [key, value] : {std::pair{"T_EVENT_BC1", c.bc1}, std::pair{"T_EVENT_BC2", "0,0,1,0,1,0"},
+                                         std::pair{"T_EVENT_BC3", c.bc3}, std::pair{"T_EVENT_BC4", c.bc4}})
+            data.WriteStringEx(key, value);
+        store->LoadWorkspace(&data);
+        EXPECT_EQ(c.loaded, ChannelAddresses());
+        ASSERT_EQ(c.why ? 1u : 0u, data.NotCarried().size());
+        if (c.why) {
+            EXPECT_NE(std::string::npos, std::string(data.NotCarried()[0].second).find(c.why));
+        }
+    }
+}
+
 TEST_F(EventStoreTest, EditingAChannelFromTheTabIsRefusedInTwoCases) {
     UseDevice(1, 0, 0);
     SetBreakConditionMode(1);
