@@ -99,7 +99,7 @@ bool CGeneratorSheet::NormaliseAddressTexts() {
             stack.stackPointer.Empty();
             stackFile->fields[GenerationFileRecord::BaseName].Empty();
         }
-    } else if (m_pageVector->templatesExist && !m_pageVector->handlersEdited) {
+    } else if (m_pageVector->templatesExist) {
         stack.stackPointer = "0x" + ToHexDigits(stack.stackPointer);
     } else {
         stack.stackPointer.Empty();

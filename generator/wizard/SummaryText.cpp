@@ -217,7 +217,8 @@ bool CGeneratorSheet::AppendGenerationFiles(CString& text, bool tessel) {
     if (m_pageInitSetPellmor->m_bUseCalcLibrary == 1) AddFileLines(text, m_projectDirectory, m_records[RecordCalculation]);
     const GenerationFileRecord* stack = m_records[RecordStack];
     CString type = stack ? stack->fields[GenerationFileRecord::Extension] : CString();
-    bool vectorFiles = m_pageVector->templatesExist && !m_pageVector->handlersEdited;
+    // The stack file is written with the vector files whether or not a handler was renamed.
+    bool vectorFiles = m_pageVector->templatesExist != 0;
     if (tessel) {
         if (m_pageRtos->m_nStartupType == 2) AddFileLines(text, m_projectDirectory, m_records[RecordRmStartup]);
         CString h;

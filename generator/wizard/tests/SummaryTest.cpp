@@ -337,7 +337,7 @@ TEST_F(Summary, FinishNormalisesTheAddressTexts) {
         {"C stack file", FamilyVorta, "c", "1024", 0, 0, "H'400", "stacksct"},
         {"assembler stack file at 0", FamilyVorta, "src", "H'0", 0, 0, "", ""},
         {"header stack file with vector files", FamilyKalyx, "h", "H'FFFFFC00", 1, 0, "0xFFFFFC00", "stacksct"},
-        {"header stack file, handlers changed", FamilyKalyx, "h", "H'FFFFFC00", 1, 1, "", "stacksct"},
+        {"header stack file, handlers changed", FamilyKalyx, "h", "H'FFFFFC00", 1, 1, "0xFFFFFC00", "stacksct"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -372,7 +372,7 @@ TEST_F(Summary, FinishNormalisesTheAddressTexts) {
 }
 
 // A C or assembler stack file is listed while the stack pointer has a value; any other type while
-// the vector files are written (templates there and the handlers not edited).
+// the vector files are written, a handler renamed or not.
 TEST_F(Summary, StackFileByItsType) {
     struct Case {
         const char* type;
@@ -381,7 +381,7 @@ TEST_F(Summary, StackFileByItsType) {
         bool listed;
     } cases[] = {
         {"c", "H'400", 0, 0, true}, {"c", "", 1, 0, false},  {"src", "H'400", 0, 0, true}, {"src", "", 1, 0, false},
-        {"h", "", 1, 0, true},      {"h", "", 1, 1, false},  {"h", "H'400", 0, 0, false},
+        {"h", "", 1, 0, true},      {"h", "", 1, 1, true},  {"h", "H'400", 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " '" << c.pointer << "' " << c.templates << c.edited);
