@@ -283,35 +283,40 @@ TEST_F(Summary, TheNimbraToolchainReadsThePlanEvenAfterTheFilesPage) {
 }
 
 // Finish checks the names of the files the run writes; the stack file counts while the vector files
-// are offered: a start-up file of the same name keeps the wizard open, without a summary.
+// are written, a handler renamed or not: a start-up file of the same name keeps the wizard open,
+// without a summary.
 TEST_F(Summary, FinishRefusesAStartupFileNamedAsTheStackFile) {
-    std::string file = platform::testing::MakeTempDir("twice") + "/stacksct.h";
-    platform::testing::WriteFile(file, "");
-    CGeneratorSheet& s = Make(FamilyKalyx, ProjectLibrary, 7);
-    auto* stack = new GenerationFileRecord;
-    stack->fields[GenerationFileRecord::BaseName] = "stacksct";
-    stack->fields[GenerationFileRecord::Extension] = "h";
-    s.m_records[CGeneratorSheetData::RecordStack] = stack;
-    s.m_pageVector->templatesExist = 1;
-    CStringArray files;
-    files.Add(platform::ToWindowsPath(file).c_str());
-    Context().m_projectSettings->SetStartupFiles(files);
-    bool stayed = false, summaryShown = false;
-    ui.OnDialog([&](DialogActor& d) {
-        // No CPU is chosen here: the command comes as the button would send it.
-        SendMessageA(d.Window(), WM_COMMAND, CGeneratorSheet::IDC_FINISH, 0);
-        stayed = d.IsOpen() && IsWindowVisible(d.Window());
-        if (stayed) d.Click(IDCANCEL);
-    });
-    ui.OnDialog(CSummaryDialog::IDD, [&](DialogActor& d) {
-        summaryShown = true;
-        d.Click(IDCANCEL);
-    });
-    s.DoModal();
-    EXPECT_TRUE(stayed);
-    EXPECT_FALSE(summaryShown);
-    ASSERT_FALSE(BoxTexts().empty());
-    EXPECT_EQ(BoxTexts().back(), "Multiple files have been registered as <stacksct.h>.\nChange the file names.");
+    for (int handlersEdited : {0, 1}) {
+        SCOPED_TRACE(handlersEdited);
+        std::string file = platform::testing::MakeTempDir("twice") + "/stacksct.h";
+        platform::testing::WriteFile(file, "");
+        CGeneratorSheet& s = Make(FamilyKalyx, ProjectLibrary, 7);
+        auto* stack = new GenerationFileRecord;
+        stack->fields[GenerationFileRecord::BaseName] = "stacksct";
+        stack->fields[GenerationFileRecord::Extension] = "h";
+        s.m_records[CGeneratorSheetData::RecordStack] = stack;
+        s.m_pageVector->templatesExist = 1;
+        s.m_pageVector->handlersEdited = handlersEdited;
+        CStringArray files;
+        files.Add(platform::ToWindowsPath(file).c_str());
+        Context().m_projectSettings->SetStartupFiles(files);
+        bool stayed = false, summaryShown = false;
+        ui.OnDialog([&](DialogActor& d) {
+            // No CPU is chosen here: the command comes as the button would send it.
+            SendMessageA(d.Window(), WM_COMMAND, CGeneratorSheet::IDC_FINISH, 0);
+            stayed = d.IsOpen() && IsWindowVisible(d.Window());
+            if (stayed) d.Click(IDCANCEL);
+        });
+        ui.OnDialog(CSummaryDialog::IDD, [&](DialogActor& d) {
+            summaryShown = true;
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        EXPECT_TRUE(stayed);
+        EXPECT_FALSE(summaryShown);
+        ASSERT_FALSE(BoxTexts().empty());
+        EXPECT_EQ(BoxTexts().back(), "Multiple files have been registered as <stacksct.h>.\nChange the file names.");
+    }
 }
 
 TEST_F(Summary, ChosenTargetsWithAndWithoutCore) {
