@@ -161,7 +161,8 @@ CString CVectorFileReader::WriteVectorSection(int kind, CString path, CString sy
     std::vector<CString> lines;
     std::vector<std::string> ends, raws;
     if (!ReadLines(path, lines, &ends, &raws)) return "It cannot be read";
-    if (!UnwritableCause(path, false).IsEmpty()) return "It cannot be written (read-only)";
+    const CString unwritable = UnwritableCause(path, false);
+    if (!unwritable.IsEmpty()) return unwritable;
     // Every line keeps the bytes of its own end (CR LF in the installed templates, LF in a file saved
     // so). A shorter name is padded to the line's length; a longer one makes its line longer, so that
     // every handler the user named is in the table.

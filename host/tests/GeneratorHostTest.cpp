@@ -1351,6 +1351,7 @@ void ExpectEachDamagedStackIsSaid(host::GeneratorHost& generator, const Offer& o
             EditProjectIn(generator, offer, folder, [](platform::DialogActor& sheet) { sheet.Click(IDCANCEL); });
         EXPECT_NE(edited.said.find(damage.said), std::string::npos) << edited.said;
         EXPECT_EQ(edited.files, spoilt);
+        if (fs::is_directory(stack)) fs::remove(stack);
         if (fs::exists(stack)) fs::permissions(stack, fs::perms::owner_write, fs::perm_options::add);
         platform::testing::WriteFile(stack, stackText);
         platform::testing::WriteFile(setupPath, setup);
@@ -2092,7 +2093,7 @@ TEST(GeneratorHost, AScriptSaysWhichStackValueKeepsAProjectFromBeingEdited) {
                        "be edited.\n"),
               std::string::npos)
         << out;
-    // The stack file itself: read-only, edited by hand, missing; each named with its cause.
+    // The stack file itself: read-only, edited by hand, missing, a folder; each named with its cause.
     platform::testing::WriteFile(folder + "/old.pgs", setup);
     const std::string stack = folder + "/stacksct.h";
     const std::string text = platform::testing::ReadFile(stack);
@@ -2106,6 +2107,11 @@ TEST(GeneratorHost, AScriptSaysWhichStackValueKeepsAProjectFromBeingEdited) {
         {[&] { platform::testing::WriteFile(stack, "mine\n"); },
          "stacksct.h\" no longer holds the stack line the generator wrote: the stack cannot be edited.\n"},
         {[&] { fs::remove(stack); }, "stacksct.h\" is missing: the stack cannot be edited.\n"},
+        {[&] {
+             fs::remove(stack);
+             fs::create_directory(stack);
+         },
+         "stacksct.h\" is a folder, not a file: the stack cannot be edited.\n"},
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.said);
@@ -2116,6 +2122,7 @@ TEST(GeneratorHost, AScriptSaysWhichStackValueKeepsAProjectFromBeingEdited) {
                   std::string::npos)
             << out;
         EXPECT_NE(out.find(f.said), std::string::npos) << out;
+        if (fs::is_directory(stack)) fs::remove(stack);
         if (fs::exists(stack)) fs::permissions(stack, fs::perms::owner_write, fs::perm_options::add);
         platform::testing::WriteFile(stack, text);
     }
