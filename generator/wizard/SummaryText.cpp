@@ -202,6 +202,16 @@ CString CGeneratorSheet::BuildSummaryBody(bool tessel) {
     }
     if (!startup.IsEmpty()) text += CString("START UP FILES :") + kCrLf + startup;
     FormatCpuNotes(context.m_toolchainProfile->GetProfilePath(), text);
+    // The start-up page cannot offer the I/O register definition files without their template: the
+    // user is told why the project has none.
+    const int filesKind = settings.m_projectKind;
+    if (filesKind != ProjectLibrary && filesKind != ProjectEmptyApplication && filesKind != ProjectImportMakefile &&
+        filesKind != ProjectDebuggerOnly) {
+        const CString missing = MissingIoTemplate();
+        if (!missing.IsEmpty())
+            text += CString(kCrLf) + "* The installed template of the I/O register definition files, \"" + missing +
+                    "\", is missing: the project gets none." + kCrLf;
+    }
     text += kCrLf;
     CTargetSessionModel& model = *context.m_targetModel;
     if (model.m_chosenTargets.GetSize() > 0) text += "SELECT TARGET :\r\n" + FormatChosenTargets(model);

@@ -405,6 +405,29 @@ TEST_F(Summary, StackFileByItsType) {
     }
 }
 
+// An installation without the I/O register definition files' template makes a project without them:
+// the summary says so, for the kinds that write files; a template that is there says nothing.
+TEST_F(Summary, AMissingIoTemplateIsNamed) {
+    const struct {
+        int kind;
+        const char* templateName;
+        bool named;
+    } cases[] = {{ProjectApplication, "nosuch\\iodefine.h", true},
+                 {ProjectLibrary, "nosuch\\iodefine.h", false},
+                 {ProjectApplication, "1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << c.templateName);
+        CGeneratorSheet& s = Make(FamilyKalyx, c.kind, 7);
+        GenerationFileRecord io;
+        io.fields[GenerationFileRecord::BaseName] = "iodefine";
+        io.fields[GenerationFileRecord::Extension] = "h";
+        io.fields[GenerationFileRecord::Template] = c.templateName;
+        s.m_roles[CGeneratorSheetData::RoleIoDef] = {io};
+        CString text = s.BuildSummaryText();
+        EXPECT_EQ(Has(text, "nosuch\\iodefine.h\", is missing: the project gets none.\r\n"), c.named) << text;
+    }
+}
+
 // The I/O stream file is listed while the toolchain offers it and the I/O library is used (always
 // for the Vorta family and above Kalyx major version 6); the heap file while it is used and offered.
 TEST_F(Summary, IoStreamAndHeapFilesFollowTheStartupPage) {
