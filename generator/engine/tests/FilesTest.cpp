@@ -209,7 +209,7 @@ TEST_F(WrittenFiles, ReadmeWriteErrorFailsGenerate) {
     ASSERT_EQ(ui.Boxes().size(), 2u);
     EXPECT_EQ(ui.Boxes()[1].text, "An error occurred when a file was generated.\nCheck the system environment.\nFile \"" +
                                       platform::ToWindowsPath(dir) +
-                                      "\\Readme.txt\"\nIt could not be written: nothing in the project was changed.");
+                                      "\\Readme.txt\"\nIt could not be written: There is not enough space on the disk: nothing in the project was changed.");
     EXPECT_EQ(ReadFile(dir + "/Readme.txt"), "old");
 }
 
