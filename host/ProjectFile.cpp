@@ -91,6 +91,8 @@ ProjectFile::ReadResult ProjectFile::Read(const std::string& path, std::string& 
         return ReadResult::Unreadable;
     }
     if (problems) problems->insert(problems->end(), said.begin(), said.end());
+    std::string raw;
+    crlf = ReadSavedText(file, raw, nullptr) == SavedFile::Open && raw.find("\r\n") != std::string::npos;
     // An options section belongs to the configuration it names; one of a configuration the file does
     // not list is kept whole.
     for (const OptionsSection& options : optionSections) {
@@ -153,7 +155,18 @@ bool ProjectFile::Write(const std::string& path, std::string* cause) const {
     // The project file is replaced whole or not at all: a write that fails leaves the old one.
     std::string problem;
     int error = 0;
-    if (WriteSavedFile(platform::ToUnixPath(path.c_str()), text.str(), unreadable, &problem, &error)) return true;
+    bool written;
+    if (crlf) {
+        // The lines it could not read go back at its end, as the saved-file writer puts them.
+        lines(unreadable);
+        std::string ended;
+        for (char c : text.str())
+            ended += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        written = WriteSavedFile(platform::ToUnixPath(path.c_str()), ended, {}, &problem, &error);
+    } else {
+        written = WriteSavedFile(platform::ToUnixPath(path.c_str()), text.str(), unreadable, &problem, &error);
+    }
+    if (written) return true;
     if (cause) {
         // A write cut short by the room left (or the largest file allowed) is a full disk to the user.
         const bool full = error == ENOSPC || error == EDQUOT || error == EFBIG;

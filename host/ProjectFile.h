@@ -37,6 +37,8 @@ struct ProjectFile {
     std::string projectTail;
     std::vector<std::string> projectKept;
     std::vector<std::vector<std::string>> otherSections;
+    // The file read last ended its lines with CR LF: they are written back so.
+    bool crlf = false;
 
     // How a read ended: the file was read, there is none (an empty project), or it is there but
     // cannot be read (or is no plain file), which `error` then says; such a file must not be written

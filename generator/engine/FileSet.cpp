@@ -8,6 +8,7 @@
 #include "generator/engine/StringIds.h"
 #include "platform/afx/File.h"
 #include "platform/win/File.h"
+#include "platform/win/System.h"
 
 namespace {
 // A file is written beside itself first, under its name and ".~" with the process id, and then takes
@@ -26,8 +27,29 @@ CString UnwritableCause(const CString& path, bool mayBeMade) {
     if (kind == 2) return "It is a folder, not a file";
     if (kind == 1) return mayBeMade ? CString() : CString("It is missing");
     CFile probe;
-    if (!probe.Open(path, CFile::modeWrite | CFile::shareDenyNone)) return "It cannot be written (read-only)";
+    if (!probe.Open(path, CFile::modeWrite | CFile::shareDenyNone)) {
+        const DWORD error = GetLastError();
+        const DWORD attributes = GetFileAttributesA(path);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+            return "It cannot be written (read-only)";
+        return "It cannot be written: " + SystemCause(error);
+    }
     return CString();
+}
+
+CString SystemCause(DWORD error) {
+    char text[512] = {};
+    CString cause;
+    if (error == ERROR_FILENAME_EXCED_RANGE)
+        cause = "Its path is longer than the file system takes";
+    else if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                            sizeof text, nullptr) != 0)
+        cause = text;
+    else
+        cause.Format("The system gave error %lu", static_cast<unsigned long>(error));
+    cause.TrimRight();
+    cause.TrimRight('.');
+    return cause;
 }
 
 int RefuseFile(const CString& path, const CString& cause) {
@@ -36,16 +58,24 @@ int RefuseFile(const CString& path, const CString& cause) {
     return 1;
 }
 
-bool ReadWholeFile(const CString& path, std::string& bytes) {
+bool ReadWholeFile(const CString& path, std::string& bytes, CString* cause) {
     CFile file;
-    return file.Open(path, CFile::modeRead | CFile::shareDenyNone) && WorkOnFile(file, [&bytes](CFile& f) {
-               ULONGLONG length = f.GetLength();
-               // A text holds fewer than INT_MAX characters.
-               if (length >= static_cast<ULONGLONG>(INT_MAX)) return false;
-               bytes.assign(static_cast<size_t>(length), '\0');
-               bytes.resize(length ? f.Read(bytes.data(), static_cast<UINT>(length)) : 0);
-               return true;
-           });
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) {
+        if (cause) *cause = GetPathKind(path) == 2 ? CString("It is a folder, not a file") : SystemCause(GetLastError());
+        return false;
+    }
+    bool tooBig = false;
+    const bool read = WorkOnFile(file, [&bytes, &tooBig](CFile& f) {
+        ULONGLONG length = f.GetLength();
+        // A text holds fewer than INT_MAX characters.
+        tooBig = length >= static_cast<ULONGLONG>(INT_MAX);
+        if (tooBig) return false;
+        bytes.assign(static_cast<size_t>(length), '\0');
+        bytes.resize(length ? f.Read(bytes.data(), static_cast<UINT>(length)) : 0);
+        return true;
+    });
+    if (!read && cause) *cause = tooBig ? CString("It is too big to be read as a text") : SystemCause(GetLastError());
+    return read;
 }
 
 bool WriteBytes(const CString& path, const std::string& bytes) {
@@ -117,8 +147,9 @@ bool CFileSet::CheckFile(File& file) {
     if (cause.IsEmpty() && !file.source.IsEmpty() && GetPathKind(file.source) != 0)
         cause = "The file it is made from, \"" + file.source + "\", is missing";
     file.existed = GetPathKind(file.path) == 0;
-    if (cause.IsEmpty() && file.existed && !ReadWholeFile(file.path, file.before))
-        cause = "It cannot be read, so it could not be put back";
+    CString unread;
+    if (cause.IsEmpty() && file.existed && !ReadWholeFile(file.path, file.before, &unread))
+        cause = "It cannot be read, so it could not be put back: " + unread;
     if (cause.IsEmpty()) return true;
     RefuseFile(file.path, cause);
     return false;
@@ -141,8 +172,9 @@ bool CFileSet::Check() {
             File& file = folder.files.emplace_back();
             file.path = folder.path + "\\" + folder.entries[i];
             file.existed = true;
-            if (!ReadWholeFile(file.path, file.before)) {
-                RefuseFile(file.path, "It cannot be read, so it could not be put back");
+            CString unread;
+            if (!ReadWholeFile(file.path, file.before, &unread)) {
+                RefuseFile(file.path, "It cannot be read, so it could not be put back: " + unread);
                 return false;
             }
         }
@@ -164,6 +196,12 @@ void CFileSet::PutBack() const {
     }
     for (const File& file : m_files)
         PutBackFile(file);
+}
+
+std::string CFileSet::Before(const CString& path) const {
+    for (const File& file : m_files)
+        if (file.path.CompareNoCase(path) == 0) return file.before;
+    return {};
 }
 
 void CFileSet::PutBackFile(const File& file) {

@@ -24,6 +24,8 @@ public:
     // Every file as it was before the run: a file the run made is removed, one it changed gets what
     // it held again; an entry made in a folder added whole is removed with what it holds.
     void PutBack() const;
+    // What `path` held when checked (empty when it was not there or is not in the set).
+    std::string Before(const CString& path) const;
 
 private:
     struct File {
@@ -43,13 +45,17 @@ private:
     std::vector<Folder> m_folders;
 };
 
+// The system's own words for a failed file operation's error code (GetLastError), without the
+// closing period: "Access is denied", a file another program holds, a path too long.
+CString SystemCause(DWORD error);
 // Why `path` cannot take a write; empty when it can. A file that is not there is made only where
 // `mayBeMade`.
 CString UnwritableCause(const CString& path, bool mayBeMade);
 // The one box that names a file the run could not write and why: nothing was changed. Answers 1.
 int RefuseFile(const CString& path, const CString& cause);
-// The whole of a file as it lies on disk; false when it cannot be read (or is too big for a text).
-bool ReadWholeFile(const CString& path, std::string& bytes);
+// The whole of a file as it lies on disk; false when it cannot be read (or is too big for a text),
+// with the cause in `cause` when given.
+bool ReadWholeFile(const CString& path, std::string& bytes, CString* cause = nullptr);
 // Replaces the whole of a file with `bytes` or `text` (as WriteFileWhole); false when it cannot.
 bool WriteBytes(const CString& path, const std::string& bytes);
 bool WriteTextWhole(const CString& path, const CString& text, UINT shareMode);

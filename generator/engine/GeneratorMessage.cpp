@@ -67,8 +67,13 @@ bool WorkOnFile(CFile& file, const std::function<bool(CFile&)>& work) {
         }
         file.Close();
     } catch (CFileException* e) {
+        // The cause stays the system's last error for the caller to name.
+        const DWORD error = e->m_cause == CFileException::diskFull ? static_cast<DWORD>(ERROR_DISK_FULL)
+                            : e->m_lOsError > 0                  ? static_cast<DWORD>(e->m_lOsError)
+                                                                 : 0;
         e->Delete();
         file.Abort();
+        if (error) SetLastError(error);
         return false;
     }
     return true;
@@ -119,8 +124,10 @@ bool ReplaceWhole(const CString& path, UINT shareMode, const std::function<bool(
     replacement.Format("%s.~%lu", path.GetString(), static_cast<unsigned long>(GetCurrentProcessId()));
     if (produce(replacement) && MoveFileExA(replacement, ExistingName(path), MOVEFILE_REPLACE_EXISTING))
         return true;
+    const DWORD error = GetLastError();
     DeleteFileA(replacement);
     if (!existed) DeleteFileA(path);
+    SetLastError(error);
     return false;
 }
 

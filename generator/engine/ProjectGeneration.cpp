@@ -91,10 +91,15 @@ public:
         m_planning = false;
         return m_files.Check();
     }
-    void Fail(const CString& path, const CString& cause = "It could not be written") {
+    void Fail(const CString& path, const CString& cause) {
         if (!m_failed.IsEmpty()) return;
         m_failed = path;
         m_cause = cause;
+    }
+    // A write that failed: the system's cause of the failure just met is named with it.
+    void Fail(const CString& path) {
+        const DWORD error = GetLastError();
+        Fail(path, error ? "It could not be written: " + SystemCause(error) : CString("It could not be written"));
     }
     // After the writing pass: 0 when every file was written; else every file back and the one
     // that failed named, 1.

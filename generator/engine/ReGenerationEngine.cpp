@@ -38,7 +38,6 @@ enum : UINT {
     IDS_TYPE_APPLICATION_C = 64,
     IDS_TYPE_APPLICATION_ASM = 65,
     IDS_EDIT_CAPTION = 120,
-    IDS_READ_ONLY = 125,
     IDS_ENVIRONMENT = 126,
     IDS_NOT_EDITABLE = 127,
     IDS_NO_ITEMS = 128,
@@ -275,18 +274,23 @@ int CReGenerator::StackUnavailable() const {
         return refuse("The stack file \"" + m_stackSourceFile + "\" lies outside the project folder");
     if (WholeSizeAt(m_stackDescription, PaddedSize(m_stackSize)) < 0)
         return refuse("The setup file's stack line does not hold its \"Stack Size\" value \"" + m_stackSize + "\"");
+    if (GetPathKind(path) == 2) return refuse("The stack file \"" + path + "\" is a folder, not a file");
     if (GetPathKind(path) != 0) return refuse("The stack file \"" + path + "\" is missing");
     std::string bytes;
     size_t offset = 0;
-    int lines = ReadWholeFile(path, bytes) ? CountStackLines(bytes, m_stackDescription, offset) : 0;
+    CString unread;
+    if (!ReadWholeFile(path, bytes, &unread))
+        return refuse("The stack file \"" + path + "\" cannot be read: " + unread);
+    int lines = CountStackLines(bytes, m_stackDescription, offset);
     if (lines == 0)
         return refuse("The stack file \"" + path + "\" no longer holds the stack line the generator wrote");
     // With the line twice the generator's own cannot be told from the user's copy.
     if (lines > 1)
         return refuse("The stack file \"" + path + "\" holds the stack line the generator wrote more than once");
-    CFile probe;
-    if (!probe.Open(path, CFile::modeWrite | CFile::shareDenyNone))
-        return refuse("The stack file \"" + path + "\" cannot be written (read-only)");
+    const CString unwritable = UnwritableCause(path, false);
+    if (!unwritable.IsEmpty())
+        return refuse("The stack file \"" + path + "\" " +
+                      (unwritable.Left(3) == "It " ? unwritable.Mid(3) : ": " + unwritable));
     return 0;
 }
 
@@ -315,9 +319,12 @@ int CReGenerator::RegenerateStack(std::string& text) {
     const int at = WholeSizeAt(m_stackDescription, oldSize);
     size_t offset = 0;
     // The file is read again: it takes the change only while it holds the generator's line once.
-    if (at < 0 || !ReadWholeFile(path, text) || CountStackLines(text, m_stackDescription, offset) != 1) {
+    CString unread;
+    const bool read = at >= 0 && ReadWholeFile(path, text, &unread);
+    if (!read || CountStackLines(text, m_stackDescription, offset) != 1) {
         text.clear();
         CString cause = UnwritableCause(path, false);
+        if (cause.IsEmpty() && !unread.IsEmpty()) cause = "It cannot be read: " + unread;
         return RefuseFile(path, cause.IsEmpty() ? CString("It no longer holds the stack line the generator wrote, once")
                                                 : cause);
     }
@@ -371,11 +378,14 @@ int RunReGeneratorBody(CGeneratorContext& context, CString& setupPath, const ReG
 
     CReGenerator working;
     if (working.ReadSetupFile(setupPath, &context) != 0) {
-        // A setup file that is not there, or a folder in its place, is said as what it is.
+        // A setup file that is not there, or a folder in its place, is said as what it is; one that
+        // cannot be read, with the system's cause.
+        const DWORD error = GetLastError();
         const int kind = GetPathKind(setupPath);
         CString text = kind == 1   ? "Cannot be edited.\nFile \"" + setupPath + "\" is missing."
                        : kind == 2 ? "Cannot be edited.\n\"" + setupPath + "\" is a folder, not a setup file."
-                                   : Formatted(IDS_READ_ONLY, setupPath);
+                                   : "Cannot be edited.\nFile \"" + setupPath + "\" cannot be read: " +
+                                         SystemCause(error) + ".";
         ShowMessage(1, text, MB_OK | MB_ICONWARNING, caption);
         return 1;
     }
@@ -456,8 +466,10 @@ int ReGenerateBody(CGeneratorContext& context) {
     const CString date = CTime::GetCurrentTime().Format("%a, %b %d, %Y");
     const CString fields[4] = {working.m_ioFileName + "." + working.m_ioFileExtension, date, working.m_ioDescription,
                                working.m_cpuType};
-    const CString setupText = setup ? working.SetupFileText(&context) : CString();
-    const std::string setupBytes(setupText.GetString(), static_cast<size_t>(setupText.GetLength()));
+    // The setup file keeps what the user added to it: only the keys the generator keeps change.
+    const std::string setupBytes =
+        setup ? CReGenerator::MergeSetupText(files.Before(working.SetupFileLocation()), working.SetupFileText(&context))
+              : std::string();
     auto write = [&](const CString& path) {
         if (path == ioTarget) {
             // The template is copied beside the file and takes its banner there.

@@ -1,6 +1,8 @@
 #include "generator/engine/ReGenerator.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
@@ -139,6 +141,137 @@ CString CReGenerator::SetupFileText(const CGeneratorContext* context) const {
         text += "\n[I/O Settings]\n";
         line("Source File Name", m_ioSourceFile);
     }
+    return text;
+}
+
+namespace {
+// A setup file's line without its end, and the trimmed section name it opens ("" when none).
+std::string SetupTrimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool OpensSetupSection(const std::string& line, std::string& name) {
+    const std::string t = SetupTrimmed(line);
+    if (t.empty() || t[0] != '[') return false;
+    const size_t close = t.find(']');
+    name = SetupTrimmed(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    return true;
+}
+
+// The key of a "key=value" line, trimmed; empty for any other line (a note, a blank line).
+std::string SetupKeyOf(const std::string& line) {
+    const std::string t = SetupTrimmed(line);
+    if (t.empty() || t[0] == ';') return {};
+    const size_t equals = line.find('=');
+    return equals == std::string::npos ? std::string() : SetupTrimmed(line.substr(0, equals));
+}
+
+bool SameSetupName(const std::string& a, const std::string& b) {
+    return CString(a.c_str()).CompareNoCase(b.c_str()) == 0;
+}
+
+std::vector<std::string> SetupLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return lines;
+}
+
+struct SetupSection {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> keys;
+    std::vector<bool> placed;
+};
+} // namespace
+
+std::string CReGenerator::MergeSetupText(const std::string& before, const CString& model) {
+    const std::string modelText(model.GetString(), static_cast<size_t>(model.GetLength()));
+    std::vector<SetupSection> sections;
+    for (const std::string& line : SetupLines(modelText)) {
+        std::string name;
+        if (OpensSetupSection(line, name)) {
+            sections.push_back(SetupSection{name, {}, {}});
+        } else if (!sections.empty() && !SetupKeyOf(line).empty()) {
+            const size_t equals = line.find('=');
+            sections.back().keys.emplace_back(line.substr(0, equals), line.substr(equals + 1));
+            sections.back().placed.push_back(false);
+        }
+    }
+    const std::vector<std::string> lines = SetupLines(before);
+    bool anySection = false;
+    for (const std::string& line : lines) {
+        std::string name;
+        anySection = anySection || OpensSetupSection(line, name);
+    }
+    if (!anySection) return modelText;
+    const std::string end = before.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    auto find = [&](const std::string& name) -> SetupSection* {
+        for (SetupSection& section : sections)
+            if (SameSetupName(section.name, name)) return &section;
+        return nullptr;
+    };
+    std::vector<std::string> out;
+    std::vector<SetupSection*> seen;
+    SetupSection* current = nullptr;
+    // The model's keys the section lacked go after its last key (or its header): a note and the
+    // blank lines before the next section stay before it.
+    auto closeSection = [&] {
+        if (!current) return;
+        size_t at = out.size();
+        auto passed = [](const std::string& line) {
+            const std::string t = SetupTrimmed(line);
+            return t.empty() || t[0] == ';';
+        };
+        while (at > 0 && passed(out[at - 1])) --at;
+        std::vector<std::string> missing;
+        for (size_t k = 0; k < current->keys.size(); ++k)
+            if (!current->placed[k]) {
+                missing.push_back(current->keys[k].first + "=" + current->keys[k].second);
+                current->placed[k] = true;
+            }
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), missing.begin(), missing.end());
+    };
+    for (const std::string& line : lines) {
+        std::string name;
+        if (OpensSetupSection(line, name)) {
+            closeSection();
+            current = find(name);
+            // A section the file holds twice takes the model's keys in its first place only.
+            if (current && std::find(seen.begin(), seen.end(), current) != seen.end()) current = nullptr;
+            if (current) seen.push_back(current);
+            out.push_back(line);
+            continue;
+        }
+        const std::string key = SetupKeyOf(line);
+        std::string written = line;
+        for (size_t k = 0; current && !key.empty() && k < current->keys.size(); ++k)
+            if (!current->placed[k] && SameSetupName(SetupTrimmed(current->keys[k].first), key)) {
+                current->placed[k] = true;
+                written = line.substr(0, line.find('=') + 1) + current->keys[k].second;
+                break;
+            }
+        out.push_back(written);
+    }
+    closeSection();
+    for (SetupSection& section : sections) {
+        if (std::find(seen.begin(), seen.end(), &section) != seen.end()) continue;
+        if (!out.empty() && !SetupTrimmed(out.back()).empty()) out.emplace_back();
+        out.push_back("[" + section.name + "]");
+        for (const auto& key : section.keys)
+            out.push_back(key.first + "=" + key.second);
+    }
+    std::string text;
+    for (const std::string& line : out)
+        text += line + end;
     return text;
 }
 

@@ -23,6 +23,10 @@ public:
     // Where the setup file lies and the whole text it is to hold.
     CString SetupFileLocation() const;
     CString SetupFileText(const CGeneratorContext* context) const;
+    // The setup file as it stood (`before`) with each key of `model` set to the model's value, in
+    // its place: a note, a section or a key the user added stays, and so do the file's line ends. A
+    // key the file lacks is added at the end of its section, a section at the end of the file.
+    static std::string MergeSetupText(const std::string& before, const CString& model);
     int ReadSetupFile(const CString& path, CGeneratorContext* context);
     void SaveState() const;
     void LoadState();

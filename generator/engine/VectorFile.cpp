@@ -161,11 +161,14 @@ CString CVectorFileReader::WriteVectorSection(int kind, CString path, CString sy
     std::vector<CString> lines;
     std::vector<std::string> ends, raws;
     if (!ReadLines(path, lines, &ends, &raws)) return "It cannot be read";
-    if (!UnwritableCause(path, false).IsEmpty()) return "It cannot be written (read-only)";
+    const CString unwritable = UnwritableCause(path, false);
+    if (!unwritable.IsEmpty()) return unwritable;
     // Every line keeps the bytes of its own end (CR LF in the installed templates, LF in a file saved
     // so). A shorter name is padded to the line's length; a longer one makes its line longer, so that
     // every handler the user named is in the table.
     std::vector<std::string> written = raws;
+    std::vector<CString> replaced;
+    std::vector<bool> section(lines.size(), false);
     bool inside = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         const CString& line = lines[i];
@@ -175,13 +178,46 @@ CString CVectorFileReader::WriteVectorSection(int kind, CString path, CString sy
         }
         if (line.Find(end) >= 0) break;
         if (IsCommentLine(line)) continue;
+        section[i] = true;
+        CString old = GetSecondWord(line);
+        if (!old.IsEmpty() && old != symbol) replaced.push_back(old);
         CString replacement = ReplaceVectorSymbol(line, symbol);
         while (replacement.GetLength() < line.GetLength())
             replacement += ' ';
         written[i].assign(replacement.GetString(), static_cast<size_t>(replacement.GetLength()));
     }
+    // The table imports the handlers it names: a renamed handler's import names the new handler. A
+    // template may import one handler for two sections; its import stays while another line uses it.
+    auto isImport = [](const CString& line) {
+        CString rest = StripLeading(line);
+        return rest.Left(7) == ".import" && (rest.GetLength() == 7 || rest[7] == ' ' || rest[7] == '\t');
+    };
+    auto imported = [&](const CString& name) {
+        for (const CString& line : lines)
+            if (isImport(line) && GetSecondWord(line) == name) return true;
+        return false;
+    };
+    std::vector<std::string> added(lines.size());
+    for (const CString& old : replaced) {
+        bool used = false;
+        for (size_t i = 0; i < lines.size() && !used; ++i)
+            used = !section[i] && !isImport(lines[i]) && !IsCommentLine(lines[i]) && GetSecondWord(lines[i]) == old;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (!isImport(lines[i]) || GetSecondWord(lines[i]) != old) continue;
+            std::string head = raws[i].substr(0, raws[i].find(".import") + 7) + " ";
+            std::string name(symbol.GetString(), static_cast<size_t>(symbol.GetLength()));
+            if (imported(symbol)) {
+                if (!used) written[i].clear(), ends[i].clear();
+            } else if (used) {
+                added[i] = head + name + ends[i];
+            } else {
+                written[i] = head + name;
+            }
+            lines[i] = written[i].c_str();
+        }
+    }
     std::string text;
     for (size_t i = 0; i < lines.size(); ++i)
-        text += written[i] + ends[i];
+        text += written[i] + ends[i] + added[i];
     return WriteBytes(path, text) ? CString() : CString("Its vector table could not be written");
 }

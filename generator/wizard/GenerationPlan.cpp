@@ -306,19 +306,26 @@ bool CGeneratorSheetData::IsBusControllerSetupChosen() const {
 }
 
 namespace {
-// 1 when the template of every entry that names a file exists, 0 at the first missing one or when
-// no entry names a file.
-int AllTemplatesExist(const std::vector<const GenerationFileRecord*>& records) {
+// The path of the first template an entry names that is not there (empty when none is missing);
+// `named` tells whether any entry names a file.
+CString FirstMissingTemplate(const std::vector<const GenerationFileRecord*>& records, bool& named) {
     CString folder = GetGenerateFileFolder();
-    bool tested = false;
+    named = false;
     for (const GenerationFileRecord* record : records) {
         CString templateName = record->fields[GenerationFileRecord::Template];
         templateName.TrimRight();
         if (templateName == "1") continue;
-        tested = true;
-        if (GetPathKind(folder + templateName) != 0) return 0;
+        named = true;
+        if (GetPathKind(folder + templateName) != 0) return folder + templateName;
     }
-    return tested ? 1 : 0;
+    return CString();
+}
+
+// 1 when the template of every entry that names a file exists, 0 at the first missing one or when
+// no entry names a file.
+int AllTemplatesExist(const std::vector<const GenerationFileRecord*>& records) {
+    bool named = false;
+    return FirstMissingTemplate(records, named).IsEmpty() && named ? 1 : 0;
 }
 
 std::vector<const GenerationFileRecord*> Pointers(const std::vector<GenerationFileRecord>& role) {
@@ -340,6 +347,12 @@ bool CGeneratorSheetData::CheckStartupTemplates(int (&flags)[6]) {
         flags[at++] = AllTemplatesExist(one);
     }
     return true;
+}
+
+CString CGeneratorSheetData::MissingIoTemplate() const {
+    if (m_familyKind != FamilyKalyx && m_familyKind != FamilyVorta) return CString();
+    bool named = false;
+    return FirstMissingTemplate(Pointers(m_roles[RoleIoDef]), named);
 }
 
 bool CGeneratorSheetData::CheckVectorTemplates(int& flag) {

@@ -134,6 +134,9 @@ public:
     // run-time library, I/O definitions, assembler and C hardware setup, main file; or of the vector
     // definitions. False for families without these pages.
     bool CheckStartupTemplates(int (&flags)[6]);
+    // The installed template of the I/O register definition files that is missing (its path), for
+    // the Kalyx and Vorta families; empty when each is there.
+    CString MissingIoTemplate() const;
     bool CheckVectorTemplates(int& flag);
     bool IsBusControllerSetupChosen() const;
 

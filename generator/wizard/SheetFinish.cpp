@@ -26,7 +26,8 @@ bool CGeneratorSheet::FillFileCheck(GeneratedFileCheck& check) {
     check.filesPageActive = GetActivePage() == m_pageFiles.get();
     Choose(check.ioStream, m_records[RecordIoStream], m_pageInitSet->m_ioStreamCheck != 0);
     Choose(check.heap, m_records[RecordHeap], m_pageInitSet->m_heapCheck != 0);
-    Choose(check.vector, m_records[RecordStack], m_pageVector->OffersVectorFiles());
+    // The stack file is written with the vector files, a handler renamed or not.
+    Choose(check.vector, m_records[RecordStack], m_pageVector->templatesExist != 0);
     Choose(check.rmStartup, m_records[RecordRmStartup], m_pageRtos->m_nStartupType == 2);
     check.pellmor.chosen = false;
     return true;
@@ -99,7 +100,7 @@ bool CGeneratorSheet::NormaliseAddressTexts() {
             stack.stackPointer.Empty();
             stackFile->fields[GenerationFileRecord::BaseName].Empty();
         }
-    } else if (m_pageVector->templatesExist && !m_pageVector->handlersEdited) {
+    } else if (m_pageVector->templatesExist) {
         stack.stackPointer = "0x" + ToHexDigits(stack.stackPointer);
     } else {
         stack.stackPointer.Empty();

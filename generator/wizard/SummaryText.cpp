@@ -202,6 +202,16 @@ CString CGeneratorSheet::BuildSummaryBody(bool tessel) {
     }
     if (!startup.IsEmpty()) text += CString("START UP FILES :") + kCrLf + startup;
     FormatCpuNotes(context.m_toolchainProfile->GetProfilePath(), text);
+    // The start-up page cannot offer the I/O register definition files without their template: the
+    // user is told why the project has none.
+    const int filesKind = settings.m_projectKind;
+    if (filesKind != ProjectLibrary && filesKind != ProjectEmptyApplication && filesKind != ProjectImportMakefile &&
+        filesKind != ProjectDebuggerOnly) {
+        const CString missing = MissingIoTemplate();
+        if (!missing.IsEmpty())
+            text += CString(kCrLf) + "* The installed template of the I/O register definition files, \"" + missing +
+                    "\", is missing: the project gets none." + kCrLf;
+    }
     text += kCrLf;
     CTargetSessionModel& model = *context.m_targetModel;
     if (model.m_chosenTargets.GetSize() > 0) text += "SELECT TARGET :\r\n" + FormatChosenTargets(model);
@@ -217,7 +227,8 @@ bool CGeneratorSheet::AppendGenerationFiles(CString& text, bool tessel) {
     if (m_pageInitSetPellmor->m_bUseCalcLibrary == 1) AddFileLines(text, m_projectDirectory, m_records[RecordCalculation]);
     const GenerationFileRecord* stack = m_records[RecordStack];
     CString type = stack ? stack->fields[GenerationFileRecord::Extension] : CString();
-    bool vectorFiles = m_pageVector->templatesExist && !m_pageVector->handlersEdited;
+    // The stack file is written with the vector files whether or not a handler was renamed.
+    bool vectorFiles = m_pageVector->templatesExist != 0;
     if (tessel) {
         if (m_pageRtos->m_nStartupType == 2) AddFileLines(text, m_projectDirectory, m_records[RecordRmStartup]);
         CString h;

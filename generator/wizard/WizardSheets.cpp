@@ -13,6 +13,16 @@ const GeneratorSheets kSheets{.runWizard = RunWizardSheet,
                               .makeSessionSheet = MakeSessionSheet,
                               .makeReTargetPage = MakeReSelectTargetPage};
 
+// The table's copy of a plan record, which the files page may have renamed: the one made from the
+// same template with the same description; null when the table has none.
+const GenerationFileRecord* TableCopy(GenerationFileRecord** table, const GenerationFileRecord& planned) {
+    for (GenerationFileRecord** r = table; r && *r; ++r)
+        if ((*r)->fields[GenerationFileRecord::Template] == planned.fields[GenerationFileRecord::Template] &&
+            (*r)->fields[GenerationFileRecord::Description] == planned.fields[GenerationFileRecord::Description])
+            return *r;
+    return nullptr;
+}
+
 // The files to generate and the option records go to the context, which frees them from then on.
 void HandOverRecords(CGeneratorContext& context, CGeneratorSheet& sheet) {
     context.m_releaseToolOptions = sheet.m_releaseOptions;
@@ -23,19 +33,19 @@ void HandOverRecords(CGeneratorContext& context, CGeneratorSheet& sheet) {
     if (sheet.m_wizardProjectKind == ProjectLibrary || sheet.m_wizardProjectKind == 9) return;
     context.m_generationList = sheet.m_generationTable;
     // The files page renames the table's copy of a plan record; the plan keeps the toolchain's name.
-    if (!sheet.m_roles[CGeneratorSheetData::RoleIoDef].empty() && sheet.m_generationTable) {
+    if (!sheet.m_roles[CGeneratorSheetData::RoleIoDef].empty()) {
         const GenerationFileRecord& planned = sheet.m_roles[CGeneratorSheetData::RoleIoDef].front();
-        for (GenerationFileRecord** r = sheet.m_generationTable; *r; ++r) {
-            const GenerationFileRecord& made = **r;
-            if (made.fields[GenerationFileRecord::Template] != planned.fields[GenerationFileRecord::Template] ||
-                made.fields[GenerationFileRecord::Description] != planned.fields[GenerationFileRecord::Description])
-                continue;
-            if (made.fields[GenerationFileRecord::BaseName] != planned.fields[GenerationFileRecord::BaseName])
-                context.m_renamedIoDefinition = made.fields[GenerationFileRecord::BaseName] + "." +
-                                                made.fields[GenerationFileRecord::Extension];
-            break;
-        }
+        const GenerationFileRecord* made = TableCopy(sheet.m_generationTable, planned);
+        if (made && made->fields[GenerationFileRecord::BaseName] != planned.fields[GenerationFileRecord::BaseName])
+            context.m_renamedIoDefinition = made->fields[GenerationFileRecord::BaseName] + "." +
+                                            made->fields[GenerationFileRecord::Extension];
     }
+    // The handlers go into the vector table under the name the files page gave it.
+    for (GenerationFileRecord** v = sheet.m_vectorRecords; v && *v; ++v)
+        if (const GenerationFileRecord* made = TableCopy(sheet.m_generationTable, **v)) {
+            (*v)->fields[GenerationFileRecord::BaseName] = made->fields[GenerationFileRecord::BaseName];
+            (*v)->fields[GenerationFileRecord::Extension] = made->fields[GenerationFileRecord::Extension];
+        }
     sheet.m_generationTable = nullptr;
     sheet.m_generationTableCount = 0;
     auto take = [&](int which) {

@@ -1351,6 +1351,7 @@ void ExpectEachDamagedStackIsSaid(host::GeneratorHost& generator, const Offer& o
             EditProjectIn(generator, offer, folder, [](platform::DialogActor& sheet) { sheet.Click(IDCANCEL); });
         EXPECT_NE(edited.said.find(damage.said), std::string::npos) << edited.said;
         EXPECT_EQ(edited.files, spoilt);
+        if (fs::is_directory(stack)) fs::remove(stack);
         if (fs::exists(stack)) fs::permissions(stack, fs::perms::owner_write, fs::perm_options::add);
         platform::testing::WriteFile(stack, stackText);
         platform::testing::WriteFile(setupPath, setup);
@@ -1627,23 +1628,48 @@ TEST(GeneratorWalk, TheTargetPageGivesEachConfigurationChosenItsTarget) {
 
 // The first Application offer of each toolchain, every row of its files page renamed in place without
 // a click on the row first: each file is made under the name the page shows, none under its old one.
+// Before that each row is renamed to every other row's name of its type in upper case, which the page
+// refuses; and where the vector page lets a handler be renamed, the power-on handler takes a name
+// longer than its line, which the vector table names and imports.
 TEST(GeneratorWalk, EveryFileRenamedOnTheFilesPageIsMadeUnderItsNewName) {
+    const std::string handler = "_A_Power_On_Handler_Longer_Than_Its_Line";
     std::string error;
     const std::unique_ptr<host::GeneratorHost> generator = host::GeneratorHost::Load(platform::testing::BinDir(), error);
     ASSERT_NE(generator, nullptr) << error;
     std::set<std::string> toolchains;
-    int walked = 0;
+    int walked = 0, handlersWalked = 0;
     for (const Offer& offer : InstalledOffers()) {
         if (offer.type != "Application" || !toolchains.insert(offer.toolchain).second) continue;
         SCOPED_TRACE(offer.toolchain + " / " + offer.cpu);
         PlainRoot root;
         const std::string folder = root.path + "/same";
         std::vector<std::pair<std::string, std::string>> renamed; // old name, new name
+        std::vector<std::string> collided;                        // a name taken though another row has it
+        bool handlerRenamed = false;
         platform::ScriptedUiDriver ui;
         ui.OnDialog([&](platform::DialogActor& wizard) {
-            for (int page = 0; page < 20 && !wizard.Visible(1069) && wizard.Enabled(ID_WIZNEXT); ++page)
+            for (int page = 0; page < 20 && !wizard.Visible(1069) && wizard.Enabled(ID_WIZNEXT); ++page) {
+                auto* handlers = static_cast<CListCtrl*>(wizard.Control(1018));
+                if (handlers && wizard.Visible(1018) && wizard.Enabled(1018) && handlers->GetItemCount() > 0) {
+                    wizard.EditLabel(1018, 0, handler);
+                    handlerRenamed = handlers->GetItemText(0, 0).GetString() == handler;
+                }
                 wizard.Click(ID_WIZNEXT);
+            }
             if (auto* list = static_cast<CListCtrl*>(wizard.Control(1069)); list && wizard.Visible(1069)) {
+                for (int row = 0; row < list->GetItemCount(); ++row)
+                    for (int other = 0; other < list->GetItemCount(); ++other) {
+                        if (other == row || list->GetItemText(row, 1) != list->GetItemText(other, 1)) continue;
+                        std::string upper = list->GetItemText(other, 0).GetString();
+                        for (char& c : upper)
+                            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                        const std::string before = list->GetItemText(row, 0).GetString();
+                        wizard.EditLabel(1069, row, upper);
+                        if (list->GetItemText(row, 0).GetString() != before) {
+                            collided.push_back(before + " as " + upper);
+                            wizard.EditLabel(1069, row, before);
+                        }
+                    }
                 for (int row = 0; row < list->GetItemCount(); ++row) {
                     const std::string old = list->GetItemText(row, 0).GetString();
                     wizard.EditLabel(1069, row, old + "x");
@@ -1658,7 +1684,20 @@ TEST(GeneratorWalk, EveryFileRenamedOnTheFilesPageIsMadeUnderItsNewName) {
         ASSERT_EQ(generator->NewProject({offer.family, offer.toolchain, offer.type, offer.cpu, folder, folder}, out), 0)
             << out.str();
         ASSERT_FALSE(renamed.empty()) << "no files page";
+        EXPECT_TRUE(collided.empty()) << ::testing::PrintToString(collided);
         ++walked;
+        if (handlerRenamed) {
+            ++handlersWalked;
+            bool table = false;
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                const std::string text = platform::testing::ReadFile(entry.path().string());
+                if (text.find(";<<VECTOR DATA START (POWER ON RESET)>>") == std::string::npos) continue;
+                table = true;
+                EXPECT_NE(text.find(".import " + handler + "\r\n"), std::string::npos) << entry.path() << text;
+                EXPECT_NE(text.find("\t" + handler + "\r\n"), std::string::npos) << text;
+            }
+            EXPECT_TRUE(table) << "no vector table written";
+        }
         std::set<std::string> stems;
         for (const auto& entry : fs::directory_iterator(folder))
             stems.insert(entry.path().stem().string());
@@ -1671,6 +1710,7 @@ TEST(GeneratorWalk, EveryFileRenamedOnTheFilesPageIsMadeUnderItsNewName) {
         }
     }
     EXPECT_GT(walked, 1);
+    EXPECT_GT(handlersWalked, 0);
 }
 
 // A project of each editable family made over a folder with another family's project whose files the
@@ -2092,7 +2132,7 @@ TEST(GeneratorHost, AScriptSaysWhichStackValueKeepsAProjectFromBeingEdited) {
                        "be edited.\n"),
               std::string::npos)
         << out;
-    // The stack file itself: read-only, edited by hand, missing; each named with its cause.
+    // The stack file itself: read-only, edited by hand, missing, a folder; each named with its cause.
     platform::testing::WriteFile(folder + "/old.pgs", setup);
     const std::string stack = folder + "/stacksct.h";
     const std::string text = platform::testing::ReadFile(stack);
@@ -2106,6 +2146,11 @@ TEST(GeneratorHost, AScriptSaysWhichStackValueKeepsAProjectFromBeingEdited) {
         {[&] { platform::testing::WriteFile(stack, "mine\n"); },
          "stacksct.h\" no longer holds the stack line the generator wrote: the stack cannot be edited.\n"},
         {[&] { fs::remove(stack); }, "stacksct.h\" is missing: the stack cannot be edited.\n"},
+        {[&] {
+             fs::remove(stack);
+             fs::create_directory(stack);
+         },
+         "stacksct.h\" is a folder, not a file: the stack cannot be edited.\n"},
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.said);
@@ -2116,6 +2161,7 @@ TEST(GeneratorHost, AScriptSaysWhichStackValueKeepsAProjectFromBeingEdited) {
                   std::string::npos)
             << out;
         EXPECT_NE(out.find(f.said), std::string::npos) << out;
+        if (fs::is_directory(stack)) fs::remove(stack);
         if (fs::exists(stack)) fs::permissions(stack, fs::perms::owner_write, fs::perm_options::add);
         platform::testing::WriteFile(stack, text);
     }

@@ -124,29 +124,43 @@ namespace {
 
 // What the IDE does not read is written back in its section: notes, keys of the user's own, the text
 // after a section's bracket, sections of the user's own and the options of a configuration the file
-// does not list; a second write gives the same text.
+// does not list; a second write gives the same text. A file of CR LF lines keeps them, a line the IDE
+// cannot read too.
 TEST(ProjectFile, WhatTheIdeDoesNotReadIsWrittenBackInItsSection) {
-    const std::string dir = platform::testing::MakeTempDir("project");
-    const std::string path = platform::ToWindowsPath(dir + "/Project.ini");
-    platform::testing::WriteFile(dir + "/Project.ini",
-                                 "; mine\n[Project] ; the project\nSetup File=$(PROJDIR)\\a.pgs\nOwner=me\n; a note\n"
-                                 "[Configuration 1]\nName=Debug\nColour=blue\n[Options Debug] x\nLinker=-a\n; why -a\n"
-                                 "[Options Gone]\nLinker=-b\n[Custom]\nkey=value\nfree text\n");
-    host::ProjectFile read;
-    ASSERT_TRUE(read.Read(path));
-    ASSERT_NE(nullptr, read.Find("Debug"));
-    EXPECT_EQ("-a", read.Find("Debug")->phaseOptions["Linker"]);
-    read.Find("Debug")->target = "Tarnex";
-    ASSERT_TRUE(read.Write(path));
-    const std::string written = platform::testing::ReadFile(dir + "/Project.ini");
-    EXPECT_EQ(written, "; mine\n[Project] ; the project\nSetup File=$(PROJDIR)\\a.pgs\nOwner=me\n; a note\n"
-                       "\n[Configuration 1]\nName=Debug\nTarget=Tarnex\nColour=blue\n"
-                       "\n[Options Debug] x\nLinker=-a\n; why -a\n"
-                       "\n[Options Gone]\nLinker=-b\n\n[Custom]\nkey=value\nfree text\n");
-    host::ProjectFile again;
-    ASSERT_TRUE(again.Read(path));
-    ASSERT_TRUE(again.Write(path));
-    EXPECT_EQ(written, platform::testing::ReadFile(dir + "/Project.ini"));
+    auto ended = [](const std::string& text, const std::string& end) {
+        std::string out;
+        for (char c : text)
+            out += c == '\n' ? end : std::string(1, c);
+        return out;
+    };
+    for (const std::string end : {"\n", "\r\n"}) {
+        SCOPED_TRACE(end.size());
+        const std::string dir = platform::testing::MakeTempDir("project");
+        const std::string path = platform::ToWindowsPath(dir + "/Project.ini");
+        platform::testing::WriteFile(
+            dir + "/Project.ini",
+            ended("; mine\n[Project] ; the project\nSetup File=$(PROJDIR)\\a.pgs\nOwner=me\n; a note\n"
+                  "[Configuration 1]\nName=Debug\nColour=blue\n[Options Debug] x\nLinker=-a\n; why -a\n"
+                  "[Options Gone]\nLinker=-b\n[Custom]\nkey=value\nfree text\n",
+                  end));
+        host::ProjectFile read;
+        ASSERT_TRUE(read.Read(path));
+        ASSERT_NE(nullptr, read.Find("Debug"));
+        EXPECT_EQ("-a", read.Find("Debug")->phaseOptions["Linker"]);
+        read.Find("Debug")->target = "Tarnex";
+        read.unreadable = {"[broken"};
+        ASSERT_TRUE(read.Write(path));
+        const std::string written = platform::testing::ReadFile(dir + "/Project.ini");
+        EXPECT_EQ(written, ended("; mine\n[Project] ; the project\nSetup File=$(PROJDIR)\\a.pgs\nOwner=me\n; a note\n"
+                                 "\n[Configuration 1]\nName=Debug\nTarget=Tarnex\nColour=blue\n"
+                                 "\n[Options Debug] x\nLinker=-a\n; why -a\n"
+                                 "\n[Options Gone]\nLinker=-b\n\n[Custom]\nkey=value\nfree text\n[broken\n",
+                                 end));
+        host::ProjectFile again;
+        ASSERT_TRUE(again.Read(path));
+        ASSERT_TRUE(again.Write(path));
+        EXPECT_EQ(written, platform::testing::ReadFile(dir + "/Project.ini"));
+    }
 }
 
 } // namespace

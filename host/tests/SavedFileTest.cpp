@@ -69,7 +69,8 @@ std::vector<KeptFile> KeptFiles(host::StandIn& ide, host::ProjectFile& project) 
 }
 
 // Read twice (as a second load of the run does) and saved, the file holds the good line once, then
-// the damaged one once, as it stood; CR LF line ends, with one CR or several, read as LF ones.
+// the damaged one once, as it stood; CR LF line ends, with one CR or several, read as LF ones and
+// saved as LF, except in the project file, which keeps one CR LF a line.
 TEST(SavedFile, ADamagedLineIsNamedAndKeptOnceAndTheOthersLoad) {
     host::StandIn ide;
     host::ProjectFile project;
@@ -97,9 +98,11 @@ TEST(SavedFile, ADamagedLineIsNamedAndKeptOnceAndTheOthersLoad) {
 
             ASSERT_TRUE(kept.write(path));
             const std::string saved = platform::testing::ReadFile(path);
-            EXPECT_EQ(1u, Count(saved, kept.bad + "\n")) << saved;
-            EXPECT_EQ(saved.size() - kept.bad.size() - 1, saved.rfind(kept.bad + "\n")) << saved;
-            EXPECT_EQ(std::string::npos, saved.find('\r')) << saved;
+            // The project file keeps CR LF lines (one CR each); the others are saved with LF.
+            const std::string end = std::string(kept.name) == "Project.ini" ? "\r\n" : "\n";
+            EXPECT_EQ(1u, Count(saved, kept.bad + end)) << saved;
+            EXPECT_EQ(saved.size() - kept.bad.size() - end.size(), saved.rfind(kept.bad + end)) << saved;
+            EXPECT_EQ(Count(saved, "\r"), end.size() == 2 ? Count(saved, "\n") : 0u) << saved;
             ASSERT_TRUE(kept.read(path, &problems));
             EXPECT_EQ(loaded, kept.loaded());
         }

@@ -89,6 +89,8 @@ int CFileException::OsErrorToException(LONG osError) {
         return sharingViolation;
     case ERROR_HANDLE_EOF:
         return endOfFile;
+    case ERROR_DISK_FULL:
+        return diskFull;
     default:
         return genericException;
     }

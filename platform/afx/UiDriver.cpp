@@ -789,6 +789,13 @@ void ConsoleUiDriver::RunLine(DialogActor& actor, HWND dialog, const std::string
         if (w && w->cls == "combobox" && (w->style & 0x3) == CBS_DROPDOWNLIST)
             throw std::runtime_error("control " + std::to_string(id) + " is a drop-down list: pick one of its items (" +
                                      ItemList(h) + ")");
+        // An edit cuts what passes its limit: a line is refused whole rather than taken in part.
+        if (w && w->cls == "edit") {
+            const size_t limit = static_cast<size_t>(SendMessageA(h, EM_GETLIMITTEXT, 0, 0));
+            if (rest.size() > limit)
+                throw std::runtime_error("control " + std::to_string(id) + " takes at most " + std::to_string(limit) +
+                                         " characters; " + Printable(rest) + " has " + std::to_string(rest.size()));
+        }
         actor.Type(id, rest);
     } else if (c == "click") {
         NothingMore(c, rest);

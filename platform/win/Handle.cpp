@@ -60,6 +60,9 @@ DWORD ErrorFromErrno(int err) {
     case EINVAL: return ERROR_INVALID_PARAMETER;
     case EBADF: return ERROR_INVALID_HANDLE;
     case EBUSY: return ERROR_SHARING_VIOLATION;
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT: return ERROR_DISK_FULL;
     default: return ERROR_GEN_FAILURE;
     }
 }

@@ -126,6 +126,31 @@ TEST(VectorFiles, WriteKeepsEveryLineLength) {
     EXPECT_EQ(writer.WriteVectorSection(2, f.path, "_N", ""), "It cannot be read");
 }
 
+// A renamed handler is imported by its new name; a handler two sections share keeps its import
+// while the other section still names it.
+TEST(VectorFiles, WriteImportsTheRenamedHandler) {
+    VectorFixture f;
+    WriteFile(f.unix, "        .import _PowerON_Reset\r\n"
+                      ";<<VECTOR DATA START (POWER ON RESET)>>\r\n"
+                      "\t.data.l\t_PowerON_Reset\r\n"
+                      ";<<VECTOR DATA END (POWER ON RESET)>>\r\n"
+                      ";<<VECTOR DATA START (MANUAL RESET)>>\r\n"
+                      "\t.data.l\t_PowerON_Reset\r\n"
+                      ";<<VECTOR DATA END (MANUAL RESET)>>\r\n");
+    CVectorFileReader writer;
+    EXPECT_EQ(writer.WriteVectorSection(0, f.path, "_MyReset", ""), "");
+    auto imports = [&] {
+        std::string text = ReadFile(f.unix);
+        return text.substr(0, text.find(";<<"));
+    };
+    EXPECT_EQ(imports(), "        .import _PowerON_Reset\r\n        .import _MyReset\r\n");
+    EXPECT_EQ(writer.WriteVectorSection(1, f.path, "_MyManual", ""), "");
+    EXPECT_EQ(imports(), "        .import _MyManual\r\n        .import _MyReset\r\n");
+    // Both renamed to one name: one import of it.
+    EXPECT_EQ(writer.WriteVectorSection(1, f.path, "_MyReset", ""), "");
+    EXPECT_EQ(imports(), "        .import _MyReset\r\n");
+}
+
 // A line keeps its bytes whatever ends the lines: LF alone, or a NUL inside a line, must not move or
 // change a later line's bytes.
 TEST(VectorFiles, WriteKeepsEveryOtherLineWhateverEndsThem) {
@@ -184,7 +209,7 @@ TEST_F(WrittenFiles, ReadmeWriteErrorFailsGenerate) {
     ASSERT_EQ(ui.Boxes().size(), 2u);
     EXPECT_EQ(ui.Boxes()[1].text, "An error occurred when a file was generated.\nCheck the system environment.\nFile \"" +
                                       platform::ToWindowsPath(dir) +
-                                      "\\Readme.txt\"\nIt could not be written: nothing in the project was changed.");
+                                      "\\Readme.txt\"\nIt could not be written: There is not enough space on the disk: nothing in the project was changed.");
     EXPECT_EQ(ReadFile(dir + "/Readme.txt"), "old");
 }
 

@@ -250,7 +250,7 @@ TEST_F(GenerateProject, AFileThatCannotBeWrittenFailsTheRunBeforeAnyIsWritten) {
     EXPECT_EQ(Listing(projectUnix), held);
     ASSERT_EQ(ui.Boxes().size(), before + 2);
     EXPECT_EQ(ui.Boxes().back().text,
-              failure + projectFolder + "\\Readme.txt\"\nIt could not be written: nothing in the project was changed.");
+              failure + projectFolder + "\\Readme.txt\"\nIt could not be written: There is not enough space on the disk: nothing in the project was changed.");
 }
 
 // The I/O-register library names its files itself, so they cannot be checked before the run: the
@@ -310,7 +310,7 @@ TEST_F(GenerateProject, TheIoRegisterLibrarysFilesAreWrittenAllOrNothing) {
     }
     EXPECT_EQ(Listing(projectUnix), held);
     EXPECT_EQ(ui.Boxes().back().text,
-              failure + projectFolder + "\\Readme.txt\"\nIt could not be written: nothing in the project was changed.");
+              failure + projectFolder + "\\Readme.txt\"\nIt could not be written: There is not enough space on the disk: nothing in the project was changed.");
 }
 
 // A vector file the run makes from a read-only source (a start-up file copied as it is) is the
@@ -370,8 +370,8 @@ TEST_F(GenerateProject, OfTwoFilesThatFailTheFirstIsNamed) {
     EXPECT_TRUE(std::filesystem::is_empty(projectUnix));
     ASSERT_EQ(ui.Boxes().size(), 1u);
     EXPECT_EQ(ui.Boxes()[0].text, "An error occurred when a file was generated.\nCheck the system environment.\nFile \"" +
-                                      projectFolder + "\\stacksct.h\"\nIt could not be written: nothing in the project "
-                                      "was changed.");
+                                      projectFolder + "\\stacksct.h\"\nIt could not be written: There is not enough space on the disk: "
+                                      "nothing in the project was changed.");
 }
 
 // A C/C++ application needs no wizard: the run keeps its context and writes no files, and the

@@ -22,6 +22,7 @@
 #include "platform/afx/Resource.h"
 #include "platform/testing/ScriptedUiDriver.h"
 #include "platform/testing/TempRoot.h"
+#include "platform/win/File.h"
 #include "platform/win/PathMap.h"
 
 namespace {
@@ -288,6 +289,78 @@ TEST_F(ReGeneration, AFileThatCannotBeWrittenFailsTheEditAndChangesNoFile) {
         EXPECT_EQ(ReadFile(root + "/proj/stacksct.src"), stackFile);
         EXPECT_EQ(ReadFile(root + "/proj/proj.pgs"), setup);
     }
+}
+
+// A file another program holds open (no sharing) cannot be read: the setup file, the stack file
+// and the I/O file are each named with that cause, never called read-only or changed.
+TEST_F(ReGeneration, AFileAnotherProgramHoldsIsNamedWithThatCause) {
+    const std::string held = "cannot be read: The process cannot access the file because it is being used by "
+                             "another process";
+    auto hold = [](const std::string& path) {
+        return CreateFileA(platform::ToWindowsPath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    };
+    {
+        HANDLE h = hold(root + "/proj/proj.pgs");
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(Body(), 1);
+        CloseHandle(h);
+        ASSERT_EQ(ui.Boxes().size(), 1u);
+        EXPECT_EQ(ui.Boxes()[0].text, "Cannot be edited.\nFile \"" + Win("/proj/proj.pgs") + "\" " + held + ".");
+    }
+    {
+        HANDLE h = hold(root + "/proj/stacksct.src");
+        ui.OnDialog([](DialogActor& d) { d.Click(IDCANCEL); });
+        Body();
+        CloseHandle(h);
+        ASSERT_EQ(ui.Boxes().size(), 2u);
+        EXPECT_EQ(ui.Boxes()[1].text, "The stack file \"" + Win("/proj/stacksct.src") + "\" " + held +
+                                          ": the stack cannot be edited.");
+    }
+    WriteFile(Io(), "mine");
+    std::string summary;
+    EditBoth(ui, "H'2000", "0x800", &summary);
+    ASSERT_EQ(Body(), 0);
+    HANDLE h = hold(Io());
+    EXPECT_EQ(ReGenerateBody(*GetGeneratorContext()), 1);
+    CloseHandle(h);
+    EXPECT_NE(ui.Boxes().back().text.find("File \"" + Win("/proj/iodefine.h") +
+                                          "\"\nIt cannot be written: The process cannot access the file because it "
+                                          "is being used by another process: nothing in the project was changed."),
+              std::string::npos)
+        << ui.Boxes().back().text;
+    EXPECT_EQ(ReadFile(root + "/proj/stacksct.src"), stackFile);
+}
+
+// An edit writes back only the keys the generator keeps: a note, a key and a section the user added
+// stay where they were, and so do the file's CR LF line ends.
+TEST_F(ReGeneration, AnEditKeepsWhatTheUserAddedToTheSetupFile) {
+    std::string setup = ReadFile(root + "/proj/proj.pgs");
+    setup.insert(setup.find("[Stack Settings]"), "; my note\n[Mine]\nColour=blue\n");
+    setup.insert(setup.find("Stack Size=") , "My Key=kept\n");
+    std::string crlf;
+    for (char c : setup) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    WriteFile(root + "/proj/proj.pgs", crlf);
+    std::string summary;
+    EditBoth(ui, "H'2000", "0x800", &summary);
+    ASSERT_EQ(Body(), 0);
+    ui.AnswerBox(IDYES);
+    ASSERT_EQ(ReGenerateBody(*GetGeneratorContext()), 0);
+    const std::string written = ReadFile(root + "/proj/proj.pgs");
+    EXPECT_EQ(written.find('\n'), written.find("\r\n") + 1);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), std::count(written.begin(), written.end(), '\r'));
+    for (const char* kept : {"\r\n; my note\r\n[Mine]\r\nColour=blue\r\n[Stack Settings]\r\n",
+                             "\r\nMy Key=kept\r\nStack Size=H'800\r\n", "\r\nStack Pointer Address=H'2000\r\n",
+                             "\r\n[Initial Settings]\r\nSimulator I/O="})
+        EXPECT_NE(written.find(kept), std::string::npos) << kept << "\n" << written;
+}
+
+// The merge by itself: a key the file lacks goes to the end of its section, a section to the end of
+// the file; keys are matched in any case and spacing, and a value the model keeps is not touched.
+TEST(SetupFileMerge, EachModelKeyTakesItsPlaceAndEverythingElseStays) {
+    const CString model = "; heading\n\n[A]\nX=1\nY=2\n\n[B]\nZ=3\n";
+    EXPECT_EQ(CReGenerator::MergeSetupText("", model), std::string(model.GetString()));
+    EXPECT_EQ(CReGenerator::MergeSetupText("[a]\n x =old\nMine=9\n\n; tail\n", model),
+              "[a]\n x =1\nMine=9\nY=2\n\n; tail\n\n[B]\nZ=3\n");
 }
 
 // A write that fails after the checks (the setup file, the last of the three, cannot take its

@@ -107,7 +107,7 @@ bool CPageFiles::PlanEntries(const GenerationFileRecord* (&entries)[4]) const {
     if (sheet.m_wizardProjectKind == ProjectCStartupApplication)
         ioDefRow = type == h;
     else
-        ioDefRow = type == c || type == src || (vector.templatesExist && !vector.handlersEdited);
+        ioDefRow = type == c || type == src || vector.templatesExist;
     entries[3] = HasName(ioDef) && ioDefRow ? ioDef : nullptr;
     return true;
 }

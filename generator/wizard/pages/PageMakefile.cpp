@@ -1,5 +1,6 @@
 #include "generator/wizard/pages/PageMakefile.h"
 
+#include "generator/engine/FileSet.h"
 #include "generator/engine/FileTree.h"
 #include "generator/engine/GeneratorApp.h"
 #include "generator/engine/GeneratorContext.h"
@@ -123,7 +124,8 @@ void CPageMakefile::OnBrowse() {
             file.Read(&first, 1);
             return true;
         })) {
-        ShowMessage(2, "The makefile cannot be read.\nFile \"" + path + "\"", MB_OK, "");
+        const DWORD error = GetLastError();
+        ShowMessage(2, "The makefile cannot be read: " + SystemCause(error) + ".\nFile \"" + path + "\"", MB_OK, "");
         return;
     }
     m_strMakefilePath = path;

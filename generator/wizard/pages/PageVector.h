@@ -21,8 +21,6 @@ public:
 
     // The defaults for the chosen CPU; 1, or 0 when the plan cannot be asked.
     int ResetDefaults();
-    // Whether the vector record is written: vector files chosen and no handler changed.
-    bool OffersVectorFiles() const { return templatesExist != 0 && handlersEdited == 0; }
     // Reads the handler names back from the list; always succeeds.
     bool Apply();
 

@@ -252,7 +252,7 @@ TEST_F(FilesPage, TheStackRowFollowsItsTypeAndTheProjectKind) {
         {ProjectApplication, "src", 0, 0, true},
         {ProjectApplication, "h", 0, 0, false},
         {ProjectApplication, "h", 1, 0, true},
-        {ProjectApplication, "h", 1, 1, false},
+        {ProjectApplication, "h", 1, 1, true},
         {ProjectCStartupApplication, "h", 0, 0, true},
         {ProjectCStartupApplication, "c", 1, 0, false},
     };

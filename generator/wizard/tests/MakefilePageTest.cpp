@@ -212,7 +212,10 @@ TEST_F(MakefilePage, WhatTheImportCannotTakeIsSaid) {
     s.DoModal();
     EXPECT_TRUE(stayed);
     ASSERT_EQ(ui.Boxes().size(), 3u);
-    EXPECT_EQ(ui.Boxes()[0].text, "The makefile cannot be read.\nFile \"Z:\\proc\\self\\mem\"");
+    // The system's cause is named with it.
+    EXPECT_EQ(ui.Boxes()[0].text.rfind("The makefile cannot be read: ", 0), 0u) << ui.Boxes()[0].text;
+    EXPECT_NE(ui.Boxes()[0].text.find(".\nFile \"Z:\\proc\\self\\mem\""), std::string::npos) << ui.Boxes()[0].text;
+    EXPECT_EQ(ui.Boxes()[0].text.find("cannot be read: ."), std::string::npos) << ui.Boxes()[0].text;
     EXPECT_EQ(ui.Boxes()[1].text, "The makefile names more than one source file of one name; a project holds one "
                                   "file of a name, so these are not listed:\n\"" +
                                       Win("sub\\main.c") + "\" (beside \"" + Win("src\\main.c") + "\")");

@@ -50,14 +50,14 @@ protected:
 };
 
 // Each file is named "clash.x", so that any two chosen ones clash; a chosen page without its plan
-// file adds no name.
+// file adds no name. The stack file counts with the vector files, a handler renamed or not.
 TEST_F(SheetFinish, OnlyTheChosenPageFilesAreChecked) {
     const struct {
         int ioStream, heap, vectorTemplates, vectorEdited, rtosStartup;
         bool planFiles, clash;
     } cases[] = {
         {1, 1, 0, 0, 0, true, true},  {0, 1, 1, 0, 0, true, true},  {0, 0, 1, 0, 2, true, true},
-        {1, 0, 0, 0, 2, true, true},  {1, 0, 1, 1, 0, true, false}, {0, 1, 0, 0, 1, true, false},
+        {1, 0, 0, 0, 2, true, true},  {1, 0, 1, 1, 0, true, true} , {0, 1, 0, 0, 1, true, false},
         {0, 0, 1, 0, 0, true, false}, {0, 0, 0, 0, 2, true, false}, {0, 0, 1, 0, 2, false, false},
     };
     for (const auto& c : cases) {

@@ -283,35 +283,40 @@ TEST_F(Summary, TheNimbraToolchainReadsThePlanEvenAfterTheFilesPage) {
 }
 
 // Finish checks the names of the files the run writes; the stack file counts while the vector files
-// are offered: a start-up file of the same name keeps the wizard open, without a summary.
+// are written, a handler renamed or not: a start-up file of the same name keeps the wizard open,
+// without a summary.
 TEST_F(Summary, FinishRefusesAStartupFileNamedAsTheStackFile) {
-    std::string file = platform::testing::MakeTempDir("twice") + "/stacksct.h";
-    platform::testing::WriteFile(file, "");
-    CGeneratorSheet& s = Make(FamilyKalyx, ProjectLibrary, 7);
-    auto* stack = new GenerationFileRecord;
-    stack->fields[GenerationFileRecord::BaseName] = "stacksct";
-    stack->fields[GenerationFileRecord::Extension] = "h";
-    s.m_records[CGeneratorSheetData::RecordStack] = stack;
-    s.m_pageVector->templatesExist = 1;
-    CStringArray files;
-    files.Add(platform::ToWindowsPath(file).c_str());
-    Context().m_projectSettings->SetStartupFiles(files);
-    bool stayed = false, summaryShown = false;
-    ui.OnDialog([&](DialogActor& d) {
-        // No CPU is chosen here: the command comes as the button would send it.
-        SendMessageA(d.Window(), WM_COMMAND, CGeneratorSheet::IDC_FINISH, 0);
-        stayed = d.IsOpen() && IsWindowVisible(d.Window());
-        if (stayed) d.Click(IDCANCEL);
-    });
-    ui.OnDialog(CSummaryDialog::IDD, [&](DialogActor& d) {
-        summaryShown = true;
-        d.Click(IDCANCEL);
-    });
-    s.DoModal();
-    EXPECT_TRUE(stayed);
-    EXPECT_FALSE(summaryShown);
-    ASSERT_FALSE(BoxTexts().empty());
-    EXPECT_EQ(BoxTexts().back(), "Multiple files have been registered as <stacksct.h>.\nChange the file names.");
+    for (int handlersEdited : {0, 1}) {
+        SCOPED_TRACE(handlersEdited);
+        std::string file = platform::testing::MakeTempDir("twice") + "/stacksct.h";
+        platform::testing::WriteFile(file, "");
+        CGeneratorSheet& s = Make(FamilyKalyx, ProjectLibrary, 7);
+        auto* stack = new GenerationFileRecord;
+        stack->fields[GenerationFileRecord::BaseName] = "stacksct";
+        stack->fields[GenerationFileRecord::Extension] = "h";
+        s.m_records[CGeneratorSheetData::RecordStack] = stack;
+        s.m_pageVector->templatesExist = 1;
+        s.m_pageVector->handlersEdited = handlersEdited;
+        CStringArray files;
+        files.Add(platform::ToWindowsPath(file).c_str());
+        Context().m_projectSettings->SetStartupFiles(files);
+        bool stayed = false, summaryShown = false;
+        ui.OnDialog([&](DialogActor& d) {
+            // No CPU is chosen here: the command comes as the button would send it.
+            SendMessageA(d.Window(), WM_COMMAND, CGeneratorSheet::IDC_FINISH, 0);
+            stayed = d.IsOpen() && IsWindowVisible(d.Window());
+            if (stayed) d.Click(IDCANCEL);
+        });
+        ui.OnDialog(CSummaryDialog::IDD, [&](DialogActor& d) {
+            summaryShown = true;
+            d.Click(IDCANCEL);
+        });
+        s.DoModal();
+        EXPECT_TRUE(stayed);
+        EXPECT_FALSE(summaryShown);
+        ASSERT_FALSE(BoxTexts().empty());
+        EXPECT_EQ(BoxTexts().back(), "Multiple files have been registered as <stacksct.h>.\nChange the file names.");
+    }
 }
 
 TEST_F(Summary, ChosenTargetsWithAndWithoutCore) {
@@ -337,7 +342,7 @@ TEST_F(Summary, FinishNormalisesTheAddressTexts) {
         {"C stack file", FamilyVorta, "c", "1024", 0, 0, "H'400", "stacksct"},
         {"assembler stack file at 0", FamilyVorta, "src", "H'0", 0, 0, "", ""},
         {"header stack file with vector files", FamilyKalyx, "h", "H'FFFFFC00", 1, 0, "0xFFFFFC00", "stacksct"},
-        {"header stack file, handlers changed", FamilyKalyx, "h", "H'FFFFFC00", 1, 1, "", "stacksct"},
+        {"header stack file, handlers changed", FamilyKalyx, "h", "H'FFFFFC00", 1, 1, "0xFFFFFC00", "stacksct"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -372,7 +377,7 @@ TEST_F(Summary, FinishNormalisesTheAddressTexts) {
 }
 
 // A C or assembler stack file is listed while the stack pointer has a value; any other type while
-// the vector files are written (templates there and the handlers not edited).
+// the vector files are written, a handler renamed or not.
 TEST_F(Summary, StackFileByItsType) {
     struct Case {
         const char* type;
@@ -381,7 +386,7 @@ TEST_F(Summary, StackFileByItsType) {
         bool listed;
     } cases[] = {
         {"c", "H'400", 0, 0, true}, {"c", "", 1, 0, false},  {"src", "H'400", 0, 0, true}, {"src", "", 1, 0, false},
-        {"h", "", 1, 0, true},      {"h", "", 1, 1, false},  {"h", "H'400", 0, 0, false},
+        {"h", "", 1, 0, true},      {"h", "", 1, 1, true},  {"h", "H'400", 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " '" << c.pointer << "' " << c.templates << c.edited);
@@ -397,6 +402,29 @@ TEST_F(Summary, StackFileByItsType) {
         CString text = s.BuildSummaryText();
         std::string line = std::string("    Z:\\work\\demo\\stacksct.") + c.type + "\r\n        Stack\r\n";
         EXPECT_EQ(Has(text, line.c_str()), c.listed) << text;
+    }
+}
+
+// An installation without the I/O register definition files' template makes a project without them:
+// the summary says so, for the kinds that write files; a template that is there says nothing.
+TEST_F(Summary, AMissingIoTemplateIsNamed) {
+    const struct {
+        int kind;
+        const char* templateName;
+        bool named;
+    } cases[] = {{ProjectApplication, "nosuch\\iodefine.h", true},
+                 {ProjectLibrary, "nosuch\\iodefine.h", false},
+                 {ProjectApplication, "1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << c.templateName);
+        CGeneratorSheet& s = Make(FamilyKalyx, c.kind, 7);
+        GenerationFileRecord io;
+        io.fields[GenerationFileRecord::BaseName] = "iodefine";
+        io.fields[GenerationFileRecord::Extension] = "h";
+        io.fields[GenerationFileRecord::Template] = c.templateName;
+        s.m_roles[CGeneratorSheetData::RoleIoDef] = {io};
+        CString text = s.BuildSummaryText();
+        EXPECT_EQ(Has(text, "nosuch\\iodefine.h\", is missing: the project gets none.\r\n"), c.named) << text;
     }
 }
 

@@ -91,7 +91,6 @@ TEST_F(VectorPage, OnlyARealRenameMarksTheHandlersChanged) {
         EXPECT_EQ(page.handlersEdited, c.changed);
         EXPECT_EQ(page.symbols.GetCount(), 2);
         EXPECT_EQ(std::string(page.symbols.GetTail().GetString()), c.name);
-        EXPECT_EQ(page.OffersVectorFiles(), c.changed == 0);
     }
 }
 
@@ -107,7 +106,7 @@ TEST_F(VectorPage, ClearingTheCheckBoxDisablesTheListAndDropsTheVectorFiles) {
         d.Click(IDCANCEL);
     });
     s.DoModal();
-    EXPECT_FALSE(page.OffersVectorFiles());
+    EXPECT_EQ(page.templatesExist, 0);
 }
 
 } // namespace vector_page_test

@@ -504,6 +504,33 @@ TEST_F(UiTest, ABatchRunCancelsTheDialogOfAFailingLineAndEveryLaterOne) {
                                 "[dialog] Form\n");
 }
 
+// A text longer than its edit takes is refused whole, never cut to the limit; one that fits is taken.
+TEST_F(UiTest, ConsoleTypeRefusesATextPastTheEditsLimit) {
+    class Limited : public CDialog {
+    public:
+        Limited() : CDialog(kFormDialog) {}
+        std::string seen;
+        BOOL OnInitDialog() override {
+            CDialog::OnInitDialog();
+            static_cast<CEdit*>(GetDlgItem(kEditName))->LimitText(10);
+            return TRUE;
+        }
+        void OnOK() override {
+            CString name;
+            GetDlgItemText(kEditName, name);
+            seen = name;
+            CDialog::OnOK();
+        }
+    };
+    Console console("");
+    console.Script("type 1001 H'100000000\ntype 1001 H'10000000\nok\n");
+    Limited form;
+    EXPECT_EQ(form.DoModal(), IDOK);
+    EXPECT_EQ(form.seen, "H'10000000");
+    EXPECT_EQ(console.Output(), "[dialog] Form\n"
+                                "  control 1001 takes at most 10 characters; H'100000000 has 11\n");
+}
+
 TEST(ConsoleFiles, TheNameTypedIsChosenAndBatchTakesTheProposedOne) {
     struct Case {
         bool batch;

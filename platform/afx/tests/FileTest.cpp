@@ -420,6 +420,7 @@ TEST(FileException, CausesOfSystemErrorsAndTheirMessages) {
         {ERROR_IO_PENDING, CFileException::hardIO},
         {ERROR_SHARING_VIOLATION, CFileException::sharingViolation},
         {ERROR_HANDLE_EOF, CFileException::endOfFile},
+        {ERROR_DISK_FULL, CFileException::diskFull},
         {ERROR_NOT_ENOUGH_MEMORY, CFileException::genericException},
     };
     for (const Case& k : cases)
