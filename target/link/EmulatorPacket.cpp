@@ -11,6 +11,7 @@
 #include "target/link/EmulatorSession.h"
 #include "target/settings/MemoryAreaMap.h"
 #include "target/link/MonitorOperations.h"
+#include "target/settings/DeviceLayout.h"
 #include "target/settings/DeviceMemory.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/MemoryExtension.h"
@@ -507,28 +508,6 @@ LinkStatusWord CEmulatorPacket::WriteBackAfterInternalWrite(DWORD first, bool la
     return 0;
 }
 
-// The I/O registers a download may set: the one-byte mode registers the device file names (and on
-// protocol type 3 the interrupt block and the first setting register's three bytes); a record over
-// any other register is refused.
-bool CEmulatorPacket::DownloadTakesIoRange(DWORD a, DWORD e) {
-    const DeviceDescription& d = Dev();
-    const DWORD n = e - a + 1;
-    // A register key the device file leaves out reads 0: it names no register.
-    bool listed = n == 1 && ((d.cm0Addr != 0 && a == d.cm0Addr) || (d.prcrAddr != 0 && a == d.prcrAddr));
-    if (d.protocolType == 3) {
-        listed = listed || (a == d.intrRegStartAddr && n == 55) || (a == d.setAddr[0] && n == 3);
-    } else {
-        for (DWORD reg : d.dmaCon) {
-            if (reg == 0) break;
-            listed = listed || (n == 1 && a == reg);
-        }
-    }
-    if (MemExtActive())
-        listed = listed ||
-                 (n == 1 && (a == d.processorMode0Reg || a == d.processorMode1Reg || a == d.dataBankReg));
-    return listed;
-}
-
 LinkStatusWord CEmulatorPacket::WriteMemory(WORD code, DWORD first, DWORD total, DWORD verify) {
     const DeviceDescription& d = Dev();
     const int mode = GetEmulatorMode();
@@ -550,7 +529,7 @@ LinkStatusWord CEmulatorPacket::WriteMemory(WORD code, DWORD first, DWORD total,
             if (!download) {
                 if (e > d.iio1.end) return RejectArea(false);
             } else {
-                if (!DownloadTakesIoRange(a, e)) return RejectArea(true);
+                if (!TheDeviceLayout().DownloadSetsIoRegisters(a, e)) return RejectArea(true);
             }
             target = true;
         } else if (a < RamStart()) {

@@ -191,8 +191,6 @@ public:
     // 1 for success (or an address outside the E2 area), 0 when a block cannot be read.
     int LoadE2Image(DWORD address, DWORD length, BYTE* destination);
     static bool IsInE2Area(DWORD address);
-    // Whether a download's run [a, e] starting in the I/O registers sets only registers it may.
-    static bool DownloadTakesIoRange(DWORD a, DWORD e);
     // The write-back of the dirty blocks before a run, a power or reset action or a data-flash write.
     LinkStatusWord FlushFlashImage();
     // Reads the blocks that [first, last] touches and that were not read yet into the image.
