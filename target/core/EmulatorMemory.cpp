@@ -322,13 +322,7 @@ int CEmulatorMemoryBase::IsInMemExtArea(DWORD start, DWORD end) {
 }
 
 int CEmulatorMemoryBase::OverlapsMemExtArea(DWORD start, DWORD end) {
-    const McuModeRecord& r = TheMcuModeRecord();
-    const DWORD n = std::min<DWORD>(r.rangeCount, 8);
-    for (DWORD i = 0; i < n; ++i) {
-        const DWORD first = r.rangeStart[i], last = r.rangeEnd[i];
-        if (start <= last && end >= first) return 1;
-    }
-    return 0;
+    return TheDeviceLayout().TouchesExpansionRange(start, end) ? 1 : 0;
 }
 
 int CEmulatorMemoryBase::IsInDataFlash(DWORD start, DWORD end) {

@@ -43,7 +43,7 @@ DWORD ProcessorMode() {
     return TheMcuModeRecord().processorMode;
 }
 bool MemExtActive() {
-    return Dev().memExtMode == 1 && ProcessorMode() == 1;
+    return ExpansionOpen();
 }
 bool Inside(DWORD a, const AddressTriple& t) {
     return a >= t.start && a <= t.end;
@@ -54,12 +54,9 @@ bool Overlap(DWORD a, DWORD b, DWORD c, DWORD d) {
 DWORD RamStart() {
     return std::min(Dev().firm.start, Dev().fir2.start);
 }
+// The RAM span's end as the MCU setting leaves it, for reads, writes and fills alike.
 DWORD RamEnd() {
-    return std::max(Dev().firm.end, Dev().fir2.end);
-}
-// The RAM span's end for writes and fills.
-DWORD WritableRamEnd() {
-    return RamEndUnderSettings(RamEnd());
+    return TheDeviceLayout().RamLast();
 }
 bool ImageHolds(DWORD first, DWORD length) {
     return first < kFlashImageSize && length <= kFlashImageSize - first;
@@ -108,25 +105,7 @@ DWORD& TheUserResetAddress() {
 }
 
 bool IsInMemExtArea(DWORD start, DWORD end) {
-    const McuModeRecord& r = TheMcuModeRecord();
-    DWORD n = std::min<DWORD>(r.rangeCount, 8);
-    for (DWORD i = 0; i < n; ++i)
-        if (r.rangeStart[i] <= start && end <= r.rangeEnd[i]) return true;
-    return false;
-}
-
-int ClipToMemExtArea(DWORD first, DWORD& last) {
-    const McuModeRecord& r = TheMcuModeRecord();
-    DWORD n = std::min<DWORD>(r.rangeCount, 8);
-    for (DWORD i = 0; i < n; ++i) {
-        DWORD s = r.rangeStart[i], e = r.rangeEnd[i];
-        if (s <= first && first < e) {
-            if (last > e) last = e;
-            return 1;
-        }
-        if (s <= last && last <= e) return 1;
-    }
-    return 0;
+    return TheDeviceLayout().InExpansionRange(start, end);
 }
 
 void ReverseUnits(WORD sizeCode, BYTE* bytes, DWORD length) {
@@ -534,8 +513,8 @@ LinkStatusWord CEmulatorPacket::WriteMemory(WORD code, DWORD first, DWORD total,
             target = true;
         } else if (a < RamStart()) {
             return RejectArea(false);
-        } else if (a <= WritableRamEnd()) {
-            if (e > WritableRamEnd()) return RejectArea(false);
+        } else if (a <= RamEnd()) {
+            if (e > RamEnd()) return RejectArea(false);
             target = true;
         } else if (a < d.flas.start && IsInE2Area(a)) {
             // The E2 data flash below the program flash: its blocks are kept in the image and
@@ -659,8 +638,8 @@ LinkStatusWord CEmulatorPacket::FillMemory(WORD code, DWORD verify, DWORD patter
             target = true;
         } else if (a < RamStart()) {
             return RejectArea(false);
-        } else if (a <= WritableRamEnd()) {
-            if (e > WritableRamEnd()) return RejectArea(false);
+        } else if (a <= RamEnd()) {
+            if (e > RamEnd()) return RejectArea(false);
             target = true;
         } else if (d.datf.flag == 0 && fir3Holds) {
             if (!Inside(e, d.fir3)) return RejectArea(false);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/EmulatorSettings.h"
@@ -391,6 +393,13 @@ void DeviceLayout::Build() {
     m_regions.clear();
     m_last = 0;
     m_expansionOpen = ExpansionOpen();
+    m_ramLast = RamEndUnderSettings(std::max(TheDevice().firm.end, TheDevice().fir2.end));
+    m_expansionRanges.clear();
+    const McuModeRecord& mcu = TheMcuModeRecord();
+    // The ranges the record holds (it holds some only where the expansion was chosen): the bracket
+    // serves them.
+    for (DWORD i = 0; i < std::min<DWORD>(mcu.rangeCount, kMaxMemExtRanges); ++i)
+        m_expansionRanges.emplace_back(mcu.rangeStart[i], mcu.rangeEnd[i]);
     const std::vector<uint64_t> edges = Edges();
     for (size_t i = 0; i < edges.size(); ++i) {
         const DWORD first = DWORD(edges[i]);
@@ -470,6 +479,18 @@ std::string DeviceLayout::StretchText(size_t i, MemoryUse use, DWORD start, DWOR
     return LayoutRangeText(s, t) + reason;
 }
 
+bool DeviceLayout::InExpansionRange(DWORD start, DWORD end) const {
+    for (const auto& [first, last] : m_expansionRanges)
+        if (first <= start && end <= last) return true;
+    return false;
+}
+
+bool DeviceLayout::TouchesExpansionRange(DWORD start, DWORD end) const {
+    for (const auto& [first, last] : m_expansionRanges)
+        if (start <= last && first <= end) return true;
+    return false;
+}
+
 bool DeviceLayout::DownloadSetsIoRegisters(DWORD a, DWORD e) const {
     const DeviceDescription& d = TheDevice();
     if (e < a) return false;
@@ -490,17 +511,23 @@ bool DeviceLayout::DownloadSetsIoRegisters(DWORD a, DWORD e) const {
 }
 
 const DeviceLayout& TheDeviceLayout() {
-    static DeviceLayout layout;
+    // Built under a lock; each thread holds the layout it was last given, so that a rebuild asked by
+    // another thread never changes one that is being read.
+    static std::mutex lock;
+    static std::shared_ptr<const DeviceLayout> current;
     static LayoutInputs built;
-    static bool once = false;
-    LayoutInputs now;
-    now.Take();
-    if (!once || !now.Same(built)) {
-        layout.Build();
-        built = now;
-        once = true;
+    thread_local std::shared_ptr<const DeviceLayout> held;
+    auto now = std::make_unique<LayoutInputs>();
+    now->Take();
+    std::lock_guard<std::mutex> guard(lock);
+    if (!current || !now->Same(built)) {
+        auto layout = std::make_shared<DeviceLayout>();
+        layout->Build();
+        current = std::move(layout);
+        built = *now;
     }
-    return layout;
+    held = current;
+    return *held;
 }
 
 std::string DeviceLayout::ModeRefusal(MemoryUse use, DWORD start, DWORD end) const {

@@ -59,6 +59,9 @@ public:
     const LayoutRegion& At(DWORD address) const;
     // The highest byte the device has memory at.
     DWORD LastAddress() const { return m_last; }
+    // The last byte of the RAM span (from the emulator's work RAM to the end of FIR2 INF) as the MCU
+    // setting leaves it: PM13 0 on a device with the internal reserved area ends it at 0x3FFF.
+    DWORD RamLast() const { return m_ramLast; }
     // Whether every byte of [start, end] is memory.
     bool HasMemory(DWORD start, DWORD end) const;
     // The stretches of [start, end] where the device has no memory, in order.
@@ -71,6 +74,11 @@ public:
     // The first refusal of the use over [start, end] whose cause is the emulator mode; empty where the
     // mode refuses nothing there.
     std::string ModeRefusal(MemoryUse use, DWORD start, DWORD end) const;
+    // Whether [start, end] lies in one memory-extension range the MCU record holds (the chip's flash
+    // under a range included): the accesses the processor-mode bracket serves.
+    bool InExpansionRange(DWORD start, DWORD end) const;
+    // Whether [start, end] meets such a range.
+    bool TouchesExpansionRange(DWORD start, DWORD end) const;
     // The I/O registers a download may set: the one-byte mode registers the device file names (and
     // on protocol type 3 the interrupt block and the first setting register's three bytes).
     bool DownloadSetsIoRegisters(DWORD start, DWORD end) const;
@@ -83,6 +91,8 @@ private:
     std::vector<LayoutRegion> m_regions;
     DWORD m_last = 0;
     bool m_expansionOpen = false;
+    DWORD m_ramLast = 0;
+    std::vector<std::pair<DWORD, DWORD>> m_expansionRanges;
 };
 
 // The layout of the device, MCU setting and emulator mode in force: rebuilt when one of them changed.

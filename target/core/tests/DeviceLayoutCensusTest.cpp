@@ -17,6 +17,8 @@
 #include "target/settings/DeviceDescription.h"
 #include "target/settings/DeviceLayout.h"
 #include "target/settings/EmulatorSettings.h"
+#include "target/link/EmulatorPacket.h"
+#include "target/settings/MemoryAreaMap.h"
 #include "target/settings/MemoryExtension.h"
 
 namespace layoutcensus {
@@ -114,6 +116,31 @@ std::vector<std::string> McuSettings(const DeviceDescription& d) {
     return settings;
 }
 
+// The kind the memory-area map gives a region of the layout: none where the device has no memory.
+LONG MapKind(RegionKind kind, int mode, DWORD address) {
+    switch (kind) {
+    case RegionKind::Nothing: return -1;
+    case RegionKind::IoRegisters: return kAreaIo;
+    case RegionKind::EmulatorWorkRam:
+    case RegionKind::EmulatorFirmware:
+        return mode != kModeProgramFlash ? kAreaFirmware : InChipFlash(address) ? kAreaFlash : kAreaOther;
+    case RegionKind::ProgramFlash:
+    case RegionKind::FlashPastProgramFlash: return kAreaFlash;
+    case RegionKind::DataFlash:
+    case RegionKind::E2DataFlash: return kAreaDataFlash;
+    case RegionKind::Ram:
+    case RegionKind::ExpansionMemory:
+    case RegionKind::BoardRom: return kAreaOther;
+    }
+    return -2;
+}
+
+LONG MapKindAt(DWORD address) {
+    for (const MemoryArea& area : TheMemoryAreaMap().Areas())
+        if (area.start <= address && address <= area.end) return area.kind;
+    return -1;
+}
+
 class DeviceLayoutCensusTest : public targettest::TargetTest {};
 
 TEST_F(DeviceLayoutCensusTest, EveryRegionAnswersAsTheTableAndEveryRoadAsTheLayout) {
@@ -142,6 +169,7 @@ TEST_F(DeviceLayoutCensusTest, EveryRegionAnswersAsTheTableAndEveryRoadAsTheLayo
                     // The mode in force when the MCU record is made, as at a connect.
                     SetEmulatorMode(mode);
                     TheEmulatorSettings()->LoadMemoryExtensionTables();
+                    TheMemoryAreaMap().Build();
                     const DeviceLayout& layout = TheDeviceLayout();
                     walked.insert(GetDeviceListName(device));
                     ASSERT_FALSE(layout.Regions().empty());
@@ -176,6 +204,12 @@ TEST_F(DeviceLayoutCensusTest, EveryRegionAnswersAsTheTableAndEveryRoadAsTheLayo
                                     << UseName(use) << ": " << judged;
                             }
                             EXPECT_EQ(region.kind != RegionKind::Nothing, DeviceHasMemory(a, a));
+                            // The memory-area map the memory and packet layers split at is the layout's.
+                            EXPECT_EQ(MapKind(region.kind, mode, a), MapKindAt(a));
+                            // The board's memory is reached through the processor-mode bracket.
+                            if (region.kind == RegionKind::ExpansionMemory || region.kind == RegionKind::BoardRom) {
+                                EXPECT_TRUE(IsInMemExtArea(a, a));
+                            }
                             EXPECT_EQ(AddressRefusal(MemoryUse::Breakpoint, a, a), BreakpointAddressRefusal(a));
                             EXPECT_EQ(AddressRefusal(MemoryUse::Condition, a, a), ConditionAddressRefusal(a));
                             EXPECT_EQ(AddressRefusal(MemoryUse::ProgramCounter, a, a), ProgramCounterRefusal(a));
