@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -511,23 +512,22 @@ bool DeviceLayout::DownloadSetsIoRegisters(DWORD a, DWORD e) const {
 }
 
 const DeviceLayout& TheDeviceLayout() {
-    // Built under a lock; each thread holds the layout it was last given, so that a rebuild asked by
-    // another thread never changes one that is being read.
+    // Built under a lock. The layouts built last stay alive, so that a rebuild asked by one thread
+    // never frees one that another thread is still reading.
     static std::mutex lock;
-    static std::shared_ptr<const DeviceLayout> current;
+    static std::deque<std::unique_ptr<DeviceLayout>> kept;
     static LayoutInputs built;
-    thread_local std::shared_ptr<const DeviceLayout> held;
     auto now = std::make_unique<LayoutInputs>();
     now->Take();
     std::lock_guard<std::mutex> guard(lock);
-    if (!current || !now->Same(built)) {
-        auto layout = std::make_shared<DeviceLayout>();
+    if (kept.empty() || !now->Same(built)) {
+        auto layout = std::make_unique<DeviceLayout>();
         layout->Build();
-        current = std::move(layout);
+        kept.push_back(std::move(layout));
+        if (kept.size() > 16) kept.pop_front();
         built = *now;
     }
-    held = current;
-    return *held;
+    return *kept.back();
 }
 
 std::string DeviceLayout::ModeRefusal(MemoryUse use, DWORD start, DWORD end) const {
