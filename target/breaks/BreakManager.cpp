@@ -21,6 +21,7 @@
 #include "target/link/EmulatorPacket.h"
 #include "target/settings/MemoryAreaMap.h"
 #include "target/settings/DeviceDescription.h"
+#include "target/settings/DeviceLayout.h"
 #include "target/settings/DeviceMemory.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/MemoryExtension.h"
@@ -377,7 +378,7 @@ HRESULT CTBreakManager::AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG
     if (described && !BreakpointAddressRefusal(address).empty()) return InvalidAddressRefusal(address, kMemErrArea);
     // The board's memory beside the chip that the open expansion reaches: the break code is tested
     // there once the breakpoint is taken.
-    const bool extension = described && ExpansionOpen() && InExpansionMemory(address, address);
+    const bool extension = described && TheDeviceLayout().At(address).kind == RegionKind::ExpansionMemory;
     // While the program runs the breakpoints stay as they are; the IDE's text for the refusal is
     // "Not currently available".
     if (TheRunState().RequestActive()) return kTargetErrNotNow;

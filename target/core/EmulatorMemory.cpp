@@ -24,6 +24,7 @@
 #include "target/settings/MemoryAreaMap.h"
 #include "target/link/MonitorResponseReader.h"
 #include "target/settings/DeviceDescription.h"
+#include "target/settings/DeviceLayout.h"
 #include "target/settings/DeviceMemory.h"
 #include "target/link/DriverList.h"
 #include "target/settings/EmulatorSettings.h"
@@ -93,15 +94,8 @@ bool TargetBusy() {
     CEmulatorSession* session = TheEmulatorSession();
     return session && session->Status().IsTargetBusy();
 }
-bool Inside(DWORD s, DWORD t, DWORD first, DWORD last) {
-    return first <= s && t <= last;
-}
 bool Overlaps(DWORD s, DWORD t, DWORD first, DWORD last) {
     return s <= last && first <= t;
-}
-// A segment fails against an area when either end lies in it or it spans it.
-bool TouchesArea(DWORD s, DWORD t, DWORD first, DWORD last) {
-    return Overlaps(s, t, first, last);
 }
 // The bytes of the inclusive range [start, end]; 2^32 for the whole address space.
 uint64_t RangeLength(DWORD start, DWORD end) {
@@ -128,113 +122,6 @@ void DiscardResponse() {
     FreeResponse(response);
 }
 
-// Whether [s, t] touches a gap between flash blocks that do not adjoin.
-bool TouchesFlashGap(DWORD s, DWORD t) {
-    const DeviceDescription& d = Dev();
-    const DWORD blocks = std::min<DWORD>(d.flashBlock, kFlashTableSize);
-    for (DWORD i = 0; i < blocks; ++i) {
-        // The block that follows block i in the address space.
-        bool found = false;
-        DWORD next = 0;
-        for (DWORD j = 0; j < blocks; ++j)
-            if (d.topTable[j] > d.endTable[i] && (!found || d.topTable[j] < next)) {
-                next = d.topTable[j];
-                found = true;
-            }
-        if (found && next > d.endTable[i] + 1 && TouchesArea(s, t, d.endTable[i] + 1, next - 1)) return true;
-    }
-    return false;
-}
-
-// The areas a protocol type 2 device leaves out while its MCU settings switch them off.
-bool TouchesSwitchedArea(DWORD s, DWORD t) {
-    const DeviceDescription& d = Dev();
-    if (d.protocolType != 2) return false;
-    if (d.internalRsv == 1 && TheMcuModeRecord().pm13 == 0 && d.firmLinkedBlock[0] != 0) {
-        const int block = d.firmLinkedBlock[1];
-        if (block >= 0 && block < kFlashTableSize && Overlaps(s, t, d.topTable[block], 0xCFFFF)) return true;
-    }
-    if (d.cs2 == 1 && TheMcuModeRecord().pm10 == 0 && d.flas.flag && d.datf.Overlaps(s, t)) return true;
-    if (d.prg2Rom == 1 && TheMcuModeRecord().prg2 != 0 && d.prg2Inf.Overlaps(s, t)) return true;
-    if (d.iron == 1 && TheMcuModeRecord().iron == 0 && d.ironInf.Overlaps(s, t)) return true;
-    return false;
-}
-
-// The gap between the RAM span ending at `ramEnd` and the flash.
-bool TouchesRamFlashGap(DWORD s, DWORD t, DWORD ramEnd) {
-    const DeviceDescription& d = Dev();
-    const DWORD flash = d.flas.start;
-    // RAM that reaches the flash leaves no gap before it.
-    if (uint64_t(ramEnd) + 1 >= flash) return false;
-    const bool inIio2 = d.iio2.flag == 1 && Inside(s, t, d.iio2.start, d.iio2.end);
-    return (s > ramEnd && s < flash && !inIio2) || (t > ramEnd && t < flash) || (s <= ramEnd && t >= flash);
-}
-
-// The exceptions that let a failing segment pass.
-bool PassesAnyway(DWORD s, DWORD t, bool e2Allowed) {
-    const DeviceDescription& d = Dev();
-    if (d.memExtMode == 1 && TheMcuModeRecord().processorMode == 1 && CEmulatorMemoryBase::IsInMemExtArea(s, t)) return true;
-    if (d.fir3.flag == 1 && Inside(s, t, d.fir3.start, d.fir3.end)) return true;
-    return e2Allowed && E2Enabled() && Inside(s, t, d.e2Start, d.e2End);
-}
-
-// The exceptions that let a segment that fails the write rules be written: never the emulator's own
-// firmware and work RAM, which a memory-extension range that runs over them leaves the emulator's.
-bool WritePassesAnyway(DWORD s, DWORD t, bool e2Allowed) {
-    const DeviceDescription& d = Dev();
-    for (const AddressTriple* own : {&d.firm, &d.ase1})
-        if (own->flag && TouchesArea(s, t, own->start, own->end)) return false;
-    return PassesAnyway(s, t, e2Allowed);
-}
-
-bool FailsReadTest(DWORD s, DWORD t) {
-    const DeviceDescription& d = Dev();
-    if (t < s || t > d.maxAddr) return true;
-    bool fails = TouchesRamFlashGap(s, t, RamEndUnderSettings(std::max(d.firm.end, d.fir2.end))) || TouchesFlashGap(s, t);
-    if (!fails) fails = TouchesSwitchedArea(s, t);
-    return fails && !PassesAnyway(s, t, true);
-}
-
-bool FailsWriteRules(DWORD s, DWORD t) {
-    const DeviceDescription& d = Dev();
-    if (t < s || t > d.maxAddr) return true;
-    if (TouchesArea(s, t, d.firm.start, d.firm.end)) return true;
-    if (TouchesRamFlashGap(s, t, RamEndUnderSettings(d.fir2.end))) return true;
-    if (TouchesArea(s, t, d.ase1.start, d.ase1.end)) return true;
-    return TouchesFlashGap(s, t) || TouchesSwitchedArea(s, t);
-}
-
-// The device's areas: its I/O windows, RAM, data flash and flash, its E2 data flash and, while the
-// expansion opens them, its memory-extension ranges.
-std::vector<std::pair<DWORD, DWORD>> DeviceAreas() {
-    const DeviceDescription& d = Dev();
-    std::vector<std::pair<DWORD, DWORD>> areas;
-    for (const AddressTriple* area : {&d.iio1, &d.iio2, &d.firm, &d.fir2, &d.fir3, &d.datf, &d.flas})
-        if (area->flag) areas.emplace_back(area->start, area->end);
-    for (DWORD i = 0; i < std::min<DWORD>(d.flashBlock, kFlashTableSize); ++i)
-        areas.emplace_back(d.topTable[i], d.endTable[i]);
-    if (E2Enabled()) areas.emplace_back(d.e2Start, d.e2End);
-    if (d.memExtMode == 1 && TheMcuModeRecord().processorMode == 1) {
-        const McuModeRecord& r = TheMcuModeRecord();
-        for (DWORD i = 0; i < std::min<DWORD>(r.rangeCount, 8); ++i)
-            areas.emplace_back(r.rangeStart[i], r.rangeEnd[i]);
-    }
-    return areas;
-}
-
-// Whether every byte of [s, t] lies in one of the device's areas.
-bool InDeviceAreas(DWORD s, DWORD t) {
-    const std::vector<std::pair<DWORD, DWORD>> areas = DeviceAreas();
-    for (uint64_t p = s; p <= t;) {
-        uint64_t next = p;
-        for (const auto& [first, last] : areas)
-            if (first <= p && p <= last) next = std::max<uint64_t>(next, uint64_t(last) + 1);
-        if (next == p) return false;
-        p = next;
-    }
-    return true;
-}
-
 // Splits at the memory-area map; a map that knows no area gives the range as one segment.
 void SplitSegments(DWORD start, DWORD end, AreaSegment* segments) {
     TheMemoryAreaMap().SplitRange(start, end, segments);
@@ -254,88 +141,21 @@ template <class Each> void ForEachSegment(DWORD start, DWORD end, Each each) {
 } // namespace
 
 bool DeviceHasMemory(DWORD start, DWORD end) {
-    if (end < start) return false;
-    bool fails = false;
-    ForEachSegment(start, end, [&](DWORD s, DWORD t) { fails = fails || FailsReadTest(s, t); });
-    return !fails && InDeviceAreas(start, end);
+    return TheDeviceLayout().HasMemory(start, end);
 }
 
 DWORD DeviceLastAddress() {
-    // Every area ends at a byte with memory unless a rule leaves its end out; the highest that has it.
-    DWORD last = 0;
-    for (const auto& [first, end] : DeviceAreas())
-        if (end > last && DeviceHasMemory(end, end)) last = end;
-    return last;
+    return TheDeviceLayout().LastAddress();
 }
-
-namespace {
-
-// The addresses where what the judge answers may change: the ends of every area and rule.
-std::vector<uint64_t> JudgementEdges(DWORD start, DWORD end) {
-    const DeviceDescription& d = Dev();
-    std::vector<uint64_t> edges = {start, uint64_t(end) + 1, uint64_t(d.maxAddr) + 1, 0x4000, 0xD0000};
-    auto add = [&](DWORD first, DWORD last) {
-        edges.push_back(first);
-        edges.push_back(uint64_t(last) + 1);
-    };
-    for (const auto& [first, last] : DeviceAreas())
-        add(first, last);
-    for (const AddressTriple* area : {&d.iio1, &d.iio2, &d.firm, &d.fir2, &d.fir3, &d.datf, &d.flas, &d.ase1,
-                                      &d.prg2Inf, &d.ironInf})
-        add(area->start, area->end);
-    if (E2Enabled()) add(d.e2Start, d.e2End);
-    AreaSegment segments[kMaxAreaItems];
-    SplitSegments(start, end, segments);
-    for (int i = 0; i < kMaxAreaItems && segments[i].kind != -1; ++i)
-        add(segments[i].start, segments[i].end);
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    return edges;
-}
-
-} // namespace
 
 std::vector<std::pair<DWORD, DWORD>> OutsideDeviceStretches(DWORD start, DWORD end) {
-    std::vector<std::pair<DWORD, DWORD>> stretches;
-    if (end < start) return stretches;
-    const std::vector<uint64_t> edges = JudgementEdges(start, end);
-    // Between two edges the judge answers alike for every byte: its first byte speaks for them.
-    for (size_t i = 0; i + 1 < edges.size(); ++i) {
-        if (edges[i] < start || edges[i] > end) continue;
-        const DWORD first = DWORD(edges[i]);
-        const DWORD last = DWORD(std::min<uint64_t>(edges[i + 1] - 1, end));
-        if (DeviceHasMemory(first, first)) continue;
-        if (!stretches.empty() && uint64_t(stretches.back().second) + 1 == first)
-            stretches.back().second = last;
-        else
-            stretches.emplace_back(first, last);
-    }
-    return stretches;
+    return TheDeviceLayout().Outside(start, end);
 }
 
 namespace {
 
 std::string RangeText(DWORD first, DWORD last) {
-    char text[32];
-    if (first == last)
-        std::snprintf(text, sizeof text, "0x%08X", unsigned(first));
-    else
-        std::snprintf(text, sizeof text, "0x%08X-0x%08X", unsigned(first), unsigned(last));
-    return text;
-}
-
-// A segment the write rules refuse where the device has memory: named by the part of the
-// emulator's own area it reaches.
-std::string EmulatorAreaWriteText(DWORD s, DWORD t) {
-    const DeviceDescription& d = Dev();
-    DWORD from = s, to = t;
-    for (const AddressTriple* own : {&d.firm, &d.ase1})
-        if (own->flag && Overlaps(s, t, own->start, own->end)) {
-            from = std::max(s, own->start);
-            to = std::min(t, own->end);
-            break;
-        }
-    return RangeText(from, to) + " is memory the emulator keeps for itself, which takes no write or download";
+    return LayoutRangeText(first, last);
 }
 
 } // namespace
@@ -376,182 +196,24 @@ std::string OutsideDeviceText(DWORD start, DWORD end) {
 }
 
 std::string EventAddressRefusal(DWORD address) {
-    return DeviceHasMemory(address, address) ? std::string() : OutsideDeviceText(address, address);
+    return AddressRefusal(MemoryUse::Event, address, address);
 }
-
-namespace {
-
-std::string AddressLine(const char* format, DWORD address) {
-    char text[256];
-    std::snprintf(text, sizeof text, format, unsigned(address));
-    return text;
-}
-
-// No instruction is fetched from an I/O register: a condition that stops before one there would
-// never stop the program, and a program counter there runs none.
-std::string IoRegisterRefusal(DWORD address) {
-    const DeviceDescription& d = Dev();
-    for (const AddressTriple* io : {&d.iio1, &d.iio2})
-        if (io->flag && Inside(address, address, io->start, io->end))
-            return AddressLine("0x%08X is in the device's I/O registers, where no program runs", address);
-    return {};
-}
-
-// Whether the expansion's memory beside the chip takes no break condition: the address-match
-// channels of a protocol type 2 device without the on-chip debug unit watch the chip's own memory.
-bool ExpansionTakesNoCondition(DWORD address) {
-    const DeviceDescription& d = Dev();
-    return d.protocolType == 2 && !d.swti && InExpansionMemory(address, address);
-}
-
-} // namespace
 
 std::string ConditionAddressRefusal(DWORD address) {
-    // A condition stops the program before an instruction fetched at the address: it is taken
-    // where a program of the user's can run, as the program counter is.
-    if (std::string refused = ProgramCounterRefusal(address); !refused.empty()) return refused;
-    if (ExpansionTakesNoCondition(address))
-        return AddressLine("0x%08X is in the expansion's memory beside the chip, which the break-condition "
-                           "channels do not watch; conditions go into the chip's own memory",
-                           address);
-    return {};
+    return AddressRefusal(MemoryUse::Condition, address, address);
 }
-
-bool InAreaWithoutBreakCode(DWORD address) {
-    const DeviceDescription& d = Dev();
-    const DataFlashBlockTable& e2 = TheDataFlashBlockTable();
-    const auto in = [address](const AddressTriple& area) {
-        return area.flag && Inside(address, address, area.start, area.end);
-    };
-    const bool belowFlash = uint64_t(d.fir2.end) + 1 <= address && address < d.flas.start;
-    return in(d.iio1) || in(d.iio2) || in(d.firm) || in(d.datf) || in(d.ase1) || belowFlash ||
-           (d.e2Present == 1 && Inside(address, address, e2.start, e2.end));
-}
-
-// Memory past the program counter's reach (the 4 MB expansion's memory above 0xFFFFF) holds data
-// only: no instruction is fetched there, so no program runs and no break code stops one.
-std::string PastProgramCounterRefusal(DWORD address) {
-    const DWORD last = ProgramCounterLast();
-    if (address <= last) return {};
-    char text[192];
-    std::snprintf(text, sizeof text,
-                  "0x%08X is past the processor's program counter, which reaches 0x%08X: it holds data, no "
-                  "program runs there",
-                  unsigned(address), unsigned(last));
-    return text;
-}
-
-namespace {
-
-// Memory the emulator keeps for itself (its work RAM and firmware), also where a memory-extension
-// range runs over it: no program of the user's runs there and no break code is written there.
-std::string EmulatorOwnRefusal(DWORD address, const char* what) {
-    const DeviceDescription& d = Dev();
-    for (const AddressTriple* own : {&d.firm, &d.ase1})
-        if (own->flag && Inside(address, address, own->start, own->end))
-            return AddressLine("0x%08X is memory the emulator keeps for itself, ", address) + what;
-    return {};
-}
-
-} // namespace
 
 std::string BreakpointAddressRefusal(DWORD address) {
-    if (std::string refused = EventAddressRefusal(address); !refused.empty()) return refused;
-    if (std::string refused = EmulatorModeRefusal(MemoryUse::Breakpoint, address, address); !refused.empty())
-        return refused;
-    if (std::string refused = IoRegisterRefusal(address); !refused.empty()) return refused;
-    if (std::string refused = PastProgramCounterRefusal(address); !refused.empty()) return refused;
-    // Memory that takes no write takes no break code either.
-    if (std::string refused = MemoryWriteRefusal(address, address); !refused.empty()) return refused;
-    // Where the open expansion puts the board's memory, none of the chip's areas is there but the
-    // emulator's own, which a range running over them leaves the emulator's (the break code is tested
-    // in the board's memory when it is written).
-    if (InExpansionMemory(address, address)) return EmulatorOwnRefusal(address, "which takes no breakpoint");
-    if (!InAreaWithoutBreakCode(address)) return {};
-    return AddressLine("0x%08X takes no breakpoint: it is in the data flash or memory the emulator keeps for "
-                       "itself; breakpoints go into the program flash and the user's RAM",
-                       address);
+    return AddressRefusal(MemoryUse::Breakpoint, address, address);
 }
 
 std::string ProgramCounterRefusal(DWORD address) {
-    if (std::string refused = EventAddressRefusal(address); !refused.empty()) return refused;
-    if (std::string refused = EmulatorModeRefusal(MemoryUse::ProgramCounter, address, address); !refused.empty())
-        return refused;
-    if (std::string refused = IoRegisterRefusal(address); !refused.empty()) return refused;
-    if (std::string refused = PastProgramCounterRefusal(address); !refused.empty()) return refused;
-    if (std::string refused = EmulatorOwnRefusal(address, "where no program of the user's runs"); !refused.empty())
-        return refused;
-    if (TouchesFlashPastProgramFlash(address, address))
-        return AddressLine("0x%08X is flash past the program flash, which holds the option byte and the emulator's "
-                           "vectors: no program of the user's runs there",
-                           address);
-    return {};
+    return AddressRefusal(MemoryUse::ProgramCounter, address, address);
 }
-
-namespace {
-
-// Where the device has no memory. "Program Flash" mode connects in single-chip mode whatever the MCU
-// setting chose: with the memory expansion chosen, the reason is the mode.
-std::string NoMemoryText(MemoryUse use, DWORD start, DWORD end) {
-    if (ProgramFlashMode() && use != MemoryUse::Event && ReadSessionInt("MCU_SETTING", "PROCESSOR_MODE", 0) == 1)
-        if (std::string refused = EmulatorModeRefusal(use, start, end); !refused.empty()) return refused;
-    return OutsideDeviceText(start, end);
-}
-
-} // namespace
 
 std::string AddressRefusal(MemoryUse use, DWORD start, DWORD end) {
-    if (end < start) return OutsideDeviceText(start, end);
-    switch (use) {
-    case MemoryUse::Read:
-    case MemoryUse::Event:
-        if (!DeviceHasMemory(start, end)) return NoMemoryText(use, start, end);
-        return use == MemoryUse::Read ? EmulatorModeRefusal(use, start, end) : std::string();
-    case MemoryUse::Write:
-    case MemoryUse::Download: {
-        if (!DeviceHasMemory(start, end)) return NoMemoryText(use, start, end);
-        if (std::string refused = MemoryWriteRefusal(start, end); !refused.empty()) return refused;
-        if (std::string refused = EmulatorModeRefusal(use, start, end); !refused.empty()) return refused;
-        if (use == MemoryUse::Download) {
-            // A download sets no I/O register but the mode registers it sets itself: the registers'
-            // part of the run is named.
-            const DeviceDescription& d = Dev();
-            DWORD s = start, t = end;
-            bool io = false;
-            if (d.iio2.flag == 1 && Overlaps(start, end, d.iio2.start, d.iio2.end)) {
-                io = true;
-                s = std::max(start, d.iio2.start);
-                t = std::min(end, d.iio2.end);
-            }
-            if (start <= d.iio1.end && !CEmulatorPacket::DownloadTakesIoRange(start, end)) {
-                io = true;
-                s = start;
-                t = std::min(end, d.iio1.end);
-            }
-            if (io)
-                return RangeText(s, t) +
-                       " is I/O registers, which take no download but the mode registers the download sets";
-        }
-        std::string refused;
-        ForEachSegment(start, end, [&](DWORD s, DWORD t) {
-            if (refused.empty() && FailsWriteRules(s, t) && !WritePassesAnyway(s, t, true))
-                refused = EmulatorAreaWriteText(s, t);
-        });
-        return refused;
-    }
-    case MemoryUse::Breakpoint:
-    case MemoryUse::Condition:
-    case MemoryUse::ProgramCounter:
-        for (uint64_t a = start; a <= end; ++a) {
-            const DWORD at = DWORD(a);
-            std::string refused = use == MemoryUse::Breakpoint  ? BreakpointAddressRefusal(at)
-                                  : use == MemoryUse::Condition ? ConditionAddressRefusal(at)
-                                                                : ProgramCounterRefusal(at);
-            if (!refused.empty() || a - start >= 0xFF) return refused;
-        }
-        return {};
-    }
-    return {};
+    std::string refused = TheDeviceLayout().Refusal(use, start, end);
+    return refused == kOutsideReason ? OutsideDeviceText(start, end) : refused;
 }
 
 namespace {
@@ -660,13 +322,7 @@ int CEmulatorMemoryBase::IsInMemExtArea(DWORD start, DWORD end) {
 }
 
 int CEmulatorMemoryBase::OverlapsMemExtArea(DWORD start, DWORD end) {
-    const McuModeRecord& r = TheMcuModeRecord();
-    const DWORD n = std::min<DWORD>(r.rangeCount, 8);
-    for (DWORD i = 0; i < n; ++i) {
-        const DWORD first = r.rangeStart[i], last = r.rangeEnd[i];
-        if (start <= last && end >= first) return 1;
-    }
-    return 0;
+    return TheDeviceLayout().TouchesExpansionRange(start, end) ? 1 : 0;
 }
 
 int CEmulatorMemoryBase::IsInDataFlash(DWORD start, DWORD end) {
@@ -693,32 +349,21 @@ HRESULT CEmulatorMemoryBase::CheckReadRange(DWORD start, DWORD end) {
 HRESULT CEmulatorMemoryBase::CheckWriteRange(DWORD start, DWORD end) {
     // Where the device has no memory nothing is written, not even the part of the range before it.
     if (!DeviceHasMemory(start, end)) return kMemErrArea;
-    // Memory the device has that takes no write says why before anything is sent.
-    if (const std::string refused = MemoryWriteRefusal(start, end); !refused.empty())
-        return FailureWithText(refused.c_str());
-    HRESULT result = S_OK;
-    ForEachSegment(start, end, [&](DWORD s, DWORD t) {
-        if (result != S_OK) return;
-        if (FailsWriteRules(s, t)) {
-            // The device has memory there (judged above): the emulator keeps it for itself, and the
-            // refusal says so in the emulator's words.
-            // (The E2 data flash while the program runs is memory that is only not available now.)
-            if (!WritePassesAnyway(s, t, !RunControlRunning()))
-                result = WritePassesAnyway(s, t, true) ? kTargetErrNotNow
-                                                       : FailureWithText(EmulatorAreaWriteText(s, t).c_str());
-            return;
-        }
-    });
-    if (result != S_OK) return result;
+    const DeviceLayout& layout = TheDeviceLayout();
+    const std::string refused = layout.Refusal(MemoryUse::Write, start, end);
+    if (refused.empty()) {
+        // Memory that is only not available while the program runs (the E2 data flash).
+        return RunControlRunning() && !layout.Refusal(MemoryUse::Write, start, end, true).empty() ? kTargetErrNotNow
+                                                                                                 : S_OK;
+    }
     // The mode's refusal names where and why; the box keeps the mode's own line above it.
-    if (const std::string refused = EmulatorModeRefusal(MemoryUse::Write, start, end); !refused.empty()) {
+    if (refused == layout.ModeRefusal(MemoryUse::Write, start, end)) {
         AFX_MANAGE_STATE(AfxGetStaticModuleState());
         CString text;
         platform::LoadResourceString(AfxGetResourceHandle(), kTextRewriteMode, text);
         MessageBoxA(nullptr, (std::string(text) + "\n" + refused).c_str(), "Error", MB_OK);
-        return FailureWithText(refused.c_str());
     }
-    return S_OK;
+    return FailureWithText(refused.c_str());
 }
 
 HRESULT CEmulatorMemoryBase::RefusalOutsideDownload(DWORD start, DWORD end) {

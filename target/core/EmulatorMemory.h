@@ -22,6 +22,7 @@ inline constexpr HRESULT kMemErrNotFound = static_cast<HRESULT>(0x80042021);
 inline constexpr DWORD kDownloadGather = 4096;
 inline constexpr DWORD kEngineReadRequest = 2048;
 
+// The judge: views of the device layout (target/settings/DeviceLayout), which owns every answer.
 // Whether the device has memory at every byte of [start, end]: inside its last address, in one of
 // its areas, in no gap between its flash blocks or between its RAM and its flash, and in no area its
 // MCU settings switch off. The one answer for reads, writes, downloads and breakpoints.
@@ -46,12 +47,6 @@ std::string EventAddressRefusal(DWORD address);
 // The same for a break condition, which stops the program before an instruction at the address:
 // memory an instruction can be fetched from (no I/O register).
 std::string ConditionAddressRefusal(DWORD address);
-// Whether the address lies where no break code can be written in place of an instruction: the
-// device's I/O registers, the emulator's own areas, the data flash and the E2 data flash.
-bool InAreaWithoutBreakCode(DWORD address);
-// Why no instruction is fetched at the address: it lies past the program counter's reach (the 4 MB
-// expansion's memory above 0xFFFFF on a 20-bit processor); empty within it.
-std::string PastProgramCounterRefusal(DWORD address);
 // The same for a PC breakpoint, whichever road sets it (the console, the command window, the Set
 // Break sheet): memory an instruction can be fetched from and a break code written into; empty where
 // one can stand, else the line that says why not.

@@ -11,6 +11,7 @@
 #include "target/link/EmulatorSession.h"
 #include "target/settings/MemoryAreaMap.h"
 #include "target/link/MonitorOperations.h"
+#include "target/settings/DeviceLayout.h"
 #include "target/settings/DeviceMemory.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/MemoryExtension.h"
@@ -42,7 +43,7 @@ DWORD ProcessorMode() {
     return TheMcuModeRecord().processorMode;
 }
 bool MemExtActive() {
-    return Dev().memExtMode == 1 && ProcessorMode() == 1;
+    return ExpansionOpen();
 }
 bool Inside(DWORD a, const AddressTriple& t) {
     return a >= t.start && a <= t.end;
@@ -53,12 +54,9 @@ bool Overlap(DWORD a, DWORD b, DWORD c, DWORD d) {
 DWORD RamStart() {
     return std::min(Dev().firm.start, Dev().fir2.start);
 }
+// The RAM span's end as the MCU setting leaves it, for reads, writes and fills alike.
 DWORD RamEnd() {
-    return std::max(Dev().firm.end, Dev().fir2.end);
-}
-// The RAM span's end for writes and fills.
-DWORD WritableRamEnd() {
-    return RamEndUnderSettings(RamEnd());
+    return TheDeviceLayout().RamLast();
 }
 bool ImageHolds(DWORD first, DWORD length) {
     return first < kFlashImageSize && length <= kFlashImageSize - first;
@@ -107,25 +105,7 @@ DWORD& TheUserResetAddress() {
 }
 
 bool IsInMemExtArea(DWORD start, DWORD end) {
-    const McuModeRecord& r = TheMcuModeRecord();
-    DWORD n = std::min<DWORD>(r.rangeCount, 8);
-    for (DWORD i = 0; i < n; ++i)
-        if (r.rangeStart[i] <= start && end <= r.rangeEnd[i]) return true;
-    return false;
-}
-
-int ClipToMemExtArea(DWORD first, DWORD& last) {
-    const McuModeRecord& r = TheMcuModeRecord();
-    DWORD n = std::min<DWORD>(r.rangeCount, 8);
-    for (DWORD i = 0; i < n; ++i) {
-        DWORD s = r.rangeStart[i], e = r.rangeEnd[i];
-        if (s <= first && first < e) {
-            if (last > e) last = e;
-            return 1;
-        }
-        if (s <= last && last <= e) return 1;
-    }
-    return 0;
+    return TheDeviceLayout().InExpansionRange(start, end);
 }
 
 void ReverseUnits(WORD sizeCode, BYTE* bytes, DWORD length) {
@@ -507,28 +487,6 @@ LinkStatusWord CEmulatorPacket::WriteBackAfterInternalWrite(DWORD first, bool la
     return 0;
 }
 
-// The I/O registers a download may set: the one-byte mode registers the device file names (and on
-// protocol type 3 the interrupt block and the first setting register's three bytes); a record over
-// any other register is refused.
-bool CEmulatorPacket::DownloadTakesIoRange(DWORD a, DWORD e) {
-    const DeviceDescription& d = Dev();
-    const DWORD n = e - a + 1;
-    // A register key the device file leaves out reads 0: it names no register.
-    bool listed = n == 1 && ((d.cm0Addr != 0 && a == d.cm0Addr) || (d.prcrAddr != 0 && a == d.prcrAddr));
-    if (d.protocolType == 3) {
-        listed = listed || (a == d.intrRegStartAddr && n == 55) || (a == d.setAddr[0] && n == 3);
-    } else {
-        for (DWORD reg : d.dmaCon) {
-            if (reg == 0) break;
-            listed = listed || (n == 1 && a == reg);
-        }
-    }
-    if (MemExtActive())
-        listed = listed ||
-                 (n == 1 && (a == d.processorMode0Reg || a == d.processorMode1Reg || a == d.dataBankReg));
-    return listed;
-}
-
 LinkStatusWord CEmulatorPacket::WriteMemory(WORD code, DWORD first, DWORD total, DWORD verify) {
     const DeviceDescription& d = Dev();
     const int mode = GetEmulatorMode();
@@ -550,13 +508,13 @@ LinkStatusWord CEmulatorPacket::WriteMemory(WORD code, DWORD first, DWORD total,
             if (!download) {
                 if (e > d.iio1.end) return RejectArea(false);
             } else {
-                if (!DownloadTakesIoRange(a, e)) return RejectArea(true);
+                if (!TheDeviceLayout().DownloadSetsIoRegisters(a, e)) return RejectArea(true);
             }
             target = true;
         } else if (a < RamStart()) {
             return RejectArea(false);
-        } else if (a <= WritableRamEnd()) {
-            if (e > WritableRamEnd()) return RejectArea(false);
+        } else if (a <= RamEnd()) {
+            if (e > RamEnd()) return RejectArea(false);
             target = true;
         } else if (a < d.flas.start && IsInE2Area(a)) {
             // The E2 data flash below the program flash: its blocks are kept in the image and
@@ -680,8 +638,8 @@ LinkStatusWord CEmulatorPacket::FillMemory(WORD code, DWORD verify, DWORD patter
             target = true;
         } else if (a < RamStart()) {
             return RejectArea(false);
-        } else if (a <= WritableRamEnd()) {
-            if (e > WritableRamEnd()) return RejectArea(false);
+        } else if (a <= RamEnd()) {
+            if (e > RamEnd()) return RejectArea(false);
             target = true;
         } else if (d.datf.flag == 0 && fir3Holds) {
             if (!Inside(e, d.fir3)) return RejectArea(false);

@@ -124,11 +124,9 @@ void ForgetEmulatorBytes();
 // bytes beside them stay as the image held them (read from the flash at a Keep Flash connect).
 void PlaceFirmwareVectors(std::span<BYTE> image, const std::function<void()>& place);
 
-// The memory-extension areas of the MCU settings.
+// Whether [start, end] lies in one memory-extension range of the open expansion: the device
+// layout's answer (TheDeviceLayout().InExpansionRange), whatever the caller's road.
 bool IsInMemExtArea(DWORD start, DWORD end);
-// The first area with start <= first < area end clips `last` to the area end (1); an area holding
-// `last` answers 1 unclipped; else 0.
-int ClipToMemExtArea(DWORD first, DWORD& last);
 
 // The two access-option words: the data bank and the offset bit that the next memory access selects
 // in the data-bank register (bank 7 and offset 0xFF when none is chosen). The bracket around each
@@ -191,8 +189,6 @@ public:
     // 1 for success (or an address outside the E2 area), 0 when a block cannot be read.
     int LoadE2Image(DWORD address, DWORD length, BYTE* destination);
     static bool IsInE2Area(DWORD address);
-    // Whether a download's run [a, e] starting in the I/O registers sets only registers it may.
-    static bool DownloadTakesIoRange(DWORD a, DWORD e);
     // The write-back of the dirty blocks before a run, a power or reset action or a data-flash write.
     LinkStatusWord FlushFlashImage();
     // Reads the blocks that [first, last] touches and that were not read yet into the image.

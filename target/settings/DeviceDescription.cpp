@@ -1,5 +1,7 @@
 #include "target/settings/DeviceDescription.h"
 
+#include "target/settings/DeviceMemory.h"
+
 #include <algorithm>
 #include <cctype>
 #include <iterator>
@@ -295,6 +297,8 @@ int LoadDeviceDescription(int index) {
     ReadDeviceSection();
     std::memcpy(g_flashAreaTop, g_device.topTable, sizeof g_flashAreaTop);
     std::memcpy(g_flashAreaEnd, g_device.endTable, sizeof g_flashAreaEnd);
+    // The board's memory beside the chip is read again from the device's group file.
+    ForgetBoardMemory();
     return 1;
 }
 

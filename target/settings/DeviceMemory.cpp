@@ -27,10 +27,6 @@ BoardMemory& Board() {
     return board;
 }
 
-bool Overlaps(DWORD s, DWORD t, DWORD first, DWORD last) {
-    return s <= last && first <= t;
-}
-
 Ranges ChipFlash() {
     const DeviceDescription& d = TheDevice();
     Ranges flash;
@@ -109,34 +105,6 @@ const Ranges& BoardRom() {
     return board.rom;
 }
 
-// The address or range as a refusal names it; answers the length written.
-int RangeInto(char* text, size_t size, DWORD s, DWORD t) {
-    return s == t ? std::snprintf(text, size, "0x%08X", unsigned(s))
-                  : std::snprintf(text, size, "0x%08X-0x%08X", unsigned(s), unsigned(t));
-}
-
-// The first stretch of [start, end] that is neither the chip's flash nor the E2 data flash; an
-// empty pair (second below first) where the whole range is flash.
-std::pair<DWORD, DWORD> FirstStretchOffFlash(DWORD start, DWORD end) {
-    const DeviceDescription& d = TheDevice();
-    Ranges flash = ChipFlash();
-    if (d.e2Present == 1 && d.e2Start <= d.e2End) flash.emplace_back(d.e2Start, d.e2End);
-    std::sort(flash.begin(), flash.end());
-    uint64_t p = start;
-    while (p <= end) {
-        uint64_t next = p;
-        for (const auto& [first, last] : flash)
-            if (first <= p && p <= last) next = std::max<uint64_t>(next, uint64_t(last) + 1);
-        if (next == p) break;
-        p = next;
-    }
-    if (p > end) return {1, 0};
-    uint64_t q = end;
-    for (const auto& [first, last] : flash)
-        if (first > p && first <= q) q = first - 1;
-    return {DWORD(p), DWORD(q)};
-}
-
 } // namespace
 
 DWORD ProgramCounterLast() {
@@ -167,54 +135,6 @@ bool InProgramFlash(DWORD address) {
     return InChipFlash(address);
 }
 
-std::string EmulatorModeRefusal(MemoryUse use, DWORD start, DWORD end) {
-    char text[256];
-    switch (GetEmulatorMode()) {
-    case kModeCpuRewrite: {
-        if (use != MemoryUse::Write && use != MemoryUse::Breakpoint) return {};
-        // The first stretch of the range in the program flash is named.
-        const DeviceDescription& d = TheDevice();
-        for (const auto& [first, last] : ChipFlash()) {
-            if (!Overlaps(start, end, first, last) || (d.flas.flag && first > d.flas.end)) continue;
-            DWORD s = std::max(start, first), t = std::min(end, last);
-            if (d.datf.flag && Overlaps(s, t, d.datf.start, d.datf.end)) {
-                if (s < d.datf.start)
-                    t = d.datf.start - 1;
-                else if (t > d.datf.end)
-                    s = d.datf.end + 1;
-                else
-                    continue;
-            }
-            const int n = RangeInto(text, sizeof text, s, t);
-            std::snprintf(text + n, sizeof text - size_t(n),
-                          " is program flash, which the user's program rewrites in \"Debugging of CPU rewrite "
-                          "mode\": the debugger writes no byte and sets no breakpoint there");
-            return text;
-        }
-        return {};
-    }
-    case kModeProgramFlash:
-        if (use == MemoryUse::Read || use == MemoryUse::Write || use == MemoryUse::Download) {
-            // The mode programs the chip's flash and reaches nothing else: the first stretch of the
-            // range outside the flash (and the E2 data flash) is named.
-            const auto [s, t] = FirstStretchOffFlash(start, end);
-            if (t < s) return {};
-            const int n = RangeInto(text, sizeof text, s, t);
-            std::snprintf(text + n, sizeof text - size_t(n),
-                          " is not flash: \"Program Flash\" mode connects in single-chip mode and only programs the "
-                          "flash; RAM, I/O and the memory expansion are out of its reach");
-            return text;
-        }
-        if (use != MemoryUse::Breakpoint && use != MemoryUse::Condition && use != MemoryUse::ProgramCounter) return {};
-        std::snprintf(text, sizeof text,
-                      "0x%08X: no program runs in \"Program Flash\" mode, which only programs the flash",
-                      unsigned(start));
-        return text;
-    default:
-        return {};
-    }
-}
-
 std::vector<std::pair<DWORD, DWORD>> ExpansionPieces() {
     if (!ExpansionOpen()) return {};
     const McuModeRecord& r = TheMcuModeRecord();
@@ -238,60 +158,20 @@ bool InExpansionMemory(DWORD start, DWORD end) {
     return start <= end && ExpansionPieceAt(start, last) && end <= last;
 }
 
-bool TouchesBoardRom(DWORD start, DWORD end) {
-    if (!ExpansionOpen()) return false;
-    const Ranges pieces = ExpansionPieces();
-    for (const auto& [first, last] : BoardRom()) {
-        if (!Overlaps(start, end, first, last)) continue;
-        const DWORD s = std::max(start, first), t = std::min(end, last);
-        for (const auto& [low, high] : pieces)
-            if (Overlaps(s, t, low, high)) return true;
-    }
-    return false;
+std::vector<std::pair<DWORD, DWORD>> BoardRomRanges() {
+    if (!ExpansionOpen()) return {};
+    return BoardRom();
 }
 
-bool TouchesFlashPastProgramFlash(DWORD start, DWORD end) {
-    const DeviceDescription& d = TheDevice();
-    if (!d.flas.flag) return false;
-    for (const auto& [first, last] : ChipFlash())
-        if (first > d.flas.end && Overlaps(start, end, first, last)) return true;
-    return false;
-}
-
-std::string MemoryWriteRefusal(DWORD start, DWORD end) {
-    // Only the stretch of the range that the memory there refuses is named.
-    auto stretch = [&](DWORD first, DWORD last) {
-        const DWORD s = std::max(start, first), t = std::min(end, last);
-        char text[32];
-        if (s == t)
-            std::snprintf(text, sizeof text, "0x%08X", unsigned(s));
-        else
-            std::snprintf(text, sizeof text, "0x%08X-0x%08X", unsigned(s), unsigned(t));
-        return std::string(text);
-    };
-    const DeviceDescription& d = TheDevice();
-    if (d.flas.flag)
-        for (const auto& [first, last] : ChipFlash())
-            if (first > d.flas.end && Overlaps(start, end, first, last)) {
-                char text[160];
-                std::snprintf(text, sizeof text,
-                              " is flash past the program flash (which ends at 0x%08X): it holds the option byte "
-                              "and the emulator's vectors, and takes no write, download or breakpoint",
-                              unsigned(d.flas.end));
-                return stretch(first, last) + text;
-            }
-    if (ExpansionOpen()) {
-        const Ranges pieces = ExpansionPieces();
-        for (const auto& [first, last] : BoardRom())
-            for (const auto& [low, high] : pieces)
-                if (Overlaps(start, end, std::max(first, low), std::min(last, high)) && Overlaps(first, last, low, high))
-                    return stretch(std::max(first, low), std::min(last, high)) +
-                           " is read-only memory of the board beside the chip (the last 256 bytes of a piece of "
-                           "the expansion's memory): it keeps its bytes, and takes no write, download or breakpoint";
-    }
-    return {};
-}
+namespace {
+unsigned g_boardGeneration = 0;
+} // namespace
 
 void ForgetBoardMemory() {
     Board() = BoardMemory{};
+    ++g_boardGeneration;
+}
+
+unsigned BoardMemoryGeneration() {
+    return g_boardGeneration;
 }

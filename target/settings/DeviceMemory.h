@@ -11,7 +11,8 @@
 #include "platform/win/WinTypes.h"
 
 // What a request does at an address: each is judged by what the memory there takes.
-enum class MemoryUse { Read, Write, Download, Breakpoint, Condition, Event, ProgramCounter };
+// A fill is judged as a write.
+enum class MemoryUse { Read, Write, Download, Breakpoint, Condition, Event, ProgramCounter, Fill };
 
 // The highest address the processor's program counter reaches: 16 bits on protocol type 4, 24 on
 // protocol type 3, 20 on the others. Memory above it holds data only: no instruction is fetched there.
@@ -25,11 +26,12 @@ bool ExpansionOpen();
 bool InChipFlash(DWORD address);
 // Whether the address lies in the chip's program flash: a flash block, not the data flash.
 bool InProgramFlash(DWORD address);
-// Why the emulator mode in force keeps the use from [start, end], which the device has memory at;
-// empty where the mode leaves the use to the memory. In "Debugging of CPU rewrite mode" the program
-// flash is the user's program's to rewrite: the debugger writes no byte of it and sets no breakpoint
-// there (a download still programs it). In "Program Flash" mode no program runs: no breakpoint, break
-// condition or program counter is taken anywhere.
+// Why the emulator mode in force keeps the use from [start, end] (the device layout's answer whose
+// cause is the mode); empty where the mode leaves the use to the memory. In "Debugging of CPU rewrite
+// mode" the program flash is the user's program's to rewrite: the debugger writes no byte of it and
+// sets no breakpoint there (a download still programs it). In "Program Flash" mode no program runs: no
+// breakpoint, break condition or program counter is taken anywhere, and nothing off the flash is read
+// or written.
 std::string EmulatorModeRefusal(MemoryUse use, DWORD start, DWORD end);
 // The pieces of the board's memory the open expansion reaches: its memory-extension ranges less the
 // chip's flash blocks (the chip's flash stays the chip's where a range runs over it). Sorted, merged.
@@ -38,14 +40,10 @@ std::vector<std::pair<DWORD, DWORD>> ExpansionPieces();
 bool ExpansionPieceAt(DWORD address, DWORD& last);
 // Whether [start, end] lies in one piece of the open expansion's memory.
 bool InExpansionMemory(DWORD start, DWORD end);
-// Whether [start, end] touches the memory of the board that keeps its byte (read-only memory at the
-// end of each piece of the board's memory), where the open expansion reaches it.
-bool TouchesBoardRom(DWORD start, DWORD end);
-// Whether [start, end] touches a flash block that lies past the program flash (FLAS INF): the block
-// of the option byte and the emulator's vectors, read but never written by the debugger.
-bool TouchesFlashPastProgramFlash(DWORD start, DWORD end);
-// Why the memory at [start, end], which the device has, does not take a write or a download: empty
-// when it takes one. (The areas the emulator keeps for itself are said by the engine.)
-std::string MemoryWriteRefusal(DWORD start, DWORD end);
+// The board's read-only memory while the expansion is open: the last 256 bytes of each piece of the
+// board's memory (every memory-extension range of the group file, less the chip's program flash).
+std::vector<std::pair<DWORD, DWORD>> BoardRomRanges();
 // Forgets what was read of the group file's board memory (the device or its file changed).
 void ForgetBoardMemory();
+// Counts the forgettings: what is built from the board's memory is built again after one.
+unsigned BoardMemoryGeneration();

@@ -6,6 +6,7 @@
 #include "target/base/TargetAccess.h"
 #include "target/base/ProfileReader.h"
 #include "target/settings/DeviceDescription.h"
+#include "target/settings/DeviceLayout.h"
 #include "target/settings/DeviceMemory.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/MemoryExtension.h"
@@ -24,10 +25,6 @@ int KindBit(LONG kind) {
     case kAreaIo: return 4;
     default: return 1;
     }
-}
-
-bool Inside(DWORD address, const AddressTriple& area) {
-    return address >= area.start && address <= area.end;
 }
 
 bool RangesMeet(DWORD low1, DWORD high1, DWORD low2, DWORD high2) {
@@ -99,55 +96,33 @@ void CMemoryAreaMap::AddArea(DWORD start, DWORD end, LONG kind) {
 }
 
 void CMemoryAreaMap::Build() {
-    const DeviceDescription& d = TheDevice();
-    const McuModeRecord& mcu = TheMcuModeRecord();
-    const int mode = GetEmulatorMode();
+    // A view of the device layout: each region as the kind the memory and packet layers split at,
+    // adjoining regions of one kind as one area; where the device has no memory, no area.
+    const bool programFlash = GetEmulatorMode() == kModeProgramFlash;
     m_areas.clear();
-    if (mode != 2) {
-        for (DWORD i = 0; i < mcu.rangeCount && i < 8; ++i)
-            AddArea(mcu.rangeStart[i], mcu.rangeEnd[i], kAreaOther);
-        if (d.firm.flag) AddArea(d.firm.start, d.firm.end, kAreaFirmware);
-        if (d.ase1.flag) AddArea(d.ase1.start, d.ase1.end, kAreaFirmware);
-        if (d.ase2.flag) AddArea(d.ase2.start, d.ase2.end, kAreaFirmware);
+    for (const LayoutRegion& r : TheDeviceLayout().Regions()) {
+        LONG kind = kAreaOther;
+        switch (r.kind) {
+        case RegionKind::Nothing: continue;
+        case RegionKind::IoRegisters: kind = kAreaIo; break;
+        // In "Program Flash" mode no firmware runs: its areas are the RAM and the flash they lie in.
+        case RegionKind::EmulatorWorkRam:
+        case RegionKind::EmulatorFirmware:
+            kind = !programFlash ? kAreaFirmware : InChipFlash(r.first) ? kAreaFlash : kAreaOther;
+            break;
+        case RegionKind::ProgramFlash:
+        case RegionKind::FlashPastProgramFlash: kind = kAreaFlash; break;
+        case RegionKind::DataFlash:
+        case RegionKind::E2DataFlash: kind = kAreaDataFlash; break;
+        case RegionKind::Ram:
+        case RegionKind::ExpansionMemory:
+        case RegionKind::BoardRom: kind = kAreaOther; break;
+        }
+        if (!m_areas.empty() && m_areas.back().kind == kind && uint64_t(m_areas.back().end) + 1 == r.first)
+            m_areas.back().end = r.last;
+        else
+            m_areas.push_back({r.first, r.last, kind});
     }
-    if (d.iio1.flag) AddArea(d.iio1.start, d.iio1.end, kAreaIo);
-    if (d.iio2.flag) AddArea(d.iio2.start, d.iio2.end, kAreaIo);
-    const DWORD pm13 = mcu.pm13, pm10 = mcu.pm10, prg2 = mcu.prg2, iron = mcu.iron;
-    DWORD lowest = 0xFFFFFFFF, highest = 0;
-    bool anyBlock = false;
-    if (d.protocolType != 2) {
-        if (d.fir2.flag) AddArea(d.fir2.start, d.fir2.end, kAreaOther);
-        if (d.fir3.flag) AddArea(d.fir3.start, d.fir3.end, kAreaOther);
-        if (d.e2Present) AddArea(d.e2Start, d.e2End, kAreaDataFlash);
-        if (d.datf.flag) AddArea(d.datf.start, d.datf.end, kAreaDataFlash);
-        for (DWORD i = 0; i < d.flashBlock; ++i) {
-            if (d.datf.flag && Inside(d.topTable[i], d.datf)) continue;
-            lowest = std::min(lowest, d.topTable[i]);
-            highest = std::max(highest, d.endTable[i]);
-            anyBlock = true;
-        }
-    } else {
-        if (d.fir2.flag) {
-            AddArea(d.fir2.start, RamEndUnderSettings(d.fir2.end), kAreaOther);
-        }
-        if (d.fir3.flag) AddArea(d.fir3.start, d.fir3.end, kAreaOther);
-        if (d.e2Present) AddArea(d.e2Start, d.e2End, kAreaDataFlash);
-        if (d.prg2Inf.flag && prg2 == 0) AddArea(d.prg2Inf.start, d.prg2Inf.end, kAreaFlash);
-        if (d.datf.flag && pm10 != 0) AddArea(d.datf.start, d.datf.end, kAreaDataFlash);
-        for (DWORD i = 0; i < d.flashBlock; ++i) {
-            if (d.datf.flag && Inside(d.topTable[i], d.datf)) continue;
-            if (d.prg2Inf.flag && Inside(d.topTable[i], d.prg2Inf)) continue;
-            lowest = std::min(lowest, d.topTable[i]);
-            highest = std::max(highest, d.endTable[i]);
-            anyBlock = true;
-        }
-        if (anyBlock && mode != 2) {
-            if (d.internalRsv == 1 && pm13 == 0 && lowest <= 0xD0000) lowest = 0xD0000;
-            if (d.iron == 1 && iron == 0 && d.ironInf.end + 1 >= lowest) lowest = d.ironInf.end + 1;
-        }
-    }
-    if (anyBlock && lowest <= highest) AddArea(lowest, highest, kAreaFlash);
-    Sort();
     if (m_bListing) ListMap();
 }
 

@@ -123,6 +123,7 @@ void CEmulatorSettings::LoadMemoryExtensionTables() {
     ReadMcuSettings(processorMode, expansion, pm13, pm10, prg2, iron, useEcc, true);
     g_mcuMode = McuModeRecord{};
     g_mcuMode.processorMode = static_cast<DWORD>(processorMode);
+    g_mcuMode.expansionChosen = ReadSessionInt("MCU_SETTING", "PROCESSOR_MODE", 0) == 1 ? 1 : 0;
     if (d.protocolType == 2) {
         // The page keeps the memory space it showed last when single-chip mode is chosen after it:
         // only the expansion has a memory space, and a 4MB space kept from before acts on nothing.

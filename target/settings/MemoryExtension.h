@@ -11,6 +11,7 @@ inline constexpr int kMaxMemExtRanges = 8;
 struct McuModeRecord {
     DWORD protectOpen = 0;   // a protect-register access is open
     DWORD processorMode = 0; // 0 single-chip, 1 memory expansion
+    DWORD expansionChosen = 0; // the MCU setting page chose the expansion ("Program Flash" mode keeps it shut)
     DWORD fourMbSpace = 0;   // the expansion's 4 MB memory space
     DWORD pm13 = 0;
     DWORD pm10 = 0;

@@ -744,7 +744,7 @@ TEST_F(EmulatorSettingSheetTest, TheComponentsIniKeepsThePowerChoiceAndListsTheM
         const std::string dir = platform::testing::MakeTempDir("component");
         platform::testing::WriteFile(dir + "/G.cnf", "[Tarnex ZOR4 TARGET]\r\nFILE VERSION=2.00\r\nCPU NAME=D\r\n"
                                                      "[D]\r\nCPU TYPE=Brindle1X\r\nPROTOCOL TYPE=1\r\nDEVICE NAME=D\r\n"
-                                                     "POWERSUPPLY=1\r\nIIO1 INF=1 00000 003FF\r\nFLASHBLOCK=1\r\n"
+                                                     "POWERSUPPLY=1\r\nMAX ADDR=0FFFF\r\nIIO1 INF=1 00000 003FF\r\nFLASHBLOCK=1\r\n"
                                                      "TOP TABLE0=0C000\r\nEND TABLE0=0FFFF\r\n");
         platform::testing::WriteFile(dir + "/TarnexTessel.ini", std::string("[POWER_SUPPLY]\r\nSAVE_POWER_SETTING=") +
                                                                     c.savePower + "\r\n[DEBUG]\r\nDISP_MEMORY_MAP=" +
