@@ -951,6 +951,12 @@ HRESULT CEmulatorMemoryBase::CloseDownloadRun() {
         // Memory the device has that takes no download: the record is named with the reason.
         WriteTargetOutput((" " + why + " ").c_str());
         refused = AddressFailure(why);
+        // What only "Program Flash" mode keeps out (the RAM, the I/O registers) is refused run by run:
+        // the program's flash runs are still programmed, and this run's write answers its refusal.
+        if (ProgramFlashMode() && why == EmulatorModeRefusal(MemoryUse::Download, bs, be)) {
+            m_runRefusedAlone = refused;
+            return refused;
+        }
     }
     if (SUCCEEDED(refused) && SUCCEEDED(m_downloadRefused) && engine && engine->IsInRamDownloadArea(bs, be))
         engine->ReportRamDownload(bs, be);
@@ -973,8 +979,7 @@ HRESULT CEmulatorMemoryBase::FlushDownloadBuffer() {
     runs.swap(m_downloadRuns);
     // The flush ends the program: what the IDE writes after it is a program of its own.
     m_downloadRefused = S_OK;
-    if (FAILED(closed)) return closed;
-    if (FAILED(refused)) return refused;
+    if (FAILED(refused)) return FAILED(closed) ? closed : refused;
     // Every run of the program passed the area tests before any of them is written.
     if (!runs.empty())
         if (const HRESULT prepared = PrepareDownloadWrites(); FAILED(prepared)) return prepared;
@@ -986,7 +991,7 @@ HRESULT CEmulatorMemoryBase::FlushDownloadBuffer() {
         });
         if (status) break;
     }
-    return status ? MonitorFailure(status) : S_OK;
+    return status ? MonitorFailure(status) : closed;
 }
 
 HRESULT CEmulatorMemoryBase::PrepareDownloadWrites() {
@@ -1020,7 +1025,9 @@ HRESULT CEmulatorMemoryBase::WriteMemory(DWORD start, DWORD end, LONG unitSize, 
             const bool gathered = m_downloadLength != 0 || !m_downloadRuns.empty();
             const HRESULT flushed = FlushDownloadBuffer();
             // A flush with nothing gathered ends no program: the last program's outcome stands.
-            if (gathered || FAILED(flushed)) m_programFailure = flushed;
+            // A run refused by itself was answered so: the rest of the program reached the target.
+            if (gathered || FAILED(flushed)) m_programFailure = flushed == m_runRefusedAlone ? S_OK : flushed;
+            m_runRefusedAlone = S_OK;
             return flushed;
         }
         if (end < start) return E_INVALIDARG;
@@ -1109,6 +1116,12 @@ HRESULT CEmulatorMemoryBase::FillMemory(DWORD start, DWORD end, LONG unitSize, c
         result = CheckWriteRange(start, end);
             if (result == kMemErrArea) return OutsideFailure(start, end);
         if (FAILED(result)) return result;
+        // The fill leaves the I/O registers out, which a write sets: a fill over them is refused whole
+        // with the registers' part and why, before anything is written.
+        for (const AddressTriple* io : {&d.iio1, &d.iio2})
+            if (io->flag == 1 && io->Overlaps(start, end))
+                return AddressFailure(RangeText(std::max(start, io->start), std::min(end, io->end)) +
+                                      " is I/O registers, which a fill does not set (a write sets them one by one)");
         if (FAILED(result = AdjustRange(start, end, unitSize))) return result;
         if (const LinkStatusWord word = RefreshImageForWrite(start, end)) return MonitorFailure(word);
 
@@ -1491,6 +1504,7 @@ HRESULT CEmulatorMemoryBase::NotifyDownload(VARIANT_BOOL starting) {
             m_downloadRuns.clear();
             m_downloadRefused = S_OK;
             m_programFailure = S_OK;
+            m_runRefusedAlone = S_OK;
             if (CCommandEngine* engine = TheCommandEngine()) engine->ClearWarnings();
         } else {
             result = EndDownload();

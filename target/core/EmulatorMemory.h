@@ -186,6 +186,9 @@ protected:
     };
     std::vector<DownloadRun> m_downloadRuns;
     HRESULT m_downloadRefused = S_OK;
+    // The refusal of the last run refused by itself ("Program Flash" mode's RAM runs): answered for
+    // that run alone, the program's other runs still go out.
+    HRESULT m_runRefusedAlone = S_OK;
     // Whether this bracket reset the CPU and set the clock for its writes.
     bool m_downloadPrepared = false;
     // The outcome of the program the bracket's last flush ended: a failure when it did not reach
