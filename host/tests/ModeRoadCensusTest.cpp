@@ -260,9 +260,26 @@ TEST_F(ModeRoadCensus, EveryPairOfAxisValuesMeetsInARowAndEachRequestChangesWhat
                 }
                 switch (row->road) {
                 case kRoadWrite:
-                case kRoadDownload:
+                case kRoadDownload: {
                     EXPECT_TRUE(Has(after, " 5A A5\n")) << "taken, not written\n" << said << after;
+                    // The same bytes changed again, some bits back to 1 (a flash block erased anew):
+                    // taken and shown, or refused and nothing changed.
+                    std::string again = "write 0x" + Hex(start) + " 0xA5 0x5A";
+                    if (row->road == kRoadDownload) {
+                        platform::testing::WriteFile(folder + "/row.mot", S2(start, {0xA5, 0x5A}) + "S804000000FB\r\n");
+                        again = "download " + folder + "/row.mot";
+                    }
+                    const auto [retaken, resaid] = Try(again);
+                    const std::string reread = Try(read).second;
+                    if (retaken)
+                        EXPECT_TRUE(Has(reread, " A5 5A\n")) << "taken again, not written\n" << resaid << reread;
+                    else
+                        EXPECT_EQ(after, reread) << "refused again, and changed the bytes\n" << resaid;
+                    if (edge.kind == Kind::Flash || edge.kind == Kind::DataFlash || edge.kind == Kind::E2) {
+                        if (Has(reread, Hex(start, 8) + "  ")) lastRead[start] = reread;
+                    }
                     break;
+                }
                 case kRoadFill:
                     EXPECT_TRUE(Has(after, " 5A 5A\n")) << "taken, not filled\n" << said << after;
                     break;

@@ -93,24 +93,28 @@ TEST(ProgramFlashScript, ARecordOffTheFlashIsRefusedAloneAndTheFlashIsProgrammed
     const Facts facts(device);
     const unsigned at = facts.base + 0x40;
     platform::testing::WriteFile(dir + "/mixed.mot",
-                                 S2(at, {0xC3, 0x3C}) + S2(0x600, {1, 2, 3, 4}) + S2(at + 0x10, {0x55}) + "S804000000FB\r\n");
+                                 S2(at, {0xC3, 0x3C}) + S2(0x600, {1, 2, 3, 4}) + S2(at + 0x10, {0x55}) +
+                                     S2(at + 0x20, {0x66}) + "S804000000FB\r\n");
     const std::string read = "memory 0x" + Hex(at) + " 2";
     int status = -1;
     const std::string out = RunScript(ConnectProgramFlash(device) + "fails download " + dir + "/mixed.mot\n" + read +
-                                          "\n" + Reconnect(1223) + read + "\nmemory 0x" + Hex(at + 0x10) + " 1\nquit\n",
+                                          "\n" + Reconnect(1223) + read + "\nmemory 0x" + Hex(at + 0x10) + " 0x11\nquit\n",
                                       status, true);
     EXPECT_EQ(0, status) << out;
     const std::string download = AnswerTo(out, "fails download " + dir + "/mixed.mot");
     EXPECT_TRUE(Has(download, "download: WriteMemory: 0x8004")) << download;
     EXPECT_TRUE(Has(download, "download: line 2: the record 0x00000600-0x00000603 is not flash: \"Program Flash\" mode"))
         << download;
-    EXPECT_TRUE(Has(download, "download: 3 bytes in 2 ranges: " + Hex(at, 8) + "-" + Hex(at + 1, 8) + " " +
-                                  Hex(at + 0x10, 8) + "-" + Hex(at + 0x10, 8) + "\n"))
+    EXPECT_TRUE(Has(download, "download: 4 bytes in 3 ranges: " + Hex(at, 8) + "-" + Hex(at + 1, 8) + " " +
+                                  Hex(at + 0x10, 8) + "-" + Hex(at + 0x10, 8) + " " + Hex(at + 0x20, 8) + "-" +
+                                  Hex(at + 0x20, 8) + "\n"))
         << download;
     EXPECT_FALSE(Has(download, "00000600-00000603\n")) << download;
     EXPECT_EQ(MemoryLine(at, "C3 3C"), AnswerTo(out, read, 0)) << out;
     EXPECT_EQ(MemoryLine(at, "C3 3C"), AnswerTo(out, read, 1)) << out;
-    EXPECT_EQ(MemoryLine(at + 0x10, "55"), AnswerTo(out, "memory 0x" + Hex(at + 0x10) + " 1")) << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "memory 0x" + Hex(at + 0x10) + " 0x11"), Hex(at + 0x10, 8) + "  55 FF "))
+        << "the records after the refused run are programmed\n" << out;
+    EXPECT_TRUE(Has(AnswerTo(out, "memory 0x" + Hex(at + 0x10) + " 0x11"), Hex(at + 0x20, 8) + "  66\n")) << out;
 }
 
 } // namespace
