@@ -35,6 +35,7 @@ class ConsoleInput;
 class DialogTracker;
 struct ProgramBlock;
 struct DataRecord;
+struct RefusedRun;
 struct ChannelRoad;
 
 enum class Outcome {
@@ -184,12 +185,11 @@ private:
     // Says it under the command's name when a part of [first, last] is outside the device; answers
     // whether it did.
     bool SayOutside(const std::string& command, DWORD first, DWORD last);
-    // After a download refused with 0x80042010: the records outside the device, by their lines
-    // (`answered`: the block whose write answered the refusal, or the count of blocks). After one
-    // refused where the device has memory that takes no download, `runRefusal` is the target's text
-    // for the refused run, and each record of the run is named with it.
-    void SayRecordsOutside(const std::vector<ProgramBlock>& blocks, size_t answered,
-                           const std::vector<DataRecord>& records, const std::string& runRefusal = {});
+    // After a download the server refused in part or whole: each record of a refused run named by its
+    // line with the target's text of the refusal, and every record the target's range test finds
+    // (partly) outside the device, in the target's words.
+    void SayRecordsRefused(const std::vector<ProgramBlock>& blocks, const std::vector<RefusedRun>& runs,
+                           const std::vector<DataRecord>& records);
     IZTMemoryServer2* MemoryServer();
     Outcome Break(const Args& args);
     Outcome BreakList();

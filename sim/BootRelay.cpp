@@ -29,6 +29,7 @@ constexpr uint8_t kSumCheckError = 0x91;
 constexpr uint8_t kSumRefused = 0x15; // the host's answer to a program sum that does not match
 constexpr char kVersion[9] = "BLD 1.00";
 constexpr uint8_t kEraseConfirm = 0xD0;
+constexpr uint8_t kFlashEraseError = 0xA1; // the answer of a boot whose erase failed
 constexpr uint8_t kEraseFailed = 0x20;
 constexpr uint8_t kProgramFailed = 0x10;
 
@@ -62,6 +63,11 @@ std::optional<Bytes> BootRelay::Handle(const Bytes& packet) {
         }
         state_.shortBoot = command;
         state_.idVerified = true;
+        // The boots for Erase Flash and Connect and for Program Flash erase the chip's flash (the link
+        // takes the erased ID code after them); the boot keeping the flash keeps it.
+        if (chip_ && command != 0xDE)
+            for (size_t block = 0; block < chip_->Layout().flashBlocks.size(); ++block)
+                if (!chip_->EraseBlock(int(block))) return Status(kFlashEraseError);
         return Status(kPositive);
     }
     if (size < 8) {

@@ -37,6 +37,13 @@ struct DataRecord {
     DWORD first, last;
 };
 
+// A run of the program the server refused: the blocks [first, end) it gathered as one stretch of
+// consecutive bytes, and the refusal it answered for them.
+struct RefusedRun {
+    size_t first, end;
+    HRESULT hr;
+};
+
 namespace {
 
 // The reader that the download reads its program with, keeping each data record with the number of
@@ -164,13 +171,24 @@ Outcome Console::Download(const Args& args) {
         Report("download: NotifyDownload", hr);
         return Outcome::Failed;
     }
-    size_t written = 0;
-    for (; written < blocks.size() && SUCCEEDED(hr); ++written)
-        hr = server->WriteMemory(blocks[written].address, blocks[written].Last(), 1, blocks[written].bytes.data());
-    // A write answers the refusal of the run gathered before it; the last run's answer comes from
-    // this flush (the end of the bracket would only show it).
-    if (SUCCEEDED(hr)) hr = server->WriteMemory(0, 0, 1, nullptr);
-    else --written; // the write that answered the refusal
+    // Every block is written: the server answers each write with the refusal of the run it gathered
+    // before it (the flush answers the last run's), refuses a program that does not fit the device as
+    // a whole (its later answers repeat that refusal) and may refuse a run by itself (the RAM in
+    // "Program Flash" mode), the rest of the program still going out. A refusal that repeats the
+    // answer before it names no run of its own.
+    std::vector<RefusedRun> refused;
+    HRESULT previous = S_OK;
+    for (size_t i = 0; i <= blocks.size(); ++i) {
+        const HRESULT hr = i < blocks.size() ? server->WriteMemory(blocks[i].address, blocks[i].Last(), 1,
+                                                                   blocks[i].bytes.data())
+                                             : server->WriteMemory(0, 0, 1, nullptr);
+        if (FAILED(hr) && hr != previous) {
+            size_t first = i;
+            while (first > 0 && (first == i || blocks[first - 1].Last() + 1 == blocks[first].address)) --first;
+            refused.push_back({first, i, hr});
+        }
+        previous = hr;
+    }
     const HRESULT ended = server->NotifyDownload(VARIANT_FALSE);
     for (const DWORD start = GetTickCount();
          platform::RunningThreadCount() > threadsBefore && GetTickCount() - start < kRunWaitMs;) {
@@ -192,28 +210,27 @@ Outcome Console::Download(const Args& args) {
         for (size_t i = 0; i < removed.size(); ++i) m_out << (i ? "; " : " ") << removed[i];
         m_out << "\n";
     };
-    if (FAILED(hr)) {
-        Report("download: WriteMemory", hr);
-        if (hr == kInvalidAddress) {
-            SayRecordsOutside(blocks, written, records);
-        } else {
-            // Memory the device has that takes no download (the emulator's own, flash past the
-            // program flash...): the target's refusal names the run's addresses and why; the records
-            // of the run are named with it.
-            BSTR text = nullptr;
-            const std::string why =
-                SUCCEEDED(m_ide.errors.GetErrorText(hr, &text)) ? platform::BstrToAnsi(text) : "";
-            SysFreeString(text);
-            if (why.rfind("0x", 0) == 0) SayRecordsOutside(blocks, written, records, why);
-        }
-        sayRemoved();
-        return Outcome::Failed;
-    }
+    for (const RefusedRun& run : refused) Report("download: WriteMemory", run.hr);
+    if (!refused.empty()) SayRecordsRefused(blocks, refused, records);
+    // The end of the bracket answers for the program as a whole: a refusal already said is not said
+    // again, and nothing of a program that failed there is listed as downloaded.
     if (FAILED(ended)) {
-        Report("download: NotifyDownload", ended);
+        if (std::none_of(refused.begin(), refused.end(), [&](const RefusedRun& run) { return run.hr == ended; }))
+            Report("download: NotifyDownload", ended);
         sayRemoved();
         return Outcome::Failed;
     }
+    // Only what the server took is downloaded.
+    std::vector<ProgramBlock> taken;
+    for (size_t i = 0; i < blocks.size(); ++i)
+        if (std::none_of(refused.begin(), refused.end(),
+                         [i](const RefusedRun& run) { return i >= run.first && i < run.end; }))
+            taken.push_back(blocks[i]);
+    if (taken.empty()) {
+        sayRemoved();
+        return Outcome::Failed;
+    }
+    blocks = std::move(taken);
 
     // What went where: consecutive or overlapping blocks shown as one range.
     std::vector<std::pair<DWORD, DWORD>> ranges;
@@ -241,52 +258,41 @@ Outcome Console::Download(const Args& args) {
         m_out << Formatted(" %08X-%08X", static_cast<unsigned>(first), static_cast<unsigned>(last));
     m_out << "\n";
     sayRemoved();
-    return Outcome::Done;
+    return refused.empty() ? Outcome::Done : Outcome::Failed;
 }
 
-// The server refuses a gathered run of the program as a whole, and the write after it answers the
-// refusal: the run is the stretch of consecutive bytes that ends before the block whose write
-// answered (before the flush: the program's last). Each of its records is named with its line, with
-// the part that the target's area test finds outside the device when it finds one; so is every other
-// record that the test finds (partly) outside.
-void Console::SayRecordsOutside(const std::vector<ProgramBlock>& blocks, size_t answered,
-                                const std::vector<DataRecord>& records, const std::string& runRefusal) {
-    size_t first = answered;
-    while (first > 0 && (first == answered || blocks[first - 1].Last() + 1 == blocks[first].address)) --first;
-    const size_t runRecords =
-        first == answered ? 0 : std::count_if(records.begin(), records.end(), [&](const DataRecord& r) {
-            return r.last >= blocks[first].address && r.first <= blocks[answered - 1].Last();
-        });
+// Each record of a refused run is named by its line: in the target's words where its range test finds
+// the record outside the device, else with the target's text of the run's refusal (its code's text,
+// from the IDE's error texts); so is every other record the range test finds outside the device.
+void Console::SayRecordsRefused(const std::vector<ProgramBlock>& blocks, const std::vector<RefusedRun>& runs,
+                                const std::vector<DataRecord>& records) {
     constexpr size_t kMostSaid = 10;
     size_t said = 0;
-    for (size_t i = 0; i < blocks.size(); ++i) {
-        const ProgramBlock& block = blocks[i];
-        const bool refusedRun = i >= first && i < answered;
+    const auto say = [&](const std::string& line) {
+        if (++said <= kMostSaid) m_out << line << "\n";
+    };
+    std::vector<const DataRecord*> named;
+    for (const RefusedRun& run : runs) {
+        const std::string why = ResultText(run.hr);
         for (const DataRecord& r : records) {
-            if (r.last < block.address || r.first > block.Last()) continue;
+            const bool inRun = std::any_of(blocks.begin() + long(run.first), blocks.begin() + long(run.end),
+                                           [&r](const ProgramBlock& b) { return r.first <= b.Last() && b.address <= r.last; });
+            if (!inRun) continue;
+            named.push_back(&r);
             const std::string outside = TargetRangeRefusal(r.first, r.last);
-            if (outside.empty() && !refusedRun) continue;
-            if (++said > kMostSaid) continue;
-            const std::string what = "download: line " + std::to_string(r.line) + ": the record ";
-            const std::string range = r.first == r.last
-                                          ? Formatted("0x%08X", static_cast<unsigned>(r.first))
-                                          : Formatted("0x%08X-0x%08X", static_cast<unsigned>(r.first),
-                                                      static_cast<unsigned>(r.last));
-            if (!outside.empty())
-                m_out << what << outside << "\n";
-            else if (!runRefusal.empty() && runRefusal.rfind(range + " ", 0) == 0)
-                m_out << what << runRefusal << "\n"; // the run is this record alone
-            else if (!runRefusal.empty())
-                m_out << what << range << " is refused with its run: " << runRefusal << "\n";
-            else
-                m_out << what
-                      << Formatted("0x%08X-0x%08X", static_cast<unsigned>(r.first), static_cast<unsigned>(r.last))
-                      << (runRecords == 1 ? " is outside the device's memory, in whole or in part\n"
-                                          : " is refused with its run: it, or a record beside it, is outside the "
-                                            "device's memory\n");
+            say("download: line " + std::to_string(r.line) + ": the record " +
+                (outside.empty() ? Formatted("0x%08X-0x%08X", static_cast<unsigned>(r.first),
+                                             static_cast<unsigned>(r.last)) +
+                                       " is refused with its run: " + why
+                                 : outside));
         }
     }
-    if (said > kMostSaid) m_out << "download: and " << said - kMostSaid << " more records outside the device's memory\n";
+    for (const DataRecord& r : records) {
+        if (std::find(named.begin(), named.end(), &r) != named.end()) continue;
+        const std::string outside = TargetRangeRefusal(r.first, r.last);
+        if (!outside.empty()) say("download: line " + std::to_string(r.line) + ": the record " + outside);
+    }
+    if (said > kMostSaid) m_out << "download: and " << said - kMostSaid << " more refused records\n";
 }
 
 } // namespace host

@@ -257,7 +257,9 @@ TEST(MemoryDescriptionScript, ARefusalNamesWhatWasRefusedAndWhy) {
          "Invalid address value.\nH'00003000\n0x00003000 is outside the device's memory (none of its memory areas "
          "holds it)\n"},
         {"B1X-100", "B1X-102", "fails download " + dir + "/firm.mot",
-         "download: line 2: the record 0x0000F800-0x0000F803 is memory the emulator keeps for itself"},
+         "download: line 2: the record 0x0000F800-0x0000F803 is refused with its run: 0x8004"},
+        {"B1X-100", "B1X-102", "fails download " + dir + "/firm.mot",
+         "(0x0000F800-0x0000F803 is memory the emulator keeps for itself, which takes no write or download)\n"},
         // The loader's own answer (the code's text) says why, as the console's line does.
         {"B1X-100", "B1X-102", "fails download " + dir + "/straddle.mot",
          "(0x000007FC-0x00000803 runs outside the device's memory at 0x00000800-0x00000803 (none of its memory "

@@ -442,7 +442,9 @@ TEST_F(TargetRoadTest, TheConsoleComparesCopiesAndSearchesTargetMemory) {
     EXPECT_EQ("FillMemory: 0x00000000 (No error)\n", run("fill 0x701 2 0xA5", host::Outcome::Done));
     EXPECT_EQ((Bytes{1, 0xA5, 0xA5, 9}), TargetBytes(0x700, 4));
     // A fill the target refuses says why.
-    EXPECT_EQ("FillMemory: 0x8004020B (*** 34:Internal I/O area)\n", run("fill 0x300 2 1", host::Outcome::Failed));
+    EXPECT_EQ("FillMemory: 0x8004020B (0x00000300-0x00000301 is I/O registers, which a fill does not set (a write sets "
+              "them one by one))\n",
+              run("fill 0x300 2 1", host::Outcome::Failed));
     for (const char* line : {"compare 0x503 0x500 0x600", "copy 0x500 0x503", "search 0x500 0x503 0x100",
                              "copy 0x500 0x503 0xF100"})
         run(line, host::Outcome::Failed);

@@ -165,6 +165,11 @@ DWORD CEmulatorTargetBase::ConnectProc() {
         TheBootConnection().clearPendingFlag = [] {
             if (CTargetPlatform* platform = TheTargetPlatform()) platform->ClearPendingFlag();
         };
+    if (result == 1 && GetEmulatorMode() == kModeProgramFlash)
+        // The mode's connect erases the chip's flash: a program it held is gone, and the user is told
+        // before, with the way to keep one.
+        WriteTargetOutput("\"Program Flash\" mode erases the chip's flash at the connect, and a program it held with "
+                          "it; \"Keep Flash and Connect\" keeps the flash and runs what was programmed.");
     if (result == 1) {
         const DeviceDescription& device = TheDevice();
         if (!IsEventControllerDevice() || (GetEmulatorMode() == kModeProgramFlash && device.e2Present))

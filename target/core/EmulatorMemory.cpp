@@ -346,18 +346,17 @@ HRESULT CEmulatorMemoryBase::CheckReadRange(DWORD start, DWORD end) {
     return DeviceHasMemory(start, end) ? S_OK : kMemErrArea;
 }
 
-HRESULT CEmulatorMemoryBase::CheckWriteRange(DWORD start, DWORD end) {
+HRESULT CEmulatorMemoryBase::CheckWriteRange(DWORD start, DWORD end, MemoryUse use) {
     // Where the device has no memory nothing is written, not even the part of the range before it.
     if (!DeviceHasMemory(start, end)) return kMemErrArea;
     const DeviceLayout& layout = TheDeviceLayout();
-    const std::string refused = layout.Refusal(MemoryUse::Write, start, end);
+    const std::string refused = layout.Refusal(use, start, end);
     if (refused.empty()) {
         // Memory that is only not available while the program runs (the E2 data flash).
-        return RunControlRunning() && !layout.Refusal(MemoryUse::Write, start, end, true).empty() ? kTargetErrNotNow
-                                                                                                 : S_OK;
+        return RunControlRunning() && !layout.Refusal(use, start, end, true).empty() ? kTargetErrNotNow : S_OK;
     }
     // The mode's refusal names where and why; the box keeps the mode's own line above it.
-    if (refused == layout.ModeRefusal(MemoryUse::Write, start, end)) {
+    if (refused == layout.ModeRefusal(use, start, end)) {
         AFX_MANAGE_STATE(AfxGetStaticModuleState());
         CString text;
         platform::LoadResourceString(AfxGetResourceHandle(), kTextRewriteMode, text);
@@ -596,6 +595,12 @@ HRESULT CEmulatorMemoryBase::CloseDownloadRun() {
         // Memory the device has that takes no download: the record is named with the reason.
         WriteTargetOutput((" " + why + " ").c_str());
         refused = AddressFailure(why);
+        // What only "Program Flash" mode keeps out (the RAM, the I/O registers) is refused run by run:
+        // the program's flash runs are still programmed, and this run's write answers its refusal.
+        if (ProgramFlashMode() && why == EmulatorModeRefusal(MemoryUse::Download, bs, be)) {
+            m_runRefusedAlone = refused;
+            return refused;
+        }
     }
     if (SUCCEEDED(refused) && SUCCEEDED(m_downloadRefused) && engine && engine->IsInRamDownloadArea(bs, be))
         engine->ReportRamDownload(bs, be);
@@ -618,8 +623,7 @@ HRESULT CEmulatorMemoryBase::FlushDownloadBuffer() {
     runs.swap(m_downloadRuns);
     // The flush ends the program: what the IDE writes after it is a program of its own.
     m_downloadRefused = S_OK;
-    if (FAILED(closed)) return closed;
-    if (FAILED(refused)) return refused;
+    if (FAILED(refused)) return FAILED(closed) ? closed : refused;
     // Every run of the program passed the area tests before any of them is written.
     if (!runs.empty())
         if (const HRESULT prepared = PrepareDownloadWrites(); FAILED(prepared)) return prepared;
@@ -631,7 +635,7 @@ HRESULT CEmulatorMemoryBase::FlushDownloadBuffer() {
         });
         if (status) break;
     }
-    return status ? MonitorFailure(status) : S_OK;
+    return status ? MonitorFailure(status) : closed;
 }
 
 HRESULT CEmulatorMemoryBase::PrepareDownloadWrites() {
@@ -665,7 +669,9 @@ HRESULT CEmulatorMemoryBase::WriteMemory(DWORD start, DWORD end, LONG unitSize, 
             const bool gathered = m_downloadLength != 0 || !m_downloadRuns.empty();
             const HRESULT flushed = FlushDownloadBuffer();
             // A flush with nothing gathered ends no program: the last program's outcome stands.
-            if (gathered || FAILED(flushed)) m_programFailure = flushed;
+            // A run refused by itself was answered so: the rest of the program reached the target.
+            if (gathered || FAILED(flushed)) m_programFailure = flushed == m_runRefusedAlone ? S_OK : flushed;
+            m_runRefusedAlone = S_OK;
             return flushed;
         }
         if (end < start) return E_INVALIDARG;
@@ -751,8 +757,9 @@ HRESULT CEmulatorMemoryBase::FillMemory(DWORD start, DWORD end, LONG unitSize, c
         std::vector<BYTE> reversed(u);
         for (DWORD i = 0; i < u; ++i)
             reversed[i] = pattern[u - 1 - i];
-        result = CheckWriteRange(start, end);
-            if (result == kMemErrArea) return OutsideFailure(start, end);
+        // A fill leaves the I/O registers out (a write sets them one by one): the layout refuses it whole.
+        result = CheckWriteRange(start, end, MemoryUse::Fill);
+        if (result == kMemErrArea) return OutsideFailure(start, end);
         if (FAILED(result)) return result;
         if (FAILED(result = AdjustRange(start, end, unitSize))) return result;
         if (const LinkStatusWord word = RefreshImageForWrite(start, end)) return MonitorFailure(word);
@@ -1136,6 +1143,7 @@ HRESULT CEmulatorMemoryBase::NotifyDownload(VARIANT_BOOL starting) {
             m_downloadRuns.clear();
             m_downloadRefused = S_OK;
             m_programFailure = S_OK;
+            m_runRefusedAlone = S_OK;
             if (CCommandEngine* engine = TheCommandEngine()) engine->ClearWarnings();
         } else {
             result = EndDownload();

@@ -118,7 +118,7 @@ public:
     // 0, or the status of the first block that could not be read into the flash image.
     LinkStatusWord RefreshFlashRange(DWORD start, DWORD end);
     HRESULT CheckReadRange(DWORD start, DWORD end);
-    HRESULT CheckWriteRange(DWORD start, DWORD end);
+    HRESULT CheckWriteRange(DWORD start, DWORD end, MemoryUse use = MemoryUse::Write);
     // A failure whose text (through the IDE's error-text service) is the text given, or E_FAIL
     // where there is none.
     HRESULT FailureWithText(const char* text);
@@ -181,6 +181,9 @@ protected:
     };
     std::vector<DownloadRun> m_downloadRuns;
     HRESULT m_downloadRefused = S_OK;
+    // The refusal of the last run refused by itself ("Program Flash" mode's RAM runs): answered for
+    // that run alone, the program's other runs still go out.
+    HRESULT m_runRefusedAlone = S_OK;
     // Whether this bracket reset the CPU and set the clock for its writes.
     bool m_downloadPrepared = false;
     // The outcome of the program the bracket's last flush ended: a failure when it did not reach

@@ -422,10 +422,23 @@ LinkStatusWord BootProgramAllPagesFrom(CEmulatorLink& link, const BYTE* image) {
     if (!BootProtocol()) return kNotForProtocol;
     if (LinkStatusWord word = Shown(link.BootClearStatus())) return word;
     const DeviceDescription& d = TheDevice();
-    for (DWORD i = 0; i < FlashTableBlocks(); ++i)
+    for (DWORD i = 0; i < FlashTableBlocks(); ++i) {
+        // In "Program Flash" mode a page the chip already holds other bytes in cannot be programmed
+        // over: the block is erased once and programmed again from its top, as the flash-write
+        // program's blocks are; the image holds every byte programmed into it since the connect.
+        bool reerased = false;
         for (DWORD address = d.topTable[i]; address < d.endTable[i] && address >= d.topTable[i];
-             address += kPageBytes)
-            if (LinkStatusWord word = BootPage(link, image, address, kEraseError)) return word;
+             address += kPageBytes) {
+            const LinkStatusWord word = BootPage(link, image, address, kEraseError);
+            if (word == 0) continue;
+            if (word != kEraseError || reerased || GetEmulatorMode() != kModeProgramFlash) return word;
+            reerased = true;
+            if (LinkStatusWord erased = PrepareBootErase(link)) return erased;
+            if (LinkStatusWord erased = BootEraseAndPoll(link, d.endTable[i])) return erased;
+            if (LinkStatusWord cleared = Shown(link.BootClearStatus())) return cleared;
+            address = d.topTable[i] - kPageBytes; // the loop's step brings it to the top
+        }
+    }
     return 0;
 }
 

@@ -202,8 +202,19 @@ LinkStatusWord CEmulatorPacket::VerifyBySums(bool bootRead) {
     return 0;
 }
 
+// A programming that failed leaves the image holding bytes the chip refused: the image is read back
+// from the chip, so that what a read shows is what the chip holds (and what a Keep Flash connect will
+// find there).
+static LinkStatusWord ImageFromChipAfter(LinkStatusWord failure, bool bootRead) {
+    if (failure == 0) return 0;
+    CEmulatorPacket packet;
+    const LinkStatusWord read = bootRead ? packet.ReadFlashIntoImageBoot() : packet.ReadFlashIntoImage();
+    if (read == 0) std::memset(TheFlashImage().dirty, 0, sizeof TheFlashImage().dirty);
+    return failure;
+}
+
 LinkStatusWord CEmulatorPacket::ProgramFlashAndVerify() {
-    return ImageDirty() ? VerifyBySums(false) : LinkStatusWord(0);
+    return ImageDirty() ? ImageFromChipAfter(VerifyBySums(false), false) : LinkStatusWord(0);
 }
 
 LinkStatusWord CEmulatorPacket::ProgramFlashBootMode() {
@@ -211,5 +222,5 @@ LinkStatusWord CEmulatorPacket::ProgramFlashBootMode() {
         ShowTargetMessage("Flash memory writing NG.", MB_OK | MB_ICONINFORMATION, -1, -1);
         return kImageFailure;
     }
-    return ImageDirty() ? VerifyBySums(true) : LinkStatusWord(0);
+    return ImageDirty() ? ImageFromChipAfter(VerifyBySums(true), true) : LinkStatusWord(0);
 }

@@ -163,6 +163,7 @@ const char kBoardRomReason[] = " is read-only memory of the board beside the chi
                                "of the expansion's memory): it keeps its bytes, and takes no write, download or "
                                "breakpoint";
 const char kIoDownloadReason[] = " is I/O registers, which take no download but the mode registers the download sets";
+const char kIoFillReason[] = " is I/O registers, which a fill does not set (a write sets them one by one)";
 const char kOwnWriteReason[] = " is memory the emulator keeps for itself, which takes no write or download";
 const char kIoRunReason[] = " is in the device's I/O registers, where no program runs";
 const char kDataFlashRunningReason[] = " is data flash, which is not written while the program runs";
@@ -212,6 +213,7 @@ Answer WriteAnswer(const Place& p, MemoryUse use) {
     if (mode == kModeProgramFlash && use != MemoryUse::Download) return ModeAnswer(kFlashWriteReason);
     // A download sets no I/O register but the mode registers it sets itself (said by the view).
     if (use == MemoryUse::Download && p.io) return {kIoDownloadReason};
+    if (use == MemoryUse::Fill && p.io) return {kIoFillReason};
     if (p.emulatorOwn) return {kOwnWriteReason};
     return {};
 }

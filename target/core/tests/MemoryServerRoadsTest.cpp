@@ -419,9 +419,10 @@ TEST_F(MemoryServerRoadsTest, ADownloadOnALostLinkStartsOnlyAfterTheRecovery) {
     }
 }
 
-// "Program Flash" mode reaches the flash only: a program with a RAM record is refused whole with the
-// record's range and the mode's reason (never answered as downloaded), nothing is programmed; a copy
-// from the flash into the RAM and a compare with it name the RAM range.
+// "Program Flash" mode reaches the flash only: a program's RAM run is refused by itself with its range
+// and the mode's reason (never answered as downloaded, nothing written there) while the program's
+// flash runs are programmed; a copy from the flash into the RAM and a compare with it name the RAM
+// range.
 TEST_F(MemoryServerRoadsTest, ProgramFlashModeRefusesTheRamRangeByName) {
     UseFlashWriteProgram();
     SetEmulatorMode(kModeProgramFlash);
@@ -433,8 +434,8 @@ TEST_F(MemoryServerRoadsTest, ProgramFlashModeRefusesTheRamRangeByName) {
     EXPECT_EQ(S_OK, server->WriteMemory(0x9000, 0x900F, 1, flash.data()));
     EXPECT_EQ(S_OK, server->WriteMemory(0x600, 0x60F, 1, ram.data()));
     EXPECT_EQ(why, ErrorText(server->WriteMemory(0, 0, 1, nullptr)));
-    server->NotifyDownload(VARIANT_FALSE);
-    EXPECT_EQ(Bytes(16, 0xFF), writer->ReadFlash(0x9000, 16));
+    EXPECT_EQ(S_OK, server->NotifyDownload(VARIANT_FALSE));
+    EXPECT_EQ(flash, writer->ReadFlash(0x9000, 16));
     EXPECT_EQ(why, ErrorText(server->CopyMemory(0x9000, 0x900F, 0x600, 1, 0, 0, 0, 0)));
     BYTE first = 0, second = 0;
     DWORD at = 0;

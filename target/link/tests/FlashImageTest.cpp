@@ -710,7 +710,8 @@ TEST_F(FlashTest, ProgramFlashModeWithARefusedStepSaysNgAndFails) {
     SetEmulatorMode(kModeEraseFlashAndConnect);
 }
 
-// Programming that the flash-write program refuses fails with its status and says NG, never OK.
+// Programming that the flash-write program refuses fails with its status and says NG, never OK; the
+// image is read back from the chip, so that a read shows what the chip holds, not the refused bytes.
 TEST_F(FlashTest, ProgramFlashModeThatCannotProgramSaysNgAndFails) {
     SetEmulatorMode(kModeProgramFlash);
     CEmulatorPacket packet;
@@ -721,7 +722,9 @@ TEST_F(FlashTest, ProgramFlashModeThatCannotProgramSaysNgAndFails) {
     EXPECT_EQ("Flash memory writing NG.", ui.Boxes().back().text);
     for (const auto& box : ui.Boxes())
         EXPECT_EQ(std::string::npos, box.text.find("writing OK")) << box.text;
-    EXPECT_EQ(1, TheFlashImage().dirty[3]) << "the block is still to be programmed";
+    EXPECT_EQ(writer->ReadFlash(0x9000, 3), sim::Bytes(TheFlashImage().bytes + 0x9000, TheFlashImage().bytes + 0x9003));
+    EXPECT_NE((sim::Bytes{1, 2, 3}), writer->ReadFlash(0x9000, 3));
+    EXPECT_EQ(0, TheFlashImage().dirty[3]) << "the image is what the chip holds";
     SetEmulatorMode(kModeEraseFlashAndConnect);
 }
 
