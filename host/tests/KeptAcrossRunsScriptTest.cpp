@@ -156,7 +156,7 @@ TEST_F(KeptAcrossRuns, ACpuRewriteConnectKeepsTheFlashSynchronisation) {
 }
 
 // A kept choice the device's Configuration sheet hides and no command of it sets is named and kept,
-// not applied: under the user's break condition mode the conditions the user sets would be refused
+// not applied, also over an OK on the sheet: under the user's break condition mode the conditions the user sets would be refused
 // or never reach the emulator, and the user could not set the mode back.
 TEST_F(KeptAcrossRuns, AKeptChoiceTheDeviceDoesNotOfferIsNamedAndKept) {
     const std::string board = "board B1X-100 B1X-108E\n";
@@ -176,7 +176,9 @@ TEST_F(KeptAcrossRuns, AKeptChoiceTheDeviceDoesNotOfferIsNamedAndKept) {
         const std::string value = kept.substr(line, end - line);
         SCOPED_TRACE(value);
         platform::testing::WriteFile(root + "/ZOR/TargetSession.lst", kept);
-        run = Run(board + "connect\ndialog check 1223 1\ndialog ok\nreset\ncmd bcs address 0x4004\ngo\nwait\nquit\n");
+        // OK on the Configuration sheet sets only what the sheet shows (the emulation mode).
+        run = Run(board + "connect\ndialog check 1223 1\ndialog ok\nmenu System...\ndialog ok\nreset\n"
+                          "cmd bcs address 0x4004\ngo\nwait\nquit\n");
         EXPECT_EQ(0, run.status) << run.out;
         EXPECT_TRUE(Has(run.out, "not applied: " + std::string(key) + " (" + value.substr(value.find('\t') + 1) + ")"))
             << run.out;
@@ -219,6 +221,46 @@ TEST_F(KeptAcrossRuns, ASettingsFileEndingInTheEndOfFileMarkIsRead) {
     EXPECT_EQ(0, run.status) << run.out;
     EXPECT_FALSE(Has(run.out, "holds no settings text")) << run.out;
     EXPECT_EQ(0u, Count(run.out, "[dialog] Emulator Setting")) << run.out;
+}
+
+// The board's flash is kept as the chip holds it at each erase and programming: a run killed
+// (SIGKILL) after an erasing connect leaves the erased chip, not the program before it. A kept flash
+// file cut short is named and kept as it stands, and the run ends with status 1.
+TEST_F(KeptAcrossRuns, TheBoardsFlashIsKeptAsTheChipHoldsItAndADamagedFileIsNamed) {
+    Finished run = Run(std::string(kFirstConnect) + kProgram + "quit\n");
+    ASSERT_EQ(0, run.status) << run.out;
+    const std::string flashFile = root + "/Boards/B1X-100-B1X-104.flash";
+    run = EndAtTheTerminal("connect\ndialog check 1082 1\ndialog ok\n", "Initialize Tarnex Brindle1X: 0x00000000",
+                           nullptr, SIGKILL);
+    EXPECT_EQ(-1, run.status) << run.out;
+    const std::string keep = "connect\ndialog check 1223 1\ndialog ok\nmemory 0x4000 4\nquit\n";
+    run = Run(keep);
+    EXPECT_EQ(0, run.status) << run.out;
+    EXPECT_EQ("00004000  FF FF FF FF\n", AnswerTo(run.out, "memory 0x4000 4")) << run.out;
+    std::string flash = platform::testing::ReadFile(flashFile);
+    ASSERT_FALSE(flash.empty());
+    flash.pop_back();
+    platform::testing::WriteFile(flashFile, flash);
+    run = Run(keep);
+    EXPECT_EQ(1, run.status) << run.out;
+    EXPECT_TRUE(Has(run.out, flashFile + " does not hold the board's flash")) << run.out;
+    EXPECT_TRUE(flash == platform::testing::ReadFile(flashFile)) << "the flash file was written over";
+}
+
+// An output whose reader went away (SIGPIPE) ends the run as a quit does: the breakpoint set is kept.
+TEST_F(KeptAcrossRuns, AClosedOutputEndsTheRunAsAQuitDoes) {
+    // The reader stops at the mark; the dumps after it fill the pipe, so the run still writes then.
+    std::string script = std::string(kFirstConnect) + "break 0x4100\necho the mark\n";
+    for (int i = 0; i < 8; ++i) script += "memory 0x0 0x10000\n";
+    platform::testing::WriteFile(folder + "/run.zs", script + "quit\n");
+    int status = -1;
+    platform::testing::RunCommand(Command() + " --script " + platform::testing::ShellWord(folder + "/run.zs") + " 2>" +
+                                      platform::testing::ShellWord(folder + "/err.txt") +
+                                      " | sed '/the mark/q' >/dev/null",
+                                  status);
+    EXPECT_TRUE(Has(platform::testing::ReadFile(folder + "/err.txt"), "zorhost: ended by signal 13"))
+        << platform::testing::ReadFile(folder + "/err.txt");
+    EXPECT_TRUE(Has(platform::testing::ReadFile(root + "/ZOR/Breakpoints.lst"), "00004100 "));
 }
 
 // A line of the kept session that names a key but is no value (a tab lost) is no value of that key:
