@@ -247,6 +247,19 @@ TEST_F(KeptAcrossRuns, TheBoardsFlashIsKeptAsTheChipHoldsItAndADamagedFileIsName
     EXPECT_TRUE(flash == platform::testing::ReadFile(flashFile)) << "the flash file was written over";
 }
 
+// The E2 data flash is kept at each write too: a run killed after one finds it in the next.
+TEST_F(KeptAcrossRuns, TheDataFlashIsKeptAtEachWrite) {
+    const std::string board = "board B1X__L B1X-L28\n";
+    const Finished killed = EndAtTheTerminal(board + "connect\ndialog pick 1003 B1X/L\ndialog pick 1222 B1X-L28\n"
+                                                     "dialog next\ndialog next\ndialog next\ndialog finish\n"
+                                                     "write 0x3000 0x12\necho ready to end\n",
+                                             "ready to end\n", nullptr, SIGKILL);
+    EXPECT_EQ(-1, killed.status) << killed.out;
+    const Finished run = Run(board + "connect\ndialog check 1223 1\ndialog ok\nmemory 0x3000 2\nquit\n");
+    EXPECT_EQ(0, run.status) << run.out;
+    EXPECT_EQ("00003000  12 FF\n", AnswerTo(run.out, "memory 0x3000 2")) << run.out;
+}
+
 // An output whose reader went away (SIGPIPE) ends the run as a quit does: the breakpoint set is kept.
 TEST_F(KeptAcrossRuns, AClosedOutputEndsTheRunAsAQuitDoes) {
     // The reader stops at the mark; the dumps after it fill the pipe, so the run still writes then.
