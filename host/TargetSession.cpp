@@ -105,7 +105,9 @@ bool TargetSession::Read(const std::string& path, std::vector<std::string>* prob
             return "not a kept value; nothing is set from it";
         return "";
     };
-    return ReadSavedLines(path, take, m_unreadable, problems) != SavedFile::Unreadable;
+    const bool whole = ReadSavedLines(path, take, m_unreadable, problems) != SavedFile::Unreadable;
+    m_ide.data.undelivered = m_unreadable;
+    return whole;
 }
 
 bool TargetSession::Write(const std::string& path, std::string* problem) const {

@@ -150,8 +150,15 @@ HRESULT DataManager::Write(int family, BSTR n1, BSTR n2, BSTR n3, BSTR key, BSTR
 HRESULT DataManager::Read(int family, BSTR n1, BSTR n2, BSTR n3, BSTR key, BSTR* value) {
     if (!value) return E_POINTER;
     auto it = values.find(Key{family, A(n1), A(n2), A(n3), A(key)});
-    if (it == values.end()) return S_FALSE;
-    return GiveText(value, it->second);
+    if (it != values.end()) return GiveText(value, it->second);
+    // A line names the key under these names when the last name stands before the key, with the tab
+    // between them or without it (a tab lost there).
+    const std::string name = A(key), last = A(n3);
+    for (const std::string& line : undelivered)
+        if (!name.empty() && (line.find(last + "\t" + name) != std::string::npos ||
+                              line.find(last + name) != std::string::npos))
+            return GiveText(value, line);
+    return S_FALSE;
 }
 
 HRESULT DataManager::GetGlobalPlaceholders(VARIANT* list) {

@@ -110,6 +110,10 @@ public:
     // The store: (write slot, name 1, name 2, name 3, key) -> value.
     using Key = std::tuple<int, std::string, std::string, std::string, std::string>;
     std::map<Key, std::string> values;
+    // The lines of the kept file that are no value: a key one of them names (under the names asked)
+    // and the store does not hold is answered with the line, which no reader of the key takes, so
+    // that the target names it and applies nothing for it, as for a value it cannot read.
+    std::vector<std::string> undelivered;
     std::map<std::tuple<std::string, std::string, int>, int> columnValues;
     std::vector<CustomPlaceholder> globalPlaceholders;
     std::map<std::string, std::vector<CustomPlaceholder>> workspacePlaceholders;

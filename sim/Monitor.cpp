@@ -185,6 +185,7 @@ std::optional<Bytes> Monitor::MemoryCommand(const Bytes& p) {
             return CommandReply(code, kRangeError, {});
         const uint32_t start = geometry_.first + (first - geometry_.first) / blockSize * blockSize;
         flash_.Fill(start, blockSize, 0xFF);
+        changed_ = true;
         return CommandReply(code, 0, {});
     }
     const uint32_t address = Le32(&p[6]);
@@ -214,6 +215,7 @@ std::optional<Bytes> Monitor::MemoryCommand(const Bytes& p) {
     for (size_t i = 0; i < n; ++i)
         if ((old[i] & p[16 + i]) != p[16 + i]) return CommandReply(code, kFlashNotErased, echo);
     flash_.Write(address, &p[16], n);
+    changed_ = true;
     return CommandReply(code, 0, echo);
 }
 
@@ -241,10 +243,12 @@ std::optional<Bytes> Monitor::RelayCommand(const Bytes& p) {
             for (size_t i = 0; i < unit; ++i)
                 good = good && (old[i] & value[i]) == value[i];
         }
-        if (good)
+        if (good) {
             flash_.Write(address, value, unit);
-        else
+            changed_ = true;
+        } else {
             state_.errors |= 0x10;
+        }
         return RelayAnswer(nullptr, 0);
     }
     case 0xC2: { // address, 0xD0
@@ -257,6 +261,7 @@ std::optional<Bytes> Monitor::RelayCommand(const Bytes& p) {
             const uint32_t start =
                 geometry_.first + (address - geometry_.first) / geometry_.blockSize * geometry_.blockSize;
             flash_.Fill(start, geometry_.blockSize, 0xFF);
+            changed_ = true;
         }
         return RelayAnswer(nullptr, 0);
     }

@@ -5,6 +5,7 @@
 // it does not serve (the masked register write among them) go on to the handler that was in place
 // before it. It checks the framing of what it serves strictly; a malformed packet goes unanswered
 // and is counted.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -55,6 +56,8 @@ public:
 
     Bytes ReadFlash(uint32_t address, size_t n);
     void WriteFlash(uint32_t address, const Bytes& bytes);
+    // Whether an erase or a programming changed the E2 data flash since the last call.
+    bool TakeFlashChanged() { return changed_.exchange(false); }
     State Snapshot();
 
 private:
@@ -77,6 +80,7 @@ private:
     int badEndCount_ = 0;
     int dropCount_ = 0;
     bool failErase_ = false, failProgram_ = false, busy_ = false;
+    std::atomic<bool> changed_{false};
     std::function<void()> pollHook_;
 };
 

@@ -247,12 +247,16 @@ std::string SimulatedBoard::KeepFlashIn(const std::string& file) {
         SetFlashBytes(kept);
     }
     flashFile_ = file;
-    // After every packet the chip took: an erase or a programming that ended is kept at once. The
-    // programs in front of the flash-write program are done with the packet by then.
+    // After every packet the chip took: an erase or a programming that ended (of the program flash or
+    // the E2 data flash) is kept at once. The programs in front of the flash-write program are done
+    // with the packet by then.
     Emulator& emulator = device_->Firmware();
     emulator.SetLinkHandler([this, next = emulator.GetLinkHandler()](const Bytes& packet) -> std::optional<Bytes> {
         std::optional<Bytes> reply = next ? next(packet) : std::nullopt;
-        if (writer_ && writer_->TakeFlashChanged()) WriteFlashFile(FlashBytes(), nullptr);
+        // Both are asked: the program flash's writer and the E2 data flash's monitor.
+        const bool program = writer_ && writer_->TakeFlashChanged();
+        const bool data = monitor_ && monitor_->TakeFlashChanged();
+        if (program || data) WriteFlashFile(FlashBytes(), nullptr);
         return reply;
     });
     return "";

@@ -2053,6 +2053,24 @@ TEST(GeneratorHost, AScriptsTesselStackSizeThatIsNoNumberIsRefused) {
     EXPECT_EQ(header.find("12Z"), std::string::npos) << header;
 }
 
+// The end of the input while the edit's sheet is open cancels it, whatever was chosen in it: the
+// edit fails and nothing of the project changes.
+TEST(GeneratorHost, TheEndOfTheInputWithTheEditSheetOpenChangesNothing) {
+    const std::string kalyx = "\"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application KX3A ";
+    const std::string app = platform::testing::MakeTempDir("editended") + "/app";
+    int status = -1;
+    std::string out = hosttest::RunScript(
+        "project new " + kalyx + platform::testing::LineWord(app) + "\ndialog finish\ndialog ok\n", status, true);
+    ASSERT_EQ(status, 0) << out;
+    const auto before = ProjectTexts(app);
+    out = hosttest::RunScript("project edit " + kalyx + platform::testing::LineWord(app) + "\ndialog check 1107 1\n",
+                              status, true);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("(the input has ended: cancel)"), std::string::npos) << out;
+    EXPECT_EQ(out.find("edit: done"), std::string::npos) << out;
+    EXPECT_TRUE(ProjectTexts(app) == before) << out;
+}
+
 // What an edit says and keeps, as a person meets it: a stack that cannot be edited is explained while
 // the I/O file still can be, and the stack values the edit does not change are written back in their
 // own form; an empty application is refused for its true cause. A folder of blanks and an empty

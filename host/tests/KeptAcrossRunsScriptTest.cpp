@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "host/tests/ScriptRoadSupport.h"
 #include "host/tests/TextChecks.h"
@@ -154,7 +156,7 @@ TEST_F(KeptAcrossRuns, ACpuRewriteConnectKeepsTheFlashSynchronisation) {
 }
 
 // A kept choice the device's Configuration sheet hides and no command of it sets is named and kept,
-// not applied: under the user's break condition mode the conditions the user sets would be refused
+// not applied, also over an OK on the sheet: under the user's break condition mode the conditions the user sets would be refused
 // or never reach the emulator, and the user could not set the mode back.
 TEST_F(KeptAcrossRuns, AKeptChoiceTheDeviceDoesNotOfferIsNamedAndKept) {
     const std::string board = "board B1X-100 B1X-108E\n";
@@ -174,7 +176,9 @@ TEST_F(KeptAcrossRuns, AKeptChoiceTheDeviceDoesNotOfferIsNamedAndKept) {
         const std::string value = kept.substr(line, end - line);
         SCOPED_TRACE(value);
         platform::testing::WriteFile(root + "/ZOR/TargetSession.lst", kept);
-        run = Run(board + "connect\ndialog check 1223 1\ndialog ok\nreset\ncmd bcs address 0x4004\ngo\nwait\nquit\n");
+        // OK on the Configuration sheet sets only what the sheet shows (the emulation mode).
+        run = Run(board + "connect\ndialog check 1223 1\ndialog ok\nmenu System...\ndialog ok\nreset\n"
+                          "cmd bcs address 0x4004\ngo\nwait\nquit\n");
         EXPECT_EQ(0, run.status) << run.out;
         EXPECT_TRUE(Has(run.out, "not applied: " + std::string(key) + " (" + value.substr(value.find('\t') + 1) + ")"))
             << run.out;
@@ -217,6 +221,82 @@ TEST_F(KeptAcrossRuns, ASettingsFileEndingInTheEndOfFileMarkIsRead) {
     EXPECT_EQ(0, run.status) << run.out;
     EXPECT_FALSE(Has(run.out, "holds no settings text")) << run.out;
     EXPECT_EQ(0u, Count(run.out, "[dialog] Emulator Setting")) << run.out;
+}
+
+// The board's flash is kept as the chip holds it at each erase and programming: a run killed
+// (SIGKILL) after an erasing connect leaves the erased chip, not the program before it. A kept flash
+// file cut short is named and kept as it stands, and the run ends with status 1.
+TEST_F(KeptAcrossRuns, TheBoardsFlashIsKeptAsTheChipHoldsItAndADamagedFileIsNamed) {
+    Finished run = Run(std::string(kFirstConnect) + kProgram + "quit\n");
+    ASSERT_EQ(0, run.status) << run.out;
+    const std::string flashFile = root + "/Boards/B1X-100-B1X-104.flash";
+    run = EndAtTheTerminal("connect\ndialog check 1082 1\ndialog ok\n", "Initialize Tarnex Brindle1X: 0x00000000",
+                           nullptr, SIGKILL);
+    EXPECT_EQ(-1, run.status) << run.out;
+    const std::string keep = "connect\ndialog check 1223 1\ndialog ok\nmemory 0x4000 4\nquit\n";
+    run = Run(keep);
+    EXPECT_EQ(0, run.status) << run.out;
+    EXPECT_EQ("00004000  FF FF FF FF\n", AnswerTo(run.out, "memory 0x4000 4")) << run.out;
+    std::string flash = platform::testing::ReadFile(flashFile);
+    ASSERT_FALSE(flash.empty());
+    flash.pop_back();
+    platform::testing::WriteFile(flashFile, flash);
+    run = Run(keep);
+    EXPECT_EQ(1, run.status) << run.out;
+    EXPECT_TRUE(Has(run.out, flashFile + " does not hold the board's flash")) << run.out;
+    EXPECT_TRUE(flash == platform::testing::ReadFile(flashFile)) << "the flash file was written over";
+}
+
+// The E2 data flash is kept at each write too: a run killed after one finds it in the next.
+TEST_F(KeptAcrossRuns, TheDataFlashIsKeptAtEachWrite) {
+    const std::string board = "board B1X__L B1X-L28\n";
+    const Finished killed = EndAtTheTerminal(board + "connect\ndialog pick 1003 B1X/L\ndialog pick 1222 B1X-L28\n"
+                                                     "dialog next\ndialog next\ndialog next\ndialog finish\n"
+                                                     "write 0x3000 0x12\necho ready to end\n",
+                                             "ready to end\n", nullptr, SIGKILL);
+    EXPECT_EQ(-1, killed.status) << killed.out;
+    const Finished run = Run(board + "connect\ndialog check 1223 1\ndialog ok\nmemory 0x3000 2\nquit\n");
+    EXPECT_EQ(0, run.status) << run.out;
+    EXPECT_EQ("00003000  12 FF\n", AnswerTo(run.out, "memory 0x3000 2")) << run.out;
+}
+
+// An output whose reader went away (SIGPIPE) ends the run as a quit does: the breakpoint set is kept.
+TEST_F(KeptAcrossRuns, AClosedOutputEndsTheRunAsAQuitDoes) {
+    // The reader stops at the mark; the dumps after it fill the pipe, so the run still writes then.
+    std::string script = std::string(kFirstConnect) + "break 0x4100\necho the mark\n";
+    for (int i = 0; i < 8; ++i) script += "memory 0x0 0x10000\n";
+    platform::testing::WriteFile(folder + "/run.zs", script + "quit\n");
+    int status = -1;
+    platform::testing::RunCommand(Command() + " --script " + platform::testing::ShellWord(folder + "/run.zs") + " 2>" +
+                                      platform::testing::ShellWord(folder + "/err.txt") +
+                                      " | sed '/the mark/q' >/dev/null",
+                                  status);
+    EXPECT_TRUE(Has(platform::testing::ReadFile(folder + "/err.txt"), "zorhost: ended by signal 13"))
+        << platform::testing::ReadFile(folder + "/err.txt");
+    EXPECT_TRUE(Has(platform::testing::ReadFile(root + "/ZOR/Breakpoints.lst"), "00004100 "));
+}
+
+// A line of the kept session that names a key but is no value (a tab lost) is no value of that key:
+// the key is named as one that cannot be read and nothing is applied for it, so the break
+// combination on its event is not armed over an event the user never set; the run ends with status
+// 1, and the file keeps the line.
+TEST_F(KeptAcrossRuns, AKeyTheKeptFileCannotDeliverIsNamedAndNotApplied) {
+    const std::string board = "board B1X-100 B1X-108E\n";
+    Finished run = Run(board + "connect\ndialog pick 1003 B1X-100\ndialog pick 1222 B1X-108E\ndialog next\n"
+                               "dialog next\ndialog next\ndialog finish\ncmd evs eva address 0x4004 access byte r\n"
+                               "cmd evs evb address 0x4010 access byte r\ncmd eb mode or\nquit\n");
+    ASSERT_EQ(0, run.status) << run.out;
+    ASSERT_TRUE(Has(Kept(), "T_EVENT_BREAK\t5\n")) << Kept();
+    ASSERT_NO_FATAL_FAILURE(Damage("T_EVENT_EVB\t", "T_EVENT_EVB"));
+    const std::string file = Kept();
+    const size_t at = file.rfind('\n', file.find("T_EVENT_EVB")) + 1;
+    const std::string damaged = file.substr(at, file.find('\n', at) + 1 - at);
+    run = Run(board + "connect\ndialog ok\nquit\n");
+    EXPECT_EQ(1, run.status) << run.out;
+    EXPECT_TRUE(Has(run.out, "T_EVENT_EVB cannot be read")) << run.out;
+    EXPECT_TRUE(Has(run.out, "T_EVENT_BREAK (5) (its event B is not applied)")) << run.out;
+    EXPECT_TRUE(Has(Kept(), damaged)) << Kept();
+    EXPECT_TRUE(Has(Kept(), "T_EVENT_BREAK\t5\n")) << Kept();
 }
 
 // The chip keeps its flash without power: a Keep Flash connect in a new run finds the program the
@@ -285,6 +365,52 @@ TEST_F(KeptAcrossRuns, SettingAValueToWhatTheLoadLeftReplacesTheDamagedText) {
         EXPECT_EQ(0, run.status) << run.out;
         EXPECT_FALSE(Has(run.out, key)) << run.out;
     }
+}
+
+// What belongs to a device is kept for it: one settings file, devices connected in turn. A device
+// connected again with Keep Flash finds its own reset vector, firmware place and memory expansion,
+// whatever the devices between set; a device never programmed finds its erased chip's vector, not
+// the last device's.
+TEST_F(KeptAcrossRuns, WhatBelongsToADeviceIsKeptForItAcrossOtherDevices) {
+    // A loop at 0x80000 with its vector at 0xFFFFC, and one at 0xF00000 for the 24-bit devices.
+    platform::testing::WriteFile(folder + "/high.mot", "S2080800000404FEFCED\r\nS2070FFFFC000008E6\r\nS804000000FB\r\n");
+    platform::testing::WriteFile(folder + "/top.mot", "S208F000000404FEFC05\r\nS207FFFFFC0000F00E\r\nS804F000000B\r\n");
+    const auto sheet = [](const std::string& group, const std::string& shown, const std::string& device,
+                          const std::string& lines) {
+        return "board " + group + " " + device + "\nconnect\ndialog pick 1003 " + shown + "\ndialog pick 1222 " + device +
+               "\n" + lines + "dialog ok\n";
+    };
+    const std::string keep = "dialog check 1223 1\n";
+    // The devices set in one run, connected again in the next (a connect reads the file each time).
+    Finished run =
+        Run("board B1X__L B1X-L64\nconnect\ndialog pick 1003 B1X/L\ndialog pick 1222 B1X-L64\ndialog next\n"
+            "dialog next\ndialog pick 2685 Memory Expansion Mode\ndialog pick 2686 4MB Mode\ndialog next\n"
+            "dialog finish\ndownload " + folder + "/high.mot\ndisconnect\n" +
+            sheet("B1X-300", "B1X-300", "B1X-318", "dialog page 1\ndialog type 1001 FF40\n") + "download " + folder +
+            "/top.mot\ndisconnect\n" + sheet("B1X-100", "B1X-100", "B1X-102", "") + "disconnect\n" +
+            sheet("B1X-100", "B1X-100", "B1X-108E", "") + kProgram + "quit\n");
+    ASSERT_EQ(0, run.status) << run.out;
+    run = Run(sheet("B1X-300", "B1X-300", "B1X-318", keep + "dialog page 1\ndialog show\n") +
+              "memory 0xFFFFFC 4\nreset\ndisconnect\n" +
+              sheet("B1X__L", "B1X/L", "B1X-L64", keep + "dialog page 2\ndialog show\n") +
+              "memory 0xFFFFC 4\nreset\ndisconnect\n" + sheet("B1X-100", "B1X-100", "B1X-104", keep) +
+              "memory 0xFFFC 4\nreset\ndisconnect\n" + sheet("B1X-100", "B1X-100", "B1X-108E", keep) +
+              "memory 0xFFFC 4\nreset\nquit\n");
+    EXPECT_EQ(0, run.status) << run.out;
+    const struct {
+        const char* line;
+        int n; // the line's turn
+        const char* answer;
+    } answers[] = {
+        {"dialog show", 0, "1001 edit       FF40\n"},           {"memory 0xFFFFFC 4", 0, "00FFFFFC  00 00 F0 FF"},
+        {"reset", 0, "PC=F00000"},                            {"dialog show", 1, "> 1 Memory Expansion Mode"},
+        {"dialog show", 1, "> 1 4MB Mode"},                   {"memory 0xFFFFC 4", 0, "000FFFFC  00 00 08 FF"},
+        {"reset", 1, "PC=080000"},                            {"memory 0xFFFC 4", 0, "0000FFFC  FF FF FF FF"},
+        {"reset", 2, "PC=000000"},                            {"memory 0xFFFC 4", 1, "0000FFFC  00 40 00 FF"},
+        {"reset", 3, "PC=004000"},
+    };
+    for (const auto& a : answers)
+        EXPECT_TRUE(Has(AnswerTo(run.out, a.line, a.n), a.answer)) << a.line << " " << a.n << "\n" << run.out;
 }
 
 // Every way a run at the console ends keeps what a quit keeps: the quit line, the end of the input

@@ -197,7 +197,8 @@ void CTargetPlatform::FillFlashSyncCombo(CComboBox* combo) const {
 int CTargetPlatform::ShowConfiguration() {
     const CGoOption before = TheGoOption();
     CGoOption go = before;
-    CStepOption step = TheStepOption();
+    const CStepOption stepBefore = TheStepOption();
+    CStepOption step = stepBefore;
     CConfigurationSheet sheet(&go, &step);
     if (sheet.DoModal() != IDOK) return 0;
     if (go.breakMode != before.breakMode) ChangeBreakConditionMode(go.breakMode);
@@ -211,10 +212,11 @@ int CTargetPlatform::ShowConfiguration() {
     MarkSessionModified();
     // OK sets every option the sheet shows, even one that is what a load left; the flash
     // synchronisation it cannot offer in the debugging of CPU rewrite mode stays as kept.
-    // A sheet that hides the NMI and break choices sets only what it changed: a kept value it hides
-    // stays as kept.
-    if (!SheetOffersOnlyTheEmulationMode(TheDevice().cpuType) || !(go == before)) MarkKeptValueSet("T_CONFIG_GOOPTION");
-    MarkKeptValueSet("T_CONFIG_STEPOPTION");
+    // A sheet that hides the NMI, break and step choices sets only what it changed: a kept value it
+    // hides stays as kept.
+    const bool hides = SheetOffersOnlyTheEmulationMode(TheDevice().cpuType);
+    if (!hides || !(go == before)) MarkKeptValueSet("T_CONFIG_GOOPTION");
+    if (!hides || !(step == stepBefore)) MarkKeptValueSet("T_CONFIG_STEPOPTION");
     if (GetEmulatorMode() != kModeCpuRewrite) MarkKeptValueSet("T_CONFIG_FLASH_MODE");
     if (go.mode != before.mode) {
         PostHostEventAndWait(CHostEvent(HostEventBreakpointsChanged));

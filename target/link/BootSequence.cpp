@@ -127,11 +127,13 @@ int BootFlashWriteProgram(CEmulatorSession& session) {
 }
 
 DWORD RestoreUserResetVector(BYTE bytes[4]) {
+    const int count = TheDevice().protocolType == 4 ? 2 : 3;
     char text[256] = {};
     ReadSessionString("USER_DATA", "RESET", "", text, sizeof text);
     unsigned value = 0;
-    if (!text[0] || std::sscanf(text, "%8x", &value) != 1) return 0;
-    const int count = TheDevice().protocolType == 4 ? 2 : 3;
+    if (!text[0] || std::sscanf(text, "%8x", &value) != 1) value = 0;
+    // Without a kept vector the bytes are those of a new run: what a device connected before left
+    // there is not this device's.
     for (int i = 0; i < count; ++i)
         bytes[i] = BYTE(value >> (8 * i));
     return value;

@@ -67,8 +67,9 @@ int StartFlashWriteProgram(CEmulatorSession& session, int bootFlag);
 int BootFlashWriteProgram(CEmulatorSession& session);
 
 // The user reset vector of the session settings (USER_DATA RESET, hexadecimal): its low bytes,
-// least significant first, into `bytes` (3 for protocol types 1 to 3, 2 for type 4) when the key
-// is set; answers the value (0 when the key is empty).
+// least significant first, into `bytes` (3 for protocol types 1 to 3, 2 for type 4; 0 without
+// the key); answers the value (0 when the key is empty). The session keeps
+// it for each device apart (SessionSettings.h).
 DWORD RestoreUserResetVector(BYTE bytes[4]);
 
 // The flash-write program's operations as the writer steps use them: 1 for success.

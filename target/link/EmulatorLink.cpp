@@ -513,7 +513,7 @@ LinkStatusWord CEmulatorLink::BootKeepFlash() {
     // user's reset vector comes from the session, into the bytes a CPU reset starts from (a new
     // run of the IDE has nothing else of it).
     const DWORD value = RestoreUserResetVector(TheResetVectorHolder());
-    if (value != 0) m_userReset = TheUserResetAddress() = value;
+    m_userReset = TheUserResetAddress() = value;
     return result;
 }
 

@@ -44,8 +44,12 @@ bool IniSaysEnable(LPCSTR section, LPCSTR key) {
 void SeedSessionSettings(const McuDeviceRecord& record) {
     WriteSessionString("CPU_SELECT", "MCU_GROUP", record.group);
     WriteSessionString("CPU_SELECT", "DEVICE", record.device);
-    WriteSessionHex("FW_LOCATE", "FWADDRESS", static_cast<int>(record.firmwareAddress >> 8));
-    WriteSessionHex("FW_LOCATE", "RAMADDRESS", static_cast<int>(record.workRamAddress >> 4));
+    // The firmware place is the record's device's: no device is loaded yet.
+    CString text;
+    text.Format("%X", static_cast<unsigned>(record.firmwareAddress >> 8));
+    WriteDeviceSessionString(record.device, "FW_LOCATE", "FWADDRESS", text);
+    text.Format("%X", static_cast<unsigned>(record.workRamAddress >> 4));
+    WriteDeviceSessionString(record.device, "FW_LOCATE", "RAMADDRESS", text);
 }
 
 } // namespace

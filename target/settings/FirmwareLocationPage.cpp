@@ -253,18 +253,18 @@ void CFirmwareLocationPage::ReloadDevice() {
     if (m_strLastDevice != d.deviceName) {
         m_strLastDevice = d.deviceName;
         if (d.firmSelect == 1) {
-            BuildRangeTexts();
+            // The device picked shows the place it keeps (its own where it keeps none); in a new
+            // session's wizard a place typed that this device offers too stays.
+            const CString typedProgram = m_strProgram, typedWorkRam = m_strWorkRam;
+            Load();
             if (!IsLongForm()) {
-                bool keep = Within(m_strProgram, ProgramLimit(false), ProgramLimit(true)) &&
-                            d.firmRomSelect == 1 && IsForceWizard();
-                if (!keep) m_strProgram = Hex("%03X", d.defaultFirmwareTop / 0x100);
-                keep = Within(m_strWorkRam, WorkRamLimit(false), WorkRamLimit(true)) &&
-                       d.firmRamSelect == 1 && IsForceWizard();
-                if (!keep) m_strWorkRam = Hex("%03X", d.firm.start / 0x10);
+                if (Within(typedProgram, ProgramLimit(false), ProgramLimit(true)) && d.firmRomSelect == 1 &&
+                    IsForceWizard())
+                    m_strProgram = typedProgram;
+                if (Within(typedWorkRam, WorkRamLimit(false), WorkRamLimit(true)) && d.firmRamSelect == 1 &&
+                    IsForceWizard())
+                    m_strWorkRam = typedWorkRam;
                 m_nWdt = 0;
-            } else {
-                m_strProgram = Hex("%04X", d.defaultFirmwareTop / 0x100);
-                m_strWorkRam = Hex("%02X", d.firm.start / 0x100);
             }
         }
     }

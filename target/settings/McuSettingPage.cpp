@@ -218,10 +218,8 @@ void CMcuSettingPage::OnShowWindow(BOOL, UINT) {
 }
 
 LRESULT CMcuSettingPage::OnQuerySiblings(WPARAM, LPARAM) {
-    m_nProcessorMode = 0;
-    m_nExpansion = 0;
-    m_nPm13 = 1;
-    m_nPm10 = m_nPrg2 = m_nIron = m_nUseEcc = 0;
+    // The device picked shows the setting it keeps (the defaults where it keeps none).
+    ReadMcuSettings(m_nProcessorMode, m_nExpansion, m_nPm13, m_nPm10, m_nPrg2, m_nIron, m_nUseEcc, false);
     // Only the mode page asks, so this page is not the one shown: it shows the fields as it becomes
     // active again.
     if (m_hWnd) Refresh();

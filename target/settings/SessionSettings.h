@@ -23,7 +23,14 @@ CString ReadSessionText(LPCSTR section, LPCSTR key, LPCSTR defaultText = "");
 int ReadSessionInt(LPCSTR section, LPCSTR key, int defaultValue);
 // The session's value when present and not empty (decimal), else the key of the second file.
 int ReadSessionIntOrFile(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file);
+// USER_DATA, FW_LOCATE and MCU_SETTING are kept for each device apart: their values are read and
+// written for the device loaded (the one connected, or picked in the Emulator Setting sheet), else
+// for the device the settings name. The sections themselves hold the named device's values (those
+// of a file written before, or by hand, included); writing CPU_SELECT DEVICE moves them into that
+// device's own sections ("MCU_SETTING B1X-L64") and the new device's into the sections themselves.
 BOOL WriteSessionString(LPCSTR section, LPCSTR key, LPCSTR value);
+// The same for `device` (empty: as WriteSessionString), where no device is loaded yet.
+BOOL WriteDeviceSessionString(LPCSTR device, LPCSTR section, LPCSTR key, LPCSTR value);
 BOOL WriteSessionHex(LPCSTR section, LPCSTR key, int value);
 // Whether the session settings file exists (no session, and a file that holds no settings text,
 // count as no file).

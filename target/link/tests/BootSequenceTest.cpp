@@ -102,7 +102,8 @@ TEST_F(BootSequenceTest, TheUserResetVectorKeepsTheBytesOfTheProtocolType) {
     } cases[] = {
         {4, "1234", 0x1234, {0x34, 0x12, 0xEE, 0xEE}},
         {2, "0ABCDEF", 0xABCDEF, {0xEF, 0xCD, 0xAB, 0xEE}},
-        {1, "", 0, {0xEE, 0xEE, 0xEE, 0xEE}},
+        // None kept: a new run's bytes, not what a device connected before left.
+        {1, "", 0, {0, 0, 0, 0xEE}},
     };
     for (const Case& c : cases) {
         TheDevice().protocolType = c.type;

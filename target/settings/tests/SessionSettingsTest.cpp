@@ -2,6 +2,7 @@
 // a session, and the component's own ini file behind the session's Recovery and Communication keys.
 #include "target/base/ProfileReader.h"
 #include "target/core/tests/TargetTestSupport.h"
+#include "target/settings/DeviceDescription.h"
 #include "target/settings/SessionSettings.h"
 
 namespace {
@@ -107,6 +108,55 @@ TEST_F(SessionSettingsTest, EverySectionOfTheFileWithAndWithoutASession) {
     CloseSession();
     for (const auto& [section, key] : keys)
         EXPECT_EQ(-1, ReadSessionInt(section, key, -1)) << section << "/" << key;
+}
+
+// The reset vector, the firmware place and the MCU setting belong to one device: each device reads
+// and writes its own, one device's never reach another, and a device picked again finds its own.
+// The sections themselves hold the named device's (CPU_SELECT DEVICE), a file written before or by
+// hand included; naming another device moves them into sections of the device's own. A file that
+// names no device is read for the device loaded.
+TEST_F(SessionSettingsTest, WhatBelongsToADeviceIsReadAndWrittenForThatDeviceOnly) {
+    const std::string before = "[USER_DATA]\r\nRESET=4000\r\n[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\n"
+                               "[FW_LOCATE]\r\nFWADDRESS=FF4\r\n[WDT]\r\nWDT_USE=1\r\n";
+    SetDeviceList("B1X-108E B1X-104 B1X-L64");
+    const auto kept = [](int device) {
+        ResetDeviceDescription();
+        SetDeviceList("B1X-108E B1X-104 B1X-L64");
+        if (device >= 0) LoadDeviceDescription(device);
+        return std::string(ReadSessionText("USER_DATA", "RESET")) + "," +
+               std::to_string(ReadSessionInt("MCU_SETTING", "PROCESSOR_MODE", 0)) + "," +
+               std::string(ReadSessionText("FW_LOCATE", "FWADDRESS")) + "," +
+               std::to_string(ReadSessionInt("WDT", "WDT_USE", 0));
+    };
+    WriteSession(before);
+    EXPECT_EQ("4000,1,FF4,1", kept(1));
+    WriteSession("[CPU_SELECT]\r\nDEVICE=B1X-108E\r\n" + before);
+    EXPECT_EQ("4000,1,FF4,1", kept(-1));
+    EXPECT_EQ(",0,,1", kept(1)); // the watchdog use is the session's
+    EXPECT_EQ("4000,1,FF4,1", kept(0));
+    // The 104 is picked and set (its sheet writes before the settings name it), then named.
+    LoadDeviceDescription(1);
+    EXPECT_TRUE(WriteSessionString("MCU_SETTING", "PM13", "0"));
+    EXPECT_TRUE(WriteSessionString("CPU_SELECT", "DEVICE", "B1X-104"));
+    EXPECT_TRUE(WriteSessionString("USER_DATA", "RESET", "8000"));
+    EXPECT_EQ("8000,0,,1", kept(1));
+    EXPECT_EQ(0, ReadSessionInt("MCU_SETTING", "PM13", 1));
+    EXPECT_EQ("4000,1,FF4,1", kept(0));
+    EXPECT_EQ(",0,,1", kept(2));
+    EXPECT_EQ("8000,0,,1", kept(-1));
+    // A value written while no device is loaded is the named one's; the first named again finds its
+    // own, the 104's move into sections of its own.
+    EXPECT_TRUE(WriteSessionString("FW_LOCATE", "FWADDRESS", "FF0"));
+    EXPECT_TRUE(WriteSessionString("CPU_SELECT", "DEVICE", "B1X-108E"));
+    EXPECT_TRUE(WriteDeviceSessionString("B1X-L64", "USER_DATA", "RESET", "F000"));
+    EXPECT_EQ("4000,1,FF4,1", kept(0));
+    EXPECT_EQ("8000,0,FF0,1", kept(1));
+    EXPECT_EQ("F000,0,,1", kept(2));
+    EXPECT_EQ("4000,1,FF4,1", kept(-1));
+    const std::string file = ReadSession();
+    EXPECT_NE(std::string::npos, file.find("[USER_DATA]\r\nRESET=4000\r\n")) << file;
+    EXPECT_NE(std::string::npos, file.find("[MCU_SETTING B1X-104]\r\nPM13=0\r\n")) << file;
+    EXPECT_EQ(std::string::npos, file.find("[USER_DATA B1X-108E]")) << file;
 }
 
 } // namespace

@@ -549,17 +549,18 @@ TEST_F(SettingsPagesTest, McuSettingsPickedOnThePage) {
     }
 }
 
-// A device chosen on the mode page starts the MCU page from the defaults, PM13 alone set in the
-// single-chip mode: the page shows them, and OK writes them whether or not the page is seen again.
-TEST_F(SettingsPagesTest, ADeviceChosenAgainStartsTheMcuBitsFromTheDefaults) {
+// A device picked on the mode page shows the MCU setting it keeps: one that keeps none the defaults,
+// PM13 alone set in the single-chip mode; the device picked again its own. OK writes what the page
+// shows, whether or not the page is seen again, and the other device's setting is not written over.
+TEST_F(SettingsPagesTest, ADevicePickedAgainShowsTheMcuSettingItKeeps) {
     const UINT boxes[] = {CMcuSettingPage::IDC_PM13, CMcuSettingPage::IDC_PM10, CMcuSettingPage::IDC_PRG2,
                           CMcuSettingPage::IDC_IRON, CMcuSettingPage::IDC_USE_ECC};
     for (bool seenAgain : {false, true}) {
         WriteSession(Session("B1X__L", "B1X-L28",
                              "[MCU_SETTING]\r\nPROCESSOR_MODE=1\r\nPM13=0\r\nPM10=1\r\nPRG2=1\r\nIRON=1\r\n"
                              "USE_ECC=1\r\n"));
-        std::vector<int> before, after;
-        std::string mode;
+        std::vector<int> before, other, after;
+        std::string otherMode, mode;
         auto checks = [&](platform::DialogActor& d) {
             std::vector<int> states;
             for (UINT id : boxes)
@@ -571,6 +572,12 @@ TEST_F(SettingsPagesTest, ADeviceChosenAgainStartsTheMcuBitsFromTheDefaults) {
             before = checks(d);
             ::SendMessageA(d.Window(), PSM_SETCURSEL, 0, 0);
             d.Pick(CEmulatorModePage::IDC_DEVICE, "B1X-L40");
+            if (seenAgain) {
+                ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
+                other = checks(d);
+                otherMode = d.Text(CMcuSettingPage::IDC_PROCESSOR_MODE);
+                ::SendMessageA(d.Window(), PSM_SETCURSEL, 0, 0);
+            }
             d.Pick(CEmulatorModePage::IDC_DEVICE, "B1X-L28");
             if (seenAgain) {
                 ::SendMessageA(d.Window(), PSM_SETCURSEL, 2, 0);
@@ -582,13 +589,17 @@ TEST_F(SettingsPagesTest, ADeviceChosenAgainStartsTheMcuBitsFromTheDefaults) {
         EXPECT_EQ(0, StartUp()) << seenAgain;
         EXPECT_EQ(std::vector<int>({0, 1, 1, 1, 1}), before) << seenAgain;
         if (seenAgain) {
-            EXPECT_EQ(std::vector<int>({1, 0, 0, 0, 0}), after);
-            EXPECT_EQ("Single-Chip Mode", mode);
+            EXPECT_EQ(std::vector<int>({1, 0, 0, 0, 0}), other);
+            EXPECT_EQ("Single-Chip Mode", otherMode);
+            EXPECT_EQ(before, after);
+            EXPECT_EQ("Memory Expansion Mode", mode);
         }
         std::string written;
         for (const char* key : {"PROCESSOR_MODE", "PM13", "PM10", "PRG2", "IRON", "USE_ECC"})
             written += std::string(written.empty() ? "" : " ") + key + "=" + Key("MCU_SETTING", key);
-        EXPECT_EQ("PROCESSOR_MODE=0 PM13=1 PM10=0 PRG2=0 IRON=0 USE_ECC=0", written) << seenAgain;
+        // The IRON bit goes with PM13 set only.
+        EXPECT_EQ("PROCESSOR_MODE=1 PM13=0 PM10=1 PRG2=1 IRON=0 USE_ECC=1", written) << seenAgain;
+        EXPECT_EQ("<none>", Key("MCU_SETTING B1X-L40", "PROCESSOR_MODE")) << seenAgain;
     }
 }
 
