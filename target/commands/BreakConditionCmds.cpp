@@ -37,6 +37,37 @@ constexpr const char* kFetchOnly =
 constexpr const char* kAccessInThirdOnly =
     "Invalid condition\nThis device's access conditions (access, data, direction) stand in channel 3 alone.\n";
 
+// How the line is told why the device's channel cannot carry its condition.
+CString RefusalText(const ConditionVerdict& v) {
+    CString text;
+    switch (v.rule) {
+    case ConditionRule::NoMemory:
+        text.Format("%s%s\n", kInvalidAddress, v.addressRefusal.c_str());
+        break;
+    case ConditionRule::FetchOnly:
+        text = kFetchOnly;
+        break;
+    case ConditionRule::AccessInThirdOnly:
+        text = kAccessInThirdOnly;
+        break;
+    case ConditionRule::DataBreakHeld:
+        text = kDataBreakSetUp;
+        break;
+    case ConditionRule::FourthChannelHeld:
+        text = kFourthChannelSetUp;
+        break;
+    case ConditionRule::AddressHeld:
+        text.Format("%schannel %d already holds a condition at this address\n", kInvalidAddress,
+                    v.holder + 1);
+        break;
+    case ConditionRule::NoSuchKind:
+    case ConditionRule::None:
+        text = kInvalidCondition;
+        break;
+    }
+    return text;
+}
+
 bool FourChannelDevice() {
     return IsFourChannelDevice();
 }
@@ -431,69 +462,43 @@ int CBreakConditionSetCmd::Execute(const char* line, CString* result) {
         return Refuse(word, result);
     }
 
-    // What the line asks, judged against the device.
+    // What the line asks, judged against the device by the rules the store's load meets too: first
+    // those every channel shares, then those of the channel it takes.
     if (given == kChannelLacking) return ReportLackingChannel(result);
-    // A condition where the device has no memory (for one that stops before an instruction, none it
-    // can fetch one from) could never be met: refused with the reason every road gives.
-    if (const std::string refused = access ? EventAddressRefusal(c.address) : ConditionAddressRefusal(c.address);
-        !refused.empty()) {
-        AppendOutput(kInvalidAddress);
-        return Refuse((refused + "\n").c_str(), result);
-    }
     c.addressKind = access ? 0 : 1;
-    // Only the protocol type 1 devices' break registers watch accesses.
-    if (access && d.protocolType != 1) return Refuse(kFetchOnly, result);
-    if (data > 0xFF) return Refuse(kInvalidData, result);
     c.data = DWORD(data);
     c.hasData = hasData;
+    StoredBreakCondition asked;
+    WriteCondition(asked, c);
+    Channels work = ReadChannels();
+    if (const ConditionVerdict v = JudgeCondition(-1, asked, work.data()))
+        return Refuse(RefusalText(v).GetString(), result);
+    if (data > 0xFF) return Refuse(kInvalidData, result);
 
-    Channels work;
-    int channel = -1;
+    int channel = given;
     const int usable = UsableChannels();
-    if (FourChannelDevice()) {
-        work = ReadChannels();
-        const bool dataBreak = work[2].set && work[2].addressKind == 0;
-        if (hasData || c.direction != 0 || access) {
-            // Only BC3 watches accesses: a condition named for another channel would land elsewhere.
-            if (given >= 0 && given != 2) return Refuse(kAccessInThirdOnly, result);
-            if (work[3].set) return Refuse(kFourthChannelSetUp, result);
-            channel = 2;
-        } else if (given >= 0) {
-            if (given == 3 && dataBreak) return Refuse(kDataBreakSetUp, result);
-            channel = given;
-        } else {
-            for (int i = 0; i < 4 && channel < 0; ++i)
-                if (!work[i].set && !(i == 3 && dataBreak)) channel = i;
-            if (channel < 0) return Refuse(dataBreak && !work[3].set ? kDataBreakSetUp : kTooManyPoints, result);
+    if (channel < 0 && FourChannelDevice() && access) {
+        // Only the third channel watches accesses: the condition takes it.
+        channel = 2;
+    } else if (channel < 0) {
+        // The first free channel that can carry the condition; else why the first free one cannot.
+        const int offered = FourChannelDevice() ? 4 : d.protocolType != 1 ? usable : 2;
+        ConditionVerdict first;
+        for (int i = 0; i < offered && channel < 0; ++i) {
+            if (work[size_t(i)].set) continue;
+            const ConditionVerdict v = JudgeCondition(i, asked, work.data());
+            if (!v)
+                channel = i;
+            else if (!first)
+                first = v;
         }
-    } else {
-        // The break registers of these devices match program fetches alone.
-        if (access) return Refuse(kFetchOnly, result);
-        if (hasData || c.direction != 0) return Refuse(kInvalidCondition, result);
-        work = ReadChannels();
-        if (d.protocolType != 1) {
-            channel = given;
-            for (int i = 0; i < usable && channel < 0; ++i)
-                if (!work[i].set) channel = i;
-            if (channel < 0) return Refuse(kTooManyPoints, result);
-        } else {
-            // The channel named is the channel set, as on the other devices.
-            channel = given >= 0 ? given : !work[0].set ? 0 : !work[1].set ? 1 : -1;
-            if (channel < 0) return Refuse(kTooManyPoints, result);
-        }
+        if (channel < 0) return Refuse(first ? RefusalText(first).GetString() : kTooManyPoints, result);
     }
     // A channel number the store does not keep would lose the condition.
     if (channel >= usable) return Refuse(kNoBreakcondition, result);
-    // Only channels that hold a condition hold its address: a free one holds none, not 0.
-    // The channel that holds the address is named, enabled or not.
-    for (int i = 0; i < usable; ++i)
-        if (i != channel && work[size_t(i)].set && work[size_t(i)].address == c.address) {
-            AppendOutput(kInvalidAddress);
-            CString held;
-            held.Format("channel %d already holds a condition at this address\n", i + 1);
-            return Refuse(held, result);
-        }
-    WriteCondition(work[size_t(channel)], c);
+    if (const ConditionVerdict v = JudgeCondition(channel, asked, work.data()))
+        return Refuse(RefusalText(v).GetString(), result);
+    work[size_t(channel)] = asked;
     WriteChannels(work, channel);
     PostChanged();
     // What was set, as the listing shows it.

@@ -50,6 +50,7 @@ bool RefusedForAColumn(DWORD address) {
 constexpr char kStopsBeforeFetchOnly[] = "this device's break conditions stop only before an instruction";
 constexpr char kAccessInThirdOnly[] = "this device's access conditions stand in channel 3 alone";
 constexpr char kDataBreakHeld[] = "channel 3's data break point holds the unit this channel shares";
+constexpr char kFourthChannelHeld[] = "channel 4's condition holds the unit a data break point takes";
 
 BSTR Text(LPCSTR text) {
     return platform::AnsiToBstr(text);
@@ -174,29 +175,71 @@ std::string CEventPointStore::RefusalAtLoad(int channel, const StoredBreakCondit
     return ConditionRefusal(channel, r, before);
 }
 
-std::string ConditionRefusal(int channel, const StoredBreakCondition& r, const StoredBreakCondition* before) {
-    if (r.addressKind != 0 && r.addressKind != 1) return "no kind of condition of this device";
+ConditionVerdict JudgeCondition(int channel, const StoredBreakCondition& r,
+                                const StoredBreakCondition* channels) {
+    ConditionVerdict v;
+    const auto refused = [&v](ConditionRule rule) {
+        v.rule = rule;
+        return v;
+    };
+    if (r.addressKind != 0 && r.addressKind != 1) return refused(ConditionRule::NoSuchKind);
     const bool access = r.addressKind == 0;
     // A program-fetch condition needs memory an instruction is fetched from (no I/O register).
-    std::string refused = access ? EventAddressRefusal(r.address) : ConditionAddressRefusal(r.address);
-    if (!refused.empty()) {
-        while (!refused.empty() && (refused.back() == '\n' || refused.back() == '.')) refused.pop_back();
-        return refused;
-    }
+    v.addressRefusal = access ? EventAddressRefusal(r.address) : ConditionAddressRefusal(r.address);
+    if (!v.addressRefusal.empty()) return refused(ConditionRule::NoMemory);
+    // Only the protocol type 1 devices' break registers watch accesses.
+    if (access && TheDevice().protocolType != 1) return refused(ConditionRule::FetchOnly);
     const bool dataOrDirection = channel != 1 && (!r.dataDontCare || r.access != 0);
-    if (access && TheDevice().protocolType != 1) return kStopsBeforeFetchOnly;
+    if (!IsFourChannelDevice()) {
+        // The break registers of the other devices match program fetches alone.
+        if (access || dataOrDirection) return refused(ConditionRule::FetchOnly);
+    }
+    if (channel < 0 || !channels) return v;
     if (IsFourChannelDevice()) {
         // Only the third channel watches accesses; its data break point takes the address-break unit
         // that the fourth channel's program-fetch match shares, so one of the two stands at a time.
-        if ((access || dataOrDirection) && channel != 2) return kAccessInThirdOnly;
-        if (channel == 3 && before[2].set && before[2].addressKind == 0) return kDataBreakHeld;
-    } else if (dataOrDirection) {
-        return kStopsBeforeFetchOnly;
+        if ((access || dataOrDirection) && channel != 2) return refused(ConditionRule::AccessInThirdOnly);
+        if (channel == 3 && channels[2].set && channels[2].addressKind == 0)
+            return refused(ConditionRule::DataBreakHeld);
+        if (channel == 2 && access && channels[3].set) return refused(ConditionRule::FourthChannelHeld);
     }
-    for (int i = 0; i < channel; ++i)
-        if (before[i].set && before[i].address == r.address)
-            return "channel " + std::to_string(i + 1) + " already holds a condition at this address";
+    for (int i = 0; i < kStoredConditions; ++i)
+        if (i != channel && channels[i].set && channels[i].address == r.address) {
+            v.holder = i;
+            return refused(ConditionRule::AddressHeld);
+        }
+    return v;
+}
+
+std::string ConditionVerdict::Reason() const {
+    switch (rule) {
+    case ConditionRule::None:
+        return {};
+    case ConditionRule::NoSuchKind:
+        return "no kind of condition of this device";
+    case ConditionRule::NoMemory: {
+        std::string why = addressRefusal;
+        while (!why.empty() && (why.back() == '\n' || why.back() == '.'))
+            why.pop_back();
+        return why;
+    }
+    case ConditionRule::FetchOnly:
+        return kStopsBeforeFetchOnly;
+    case ConditionRule::AccessInThirdOnly:
+        return kAccessInThirdOnly;
+    case ConditionRule::DataBreakHeld:
+        return kDataBreakHeld;
+    case ConditionRule::FourthChannelHeld:
+        return kFourthChannelHeld;
+    case ConditionRule::AddressHeld:
+        return "channel " + std::to_string(holder + 1) + " already holds a condition at this address";
+    }
     return {};
+}
+
+std::string ConditionRefusal(int channel, const StoredBreakCondition& r,
+                             const StoredBreakCondition* channels) {
+    return JudgeCondition(channel, r, channels).Reason();
 }
 
 CString CEventPointStore::NotAppliedText(int channel, const StoredBreakCondition& r, LPCSTR why) {

@@ -122,8 +122,35 @@ private:
 // window clients derive from it).
 CEventPointStore* TheEventPointStore();
 
-// Why the device's channel cannot carry the condition beside those the channels before it hold, by
-// the rules a command setting them in turn meets (an address the device has for the kind, the kinds
-// its break hardware serves in that channel, the unit two channels share, one channel per address);
-// empty when it can.
-std::string ConditionRefusal(int channel, const StoredBreakCondition& record, const StoredBreakCondition* before);
+// The rule a condition meets that keeps the device's channel from carrying it.
+enum class ConditionRule {
+    None,
+    NoSuchKind,        // neither an access nor a program fetch
+    NoMemory,          // no address the device has for the kind
+    FetchOnly,         // the device's break conditions stop only before an instruction
+    AccessInThirdOnly, // access conditions (access, data, direction) stand in the third channel alone
+    DataBreakHeld,     // the third channel's data break point holds the unit the fourth channel shares
+    FourthChannelHeld, // the fourth channel's condition holds the unit a data break point would take
+    AddressHeld,       // another channel holds a condition at the address
+};
+
+struct ConditionVerdict {
+    ConditionRule rule = ConditionRule::None;
+    std::string addressRefusal; // NoMemory: the address's refusal, as every road gives it
+    int holder = -1;            // AddressHeld: the channel holding the address
+    explicit operator bool() const { return rule != ConditionRule::None; }
+    // The reason in a few words, as a name of a condition not applied gives it; empty for None.
+    std::string Reason() const;
+};
+
+// Whether the device's channel can carry the condition beside those the other channels hold
+// (`channels`, kStoredConditions records; the channel's own is not looked at), by the rules of its
+// break hardware: an address the device has for the kind, the kinds served in that channel, the unit
+// two channels share, one channel per address. A channel below 0 stands for any channel: only the
+// rules every channel shares are met. The one judge of the command setting a channel and of the load
+// setting them in turn.
+ConditionVerdict JudgeCondition(int channel, const StoredBreakCondition& record,
+                                const StoredBreakCondition* channels);
+// The same verdict's reason; empty when the channel can carry the condition.
+std::string ConditionRefusal(int channel, const StoredBreakCondition& record,
+                             const StoredBreakCondition* channels);

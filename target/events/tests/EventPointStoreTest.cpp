@@ -487,6 +487,22 @@ TEST_F(EventStoreTest, AKeptConditionTheChannelsBeforeItLeaveNoRoomForIsNamedWit
     }
 }
 
+// A device of protocol type 1 without the four channels matches program fetches alone: a kept access
+// condition is refused at the load as the command refuses it, and named with why.
+TEST_F(EventStoreTest, AKeptAccessConditionOnAFetchOnlyDeviceIsNamedWithWhy) {
+    UseDevice(0, 1, 2);
+    CHostDataStore data(&ide.data, "Work", "Proj", "Fetch", CLSID_EmulatorTarget);
+    data.WriteStringEx("T_EVENT_BC1", "1,1,0,400,0,0,1,0,0,0");
+    data.WriteStringEx("T_EVENT_BC2", "1,1,0,8012,1,0");
+    store->LoadWorkspace(&data);
+    const std::vector<long> loaded = ChannelAddresses();
+    EXPECT_EQ(0, std::count(loaded.begin(), loaded.end(), 0x400L));
+    EXPECT_EQ(1, std::count(loaded.begin(), loaded.end(), 0x8012L));
+    ASSERT_EQ(1u, data.NotCarried().size());
+    EXPECT_EQ("T_EVENT_BC1 (access at 0x400: this device's break conditions stop only before an instruction)",
+              std::string(data.NotCarried()[0].second));
+}
+
 TEST_F(EventStoreTest, EditingAChannelFromTheTabIsRefusedInTwoCases) {
     UseDevice(1, 0, 0);
     SetBreakConditionMode(1);
