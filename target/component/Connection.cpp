@@ -177,13 +177,8 @@ DWORD CEmulatorTargetBase::ConnectProc() {
         else
             result = BootEventControllerDevice();
     }
-    // A boot the board refused has said why: it is not followed by a time-out it never had (one the
-    // link latched afterwards still is reported).
-    if (CEmulatorSession* session = TheEmulatorSession(); session && session->Status().IsLinkDown()) {
-        LinkStatusWord latched = 0;
-        session->Status().GetTimeoutWord(&latched);
-        if (latched != 0 || !session->BootRefused()) session->Status().ShowCommTimeout();
-    }
+    if (CEmulatorSession* session = TheEmulatorSession(); session && session->OwesTimeoutMessage())
+        session->Status().ShowCommTimeout();
     // A failed start shows the Emulator Setting sheet again next time.
     if (result == 0) WriteSessionString("EMULATOR_SETTING", "HIDE_DIALOG", "0");
     if (m_pConnectDlg) m_pConnectDlg->SetFinished(result);

@@ -145,6 +145,13 @@ LinkStatusWord CEmulatorSession::Boot(LinkStatusWord word) {
     return word;
 }
 
+bool CEmulatorSession::OwesTimeoutMessage() const {
+    if (!m_status.IsLinkDown()) return false;
+    LinkStatusWord latched = 0;
+    m_status.GetTimeoutWord(&latched);
+    return latched != 0 || !m_bootRefused;
+}
+
 LinkStatusWord CEmulatorSession::Plain(LinkStatusWord word) {
     m_status.RecordResult(word);
     return word;

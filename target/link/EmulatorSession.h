@@ -25,9 +25,10 @@ public:
 
     CCommStatus& Status() { return m_status; }
     CEmulatorLink* Link() { return m_pLink.get(); }
-    // The last open or boot ended on the board's own refusal (an erase error, an ID code error, a
-    // board of another device): the link answered, so the failure is that refusal, not a time-out.
-    bool BootRefused() const { return m_bootRefused; }
+    // The link is down on a time-out the user must be told of: one it latched, or a loss that no
+    // refusal of the board explains. A boot the board refused (an erase error, an ID code error, a
+    // board of another device) was answered and has said why; it is no time-out by itself.
+    bool OwesTimeoutMessage() const;
 
     // Opens the emulator (connected before the call, and after it exactly when it succeeded).
     LinkStatusWord Open();

@@ -466,6 +466,7 @@ TEST_F(ConnectionTest, AFailedConnectionSaysWhyAndShowsTheSheetNextTime) {
         bool cancel;
         std::vector<std::string> messages; // among those shown
         bool driverChosen = true;
+        int mode = kModeEraseFlashAndConnect;
     } cases[] = {
         {"no device", [](sim::EmulatorDevice&, sim::SimulatedBoard&) { platform::usb::RemoveDevice(0); }, false,
          {"The emulator is not connected.\nPlease start the debugger after connecting the emulator."}, false},
@@ -483,6 +484,14 @@ TEST_F(ConnectionTest, AFailedConnectionSaysWhyAndShowsTheSheetNextTime) {
              b.Firmware().ForceStatus(0x5A01, 0x5045);
          },
          false, {"Boot failed !"}},
+        {"flash-write program refused, then the flash reads unanswered",
+         [](sim::EmulatorDevice& d, sim::SimulatedBoard& b) {
+             auto hold = d.Lock();
+             b.Relay().ForceStatus(161, 1, 0xFA);
+             b.Writer().DropReplies(1 << 20);
+         },
+         false, {"Error sending Flash memory write program", "Boot failed !", kTimeout}, true,
+         kModeKeepFlashAndConnect},
         {"cancelled", [](sim::EmulatorDevice&, sim::SimulatedBoard&) {}, true, {"Boot Canceled !"}},
         {"no driver beside the component",
          [](sim::EmulatorDevice&, sim::SimulatedBoard&) {
@@ -494,7 +503,7 @@ TEST_F(ConnectionTest, AFailedConnectionSaysWhyAndShowsTheSheetNextTime) {
         SCOPED_TRACE(c.road);
         targettest::UseComponentFolder(platform::testing::BinDir());
         Plug();
-        WriteSession(Session(kModeEraseFlashAndConnect));
+        WriteSession(Session(c.mode));
         platform::ScriptedUiDriver local;
         std::vector<std::string> shown;
         local.OnDialog(CDlgConnectionProgress::IDD, LeaveToWorker(c.cancel));

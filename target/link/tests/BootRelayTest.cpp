@@ -1,5 +1,6 @@
 // Boot-mode commands relayed to the microcontroller, the boot of each emulator mode and the ID code
 // loop, against the test driver (packet bytes) and the built driver with the simulated emulator.
+#include <array>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -356,6 +357,22 @@ TEST_F(BootTest, AWrongStatusOrAMalformedPacketFailsTheBoot) {
     BYTE reply[64];
     EXPECT_EQ(kLinkTimeout, TheEmulatorSession()->Link()->ReceiveReply(reply, 5));
     EXPECT_EQ(1u, relay->Snapshot().rejected);
+}
+
+// A boot the board refused leaves the link down with nothing to time out; an exchange the
+// emulator leaves unanswered afterwards is a time-out all the same, and is owed its message.
+TEST_F(BootTest, ARefusedBootOwesNoTimeoutMessageUntilTheLinkTimesOut) {
+    TheDevice().protocolType = 2;
+    CEmulatorSession& session = *TheEmulatorSession();
+    EXPECT_FALSE(session.OwesTimeoutMessage());
+    relay->ForceStatus(161, 1, 0xF5);
+    EXPECT_EQ(kEraseError, session.BootEraseAndConnect());
+    EXPECT_TRUE(session.Status().IsLinkDown());
+    EXPECT_FALSE(session.OwesTimeoutMessage());
+    device->InjectFault(sim::Fault::NoReply, 0);
+    std::array<BYTE, kBootPageBytes> page{};
+    EXPECT_EQ(kLinkTimeout, session.BootReadPage(0x8000, page));
+    EXPECT_TRUE(session.OwesTimeoutMessage());
 }
 
 TEST_F(BootTest, ReconnectHandshakesAndSetsTheSpeedForEachProtocolType) {
