@@ -372,9 +372,11 @@ TEST_F(KeptAcrossRuns, SettingAValueToWhatTheLoadLeftReplacesTheDamagedText) {
 // whatever the devices between set; a device never programmed finds its erased chip's vector, not
 // the last device's.
 TEST_F(KeptAcrossRuns, WhatBelongsToADeviceIsKeptForItAcrossOtherDevices) {
-    // A loop at 0x80000 with its vector at 0xFFFFC, and one at 0xF00000 for the 24-bit devices.
+    // A loop at 0x80000 with its vector at 0xFFFFC, and one at 0xF00000 for the 24-bit devices, with
+    // the user's bytes at 0xFF0010, where the 318's firmware stood before the user moved it.
     platform::testing::WriteFile(folder + "/high.mot", "S2080800000404FEFCED\r\nS2070FFFFC000008E6\r\nS804000000FB\r\n");
-    platform::testing::WriteFile(folder + "/top.mot", "S208F000000404FEFC05\r\nS207FFFFFC0000F00E\r\nS804F000000B\r\n");
+    platform::testing::WriteFile(folder + "/top.mot", "S208F000000404FEFC05\r\nS208FF001012345678D4\r\n"
+                                                      "S207FFFFFC0000F00E\r\nS804F000000B\r\n");
     const auto sheet = [](const std::string& group, const std::string& shown, const std::string& device,
                           const std::string& lines) {
         return "board " + group + " " + device + "\nconnect\ndialog pick 1003 " + shown + "\ndialog pick 1222 " + device +
@@ -391,7 +393,7 @@ TEST_F(KeptAcrossRuns, WhatBelongsToADeviceIsKeptForItAcrossOtherDevices) {
             sheet("B1X-100", "B1X-100", "B1X-108E", "") + kProgram + "quit\n");
     ASSERT_EQ(0, run.status) << run.out;
     run = Run(sheet("B1X-300", "B1X-300", "B1X-318", keep + "dialog page 1\ndialog show\n") +
-              "memory 0xFFFFFC 4\nreset\ndisconnect\n" +
+              "memory 0xFFFFFC 4\nmemory 0xFF0010 4\nreset\ndisconnect\n" +
               sheet("B1X__L", "B1X/L", "B1X-L64", keep + "dialog page 2\ndialog show\n") +
               "memory 0xFFFFC 4\nreset\ndisconnect\n" + sheet("B1X-100", "B1X-100", "B1X-104", keep) +
               "memory 0xFFFC 4\nreset\ndisconnect\n" + sheet("B1X-100", "B1X-100", "B1X-108E", keep) +
@@ -403,6 +405,7 @@ TEST_F(KeptAcrossRuns, WhatBelongsToADeviceIsKeptForItAcrossOtherDevices) {
         const char* answer;
     } answers[] = {
         {"dialog show", 0, "1001 edit       FF40\n"},           {"memory 0xFFFFFC 4", 0, "00FFFFFC  00 00 F0 FF"},
+        {"memory 0xFF0010 4", 0, "00FF0010  12 34 56 78"},
         {"reset", 0, "PC=F00000"},                            {"dialog show", 1, "> 1 Memory Expansion Mode"},
         {"dialog show", 1, "> 1 4MB Mode"},                   {"memory 0xFFFFC 4", 0, "000FFFFC  00 00 08 FF"},
         {"reset", 1, "PC=080000"},                            {"memory 0xFFFC 4", 0, "0000FFFC  FF FF FF FF"},
