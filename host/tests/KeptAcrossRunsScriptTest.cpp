@@ -483,14 +483,17 @@ TEST_F(KeptAcrossRuns, AnEndingCancelsWhatIsOpenAndKeepsWhatAQuitKeeps) {
         const char* what;
         std::string lines; // up to the moment
         const char* ready; // what the console says at that moment
+        const char* stopWait; // how long a step waits for the program's stop
     } moments[] = {
         {"the Emulator Setting sheet, Erase chosen", "connect\ndialog check 1082 1\necho ready to end\n",
-         "\"echo ready to end\" is a console command"},
+         "\"echo ready to end\" is a console command", "60000"},
         {"the Configuration sheet, No break picked",
          keep + "menu System...\ndialog pick 1004 No break\necho ready to end\n",
-         "\"echo ready to end\" is a console command"},
-        {"a wait while the program runs", keep + "go\nwait\n", "Go: 0x00000000 (No error)"},
-        {"a step out that runs on", keep + "reset\nstep out\n", "the program is still running"},
+         "\"echo ready to end\" is a console command", "60000"},
+        {"a wait while the program runs", keep + "go\nwait\n", "Go: 0x00000000 (No error)", "60000"},
+        // The step out gives up its wait soon (not the minute the wait above would take): the
+        // program then runs on at the prompt.
+        {"a step out that runs on", keep + "reset\nstep out\n", "the program is still running", "2000"},
     };
     const struct {
         const char* what;
@@ -502,6 +505,7 @@ TEST_F(KeptAcrossRuns, AnEndingCancelsWhatIsOpenAndKeepsWhatAQuitKeeps) {
             // Ctrl-D is read once the wait has ended: it is no ending of a wait.
             if (ending.typed && moment.lines.find("go\n") != std::string::npos) continue;
             SCOPED_TRACE(std::string(moment.what) + ", " + ending.what);
+            environment = std::string("ZOR_STOP_WAIT_MS=") + moment.stopWait + " ";
             const auto start = std::chrono::steady_clock::now();
             run = EndAtTheTerminal(moment.lines, moment.ready, ending.typed, ending.signal);
             EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << run.out;
@@ -514,6 +518,7 @@ TEST_F(KeptAcrossRuns, AnEndingCancelsWhatIsOpenAndKeepsWhatAQuitKeeps) {
             }
         }
     }
+    environment = "ZOR_STOP_WAIT_MS=60000 ";
     // A script's end with the sheet open; a script's Ctrl-C in its wait keeps the breakpoint it set.
     // (The confirmed Keep Flash connects above wrote their choices.)
     const std::string iniNow = platform::testing::ReadFile(settings);
