@@ -247,6 +247,36 @@ TEST_F(KeptAcrossRuns, TheBoardsFlashIsKeptAsTheChipHoldsItAndADamagedFileIsName
     EXPECT_TRUE(flash == platform::testing::ReadFile(flashFile)) << "the flash file was written over";
 }
 
+// A Keep Flash connect whose board's flash file is damaged finds a chip the file could not give (an
+// erased one): it claims no reset vector the chip does not hold. The session's kept vector is named
+// as not this chip's and not applied (the erased chip's bytes show, and the reset goes where they
+// say), and the settings keep it as they stand.
+TEST_F(KeptAcrossRuns, AKeepFlashConnectOverADamagedFlashFileClaimsNoKeptVector) {
+    // A device whose connect reads the flash itself, and one whose boot program does.
+    for (const char* device : {"B1X-104", "B1X-108E"}) {
+        SCOPED_TRACE(device);
+        std::filesystem::remove_all(root);
+        std::filesystem::remove(settings);
+        const std::string board = std::string("board B1X-100 ") + device + "\n";
+        Finished run = Run(board + "connect\ndialog pick 1003 B1X-100\ndialog pick 1222 " + device +
+                           "\ndialog next\ndialog next\ndialog next\ndialog finish\n" + kProgram + "quit\n");
+        ASSERT_EQ(0, run.status) << run.out;
+        ASSERT_TRUE(Has(platform::testing::ReadFile(settings), "RESET=4000")) << platform::testing::ReadFile(settings);
+        const std::string flashFile = root + "/Boards/B1X-100-" + device + ".flash";
+        std::string flash = platform::testing::ReadFile(flashFile);
+        ASSERT_FALSE(flash.empty());
+        flash.pop_back();
+        platform::testing::WriteFile(flashFile, flash);
+        run = Run(board + "connect\ndialog check 1223 1\ndialog ok\nmemory 0xFFFC 4\nreset\nquit\n");
+        EXPECT_EQ(1, run.status) << run.out;
+        EXPECT_TRUE(Has(run.out, flashFile + " does not hold the board's flash")) << run.out;
+        EXPECT_TRUE(Has(run.out, "the session's kept reset vector and vector bytes are not this chip's")) << run.out;
+        EXPECT_EQ("0000FFFC  FF FF FF FF\n", AnswerTo(run.out, "memory 0xFFFC 4")) << run.out;
+        EXPECT_TRUE(Has(AnswerTo(run.out, "reset"), "reset: PC=000000")) << run.out;
+        EXPECT_TRUE(Has(platform::testing::ReadFile(settings), "RESET=4000")) << platform::testing::ReadFile(settings);
+    }
+}
+
 // The E2 data flash is kept at each write too: a run killed after one finds it in the next.
 TEST_F(KeptAcrossRuns, TheDataFlashIsKeptAtEachWrite) {
     const std::string board = "board B1X__L B1X-L28\n";
