@@ -23,10 +23,13 @@ char g_sessionPath[1024];
 // A write into the settings file failed since the last TakeSessionWriteFailure.
 bool g_writeFailed = false;
 
-// What a write answered: a failure is noted, and the first of a session said with its cause.
+// What a write answered: a failure is noted, and the first of a session said with its cause. A file
+// that holds no settings text is read as none and kept as it stands by design (the host names it
+// before the first command): nothing is written into it, and that is no failure of the write.
 BOOL Written(BOOL written, LPCSTR path) {
     if (written) return written;
     const DWORD error = GetLastError();
+    if (error == ERROR_INVALID_DATA) return written;
     if (std::exchange(g_writeFailed, true)) return written;
     char cause[256] = {};
     if (!FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, cause,
