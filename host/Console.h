@@ -101,6 +101,8 @@ public:
     bool InputEnded() const;
     // Whether a connect's target could not read its kept session whole.
     bool SessionLoadFailed() const { return m_sessionLoadFailed; }
+    // Whether the component's end answered a failure (what the user set could not be kept).
+    bool EndFailed() const { return m_endFailed; }
     // A dialog line of the script failed: the command that opened the dialog fails with it, and the
     // script stops at that line.
     void DialogLineFailed() { m_dialogFailed = true; }
@@ -301,6 +303,7 @@ private:
     bool m_ended = false;
     bool m_keepLoaded = false; // a thread of the component outlived the session
     bool m_sessionLoadFailed = false;
+    bool m_endFailed = false;
     static constexpr DWORD kThreadEndLimitMs = 10000;
     // The script being run and a line read ahead of the console.
     std::istream* m_in = nullptr;

@@ -161,7 +161,11 @@ void Console::EndSession() {
         m_targetConnected = false;
         m_ide.breaks.Forget();
     }
-    if (m_library && m_library->Component()) Report("Disconnect", m_library->Disconnect(m_ide.host));
+    if (m_library && m_library->Component()) {
+        const HRESULT hr = m_library->Disconnect(m_ide.host);
+        Report("Disconnect", hr);
+        m_endFailed = FAILED(hr);
+    }
     // The component's threads (the Connecting dialog's worker among them) run its library's code:
     // they end before the library can be unloaded.
     if (m_library && !platform::JoinAllThreads(kThreadEndLimitMs)) {

@@ -275,7 +275,8 @@ int main(int argc, char** argv) {
         }
         ide.host.SetOutputEcho(nullptr);
         // A session the target could not read whole was said at its connect; a caller sees it too.
-        if (status == 0 && console.SessionLoadFailed()) status = 1;
+        // So is an end whose component could not keep what the user set (a settings file not written).
+        if (status == 0 && (console.SessionLoadFailed() || console.EndFailed())) status = 1;
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(breakFile).parent_path(), ignored);
         // A file that could not be read whole is kept as it is, not written over with what this run

@@ -247,6 +247,36 @@ TEST_F(KeptAcrossRuns, TheBoardsFlashIsKeptAsTheChipHoldsItAndADamagedFileIsName
     EXPECT_TRUE(flash == platform::testing::ReadFile(flashFile)) << "the flash file was written over";
 }
 
+// A Keep Flash connect whose board's flash file is damaged finds a chip the file could not give (an
+// erased one): it claims no reset vector the chip does not hold. The session's kept vector is named
+// as not this chip's and not applied (the erased chip's bytes show, and the reset goes where they
+// say), and the settings keep it as they stand.
+TEST_F(KeptAcrossRuns, AKeepFlashConnectOverADamagedFlashFileClaimsNoKeptVector) {
+    // A device whose connect reads the flash itself, and one whose boot program does.
+    for (const char* device : {"B1X-104", "B1X-108E"}) {
+        SCOPED_TRACE(device);
+        std::filesystem::remove_all(root);
+        std::filesystem::remove(settings);
+        const std::string board = std::string("board B1X-100 ") + device + "\n";
+        Finished run = Run(board + "connect\ndialog pick 1003 B1X-100\ndialog pick 1222 " + device +
+                           "\ndialog next\ndialog next\ndialog next\ndialog finish\n" + kProgram + "quit\n");
+        ASSERT_EQ(0, run.status) << run.out;
+        ASSERT_TRUE(Has(platform::testing::ReadFile(settings), "RESET=4000")) << platform::testing::ReadFile(settings);
+        const std::string flashFile = root + "/Boards/B1X-100-" + device + ".flash";
+        std::string flash = platform::testing::ReadFile(flashFile);
+        ASSERT_FALSE(flash.empty());
+        flash.pop_back();
+        platform::testing::WriteFile(flashFile, flash);
+        run = Run(board + "connect\ndialog check 1223 1\ndialog ok\nmemory 0xFFFC 4\nreset\nquit\n");
+        EXPECT_EQ(1, run.status) << run.out;
+        EXPECT_TRUE(Has(run.out, flashFile + " does not hold the board's flash")) << run.out;
+        EXPECT_TRUE(Has(run.out, "the session's kept reset vector and vector bytes are not this chip's")) << run.out;
+        EXPECT_EQ("0000FFFC  FF FF FF FF\n", AnswerTo(run.out, "memory 0xFFFC 4")) << run.out;
+        EXPECT_TRUE(Has(AnswerTo(run.out, "reset"), "reset: PC=000000")) << run.out;
+        EXPECT_TRUE(Has(platform::testing::ReadFile(settings), "RESET=4000")) << platform::testing::ReadFile(settings);
+    }
+}
+
 // The E2 data flash is kept at each write too: a run killed after one finds it in the next.
 TEST_F(KeptAcrossRuns, TheDataFlashIsKeptAtEachWrite) {
     const std::string board = "board B1X__L B1X-L28\n";
@@ -372,9 +402,11 @@ TEST_F(KeptAcrossRuns, SettingAValueToWhatTheLoadLeftReplacesTheDamagedText) {
 // whatever the devices between set; a device never programmed finds its erased chip's vector, not
 // the last device's.
 TEST_F(KeptAcrossRuns, WhatBelongsToADeviceIsKeptForItAcrossOtherDevices) {
-    // A loop at 0x80000 with its vector at 0xFFFFC, and one at 0xF00000 for the 24-bit devices.
+    // A loop at 0x80000 with its vector at 0xFFFFC, and one at 0xF00000 for the 24-bit devices, with
+    // the user's bytes at 0xFF0010, where the 318's firmware stood before the user moved it.
     platform::testing::WriteFile(folder + "/high.mot", "S2080800000404FEFCED\r\nS2070FFFFC000008E6\r\nS804000000FB\r\n");
-    platform::testing::WriteFile(folder + "/top.mot", "S208F000000404FEFC05\r\nS207FFFFFC0000F00E\r\nS804F000000B\r\n");
+    platform::testing::WriteFile(folder + "/top.mot", "S208F000000404FEFC05\r\nS208FF001012345678D4\r\n"
+                                                      "S207FFFFFC0000F00E\r\nS804F000000B\r\n");
     const auto sheet = [](const std::string& group, const std::string& shown, const std::string& device,
                           const std::string& lines) {
         return "board " + group + " " + device + "\nconnect\ndialog pick 1003 " + shown + "\ndialog pick 1222 " + device +
@@ -391,7 +423,7 @@ TEST_F(KeptAcrossRuns, WhatBelongsToADeviceIsKeptForItAcrossOtherDevices) {
             sheet("B1X-100", "B1X-100", "B1X-108E", "") + kProgram + "quit\n");
     ASSERT_EQ(0, run.status) << run.out;
     run = Run(sheet("B1X-300", "B1X-300", "B1X-318", keep + "dialog page 1\ndialog show\n") +
-              "memory 0xFFFFFC 4\nreset\ndisconnect\n" +
+              "memory 0xFFFFFC 4\nmemory 0xFF0010 4\nreset\ndisconnect\n" +
               sheet("B1X__L", "B1X/L", "B1X-L64", keep + "dialog page 2\ndialog show\n") +
               "memory 0xFFFFC 4\nreset\ndisconnect\n" + sheet("B1X-100", "B1X-100", "B1X-104", keep) +
               "memory 0xFFFC 4\nreset\ndisconnect\n" + sheet("B1X-100", "B1X-100", "B1X-108E", keep) +
@@ -403,6 +435,7 @@ TEST_F(KeptAcrossRuns, WhatBelongsToADeviceIsKeptForItAcrossOtherDevices) {
         const char* answer;
     } answers[] = {
         {"dialog show", 0, "1001 edit       FF40\n"},           {"memory 0xFFFFFC 4", 0, "00FFFFFC  00 00 F0 FF"},
+        {"memory 0xFF0010 4", 0, "00FF0010  12 34 56 78"},
         {"reset", 0, "PC=F00000"},                            {"dialog show", 1, "> 1 Memory Expansion Mode"},
         {"dialog show", 1, "> 1 4MB Mode"},                   {"memory 0xFFFFC 4", 0, "000FFFFC  00 00 08 FF"},
         {"reset", 1, "PC=080000"},                            {"memory 0xFFFC 4", 0, "0000FFFC  FF FF FF FF"},
@@ -480,14 +513,17 @@ TEST_F(KeptAcrossRuns, AnEndingCancelsWhatIsOpenAndKeepsWhatAQuitKeeps) {
         const char* what;
         std::string lines; // up to the moment
         const char* ready; // what the console says at that moment
+        const char* stopWait; // how long a step waits for the program's stop
     } moments[] = {
         {"the Emulator Setting sheet, Erase chosen", "connect\ndialog check 1082 1\necho ready to end\n",
-         "\"echo ready to end\" is a console command"},
+         "\"echo ready to end\" is a console command", "60000"},
         {"the Configuration sheet, No break picked",
          keep + "menu System...\ndialog pick 1004 No break\necho ready to end\n",
-         "\"echo ready to end\" is a console command"},
-        {"a wait while the program runs", keep + "go\nwait\n", "Go: 0x00000000 (No error)"},
-        {"a step out that runs on", keep + "reset\nstep out\n", "the program is still running"},
+         "\"echo ready to end\" is a console command", "60000"},
+        {"a wait while the program runs", keep + "go\nwait\n", "Go: 0x00000000 (No error)", "60000"},
+        // The step out gives up its wait soon (not the minute the wait above would take): the
+        // program then runs on at the prompt.
+        {"a step out that runs on", keep + "reset\nstep out\n", "the program is still running", "2000"},
     };
     const struct {
         const char* what;
@@ -499,6 +535,7 @@ TEST_F(KeptAcrossRuns, AnEndingCancelsWhatIsOpenAndKeepsWhatAQuitKeeps) {
             // Ctrl-D is read once the wait has ended: it is no ending of a wait.
             if (ending.typed && moment.lines.find("go\n") != std::string::npos) continue;
             SCOPED_TRACE(std::string(moment.what) + ", " + ending.what);
+            environment = std::string("ZOR_STOP_WAIT_MS=") + moment.stopWait + " ";
             const auto start = std::chrono::steady_clock::now();
             run = EndAtTheTerminal(moment.lines, moment.ready, ending.typed, ending.signal);
             EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << run.out;
@@ -511,6 +548,7 @@ TEST_F(KeptAcrossRuns, AnEndingCancelsWhatIsOpenAndKeepsWhatAQuitKeeps) {
             }
         }
     }
+    environment = "ZOR_STOP_WAIT_MS=60000 ";
     // A script's end with the sheet open; a script's Ctrl-C in its wait keeps the breakpoint it set.
     // (The confirmed Keep Flash connects above wrote their choices.)
     const std::string iniNow = platform::testing::ReadFile(settings);

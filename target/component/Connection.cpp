@@ -366,6 +366,7 @@ int CEmulatorTargetBase::BootEmulator() {
             BootMessage("Boot failed !", true);
         } else {
             Status(" Flash memory reading ... OK");
+            RefuseKeptUserBytesOverAnErasedChip();
             TheProtectedRegisterList().ForceIntoImage([](DWORD a) -> BYTE& {
                 static BYTE outside;
                 outside = 0xFF;

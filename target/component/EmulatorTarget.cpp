@@ -25,6 +25,7 @@
 #include "target/link/MonitorControl.h"
 #include "target/core/RunPause.h"
 #include "target/component/SessionData.h"
+#include "target/settings/SessionSettings.h"
 #include "target/commands/StatusPages.h"
 #include "target/core/StatusServers.h"
 #include "target/core/StubServer.h"
@@ -437,7 +438,11 @@ HRESULT CEmulatorTargetBase::Disconnect(VARIANT_BOOL disconnect) {
         delete m_pResource;
         m_pResource = nullptr;
     }
-    return CTarget::Disconnect(disconnect);
+    // What the user set that the settings file did not take is lost: the session's end says so by
+    // its answer (the cause was said when the write failed).
+    const bool lost = disconnect && TakeSessionWriteFailure();
+    const HRESULT hr = CTarget::Disconnect(disconnect);
+    return lost && SUCCEEDED(hr) ? kTargetErrSessionSave : hr;
 }
 
 

@@ -414,6 +414,7 @@ int WriteFirmwareKeepingFlash(const FlashWriterOps& ops) {
     const std::span<BYTE> image = Image();
     StatusLine(kReading);
     if (!Reported(kReadingOk, kReadingNg, ReadUserFlashIntoImage(image, ops))) return 0;
+    RefuseKeptUserBytesOverAnErasedChip();
     TheProtectedRegisterList().ForceIntoImage(FlashImageSlot);
     if (!PrepareOptionByte(ops)) return 0;
     if (!LoadFirmwareImage(image)) return 0;

@@ -119,6 +119,12 @@ void KeepUserBytes();
 void ForgetKeptUserBytes();
 // A new image: no byte of the emulator's is known to stand in it.
 void ForgetEmulatorBytes();
+// A Keep Flash connect, once the chip's flash is read into the image: a chip whose reset vector
+// place is erased was left by no emulator run (the firmware's entry would stand there), so the
+// user's reset vector and bytes the session kept are not this chip's. They are not applied (the
+// connect starts from a new run's bytes), the output says so, and the session keeps them as they
+// stand.
+void RefuseKeptUserBytesOverAnErasedChip();
 // Runs `place`, which puts the firmware's records of the vector table into `image`: of what they
 // write in the user's vector table, only the emulator's own entry bytes stand after; the user's
 // bytes beside them stay as the image held them (read from the flash at a Keep Flash connect).

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "target/base/TargetAccess.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/link/MonitorControl.h"
 #include "target/settings/EmulatorSettings.h"
@@ -88,6 +89,8 @@ bool ItemSkipped(int item, bool write) {
 constexpr char kUserBytesKey[] = "VECTOR BYTES";
 std::vector<EmulatorByte> g_emulatorBytes;
 bool g_seeded = false;
+// This connect's chip holds no program the session's kept user bytes belong to.
+bool g_keptRefused = false;
 
 // From the connect on, the emulator's bytes stand where the run needs them (its boot put them there),
 // so that no request can put the user's bytes into the flash in their place before the next run
@@ -114,7 +117,7 @@ void SeedAtTheConnect() {
                     g_emulatorBytes.push_back({v.address + i, v.bytes[i], user});
             }
     }
-    if (mode != kModeKeepFlashAndConnect) return;
+    if (mode != kModeKeepFlashAndConnect || g_keptRefused) return;
     // The session keeps the user's bytes under the emulator's other than the erased flash's
     // (address:byte, blank-separated).
     char text[1024] = {};
@@ -194,6 +197,24 @@ void ForgetKeptUserBytes() {
 void ForgetEmulatorBytes() {
     g_emulatorBytes.clear();
     g_seeded = false;
+    g_keptRefused = false;
+}
+
+void RefuseKeptUserBytesOverAnErasedChip() {
+    const std::vector<VectorBytes> reset = ItemBytes(6);
+    if (reset.empty()) return;
+    for (DWORD i = 0; i < reset[0].bytes.size(); ++i)
+        if (reset[0].address + i >= kFlashImageSize || TheFlashImage().bytes[reset[0].address + i] != 0xFF) return;
+    char vector[1024] = {}, bytes[1024] = {};
+    ReadSessionString("USER_DATA", "RESET", "", vector, sizeof vector);
+    ReadSessionString("USER_DATA", kUserBytesKey, "", bytes, sizeof bytes);
+    if (!vector[0] && !bytes[0]) return;
+    WriteTargetOutput("The chip's flash holds no program (its reset vector is erased): the session's kept reset vector "
+                      "and vector bytes are not this chip's and are not applied; the session keeps them as they stand.");
+    ForgetEmulatorBytes();
+    g_keptRefused = true;
+    TheUserResetAddress() = 0;
+    std::memset(TheResetVectorHolder(), 0, 4);
 }
 
 BYTE UserImageByte(DWORD address) {

@@ -1,6 +1,8 @@
 #include "target/settings/SessionSettings.h"
 
+#include <cstdio>
 #include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "platform/ide/Services.h"
 #include "platform/win/File.h"
 #include "platform/win/Profile.h"
+#include "platform/win/System.h"
 #include "frame/Target.h"
 #include "target/base/TargetAccess.h"
 #include "target/settings/DeviceDescription.h"
@@ -17,6 +20,29 @@
 namespace {
 
 char g_sessionPath[1024];
+// A write into the settings file failed since the last TakeSessionWriteFailure.
+bool g_writeFailed = false;
+
+// What a write answered: a failure is noted, and the first of a session said with its cause. A file
+// that holds no settings text is read as none and kept as it stands by design (the host names it
+// before the first command): nothing is written into it, and that is no failure of the write.
+BOOL Written(BOOL written, LPCSTR path) {
+    if (written) return written;
+    const DWORD error = GetLastError();
+    if (error == ERROR_INVALID_DATA) return written;
+    if (std::exchange(g_writeFailed, true)) return written;
+    char cause[256] = {};
+    if (!FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, cause,
+                        sizeof cause, nullptr))
+        std::snprintf(cause, sizeof cause, "error %lu", static_cast<unsigned long>(error));
+    for (size_t n = std::strlen(cause); n > 0 && (cause[n - 1] == '\n' || cause[n - 1] == '\r' || cause[n - 1] == '.');)
+        cause[--n] = 0;
+    CString line;
+    line.Format("The session settings file %s cannot be written (%s): what this session sets there is not kept.",
+                path, cause);
+    WriteTargetOutput(line);
+    return written;
+}
 
 // The sections whose values belong to one device: the user's reset vector and the user's bytes
 // under the emulator's (USER_DATA), the firmware place (FW_LOCATE) and the MCU setting
@@ -160,8 +186,12 @@ BOOL WriteDeviceSessionString(LPCSTR device, LPCSTR section, LPCSTR key, LPCSTR 
     LPCSTR path = GetSessionIniPath();
     if (!path) return FALSE;
     if (section && key && value && lstrcmpiA(section, "CPU_SELECT") == 0 && lstrcmpiA(key, "DEVICE") == 0)
-        return NameDevice(value, path);
-    return WritePrivateProfileStringA(SectionFor(section, device, path), key, value, path);
+        return Written(NameDevice(value, path), path);
+    return Written(WritePrivateProfileStringA(SectionFor(section, device, path), key, value, path), path);
+}
+
+bool TakeSessionWriteFailure() {
+    return std::exchange(g_writeFailed, false);
 }
 
 BOOL WriteSessionHex(LPCSTR section, LPCSTR key, int value) {

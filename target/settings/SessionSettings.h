@@ -32,6 +32,11 @@ BOOL WriteSessionString(LPCSTR section, LPCSTR key, LPCSTR value);
 // The same for `device` (empty: as WriteSessionString), where no device is loaded yet.
 BOOL WriteDeviceSessionString(LPCSTR device, LPCSTR section, LPCSTR key, LPCSTR value);
 BOOL WriteSessionHex(LPCSTR section, LPCSTR key, int value);
+// Whether a write into the settings file failed (a read-only file, a full disk) since the last
+// call: what the user set there is not kept. The first such write of a session is said on the
+// target's output at once, with the file and the system's cause; the end of the component's session
+// asks this, so that the ending says it failed.
+bool TakeSessionWriteFailure();
 // Whether the session settings file exists (no session, and a file that holds no settings text,
 // count as no file).
 BOOL SessionIniExists();

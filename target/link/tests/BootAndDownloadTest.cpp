@@ -284,6 +284,12 @@ TEST_F(BootAndDownloadTest, EveryEmulatorModeBootsAndLeavesTheFirmwareRunning) {
             chip->EraseBlock(chip->BlockOf(user));
             chip->Program(user, std::vector<BYTE>{0x5C}.data(), 1);
         }
+        // The reset vector holds an emulator's entry, as a chip an emulator run left: a Keep Flash
+        // connect takes the session's kept vector only over such a chip.
+        if (ChipBytes(d.setAddr[6], 3) == std::vector<BYTE>(3, 0xFF)) {
+            auto hold = device->Lock();
+            chip->Program(d.setAddr[6], std::vector<BYTE>{0x00, 0xF0, 0x00}.data(), 3);
+        }
         writer->WriteFlash(top, sim::Bytes(16, 0xFF)); // not yet the firmware
         const int pending = pendingCleared;
         const int boots = Boots();

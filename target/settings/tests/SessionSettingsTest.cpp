@@ -1,5 +1,8 @@
 // The per-session settings file: the path the IDE's session gives, defaults and no writes without
 // a session, and the component's own ini file behind the session's Recovery and Communication keys.
+#include <filesystem>
+
+#include "platform/testing/FileSizeLimit.h"
 #include "target/base/ProfileReader.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/settings/DeviceDescription.h"
@@ -160,3 +163,33 @@ TEST_F(SessionSettingsTest, WhatBelongsToADeviceIsReadAndWrittenForThatDeviceOnl
 }
 
 } // namespace
+
+// A write the settings file does not take (a full disk, a folder in its place) fails and is noted
+// until the end of the session asks; the first of a session is said on the target's output with the
+// file. Writes that went through note nothing.
+TEST_F(SessionSettingsTest, AWriteTheFileDoesNotTakeIsSaidAndNotedForTheSessionsEnd) {
+    TakeSessionWriteFailure(); // what an earlier test left
+    ASSERT_TRUE(WriteSessionString("EMULATOR_SETTING", "HIDE_DIALOG", "1"));
+    ASSERT_TRUE(WriteSessionString("CPU_SELECT", "DEVICE", "B1X-104"));
+    EXPECT_FALSE(TakeSessionWriteFailure());
+    const auto said = [this] {
+        size_t lines = 0;
+        for (const std::string& line : ide.host.Output())
+            lines += line.find(std::string(GetSessionIniPath()) + " cannot be written (") != std::string::npos;
+        return lines;
+    };
+    {
+        platform::testing::FileSizeLimit full(std::filesystem::file_size(SessionFile()));
+        EXPECT_FALSE(WriteSessionString("COMMUNI", "COMSPEED", "5"));
+        EXPECT_FALSE(WriteDeviceSessionString("B1X-108E", "USER_DATA", "RESET", "4000"));
+        EXPECT_FALSE(WriteSessionString("CPU_SELECT", "DEVICE", "B1X-108E"));
+    }
+    EXPECT_EQ(1u, said());
+    EXPECT_TRUE(TakeSessionWriteFailure());
+    EXPECT_FALSE(TakeSessionWriteFailure());
+    std::filesystem::remove(SessionFile());
+    std::filesystem::create_directory(SessionFile());
+    EXPECT_FALSE(WriteSessionHex("FW_LOCATE", "FWADDRESS", 0xF0));
+    EXPECT_EQ(2u, said());
+    EXPECT_TRUE(TakeSessionWriteFailure());
+}
