@@ -191,8 +191,34 @@ TEST_F(ModeRoadCensus, EveryPairOfAxisValuesMeetsInARowAndEachRequestChangesWhat
                     return s.device.name == device.name && s.kind == KindOf(mode);
                 }))
                 settings.push_back({device, mode, EdgesOf(ModeMemory(device, mode)), KindOf(mode)});
-    const std::vector<Row> rows = AllPairs(settings);
+    std::vector<Row> rows = AllPairs(settings);
     ASSERT_FALSE(rows.empty());
+    // The pairs leave open whether a download in "Program Flash" mode meets a device's program flash:
+    // each device gets that row (whose second download changes programmed bytes, some bits back to 1),
+    // in a setting the table connects in that mode already.
+    const auto programmed = [&settings](size_t s, size_t g) {
+        const Edge& edge = settings[s].edges[g];
+        const Spans flash = ModeMemory(settings[s].device, settings[s].mode).flash;
+        const auto inFlash = [&flash](unsigned a) {
+            return std::any_of(flash.begin(), flash.end(), [a](const auto& b) { return b.first <= a && a <= b.second; });
+        };
+        return edge.kind == Kind::Flash && inFlash(edge.Start()) && inFlash(edge.Start() + 1);
+    };
+    for (size_t s = 0; s < settings.size(); ++s) {
+        const auto met = [&](const Row& row) {
+            return settings[row.setting].device.name == settings[s].device.name && row.emulatorMode == 2 &&
+                   row.road == kRoadDownload && programmed(row.setting, row.edge);
+        };
+        const bool connected = std::any_of(rows.begin(), rows.end(), [&](const Row& row) {
+            return row.setting == s && row.emulatorMode == 2;
+        });
+        if (!connected || std::any_of(rows.begin(), rows.end(), met)) continue;
+        for (size_t g = 0; g < settings[s].edges.size(); ++g)
+            if (programmed(s, g)) {
+                rows.push_back({s, 2, kRoadDownload, g});
+                break;
+            }
+    }
 
     std::map<size_t, std::vector<Row>> bySetting;
     for (const Row& row : rows) bySetting[row.setting].push_back(row);
