@@ -103,6 +103,7 @@ Stretch Classify(MemoryUse use, DWORD a) {
         ++i;
     return {route, regions[i].last};
 }
+
 // The RAM span's end as the MCU setting leaves it, for reads, writes and fills alike.
 DWORD RamEnd() {
     return TheDeviceLayout().RamLast();
@@ -110,6 +111,42 @@ DWORD RamEnd() {
 bool ImageHolds(DWORD first, DWORD length) {
     return first < kFlashImageSize && length <= kFlashImageSize - first;
 }
+
+// Why a write, download or fill is refused: by the first stretch of its range that refuses it,
+// with the warning text too where that stretch is I/O registers a download may not set, no memory
+// past the program flash, or flash past the image (a fill warns of nothing).
+struct Verdict {
+    bool refused = false;
+    bool warn = false;
+};
+
+// The verdict on the stretch the classifier gave from `a` on, in a request that ends at `last`.
+Verdict RefusedStretch(MemoryUse use, const Stretch& stretch, DWORD a, DWORD last) {
+    const bool fill = use == MemoryUse::Fill;
+    if (stretch.route == Route::Nowhere) return {true, !fill && a > Dev().flas.end};
+    // A download sets no I/O register but the mode registers the layout lists.
+    if (use == MemoryUse::Download && stretch.route == Route::Registers &&
+        !TheDeviceLayout().DownloadSetsIoRegisters(a, last))
+        return {true, true};
+    // Flash beyond the image's last address cannot be kept: refused, not dropped.
+    if (!OnTarget(stretch.route) && !ImageHolds(a, std::min(last, stretch.last) - a + 1)) return {true, !fill};
+    return {};
+}
+
+// The whole range judged by the one classifier before a byte of it is written: a range any part of
+// which is refused is refused whole. One that starts in the chip's I/O registers or its RAM span
+// keeps to them, and the stretch it runs into is the refused one.
+Verdict JudgeWhole(MemoryUse use, DWORD first, DWORD last) {
+    if (last < first) return {true, false}; // a range past the top of the address space
+    for (DWORD a = first;;) {
+        const Stretch stretch = Classify(use, a);
+        if (const Verdict verdict = RefusedStretch(use, stretch, a, last); verdict.refused) return verdict;
+        if (stretch.last >= last) return {};
+        a = stretch.last + 1;
+        if (Closed(stretch.route)) return {true, RefusedStretch(use, Classify(use, a), a, last).warn};
+    }
+}
+
 void CopyFromImage(DWORD first, BYTE* out, DWORD length) {
     for (DWORD i = 0; i < length; ++i)
         out[i] = CEmulatorPacket::ImageByte(first + i);
@@ -509,24 +546,20 @@ LinkStatusWord CEmulatorPacket::WriteBackAfterInternalWrite(DWORD first, bool la
 }
 
 LinkStatusWord CEmulatorPacket::WriteMemory(WORD code, DWORD first, DWORD total, DWORD verify) {
-    const DeviceDescription& d = Dev();
     const int mode = GetEmulatorMode();
     const bool download = ThePacketNeighbours().Downloading();
     DWORD remaining = std::min(total, kMaxTransfer);
     if (!remaining) return 0;
     const DWORD last = first + remaining - 1;
+    const MemoryUse use = download ? MemoryUse::Download : MemoryUse::Write;
+    if (const Verdict verdict = JudgeWhole(use, first, last); verdict.refused) return RejectArea(verdict.warn);
     if (LinkStatusWord word = HoldImageFor(first, last)) return word;
     const DWORD unit = SizeCodeToUnit(code);
     DWORD a = first;
     BYTE* in = g_writeData;
     bool lastChunkImage = false;
     while (remaining) {
-        const Stretch stretch = Classify(download ? MemoryUse::Download : MemoryUse::Write, a);
-        if (stretch.route == Route::Nowhere) return RejectArea(a > d.flas.end);
-        // A download sets no I/O register but the mode registers the layout lists.
-        if (download && stretch.route == Route::Registers && !TheDeviceLayout().DownloadSetsIoRegisters(a, last))
-            return RejectArea(true);
-        if (Closed(stretch.route) && stretch.last < last) return RejectArea(false);
+        const Stretch stretch = Classify(use, a);
         const bool target = OnTarget(stretch.route);
         DWORD end = std::min(last, stretch.last);
         end = std::min(end, a + kWriteChunk - 1);
@@ -546,8 +579,6 @@ LinkStatusWord CEmulatorPacket::WriteMemory(WORD code, DWORD first, DWORD total,
                 if (LinkStatusWord word = Exchange(kCmdWrite)) return word;
             }
         } else {
-            // Flash beyond the image's last address cannot be kept: refused, not dropped.
-            if (!ImageHolds(a, n)) return RejectArea(true);
             ReverseUnits(code, in, n);
             CopyIntoImage(a, in, n);
             AfterImageWrite(a, end, download);
@@ -585,13 +616,13 @@ LinkStatusWord CEmulatorPacket::FillMemory(WORD code, DWORD verify, DWORD patter
     PutU32Le(pattern + 4, patternHigh);
     const DWORD first = record[0], last = record[1];
     if (last < first) return 0;
+    if (const Verdict verdict = JudgeWhole(MemoryUse::Fill, first, last); verdict.refused) return RejectArea(verdict.warn);
     if (LinkStatusWord word = HoldImageFor(first, last)) return word;
     const DWORD unit = SizeCodeToUnit(code);
     bool lastChunkImage = false;
     for (DWORD a = first;;) {
         DWORD e = (last - a < 127) ? last : a + 127;
         const Stretch stretch = Classify(MemoryUse::Fill, a);
-        if (stretch.route == Route::Nowhere || (Closed(stretch.route) && stretch.last < e)) return RejectArea(false);
         // A chunk keeps to one stretch: where the open expansion's memory and the chip's flash adjoin,
         // to one of them.
         e = std::min(e, stretch.last);
@@ -619,7 +650,6 @@ LinkStatusWord CEmulatorPacket::FillMemory(WORD code, DWORD verify, DWORD patter
                 }
             }
         } else {
-            if (!ImageHolds(a, n)) return RejectArea(false);
             CopyIntoImage(a, g_writeData, n);
             AfterImageWrite(a, e, false);
         }
