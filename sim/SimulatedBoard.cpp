@@ -11,35 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/devicefile/MemExtSections.h"
 #include "platform/win/Profile.h"
 
 #include <unistd.h>
 
 namespace sim {
-
-namespace {
-
-// The ranges ("MemExtNN=first last") of every memory-extension section ([MemExtMode_...]) of a
-// device description file.
-std::vector<std::pair<uint32_t, uint32_t>> MemoryExtensionRanges(const std::string& cnfPath) {
-    std::vector<std::pair<uint32_t, uint32_t>> ranges;
-    std::vector<char> names(8192);
-    const DWORD length = GetPrivateProfileSectionNamesA(names.data(), DWORD(names.size()), cnfPath.c_str());
-    for (const char* name = names.data(); name < names.data() + length && *name; name += std::strlen(name) + 1) {
-        if (std::strncmp(name, "MemExtMode_", 11) != 0) continue;
-        const UINT count = GetPrivateProfileIntA(name, "MemExtNum", 0, cnfPath.c_str());
-        for (UINT i = 0; i < count && i < 100; ++i) {
-            char key[16], text[64] = {};
-            std::snprintf(key, sizeof key, "MemExt%02u", i);
-            GetPrivateProfileStringA(name, key, "", text, sizeof text, cnfPath.c_str());
-            unsigned first = 0, last = 0;
-            if (std::sscanf(text, "%x %x", &first, &last) == 2 && first <= last) ranges.emplace_back(first, last);
-        }
-    }
-    return ranges;
-}
-
-} // namespace
 
 ChipLayout LayoutFromDescription(const std::string& cnfPath, const std::string& section) {
     ChipLayout layout;
@@ -69,11 +46,17 @@ ChipLayout LayoutFromDescription(const std::string& cnfPath, const std::string& 
         layout.ramEnd = ramEnd;
     }
     // A device with memory-extension ranges sits on a board with memory behind them, where they
-    // leave the chip's flash.
+    // leave the chip's program flash: a data-flash block gives way to the board's memory.
     if (GetPrivateProfileIntA(section.c_str(), "MEM EXT MODE", 0, cnfPath.c_str()) == 1) {
-        std::vector<std::pair<uint32_t, uint32_t>> flash = layout.flashBlocks;
+        char text[64] = {};
+        GetPrivateProfileStringA(section.c_str(), "DATF INF", "", text, sizeof text, cnfPath.c_str());
+        unsigned dataFlash = 0, dataStart = 0, dataEnd = 0;
+        std::sscanf(text, "%x %x %x", &dataFlash, &dataStart, &dataEnd);
+        std::vector<std::pair<uint32_t, uint32_t>> flash;
+        for (const auto& [first, last] : layout.flashBlocks)
+            if (!(dataFlash && dataStart <= first && last <= dataEnd)) flash.emplace_back(first, last);
         std::sort(flash.begin(), flash.end());
-        for (auto [first, last] : MemoryExtensionRanges(cnfPath)) {
+        for (auto [first, last] : devicefile::EveryMemExtRange(cnfPath, devicefile::ProfileKeys(cnfPath))) {
             uint64_t from = first;
             for (const auto& [low, high] : flash) {
                 if (high < from || low > last) continue;
@@ -84,6 +67,22 @@ ChipLayout LayoutFromDescription(const std::string& cnfPath, const std::string& 
         }
     }
     return layout;
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> KeepByteAreas(const ChipLayout& layout) {
+    std::vector<std::pair<uint32_t, uint32_t>> pieces = layout.extraAreas;
+    std::sort(pieces.begin(), pieces.end());
+    std::vector<std::pair<uint32_t, uint32_t>> merged;
+    for (const auto& [first, last] : pieces) {
+        if (!merged.empty() && uint64_t(merged.back().second) + 1 >= first)
+            merged.back().second = std::max(merged.back().second, last);
+        else
+            merged.emplace_back(first, last);
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> areas;
+    for (const auto& [first, last] : merged)
+        areas.emplace_back(last - std::min<uint32_t>(last - first, 0xFF), last);
+    return areas;
 }
 
 SimulatedBoard::SimulatedBoard(std::shared_ptr<EmulatorDevice> device, const std::string& cnfPath,
@@ -149,17 +148,8 @@ SimulatedBoard::SimulatedBoard(std::shared_ptr<EmulatorDevice> device, const std
     // memory, the memory runs on.
     if (!layout.extraAreas.empty()) {
         breaks_ = std::make_unique<BreakHardware>(emulator, *firmware_);
-        std::vector<std::pair<uint32_t, uint32_t>> pieces = layout.extraAreas;
-        std::sort(pieces.begin(), pieces.end());
-        std::vector<std::pair<uint32_t, uint32_t>> merged;
-        for (const auto& [first, last] : pieces) {
-            if (!merged.empty() && uint64_t(merged.back().second) + 1 >= first)
-                merged.back().second = std::max(merged.back().second, last);
-            else
-                merged.emplace_back(first, last);
-        }
-        for (const auto& [first, last] : merged)
-            breaks_->AddKeepByteArea(last - std::min<uint32_t>(last - first, 0xFF), last, chip_->Memory());
+        for (const auto& [first, last] : KeepByteAreas(layout))
+            breaks_->AddKeepByteArea(first, last, chip_->Memory());
     }
     writer_ = std::make_unique<FlashWriteProgram>(emulator, *chip_);
     // A device with an E2 data flash has the monitor that serves it (the block size and count

@@ -24,8 +24,13 @@ namespace sim {
 
 // The flash blocks (TOP TABLEn, END TABLEn up to FLASHBLOCK) of one device section of a device
 // description file, the RAM that its firmware and user RAM areas (FIRM INF, FIR2 INF) span (the
-// default RAM without them), and the default register area.
+// default RAM without them), and the default register area. On a device with the memory expansion,
+// the board's memory behind every range of the file's memory-extension sections (read through the
+// file's one grammar reader), less the chip's program flash.
 ChipLayout LayoutFromDescription(const std::string& cnfPath, const std::string& section);
+// The board's memory that keeps its byte (external ROM): the last 256 bytes of each piece of the
+// board's memory, where the pieces of all ranges together run on.
+std::vector<std::pair<uint32_t, uint32_t>> KeepByteAreas(const ChipLayout& layout);
 
 class SimulatedBoard {
 public:

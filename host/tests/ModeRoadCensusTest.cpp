@@ -100,6 +100,7 @@ struct Row {
     int emulatorMode;
     int road;
     size_t edge;
+    bool programs = false; // a download the mode must program, the second one included
 };
 
 // The rows, generated greedily from every combination the axes allow: each pick covers the most
@@ -191,8 +192,33 @@ TEST_F(ModeRoadCensus, EveryPairOfAxisValuesMeetsInARowAndEachRequestChangesWhat
                     return s.device.name == device.name && s.kind == KindOf(mode);
                 }))
                 settings.push_back({device, mode, EdgesOf(ModeMemory(device, mode)), KindOf(mode)});
-    const std::vector<Row> rows = AllPairs(settings);
+    std::vector<Row> rows = AllPairs(settings);
     ASSERT_FALSE(rows.empty());
+    // The pairs leave open whether a download in "Program Flash" mode meets a device's program flash:
+    // each device gets that row, in a setting the table connects in that mode already. Both its
+    // downloads must be programmed: the second changes programmed bytes, some bits back to 1.
+    const auto programmed = [&settings](size_t s, size_t g) {
+        const Edge& edge = settings[s].edges[g];
+        const Spans flash = ModeMemory(settings[s].device, settings[s].mode).flash;
+        const auto inFlash = [&flash](unsigned a) {
+            return std::any_of(flash.begin(), flash.end(), [a](const auto& b) { return b.first <= a && a <= b.second; });
+        };
+        return edge.kind == Kind::Flash && inFlash(edge.Start()) && inFlash(edge.Start() + 1);
+    };
+    for (size_t s = 0; s < settings.size(); ++s) {
+        const auto met = [&](const Row& row) {
+            return settings[row.setting].device.name == settings[s].device.name && row.programs;
+        };
+        const bool connected = std::any_of(rows.begin(), rows.end(), [&](const Row& row) {
+            return row.setting == s && row.emulatorMode == 2;
+        });
+        if (!connected || std::any_of(rows.begin(), rows.end(), met)) continue;
+        for (size_t g = 0; g < settings[s].edges.size(); ++g)
+            if (programmed(s, g)) {
+                rows.push_back({s, 2, kRoadDownload, g, true});
+                break;
+            }
+    }
 
     std::map<size_t, std::vector<Row>> bySetting;
     for (const Row& row : rows) bySetting[row.setting].push_back(row);
@@ -243,6 +269,7 @@ TEST_F(ModeRoadCensus, EveryPairOfAxisValuesMeetsInARowAndEachRequestChangesWhat
                 case kRoadRegisters: request = "registers PC 0x" + Hex(at); break;
                 }
                 const auto [taken, said] = Try(request);
+                EXPECT_TRUE(taken || !row->programs) << "the program flash refused a download\n" << said;
                 const std::string after = Try(read).second, registersAfter = Try("registers").second;
                 const std::string breaksAfter = Try("break list").second;
                 // A read the target refused says nothing of the chip (its code is the connection's own).
@@ -270,6 +297,7 @@ TEST_F(ModeRoadCensus, EveryPairOfAxisValuesMeetsInARowAndEachRequestChangesWhat
                         again = "download " + folder + "/row.mot";
                     }
                     const auto [retaken, resaid] = Try(again);
+                    EXPECT_TRUE(retaken || !row->programs) << "programmed bytes refused a second download\n" << resaid;
                     const std::string reread = Try(read).second;
                     if (retaken)
                         EXPECT_TRUE(Has(reread, " A5 5A\n")) << "taken again, not written\n" << resaid << reread;

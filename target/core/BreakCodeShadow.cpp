@@ -3,8 +3,7 @@
 #include "target/core/BreakpointTable.h"
 #include "target/core/EngineMemory.h"
 #include "target/link/EmulatorPacket.h"
-#include "target/settings/DeviceDescription.h"
-#include "target/settings/MemoryExtension.h"
+#include "target/settings/DeviceLayout.h"
 
 namespace {
 
@@ -14,8 +13,7 @@ namespace {
 // reaches that bank unless its bracket moved the register to another one (whatever bank it named:
 // banks the register cannot tell apart are one memory). Without banks the ranges are plain memory.
 bool InsertedInSelectedMemory(const PcBreakEntry& entry) {
-    const bool banked = TheDevice().memAreaExt == 1 && TheMcuModeRecord().fourMbSpace == 1;
-    if (!banked || !IsInMemExtArea(entry.address, entry.address)) return true;
+    if (!TheDeviceLayout().InBankedMemory(entry.address)) return true;
     return !DataBankMoved();
 }
 

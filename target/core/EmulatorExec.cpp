@@ -36,6 +36,7 @@
 #include "target/link/RegisterCache.h"
 #include "target/link/RegisterGuard.h"
 #include "target/settings/DeviceDescription.h"
+#include "target/settings/DeviceLayout.h"
 #include "target/settings/EmulatorSettings.h"
 #include "target/settings/MemoryExtension.h"
 #include "target/settings/SessionSettings.h"
@@ -1098,12 +1099,12 @@ HRESULT CEmulatorExecBase::SetGoToBreaks(int set) {
             m_savedPcBreaks.assign(reinterpret_cast<const BYTE*>(&table), reinterpret_cast<const BYTE*>(&table + 1));
         }
     }
-    const DeviceDescription& device = TheDevice();
+    const DeviceLayout& layout = TheDeviceLayout();
     CCommandEngine* engine = TheCommandEngine();
     bool refused = false;
     for (size_t i = 0; i < n; ++i) {
         const DWORD address = m_goToAddresses[i];
-        if (device.protocolType == 2 && !IsEventControllerDevice() && IsInMemExtArea(address, address)) break;
+        if (!layout.ChannelsWatch(address)) break;
         if (set) {
             if (i < c) {
                 DWORD* field = EmulatorEventTable::edit[i].field;

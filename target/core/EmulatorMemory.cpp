@@ -355,18 +355,26 @@ HRESULT CEmulatorMemoryBase::CheckWriteRange(DWORD start, DWORD end, MemoryUse u
         // Memory that is only not available while the program runs (the E2 data flash).
         return RunControlRunning() && !layout.Refusal(use, start, end, true).empty() ? kTargetErrNotNow : S_OK;
     }
-    // The mode's refusal names where and why; the box keeps the mode's own line above it.
-    if (refused == layout.ModeRefusal(use, start, end)) {
-        AFX_MANAGE_STATE(AfxGetStaticModuleState());
-        CString text;
-        platform::LoadResourceString(AfxGetResourceHandle(), kTextRewriteMode, text);
-        MessageBoxA(nullptr, (std::string(text) + "\n" + refused).c_str(), "Error", MB_OK);
-    }
+    if (refused == layout.ModeRefusal(use, start, end)) ShowModeRefusal(kTextRewriteMode, refused);
     return FailureWithText(refused.c_str());
 }
 
-HRESULT CEmulatorMemoryBase::RefusalOutsideDownload(DWORD start, DWORD end) {
-    if (ProgramFlashMode()) return Refusal(kTextProgramFlashMode, MB_OK);
+void CEmulatorMemoryBase::ShowModeRefusal(UINT modeTextId, const std::string& refused) {
+    // The mode's refusal names where and why; the box keeps the mode's own line above it.
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CString text;
+    platform::LoadResourceString(AfxGetResourceHandle(), modeTextId, text);
+    MessageBoxA(nullptr, (std::string(text) + "\n" + refused).c_str(), "Error", MB_OK);
+}
+
+HRESULT CEmulatorMemoryBase::RefusalOutsideDownload(DWORD start, DWORD end, MemoryUse use) {
+    if (ProgramFlashMode()) {
+        // The answer names the refused range with the mode's reason, as the other refusals do.
+        const std::string refused = EmulatorModeRefusal(use, start, end);
+        if (refused.empty()) return Refusal(kTextProgramFlashMode, MB_OK);
+        ShowModeRefusal(kTextProgramFlashMode, refused);
+        return AddressFailure(refused);
+    }
     if (RunControlRunning() && IsInDataFlash(start, end)) return Refusal(kTextDataFlashRunning, MB_OK);
     const DeviceDescription& d = Dev();
     if (E2Enabled() && Overlaps(start, end, d.e2Start, d.e2End)) {
@@ -746,7 +754,7 @@ HRESULT CEmulatorMemoryBase::FillMemory(DWORD start, DWORD end, LONG unitSize, c
         PostCommTimeout();
         return MonitorFailure(kLinkTimeout);
     }
-    if (const HRESULT refused = RefusalOutsideDownload(start, end); FAILED(refused)) return refused;
+    if (const HRESULT refused = RefusalOutsideDownload(start, end, MemoryUse::Fill); FAILED(refused)) return refused;
     const DeviceDescription& d = Dev();
     if (end < start) return E_INVALIDARG;
     HRESULT result = S_OK;

@@ -151,8 +151,10 @@ protected:
     HRESULT PrepareDownloadWrites();
     // The refusals of writes and fills outside a download: each shows its message and is the
     // failure that carries its text; S_OK when nothing refuses. The E2 data flash's image is
-    // refreshed before it is written.
-    HRESULT RefusalOutsideDownload(DWORD start, DWORD end);
+    // refreshed before it is written. "Program Flash" mode's refusal names the range it refuses.
+    HRESULT RefusalOutsideDownload(DWORD start, DWORD end, MemoryUse use = MemoryUse::Write);
+    // The box of a refusal whose cause is the emulator mode: the mode's own line, then where and why.
+    void ShowModeRefusal(UINT modeTextId, const std::string& refused);
     // The image of the range read in before a write or fill in CPU rewrite mode; 0 or the status of
     // the first block that could not be.
     LinkStatusWord RefreshImageForWrite(DWORD start, DWORD end);

@@ -10,7 +10,7 @@
 #include "target/link/EmulatorLink.h"
 #include "target/link/EmulatorPacket.h"
 #include "target/settings/DeviceDescription.h"
-#include "target/settings/MemoryExtension.h"
+#include "target/settings/DeviceLayout.h"
 
 volatile WORD RunPauseFlag = 0;
 volatile DWORD ProtectRegisterGuard = 0;
@@ -19,9 +19,6 @@ namespace {
 
 constexpr LinkStatusWord kStopMarkAfterBreak = 0x90;
 
-DWORD ProcessorMode() {
-    return TheMcuModeRecord().processorMode;
-}
 bool UserProgramRunning() {
     return TheRunState().ProgramRunning();
 }
@@ -78,15 +75,9 @@ LinkStatusWord CloseBracket(CEmulatorPacket& packet, bool opened) {
     return word;
 }
 
-// The ranges whose accesses go inside the processor-mode bracket: for a read, one that touches a
-// memory-extension range (or the data flash while PM10 is 1); for a write, one inside such a range.
-bool ReadNeedsBracket(DWORD address, DWORD last) {
-    const DeviceDescription& d = TheDevice();
-    return (ProcessorMode() == 1 && CEmulatorMemory::OverlapsMemExtArea(address, last)) ||
-           (d.protocolType == 2 && TheMcuModeRecord().pm10 == 1 && d.datf.Overlaps(address, last));
-}
-bool WriteNeedsBracket(DWORD address, DWORD last) {
-    return ProcessorMode() == 1 && IsInMemExtArea(address, last);
+// Whether the access goes inside the processor-mode bracket: the layout's answer.
+bool NeedsBracket(MemoryUse use, DWORD address, DWORD last) {
+    return TheDeviceLayout().ServedInModeBracket(use, address, last);
 }
 
 // Splits the range at the memory-area map; a map that knows no area gives one ordinary segment.
@@ -151,7 +142,7 @@ LinkStatusWord CMemoryCommandSet::ReadRange(DWORD& address, DWORD count, BYTE* d
     const DWORD last = address + count - 1;
     CEmulatorPacket packet;
     bool opened = false;
-    if (const LinkStatusWord refused = OpenBracket(packet, ReadNeedsBracket(address, last), opened)) {
+    if (const LinkStatusWord refused = OpenBracket(packet, NeedsBracket(MemoryUse::Read, address, last), opened)) {
         if (report) ReportStatus(refused);
         failing = address;
         return refused;
@@ -193,7 +184,7 @@ LinkStatusWord CMemoryCommandSet::WriteRange(DWORD address, DWORD count, const B
     const DWORD last = address + count - 1;
     CEmulatorPacket packet;
     bool opened = false;
-    if (const LinkStatusWord refused = OpenBracket(packet, WriteNeedsBracket(address, last), opened)) {
+    if (const LinkStatusWord refused = OpenBracket(packet, NeedsBracket(MemoryUse::Write, address, last), opened)) {
         ReportStatus(refused);
         failing = address;
         return refused;
@@ -272,7 +263,7 @@ void CCommandEngine::ReadMemoryCommand(DWORD address, DWORD count, DWORD unit, D
         // break codes stand among them.
         CEmulatorPacket packet;
         bool opened = false;
-        status = OpenBracket(packet, ReadNeedsBracket(address, address + count - 1), opened);
+        status = OpenBracket(packet, NeedsBracket(MemoryUse::Read, address, address + count - 1), opened);
         if (status == 0) {
             DWORD next = address;
             status = CMemoryCommandSet().ReadRange(next, count, data, failing, 0, unit);
@@ -306,7 +297,7 @@ void CCommandEngine::WriteMemoryCommand(DWORD address, const BYTE* data, DWORD u
             // The bracket stays open from the look at the codes to the note of the user's bytes.
             CEmulatorPacket packet;
             bool opened = false;
-            status = OpenBracket(packet, WriteNeedsBracket(address, last), opened);
+            status = OpenBracket(packet, NeedsBracket(MemoryUse::Write, address, last), opened);
             if (status) {
                 ReportStatus(status);
             } else {
@@ -343,7 +334,7 @@ int CCommandEngine::FillCommand(DWORD start, DWORD end, const BYTE* pattern, DWO
     unit = NormaliseSizeCode(unit);
     CEmulatorPacket packet;
     bool opened = false;
-    if (const LinkStatusWord refused = OpenBracket(packet, ProcessorMode() == 1 && IsInMemExtArea(end, end), opened)) {
+    if (const LinkStatusWord refused = OpenBracket(packet, NeedsBracket(MemoryUse::Fill, start, end), opened)) {
         ReportStatus(refused);
         EngineCommandState = kEngineDone;
         return 1;

@@ -51,9 +51,59 @@ bool Inside(DWORD a, const AddressTriple& t) {
 bool Overlap(DWORD a, DWORD b, DWORD c, DWORD d) {
     return a <= d && c <= b;
 }
-DWORD RamStart() {
-    return std::min(Dev().firm.start, Dev().fir2.start);
+
+// Where the link serves a stretch of memory, as the layout's regions say: on the target (the chip's
+// I/O registers, its RAM span, the board's memory the open expansion reaches, the data flash as a
+// read sees it), in the flash image, in the E2 data flash's image, or nowhere (no memory: a read
+// takes the image's erased bytes, a write is refused).
+enum class Route { Registers, RamSpan, Board, DataFlashOnTarget, Image, E2Image, Nowhere };
+
+bool OnTarget(Route route) {
+    return route == Route::Registers || route == Route::RamSpan || route == Route::Board ||
+           route == Route::DataFlashOnTarget;
 }
+
+// A write or fill that starts in the chip's I/O registers or its RAM span keeps to them: one that
+// runs out is refused. Elsewhere a request runs on from one stretch into the next.
+bool Closed(Route route) {
+    return route == Route::Registers || route == Route::RamSpan;
+}
+
+Route RouteOf(const LayoutRegion& region, MemoryUse use) {
+    if (region.boardMemory) return Route::Board;
+    switch (region.kind) {
+    case RegionKind::Nothing: return use == MemoryUse::Read ? Route::Image : Route::Nowhere;
+    case RegionKind::IoRegisters: return Route::Registers;
+    case RegionKind::Ram:
+    case RegionKind::EmulatorWorkRam: return Route::RamSpan;
+    case RegionKind::ExpansionMemory:
+    case RegionKind::BoardRom: return Route::Board;
+    // The image holds the E2 data flash by the blocks of its table.
+    case RegionKind::E2DataFlash: return CEmulatorPacket::IsInE2Area(region.first) ? Route::E2Image : Route::RamSpan;
+    case RegionKind::DataFlash: return use == MemoryUse::Read ? Route::DataFlashOnTarget : Route::Image;
+    case RegionKind::ProgramFlash:
+    case RegionKind::FlashPastProgramFlash:
+    case RegionKind::EmulatorFirmware: return Route::Image;
+    }
+    return Route::Nowhere;
+}
+
+struct Stretch {
+    Route route;
+    DWORD last; // the last byte of the layout's regions from the address on that the route serves alike
+};
+
+// The one classifier of the packet layer: how the use is served from `a` on, and how far.
+Stretch Classify(MemoryUse use, DWORD a) {
+    const DeviceLayout& layout = TheDeviceLayout();
+    const std::vector<LayoutRegion>& regions = layout.Regions();
+    size_t i = size_t(&layout.At(a) - regions.data());
+    const Route route = RouteOf(regions[i], use);
+    while (i + 1 < regions.size() && RouteOf(regions[i + 1], use) == route)
+        ++i;
+    return {route, regions[i].last};
+}
+
 // The RAM span's end as the MCU setting leaves it, for reads, writes and fills alike.
 DWORD RamEnd() {
     return TheDeviceLayout().RamLast();
@@ -61,6 +111,42 @@ DWORD RamEnd() {
 bool ImageHolds(DWORD first, DWORD length) {
     return first < kFlashImageSize && length <= kFlashImageSize - first;
 }
+
+// Why a write, download or fill is refused: by the first stretch of its range that refuses it,
+// with the warning text too where that stretch is I/O registers a download may not set, no memory
+// past the program flash, or flash past the image (a fill warns of nothing).
+struct Verdict {
+    bool refused = false;
+    bool warn = false;
+};
+
+// The verdict on the stretch the classifier gave from `a` on, in a request that ends at `last`.
+Verdict RefusedStretch(MemoryUse use, const Stretch& stretch, DWORD a, DWORD last) {
+    const bool fill = use == MemoryUse::Fill;
+    if (stretch.route == Route::Nowhere) return {true, !fill && a > Dev().flas.end};
+    // A download sets no I/O register but the mode registers the layout lists.
+    if (use == MemoryUse::Download && stretch.route == Route::Registers &&
+        !TheDeviceLayout().DownloadSetsIoRegisters(a, last))
+        return {true, true};
+    // Flash beyond the image's last address cannot be kept: refused, not dropped.
+    if (!OnTarget(stretch.route) && !ImageHolds(a, std::min(last, stretch.last) - a + 1)) return {true, !fill};
+    return {};
+}
+
+// The whole range judged by the one classifier before a byte of it is written: a range any part of
+// which is refused is refused whole. One that starts in the chip's I/O registers or its RAM span
+// keeps to them, and the stretch it runs into is the refused one.
+Verdict JudgeWhole(MemoryUse use, DWORD first, DWORD last) {
+    if (last < first) return {true, false}; // a range past the top of the address space
+    for (DWORD a = first;;) {
+        const Stretch stretch = Classify(use, a);
+        if (const Verdict verdict = RefusedStretch(use, stretch, a, last); verdict.refused) return verdict;
+        if (stretch.last >= last) return {};
+        a = stretch.last + 1;
+        if (Closed(stretch.route)) return {true, RefusedStretch(use, Classify(use, a), a, last).warn};
+    }
+}
+
 void CopyFromImage(DWORD first, BYTE* out, DWORD length) {
     for (DWORD i = 0; i < length; ++i)
         out[i] = CEmulatorPacket::ImageByte(first + i);
@@ -334,7 +420,7 @@ LinkStatusWord CEmulatorPacket::ResetCpuCommand() {
 WORD CEmulatorPacket::AccessWord(DWORD first, DWORD last, bool write, bool userClock) const {
     const DeviceDescription& d = Dev();
     BYTE option = 0x20;
-    if (IsEventControllerDevice() && d.protocolType == 2 && MemExtActive() && IsInMemExtArea(first, last)) {
+    if (IsEventControllerDevice() && d.protocolType == 2 && IsInMemExtArea(first, last)) {
         if (!ThePacketNeighbours().Running())
             option = 0x01;
         else if (!write && d.memAreaExt == 1 && TheMcuModeRecord().fourMbSpace == 1)
@@ -364,40 +450,12 @@ LinkStatusWord CEmulatorPacket::ReadMemory(WORD code, DWORD first, DWORD total, 
         auto endAt = [&](DWORD x) {
             if (x >= a && end > x) end = x;
         };
-        // The RAM span, then IIO2 INF, DATF INF and FIR3 INF in turn: image below an area, target in it.
-        bool target = a <= RamEnd();
-        bool decided = target;
-        if (target) endAt(RamEnd());
-        const AddressTriple* areas[] = {&d.iio2, &d.datf, &d.fir3};
-        for (const AddressTriple* t : areas) {
-            const bool enabled = t == &d.datf ? t->flag != 0 : t->flag == 1;
-            if (decided || !enabled || a > t->end) continue;
-            decided = true;
-            target = a >= t->start;
-            endAt(target ? t->end : t->start - 1);
-        }
-        if (!decided) endAt(d.maxAddr);
         // The open expansion's memory is the board's, read from the target; where a range runs over
         // the chip's flash, the flash stays the chip's and is read from the image as it is written.
-        if (!target && MemExtActive()) {
-            DWORD pieceEnd = 0;
-            if (ExpansionPieceAt(a, pieceEnd)) {
-                target = true;
-                endAt(pieceEnd);
-            } else {
-                for (const auto& [first, last] : ExpansionPieces())
-                    if (first > a) {
-                        endAt(first - 1);
-                        break;
-                    }
-            }
-        }
-        if (d.prg2Rom == 1 && TheMcuModeRecord().prg2 == 0 && Inside(a, d.prg2Inf)) {
-            target = false;
-            endAt(d.prg2Inf.end);
-        }
-        const bool e2 = IsInE2Area(a);
-        if (e2) endAt(TheDataFlashBlockTable().end);
+        const Stretch stretch = Classify(MemoryUse::Read, a);
+        bool target = OnTarget(stretch.route);
+        endAt(stretch.last);
+        const bool e2 = stretch.route == Route::E2Image && IsInE2Area(a);
         endAt(a + kReadChunk - 1);
         DWORD pieceEnd = end;
         int inside = 0;
@@ -488,67 +546,22 @@ LinkStatusWord CEmulatorPacket::WriteBackAfterInternalWrite(DWORD first, bool la
 }
 
 LinkStatusWord CEmulatorPacket::WriteMemory(WORD code, DWORD first, DWORD total, DWORD verify) {
-    const DeviceDescription& d = Dev();
     const int mode = GetEmulatorMode();
     const bool download = ThePacketNeighbours().Downloading();
     DWORD remaining = std::min(total, kMaxTransfer);
     if (!remaining) return 0;
     const DWORD last = first + remaining - 1;
+    const MemoryUse use = download ? MemoryUse::Download : MemoryUse::Write;
+    if (const Verdict verdict = JudgeWhole(use, first, last); verdict.refused) return RejectArea(verdict.warn);
     if (LinkStatusWord word = HoldImageFor(first, last)) return word;
     const DWORD unit = SizeCodeToUnit(code);
     DWORD a = first;
     BYTE* in = g_writeData;
     bool lastChunkImage = false;
     while (remaining) {
-        const DWORD e = last;
-        DWORD end = e;
-        bool target = false;
-        if (download && d.iio2.flag == 1 && Overlap(a, e, d.iio2.start, d.iio2.end)) return RejectArea(true);
-        if (a <= d.iio1.end) {
-            if (!download) {
-                if (e > d.iio1.end) return RejectArea(false);
-            } else {
-                if (!TheDeviceLayout().DownloadSetsIoRegisters(a, e)) return RejectArea(true);
-            }
-            target = true;
-        } else if (a < RamStart()) {
-            return RejectArea(false);
-        } else if (a <= RamEnd()) {
-            if (e > RamEnd()) return RejectArea(false);
-            target = true;
-        } else if (a < d.flas.start && IsInE2Area(a)) {
-            // The E2 data flash below the program flash: its blocks are kept in the image and
-            // written back whole, as the program flash's are.
-            end = std::min(e, TheDataFlashBlockTable().end);
-        } else if (a < d.flas.start) {
-            const bool inIio2 = d.iio2.flag == 1 && Inside(a, d.iio2) && Inside(e, d.iio2);
-            if (d.memExtMode == 0) {
-                if (!inIio2) return RejectArea(false);
-            } else if (DWORD pieceEnd = 0; MemExtActive() && ExpansionPieceAt(a, pieceEnd)) {
-                end = std::min(e, pieceEnd);
-            } else if (!inIio2) {
-                return RejectArea(false);
-            }
-            target = true;
-        } else if (a <= d.flas.end) {
-            if (d.fir3.flag == 1 && Inside(a, d.fir3) && Inside(e, d.fir3)) {
-                target = true;
-            } else if (DWORD pieceEnd = 0; MemExtActive() && ExpansionPieceAt(a, pieceEnd)) {
-                // The open expansion's memory where the chip has no flash block.
-                end = std::min(e, pieceEnd);
-                target = true;
-            } else if (IsInE2Area(a)) {
-                end = std::min(e, TheDataFlashBlockTable().end);
-            } else {
-                end = std::min(e, d.flas.end);
-            }
-        } else if (DWORD pieceEnd = 0; MemExtActive() && ExpansionPieceAt(a, pieceEnd)) {
-            // Past the flash, the open expansion's memory on the board.
-            end = std::min(e, pieceEnd);
-            target = true;
-        } else {
-            return RejectArea(true);
-        }
+        const Stretch stretch = Classify(use, a);
+        const bool target = OnTarget(stretch.route);
+        DWORD end = std::min(last, stretch.last);
         end = std::min(end, a + kWriteChunk - 1);
         DWORD pieceEnd = end;
         int inside = 0;
@@ -566,8 +579,6 @@ LinkStatusWord CEmulatorPacket::WriteMemory(WORD code, DWORD first, DWORD total,
                 if (LinkStatusWord word = Exchange(kCmdWrite)) return word;
             }
         } else {
-            // Flash beyond the image's last address cannot be kept: refused, not dropped.
-            if (!ImageHolds(a, n)) return RejectArea(true);
             ReverseUnits(code, in, n);
             CopyIntoImage(a, in, n);
             AfterImageWrite(a, end, download);
@@ -597,7 +608,6 @@ void CEmulatorPacket::FillRecordFailure(WORD code, DWORD patternLow, DWORD chunk
 
 LinkStatusWord CEmulatorPacket::FillMemory(WORD code, DWORD verify, DWORD patternLow, DWORD patternHigh,
                                            DWORD record[3]) {
-    const DeviceDescription& d = Dev();
     const int mode = GetEmulatorMode();
     if (code != kSizeWord && code != kSizeThreeRaw && code != kSizeLong && code != kSizeDouble) code = kSizeByte;
     const DWORD length = PatternLength(code);
@@ -606,24 +616,16 @@ LinkStatusWord CEmulatorPacket::FillMemory(WORD code, DWORD verify, DWORD patter
     PutU32Le(pattern + 4, patternHigh);
     const DWORD first = record[0], last = record[1];
     if (last < first) return 0;
+    if (const Verdict verdict = JudgeWhole(MemoryUse::Fill, first, last); verdict.refused) return RejectArea(verdict.warn);
     if (LinkStatusWord word = HoldImageFor(first, last)) return word;
     const DWORD unit = SizeCodeToUnit(code);
     bool lastChunkImage = false;
     for (DWORD a = first;;) {
         DWORD e = (last - a < 127) ? last : a + 127;
-        // Where the open expansion's memory and the chip's flash adjoin, a chunk keeps to one of them.
-        if (MemExtActive()) {
-            DWORD pieceEnd = 0;
-            if (ExpansionPieceAt(a, pieceEnd)) {
-                e = std::min(e, pieceEnd);
-            } else {
-                for (const auto& [pieceFirst, pieceLast] : ExpansionPieces())
-                    if (pieceFirst > a) {
-                        if (e >= pieceFirst) e = pieceFirst - 1;
-                        break;
-                    }
-            }
-        }
+        const Stretch stretch = Classify(MemoryUse::Fill, a);
+        // A chunk keeps to one stretch: where the open expansion's memory and the chip's flash adjoin,
+        // to one of them.
+        e = std::min(e, stretch.last);
         DWORD pieceEnd = e;
         int inside = 0;
         if (TheWriteClockList().FindSplit(a, e, unit, pieceEnd, inside)) e = pieceEnd;
@@ -631,36 +633,7 @@ LinkStatusWord CEmulatorPacket::FillMemory(WORD code, DWORD verify, DWORD patter
         // The pattern keeps its phase from the start of the fill across chunks.
         for (DWORD i = 0; i < n; ++i)
             g_writeData[i] = pattern[(a - first + i) % length];
-        bool target = false;
-        const bool fir3Holds = d.fir3.flag == 1 && Inside(a, d.fir3);
-        if (a <= d.iio1.end) {
-            if (e > d.iio1.end) return RejectArea(false);
-            target = true;
-        } else if (a < RamStart()) {
-            return RejectArea(false);
-        } else if (a <= RamEnd()) {
-            if (e > RamEnd()) return RejectArea(false);
-            target = true;
-        } else if (d.datf.flag == 0 && fir3Holds) {
-            if (!Inside(e, d.fir3)) return RejectArea(false);
-            target = true;
-        } else if (a < d.flas.start && IsInE2Area(a)) {
-            if (!IsInE2Area(e)) return RejectArea(false);
-        } else if (a < d.flas.start) {
-            if (!(MemExtActive() && InExpansionMemory(a, e))) return RejectArea(false);
-            target = true;
-        } else if (d.datf.flag == 1 && fir3Holds) {
-            if (!Inside(e, d.fir3)) return RejectArea(false);
-            target = true;
-        } else if (MemExtActive() && InExpansionMemory(a, e)) {
-            // The open expansion's memory where the chip has no flash block, in the flash's range
-            // or past it.
-            target = true;
-        } else if (a <= d.flas.end) {
-            if (e > d.flas.end) return RejectArea(false);
-        } else {
-            return RejectArea(false);
-        }
+        const bool target = OnTarget(stretch.route);
         if (target) {
             // A write packet carries at most 64 data bytes: the chunk goes out in two.
             for (DWORD done = 0; mode != kModeProgramFlash && done < n; done += kWriteChunk) {
@@ -677,7 +650,6 @@ LinkStatusWord CEmulatorPacket::FillMemory(WORD code, DWORD verify, DWORD patter
                 }
             }
         } else {
-            if (!ImageHolds(a, n)) return RejectArea(false);
             CopyIntoImage(a, g_writeData, n);
             AfterImageWrite(a, e, false);
         }

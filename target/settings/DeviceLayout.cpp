@@ -54,6 +54,14 @@ struct Place {
     bool io = false;
 };
 
+// Whether the address lies in the E2 data flash: the device file's area or its block table (which
+// is built from the area).
+bool InE2(const DeviceDescription& d, DWORD a) {
+    const DataFlashBlockTable& e2 = TheDataFlashBlockTable();
+    return d.e2Present == 1 && ((d.e2Start < d.e2End && d.e2Start <= a && a <= d.e2End) ||
+                                (e2.start < e2.end && e2.start <= a && a <= e2.end));
+}
+
 // Whether the address lies in a gap between the chip's flash blocks that do not adjoin.
 bool InFlashGap(const DeviceDescription& d, DWORD a) {
     const DWORD blocks = std::min<DWORD>(d.flashBlock, kFlashTableSize);
@@ -98,7 +106,7 @@ bool InDeviceArea(const DeviceDescription& d, DWORD a) {
     for (const AddressTriple* area : {&d.iio1, &d.iio2, &d.firm, &d.fir2, &d.fir3, &d.datf, &d.flas})
         if (In(a, *area)) return true;
     if (InChipFlash(a)) return true;
-    if (d.e2Present == 1 && d.e2Start <= a && a <= d.e2End) return true;
+    if (InE2(d, a)) return true;
     return InRawExpansionRange(a);
 }
 
@@ -110,7 +118,7 @@ bool HasMemoryAt(const DeviceDescription& d, DWORD a) {
     if (!ramGap && !InFlashGap(d, a) && !InSwitchedArea(d, a)) return true;
     // What lies in such a gap all the same: the open expansion's ranges, FIR3 INF, the E2 data flash.
     return InRawExpansionRange(a) || (d.fir3.flag == 1 && In(a, d.fir3)) ||
-           (d.e2Present == 1 && d.e2Start <= a && a <= d.e2End);
+           InE2(d, a);
 }
 
 Place Describe(DWORD a) {
@@ -124,9 +132,13 @@ Place Describe(DWORD a) {
         for (const auto& [first, last] : BoardRomRanges())
             if (first <= a && a <= last) p.boardRom = true;
     p.emulatorOwn = In(a, d.firm) || In(a, d.ase1);
-    p.programFlash = InProgramFlash(a);
+    p.e2 = InE2(d, a);
+    // The program flash's range (FLAS INF) is program flash where it has memory and no block of the
+    // chip, no RAM, data flash, E2 data flash, board's memory or registers says otherwise.
+    p.programFlash = InProgramFlash(a) || (In(a, d.flas) && !InChipFlash(a) && !In(a, d.datf) && !p.e2 &&
+                                           !p.expansion && !In(a, d.fir2) && !In(a, d.firm) && !In(a, d.fir3) &&
+                                           !In(a, d.iio1) && !In(a, d.iio2));
     p.flashPast = d.flas.flag && a > d.flas.end && InChipFlash(a);
-    p.e2 = d.e2Present == 1 && d.e2Start <= a && a <= d.e2End;
     p.io = In(a, d.iio1) || In(a, d.iio2);
     return p;
 }
@@ -234,10 +246,8 @@ Answer ProgramCounterAnswer(const Place& p) {
 // the E2 data flash.
 bool WithoutBreakCode(const Place& p) {
     const DeviceDescription& d = p.d;
-    const DataFlashBlockTable& e2 = TheDataFlashBlockTable();
     const bool belowFlash = uint64_t(d.fir2.end) + 1 <= p.a && p.a < d.flas.start;
-    return p.io || p.emulatorOwn || In(p.a, d.datf) || belowFlash ||
-           (d.e2Present == 1 && e2.start <= p.a && p.a <= e2.end);
+    return p.io || p.emulatorOwn || In(p.a, d.datf) || belowFlash || p.e2;
 }
 
 Answer BreakpointAnswer(const Place& p) {
@@ -256,12 +266,27 @@ Answer BreakpointAnswer(const Place& p) {
             "into the program flash and the user's RAM"};
 }
 
+// Whether the address-match channels watch the chip's own memory only: those of a protocol type 2
+// device without the on-chip debug unit.
+bool ChannelsChipOnly(const DeviceDescription& d) {
+    return d.protocolType == 2 && !d.swti;
+}
+
+// Whether the address lies where such channels do not watch: in a memory-extension range the record
+// holds, off the chip's flash.
+bool BeyondChipOnlyChannels(const DeviceDescription& d, DWORD a) {
+    if (!ChannelsChipOnly(d) || InChipFlash(a)) return false;
+    const McuModeRecord& r = TheMcuModeRecord();
+    for (DWORD i = 0; i < std::min<DWORD>(r.rangeCount, kMaxMemExtRanges); ++i)
+        if (r.rangeStart[i] <= a && a <= r.rangeEnd[i]) return true;
+    return false;
+}
+
 Answer ConditionAnswer(const Place& p) {
     // A condition stops the program before an instruction fetched at the address: it is taken where a
-    // program of the user's can run, as the program counter is; the address-match channels of a
-    // protocol type 2 device without the on-chip debug unit watch the chip's own memory.
+    // program of the user's can run, as the program counter is.
     if (Answer pc = ProgramCounterAnswer(p); !pc.reason.empty()) return pc;
-    if (p.d.protocolType == 2 && !p.d.swti && p.expansion)
+    if (BeyondChipOnlyChannels(p.d, p.a))
         return {" is in the expansion's memory beside the chip, which the break-condition channels do not watch; "
                 "conditions go into the chip's own memory"};
     return {};
@@ -329,7 +354,7 @@ std::vector<uint64_t> Edges() {
 }
 
 bool SameAnswers(const LayoutRegion& a, const LayoutRegion& b) {
-    if (a.kind != b.kind) return false;
+    if (a.kind != b.kind || a.boardMemory != b.boardMemory) return false;
     for (int u = 0; u < kUses; ++u) {
         if (a.byMode[u] != b.byMode[u]) return false;
         for (int r = 0; r < 2; ++r)
@@ -399,10 +424,13 @@ void DeviceLayout::Build() {
     m_ramLast = RamEndUnderSettings(std::max(TheDevice().firm.end, TheDevice().fir2.end));
     m_expansionRanges.clear();
     const McuModeRecord& mcu = TheMcuModeRecord();
-    // The ranges the record holds (it holds some only where the expansion was chosen): the bracket
-    // serves them.
+    const DeviceDescription& d = TheDevice();
+    // The ranges the record holds (it holds some only in the processor mode of the expansion): the
+    // bracket serves them.
     for (DWORD i = 0; i < std::min<DWORD>(mcu.rangeCount, kMaxMemExtRanges); ++i)
         m_expansionRanges.emplace_back(mcu.rangeStart[i], mcu.rangeEnd[i]);
+    m_banked = d.memAreaExt == 1 && FourMbSpaceInForce();
+    m_dataFlashBracketed = d.protocolType == 2 && mcu.pm10 == 1 && d.datf.flag;
     const std::vector<uint64_t> edges = Edges();
     for (size_t i = 0; i < edges.size(); ++i) {
         const DWORD first = DWORD(edges[i]);
@@ -410,6 +438,7 @@ void DeviceLayout::Build() {
         // Between two edges every byte is alike: the first speaks for them.
         const Place p = Describe(first);
         LayoutRegion region{first, last, KindOf(p), {}, {}};
+        region.boardMemory = p.expansion;
         for (int u = 0; u < kUses; ++u) {
             const Answer stopped = StoppedAnswer(p, kAllUses[u]);
             region.refusal[u][0] = stopped.reason;
@@ -492,6 +521,20 @@ bool DeviceLayout::TouchesExpansionRange(DWORD start, DWORD end) const {
     for (const auto& [first, last] : m_expansionRanges)
         if (start <= last && first <= end) return true;
     return false;
+}
+
+bool DeviceLayout::ServedInModeBracket(MemoryUse use, DWORD start, DWORD end) const {
+    const DeviceDescription& d = TheDevice();
+    return TouchesExpansionRange(start, end) ||
+           (use == MemoryUse::Read && m_dataFlashBracketed && d.datf.Overlaps(start, end));
+}
+
+bool DeviceLayout::InBankedMemory(DWORD address) const {
+    return m_banked && InExpansionRange(address, address);
+}
+
+bool DeviceLayout::ChannelsWatch(DWORD address) const {
+    return !BeyondChipOnlyChannels(TheDevice(), address);
 }
 
 bool DeviceLayout::DownloadSetsIoRegisters(DWORD a, DWORD e) const {

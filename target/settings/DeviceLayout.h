@@ -44,6 +44,9 @@ struct LayoutRegion {
     std::string refusal[kUses][2];
     // Whether the emulator mode in force is the cause of the use's refusal here.
     bool byMode[kUses] = {};
+    // Whether the region is the board's memory the open expansion reaches (an expansion piece),
+    // whatever its kind: the link reaches it on the target, not in the flash image.
+    bool boardMemory = false;
     const std::string& Refusal(MemoryUse use, bool running = false) const {
         return refusal[UseIndex(use)][running ? 1 : 0];
     }
@@ -79,6 +82,16 @@ public:
     bool InExpansionRange(DWORD start, DWORD end) const;
     // Whether [start, end] meets such a range.
     bool TouchesExpansionRange(DWORD start, DWORD end) const;
+    // Whether an access of the use to [start, end] is served inside the processor-mode bracket: one
+    // that meets a memory-extension range, or a read of the data flash while PM10 is 1.
+    bool ServedInModeBracket(MemoryUse use, DWORD start, DWORD end) const;
+    // Whether the data-bank register selects which memory the address names: a memory-extension
+    // range of a device with banks in its 4 MB space, while that space is in force.
+    bool InBankedMemory(DWORD address) const;
+    // Whether the address-match channels watch the address: those of a protocol type 2 device without
+    // the on-chip debug unit watch the chip's own memory only, not a memory-extension range off the
+    // chip's flash.
+    bool ChannelsWatch(DWORD address) const;
     // The I/O registers a download may set: the one-byte mode registers the device file names (and
     // on protocol type 3 the interrupt block and the first setting register's three bytes).
     bool DownloadSetsIoRegisters(DWORD start, DWORD end) const;
@@ -92,6 +105,8 @@ private:
     DWORD m_last = 0;
     bool m_expansionOpen = false;
     DWORD m_ramLast = 0;
+    bool m_banked = false;
+    bool m_dataFlashBracketed = false;
     std::vector<std::pair<DWORD, DWORD>> m_expansionRanges;
 };
 

@@ -70,26 +70,6 @@ Ranges OffChip(Ranges ranges) {
     return pieces;
 }
 
-// Every range of every memory-extension section of the device's group file: the board beside the
-// chip has memory behind each, whichever mode opens it.
-Ranges BoardRanges(const std::string& file) {
-    Ranges ranges;
-    std::vector<char> names(16384);
-    const DWORD length = GetPrivateProfileSectionNamesA(names.data(), DWORD(names.size()), file.c_str());
-    for (const char* name = names.data(); name < names.data() + length && *name; name += std::strlen(name) + 1) {
-        if (std::strncmp(name, "MemExtMode", 10) != 0) continue;
-        const UINT count = GetPrivateProfileIntA(name, "MemExtNum", 0, file.c_str());
-        for (UINT i = 0; i < count && i < UINT(kMaxMemExtRanges); ++i) {
-            char key[16], text[64] = {};
-            std::snprintf(key, sizeof key, "MemExt%02u", i);
-            GetPrivateProfileStringA(name, key, "", text, sizeof text, file.c_str());
-            unsigned first = 0, last = 0;
-            if (std::sscanf(text, "%x %x", &first, &last) == 2 && first <= last) ranges.emplace_back(first, last);
-        }
-    }
-    return ranges;
-}
-
 // The board's read-only memory: the last 256 bytes of each piece of its memory.
 const Ranges& BoardRom() {
     BoardMemory& board = Board();
@@ -99,7 +79,7 @@ const Ranges& BoardRom() {
     if (file != board.file || device != board.device) {
         board = {file, device, {}};
         if (!file.empty() && TheDevice().memExtMode == 1)
-            for (const auto& [first, last] : OffChip(BoardRanges(file)))
+            for (const auto& [first, last] : OffChip(devicefile::EveryMemExtRange(file, GroupFileKeys(file.c_str()))))
                 board.rom.emplace_back(last - std::min<DWORD>(last - first, 0xFF), last);
     }
     return board.rom;

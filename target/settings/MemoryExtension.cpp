@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "common/ModuleDirectory.h"
-#include "common/ScanFormatted.h"
 #include "platform/win/File.h"
 #include "platform/win/Profile.h"
 #include "target/base/ProfileReader.h"
@@ -75,29 +74,26 @@ void ResetMemoryExtensionTables() {
     std::memset(&g_dataFlash, 0, sizeof g_dataFlash);
 }
 
+devicefile::KeyReader GroupFileKeys(const char* path) {
+    return [file = std::string(path)](const char* section, const char* key) {
+        char text[256] = {0};
+        ReadIniString(section, key, "", text, sizeof text, file.c_str());
+        return std::string(text);
+    };
+}
+
 bool ReadMemExtSection(LPCSTR section, int& count, DWORD* starts, DWORD* ends) {
     const CString group = ReadSessionText("CPU_SELECT", "MCU_GROUP");
     if (group.IsEmpty()) return false;
     CString path = GetComponentModuleDirectory() + group + ".cnf";
     if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return false;
-    char text[256] = {0};
-    ReadIniString(section, "MemExtNum", "", text, sizeof text, path);
-    if (!text[0]) return false;
-    int number = 0;
-    ScanFormatted(text, "%d", &number);
-    if (number > kMaxMemExtRanges || number < 0) return false;
-    for (int i = 0; i < number; ++i) {
-        CString key;
-        key.Format("MemExt%02d", i);
-        text[0] = 0;
-        ReadIniString(section, key, "", text, sizeof text, path);
-        if (!text[0]) return false;
-        unsigned start = 0, end = 0;
-        ScanFormatted(text, "%8x %8x", &start, &end);
-        starts[i] = start;
-        ends[i] = end;
+    devicefile::AddressRanges ranges;
+    if (!devicefile::ReadMemExtSection(GroupFileKeys(path), section, ranges)) return false;
+    count = int(ranges.size());
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        starts[i] = ranges[i].first;
+        ends[i] = ranges[i].second;
     }
-    count = number;
     return true;
 }
 

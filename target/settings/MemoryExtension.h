@@ -1,10 +1,11 @@
 #pragma once
 // The MCU's mode settings with the memory-extension ranges they produce, and the E2 data flash's
 // block layout, rebuilt at each start-up of a protocol type 2 or 3 device.
+#include "platform/devicefile/MemExtSections.h"
 #include "platform/win/WinTypes.h"
 
 inline constexpr int kMaxDataFlashBlocks = 1024;
-inline constexpr int kMaxMemExtRanges = 8;
+inline constexpr int kMaxMemExtRanges = devicefile::kMaxMemExtRanges;
 
 // The MCU setting in force: the processor mode, the memory space of the expansion, the mode bits,
 // the data-bank register's words and the memory-extension ranges they produce.
@@ -42,6 +43,8 @@ bool FourMbSpaceInForce();
 DataFlashBlockTable& TheDataFlashBlockTable();
 void ResetMemoryExtensionTables();
 
+// The keys of a group file as the target reads its files.
+devicefile::KeyReader GroupFileKeys(const char* path);
 // The ranges of the group file's memory-extension section, or false.
 bool ReadMemExtSection(LPCSTR section, int& count, DWORD* starts, DWORD* ends);
 // The built-in ranges of the device name's row, or false.

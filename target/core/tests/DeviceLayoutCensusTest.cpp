@@ -3,7 +3,9 @@
 // mode, every region, both edge bytes of each, every use, stopped and running. The layout answers as
 // the table of docs/target-data.md says (read from the file, so that a change of the one without the
 // other fails), every row of the table is met, and the roads that take an address answer as the
-// layout does. A device, setting, mode, region kind or use that joins the files joins the walk.
+// layout does, and so does the simulated board's memory, which reads the same group file as an
+// independent model of the board. A device, setting, mode, region kind or use that joins the files
+// joins the walk.
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/SimulatedBoard.h"
 #include "target/core/EmulatorMemory.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/settings/DeviceDescription.h"
@@ -135,6 +138,24 @@ LONG MapKind(RegionKind kind, int mode, DWORD address) {
     return -2;
 }
 
+bool InRanges(const std::vector<std::pair<uint32_t, uint32_t>>& ranges, DWORD a) {
+    for (const auto& [first, last] : ranges)
+        if (first <= a && a <= last) return true;
+    return false;
+}
+
+// The board's model has memory where the layout puts the board's (read-only exactly where it puts its
+// ROM, and none of it the chip's flash), and the chip's flash where the layout puts flash.
+void ExpectTheBoardHoldsTheRegion(const sim::ChipLayout& board, const LayoutRegion& region, DWORD a) {
+    const bool chipFlash = region.kind == RegionKind::ProgramFlash || region.kind == RegionKind::DataFlash ||
+                           region.kind == RegionKind::FlashPastProgramFlash;
+    EXPECT_TRUE(!chipFlash || InRanges(board.flashBlocks, a)) << "the chip's flash";
+    if (!region.boardMemory) return;
+    EXPECT_TRUE(InRanges(board.extraAreas, a)) << "the board's memory";
+    EXPECT_FALSE(InRanges(board.flashBlocks, a)) << "the board's memory in the chip's flash";
+    EXPECT_EQ(region.kind == RegionKind::BoardRom, InRanges(sim::KeepByteAreas(board), a)) << "the board's ROM";
+}
+
 LONG MapKindAt(DWORD address) {
     for (const MemoryArea& area : TheMemoryAreaMap().Areas())
         if (area.start <= address && address <= area.end) return area.kind;
@@ -162,6 +183,7 @@ TEST_F(DeviceLayoutCensusTest, EveryRegionAnswersAsTheTableAndEveryRoadAsTheLayo
         if (FindCnfFile(group.c_str()) != 1) continue; // a file of a format the target does not read
         for (int device = 0; device < GetDeviceCount(); ++device) {
             ASSERT_EQ(1, LoadDeviceDescription(device)) << group;
+            const sim::ChipLayout board = sim::LayoutFromDescription(entry.path().string(), GetDeviceListName(device));
             for (const std::string& setting : McuSettings(TheDevice())) {
                 WriteSession("[CPU_SELECT]\r\nMCU_GROUP=" + group + "\r\n[MCU_SETTING]\r\n" + setting);
                 for (int mode : {kModeEraseFlashAndConnect, kModeKeepFlashAndConnect, kModeProgramFlash,
@@ -204,6 +226,7 @@ TEST_F(DeviceLayoutCensusTest, EveryRegionAnswersAsTheTableAndEveryRoadAsTheLayo
                                     << UseName(use) << ": " << judged;
                             }
                             EXPECT_EQ(region.kind != RegionKind::Nothing, DeviceHasMemory(a, a));
+                            ExpectTheBoardHoldsTheRegion(board, region, a);
                             // The memory-area map the memory and packet layers split at is the layout's.
                             EXPECT_EQ(MapKind(region.kind, mode, a), MapKindAt(a));
                             // The board's memory is reached through the processor-mode bracket.

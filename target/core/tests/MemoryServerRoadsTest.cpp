@@ -461,17 +461,33 @@ TEST_F(MemoryServerRoadsTest, ADownloadIntoTheIoRegistersSaysWhy) {
     }
 }
 
-// A fill the mode refuses shows the mode's message and fails with its text; nothing reaches the
-// target.
-TEST_F(MemoryServerRoadsTest, AFillInProgramFlashModeSaysSoAndFails) {
+// A fill, or a write into the flash, that the mode refuses shows the mode's message with the refused
+// range and why, and fails with that range and reason; nothing reaches the target.
+TEST_F(MemoryServerRoadsTest, AWriteOrFillInProgramFlashModeNamesTheRangeAndFails) {
     SetEmulatorMode(kModeProgramFlash);
     SetTargetBytes(0x600, Bytes(4, 0));
     const BYTE pattern = 0x5A;
-    const size_t boxes = ui.Boxes().size();
-    EXPECT_EQ("The current emulator mode is \"Program Flash.\"", ErrorText(server->FillMemory(0x600, 0x603, 1, &pattern)));
+    const Bytes data(4, 0x5A);
+    const std::string ram = "0x00000600-0x00000603 is not flash: \"Program Flash\" mode connects in single-chip mode "
+                            "and only programs the flash; RAM, I/O and the memory expansion are out of its reach";
+    const std::string flash = "0x00009000-0x00009003 is flash, which \"Program Flash\" mode programs only through a "
+                              "download: it takes no write or fill";
+    const struct {
+        const char* road;
+        std::function<HRESULT()> request;
+        const std::string& why;
+    } cases[] = {
+        {"fill RAM", [&] { return server->FillMemory(0x600, 0x603, 1, &pattern); }, ram},
+        {"write flash", [&] { return server->WriteMemory(0x9000, 0x9003, 1, data.data()); }, flash},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        const size_t boxes = ui.Boxes().size();
+        EXPECT_EQ(c.why, ErrorText(c.request()));
+        ASSERT_EQ(boxes + 1, ui.Boxes().size());
+        EXPECT_EQ("The current emulator mode is \"Program Flash.\"\n" + c.why, ui.Boxes().back().text);
+    }
     EXPECT_EQ(Bytes(4, 0), TargetBytes(0x600, 4));
-    ASSERT_EQ(boxes + 1, ui.Boxes().size());
-    EXPECT_EQ("The current emulator mode is \"Program Flash.\"", ui.Boxes().back().text);
 }
 
 // A download switches the PRG2 area's mode register on for its whole length, and its end puts the

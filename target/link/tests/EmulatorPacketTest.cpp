@@ -130,6 +130,7 @@ TEST_F(PacketTest, WritesOutsideTheAllowedAreasAreRefused) {
         bool download;
         LinkStatusWord result;
         bool warns;
+        bool iio2 = false; // a second I/O area right after the RAM, at 0xC00 to 0xCFF
     } cases[] = {
         {0x0A, 2, true, kLinkRefused, true},  // PRCR: one byte only during a download
         {0x0A, 1, true, 0, false},
@@ -138,12 +139,16 @@ TEST_F(PacketTest, WritesOutsideTheAllowedAreasAreRefused) {
         {0x00, 1, true, kLinkRefused, true},  // no CM0 key: byte 0 is no listed register
         {0x3F0, 0x20, false, kLinkRefused, false}, // runs out of the registers
         {0xBF0, 0x20, false, kLinkRefused, false}, // runs out of RAM
+        {0xBF0, 0x20, true, kLinkRefused, false},  // a download running out of RAM into no memory
+        {0xBF0, 0x20, true, kLinkRefused, true, true}, // a download running out of RAM into I/O registers
+        {0xC00, 1, true, kLinkRefused, true, true},    // a download into the second I/O area
         {0xC00, 1, false, kLinkRefused, false},    // between RAM and program flash
         {0x10000, 1, false, kLinkRefused, true},   // beyond the program flash
     };
     // A device file without the CM0 key (read as 0) lists no register at 0.
     TheDevice().cm0Addr = 0;
     for (const Case& c : cases) {
+        TheDevice().iio2 = c.iio2 ? AddressTriple{1, 0xC00, 0xCFF} : AddressTriple{};
         ThePacketNeighbours().isDownloading = [&] { return c.download; };
         warning.clear();
         const size_t lines = ide.host.Output().size();
@@ -160,16 +165,34 @@ TEST_F(PacketTest, WritesOutsideTheAllowedAreasAreRefused) {
     }
 }
 
-TEST_F(PacketTest, AWriteRunningOutOfTheProgramFlashKeepsItsImagePartAndIsRefused) {
+TEST_F(PacketTest, AWriteOrFillRefusedInPartChangesNothing) {
+    // Each range is judged whole before a byte is written: its allowed part (RAM on the target,
+    // program flash in the image) reads the same after the refusal, and no block is marked dirty.
+    struct Case {
+        DWORD first, last;
+        bool fill;
+    } cases[] = {
+        {0xFFF8, 0x10007, false}, // a write running from the program flash past its end
+        {0xFF00, 0x1007F, true},  // a fill of several chunks doing the same
+        {0x800, 0xC7F, true},     // a fill of several chunks running out of RAM
+    };
     CEmulatorPacket::ResetFlashImage();
-    EXPECT_EQ(kLinkRefused, Write(kSizeByte, 0xFFF8, Ramp(16, 1)));
-    for (DWORD i = 0; i < 8; ++i)
-        EXPECT_EQ(BYTE(1 + i), TheFlashImage().bytes[0xFFF8 + i]);
-    EXPECT_EQ(0xFF, TheFlashImage().bytes[0x10000]);
-    EXPECT_EQ(1, TheFlashImage().dirty[0]);
-    for (int i = 1; i < 7; ++i)
-        EXPECT_EQ(0, TheFlashImage().dirty[i]) << i;
-    EXPECT_TRUE(Commands().empty());
+    for (const Case& c : cases) {
+        const DWORD n = c.last - c.first + 1;
+        std::vector<BYTE> before(n), after(n);
+        ASSERT_EQ(0, Read(kSizeByte, c.first, before));
+        firmware->ClearLog();
+        DWORD record[3] = {c.first, c.last, 0};
+        CEmulatorPacket packet;
+        EXPECT_EQ(kLinkRefused, c.fill ? packet.FillMemory(kSizeByte, 0, 0x5A, 0, record)
+                                       : Write(kSizeByte, c.first, std::vector<BYTE>(n, 0x5A)))
+            << std::hex << c.first;
+        EXPECT_TRUE(Commands().empty()) << std::hex << c.first;
+        ASSERT_EQ(0, Read(kSizeByte, c.first, after));
+        EXPECT_EQ(before, after) << std::hex << c.first;
+        for (int i = 0; i < kFlashTableSize; ++i)
+            EXPECT_EQ(0, TheFlashImage().dirty[i]) << std::hex << c.first << " block " << i;
+    }
 }
 
 TEST_F(PacketTest, ProgramFlashModeLeavesTheTargetAlone) {

@@ -246,7 +246,9 @@ TEST_F(MemoryServerTest, RefusedWritesFailWithTheirMessageOrTheAreaFailure) {
         std::string box; // the message box shown, if any
     } cases[] = {
         {"Program Flash mode", [] { SetEmulatorMode(kModeProgramFlash); }, 0x600, E_FAIL,
-         "The current emulator mode is \"Program Flash.\""},
+         "The current emulator mode is \"Program Flash.\"\n0x00000600-0x00000603 is not flash: \"Program Flash\" mode "
+         "connects in single-chip mode and only programs the flash; RAM, I/O and the memory expansion are out of its "
+         "reach"},
         {"data flash while running", [&] { Running(true); }, 0x2000, E_FAIL,
          "The data flash area can not be changed while program is running."},
         {"outside the effective range", [] {}, 0xC00, kOutside, ""},
