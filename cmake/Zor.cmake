@@ -43,8 +43,11 @@ function(zor_test_options target)
   # The undefined-behaviour checks stay on the code under test; on a test source's own code (GoogleTest
   # expansions, mostly) they doubled its compile time. AddressSanitizer stays on everywhere, so that a
   # test that hands the code a dangling or short buffer is still caught.
+  # Nor does a test source's own code keep the checks of a local used after its block ends: unoptimised,
+  # every local is a slot poisoned and unpoisoned around its block, which cost a sixth of the compile.
+  # Its locals keep their redzones, so a short buffer on a test's stack is still caught.
   if(ZOR_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined -fno-sanitize-address-use-after-scope)
   endif()
   # GCC 12 reports string assignments of the tests' fixtures as overlapping copies when it inlines
   # them at -O2 (a known false positive of that compiler).

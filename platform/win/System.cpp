@@ -136,6 +136,7 @@ BOOL GlobalUnlock(HGLOBAL) { return FALSE; }
 namespace {
 // A block's first page holds its length, which VirtualFree needs to give the pages back.
 SIZE_T PageSize() { return SIZE_T(sysconf(_SC_PAGESIZE)); }
+constexpr SIZE_T kHugeBlock = SIZE_T(4) << 20;
 } // namespace
 
 LPVOID VirtualAlloc(LPVOID address, SIZE_T bytes, DWORD allocationType, DWORD protect) {
@@ -151,6 +152,9 @@ LPVOID VirtualAlloc(LPVOID address, SIZE_T bytes, DWORD allocationType, DWORD pr
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
+    // A large block is backed by huge pages where the system offers them: the first touch of a
+    // 16 MB block then takes a few faults instead of four thousand.
+    if (length >= kHugeBlock) madvise(base, length, MADV_HUGEPAGE);
     *static_cast<SIZE_T*>(base) = length;
     return static_cast<char*>(base) + page;
 }
