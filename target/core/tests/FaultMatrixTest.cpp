@@ -614,6 +614,23 @@ TEST_F(FaultMatrixTest, AHaltTheUnpluggedEmulatorNeverAnswersEndsAsARunThatCould
     EXPECT_FALSE(Running());
 }
 
+// An emulator unplugged while the program runs ends the run at the run control's next look at its
+// status, as a run that could not go on: no halt and no reply time-out is waited for.
+TEST_F(FaultMatrixTest, AnEmulatorUnpluggedWhileTheProgramRunsEndsTheRunAtOnce) {
+    Load(kLoop);
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    const size_t stops = Count(HostEventRunStopped);
+    const DWORD unplugged = GetTickCount();
+    device->InjectFault(sim::Fault::Removal, 1, std::chrono::milliseconds(0), 0);
+    ASSERT_TRUE(WaitForStops(stops + 1, 3000)) << "the run went on without its emulator";
+    EXPECT_LT(GetTickCount() - unplugged, 1000u);
+    device->ClearFaults();
+    EXPECT_EQ(DWORD(kRunStopError), ide.runState.LastStopReason());
+    EXPECT_EQ("+++:ERROR", Exec()->GetLastBreakMessage());
+    EXPECT_TRUE(TheEmulatorSession()->Status().IsLinkDown()) << "the lost link stays known";
+}
+
 // A breakpoint enabled again, one by one or all at once, where its byte can no longer be read
 // would never stop the program: the enable fails with the read's cause and the breakpoint stays
 // disabled.
