@@ -149,6 +149,10 @@ int CEmulatorLink::ChangeRegisterBits(uint32_t address, int byte, BYTE clear, BY
     return WriteRegister(address, value);
 }
 
+uint64_t CEmulatorLink::Requests() const {
+    return m_pMemory ? m_pMemory->Requests() : 0;
+}
+
 LinkStatusWord CEmulatorLink::CheckConnector() {
     BYTE value[4] = {};
     ReadRegister(kRegStatus, value);

@@ -95,6 +95,11 @@ LinkStatusWord CEmulatorSession::GetBreakStatus() {
     return Quick([&] { return m_pLink->GetBreakStatus(); });
 }
 
+LinkStatusWord CEmulatorSession::ConfirmLink() {
+    const LinkStatusWord word = GetBreakStatus();
+    return word == 1 ? kLinkOk : word; // stopped at a break is an answer too
+}
+
 LinkStatusWord CEmulatorSession::SetCommSpeed(int index) {
     return Unrecorded([&] { return m_pLink->SetCommSpeed(index); });
 }

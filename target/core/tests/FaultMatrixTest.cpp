@@ -631,6 +631,22 @@ TEST_F(FaultMatrixTest, AnEmulatorUnpluggedWhileTheProgramRunsEndsTheRunAtOnce) 
     EXPECT_TRUE(TheEmulatorSession()->Status().IsLinkDown()) << "the lost link stays known";
 }
 
+// The program flash is read from the debugger's image of what it programmed, yet an emulator that
+// left is not shown as one that answered: the first read after it left finds the lost link and fails
+// with it, and so does every read after.
+TEST_F(FaultMatrixTest, AFlashReadAfterTheEmulatorLeftFailsWithTheLostLink) {
+    Bytes bytes(4);
+    ASSERT_EQ(S_OK, memory->ReadMemory(kFlash, kFlash + 3, 1, bytes.data()));
+    ASSERT_EQ(S_OK, memory->ReadMemory(kFlash, kFlash + 3, 1, bytes.data())) << "a read from the image";
+    device->InjectFault(sim::Fault::Removal, 1, std::chrono::milliseconds(0), 0);
+    for (int read = 0; read < 2; ++read) {
+        const HRESULT hr = memory->ReadMemory(kFlash, kFlash + 3, 1, bytes.data());
+        EXPECT_TRUE(FAILED(hr)) << read;
+        EXPECT_NE(std::string::npos, ErrorText(hr).find("Communication timeout error")) << ErrorText(hr);
+    }
+    device->ClearFaults();
+}
+
 // A breakpoint enabled again, one by one or all at once, where its byte can no longer be read
 // would never stop the program: the enable fails with the read's cause and the breakpoint stays
 // disabled.
