@@ -264,6 +264,8 @@ private:
     // Until the target has left its running state after a stop, handling this thread's window
     // messages meanwhile.
     void SettleRun(IZTExec2* exec);
+    // True, having said so for `what`, when the last run ended without a stop on the target.
+    bool RunCouldNotGoOn(const char* what);
     std::string PcText() const;
     // `stops`: a run's request, answered before what its stop (after the first `stops`) printed.
     void Report(const std::string& what, HRESULT hr, size_t stops = SIZE_MAX);

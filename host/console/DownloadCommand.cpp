@@ -52,12 +52,24 @@ class RecordingReader : public CMotFileReader {
 public:
     DWORD ReadRecord(WORD* length, BYTE** data, DWORD* address) override {
         const DWORD status = CMotFileReader::ReadRecord(length, data, address);
-        if (status == 0 && *length > 0 && *length - 1u <= 0xFFFFFFFFu - *address)
-            records.push_back({LineNumber(), *address, *address + (*length - 1u)});
+        if (status == 0 && *length > 0) {
+            if (*length - 1u <= 0xFFFFFFFFu - *address)
+                records.push_back({LineNumber(), *address, *address + (*length - 1u)});
+            else if (!pastTheEnd.line)
+                pastTheEnd = {LineNumber(), *address, 0xFFFFFFFFu};
+        }
         return status;
     }
     std::vector<DataRecord> records;
+    // The first record whose bytes run past the end of the address space (line 0: none).
+    DataRecord pastTheEnd{0, 0, 0};
 };
+
+// A record's addresses as the target names a range it refuses: one address for a single byte.
+std::string RecordRange(DWORD first, DWORD last) {
+    return first == last ? Formatted("0x%08X", static_cast<unsigned>(first))
+                         : Formatted("0x%08X-0x%08X", static_cast<unsigned>(first), static_cast<unsigned>(last));
+}
 
 // Records whose addresses overlap are downloaded all the same, in the order of the file, so the
 // later record's bytes stand: said for each record that overlaps one before it in the address order.
@@ -114,6 +126,13 @@ bool ReadProgram(const std::string& path, std::vector<ProgramBlock>& blocks, std
         }
         if (length == 0) break;
         blocks.push_back({address, std::vector<BYTE>(data, data + length)});
+    }
+    // No address holds such bytes: the program is refused before anything goes out, as a write is.
+    if (reader.pastTheEnd.line) {
+        out << "download: line " << reader.pastTheEnd.line << ": the record's bytes from "
+            << RecordRange(reader.pastTheEnd.first, reader.pastTheEnd.first)
+            << " run past the end of the address space (0xFFFFFFFF)\n";
+        return false;
     }
     if (blocks.empty()) {
         out << "download: " << path << " holds no data records\n";
@@ -281,10 +300,7 @@ void Console::SayRecordsRefused(const std::vector<ProgramBlock>& blocks, const s
             named.push_back(&r);
             const std::string outside = TargetRangeRefusal(r.first, r.last);
             say("download: line " + std::to_string(r.line) + ": the record " +
-                (outside.empty() ? Formatted("0x%08X-0x%08X", static_cast<unsigned>(r.first),
-                                             static_cast<unsigned>(r.last)) +
-                                       " is refused with its run: " + why
-                                 : outside));
+                (outside.empty() ? RecordRange(r.first, r.last) + " is refused with its run: " + why : outside));
         }
     }
     for (const DataRecord& r : records) {

@@ -196,6 +196,14 @@ Outcome Console::StartRun(const char* what, HRESULT (*call)(IZTExec2*), bool wai
     return Outcome::Done;
 }
 
+bool Console::RunCouldNotGoOn(const char* what) {
+    // The run control's stop reason says it: the run ended without a stop on the target (the link
+    // to the emulator was lost), and the target said why as it ended.
+    if (m_ide.runState.LastStopReason() != kRunStopError) return false;
+    m_out << what << ": the target could not go on: the run ended without a stop (its cause above)\n";
+    return true;
+}
+
 Outcome Console::Go(const Args&) {
     return StartRun("Go", [](IZTExec2* exec) { return exec->Go(); }, false);
 }
@@ -208,6 +216,7 @@ Outcome Console::Wait(const Args&) {
     const bool shown = std::exchange(m_stopShown, false);
     if (!stopped && exec->CanGoEx() == S_OK && shown) {
         // The stop came while the console waited for this line, and was shown then.
+        if (RunCouldNotGoOn("wait")) return Outcome::Failed;
         m_out << "wait: the program had stopped already, at " << PcText() << "\n";
         return Outcome::Done;
     }
@@ -225,6 +234,7 @@ Outcome Console::Wait(const Args&) {
     SettleRun(exec);
     m_runPending = false;
     m_stopsBeforeGo = CountEvents(m_ide.host, kRunStoppedEvent);
+    if (RunCouldNotGoOn("wait")) return Outcome::Failed;
     m_out << ("stopped at " + PcText() + "\n");
     return Outcome::Done;
 }
@@ -251,6 +261,7 @@ Outcome Console::Halt(const Args&) {
         SettleRun(exec);
         m_runPending = false;
         m_stopsBeforeGo = CountEvents(m_ide.host, kRunStoppedEvent);
+        if (RunCouldNotGoOn("halt")) return Outcome::Failed;
         m_out << "halt: the program had stopped already, at " << PcText() << "\n";
         return Outcome::Done;
     }
@@ -268,13 +279,10 @@ Outcome Console::Halt(const Args&) {
     }
     SettleRun(exec);
     m_runPending = false;
-    const DWORD reason = m_ide.runState.LastStopReason();
     // The run control took the halt, but the run ended without a stop on the target (the emulator
     // stopped answering): the halt did not stop the program, and the target said why above.
-    if (reason == kRunStopError) {
-        m_out << "halt: the target could not go on: the run ended without a stop (its cause above)\n";
-        return Outcome::Failed;
-    }
+    if (RunCouldNotGoOn("halt")) return Outcome::Failed;
+    const DWORD reason = m_ide.runState.LastStopReason();
     // A program that stopped by itself while the halt was on its way stopped for its own reason.
     if (reason != kRunStopHalt && reason != kRunStopNone) {
         m_out << "halt: the program had stopped already, at " << PcText() << "\n";

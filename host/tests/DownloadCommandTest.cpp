@@ -265,6 +265,30 @@ TEST_F(DownloadCommandTest, ARefusalNamesTheRecordOutsideTheDevice) {
     }
 }
 
+// A refused record is named as the console's write names the same bytes: a record that runs past the
+// end of the address space in the write's words, before anything goes out, and a single byte refused
+// with its run (in the B1X-102's firmware area) by its one address.
+TEST_F(DownloadCommandTest, ARefusedRecordIsNamedAsAWriteOfItsBytesIs) {
+    Line("connect", host::Outcome::Done);
+    const std::string wraps = Record(1, 0x600, {0x11, 0x22, 0x33, 0x44}) + Record(3, 0xFFFFFFFF, {1, 2}, 4);
+    std::string said = Line("download " + File("wraps.mot", wraps), host::Outcome::Failed);
+    EXPECT_TRUE(Has(said, "download: line 2: the record's bytes from 0xFFFFFFFF run past the end of the address "
+                          "space (0xFFFFFFFF)\n"))
+        << said;
+    EXPECT_FALSE(Has(said, "bytes in")) << said;
+    EXPECT_NE((Bytes{0x11, 0x22, 0x33, 0x44}), OnChip(0x600, 4)) << "nothing is written";
+    said = Line("write 0xFFFFFFFF 1 2", host::Outcome::Failed);
+    EXPECT_TRUE(Has(said, "write: the bytes run past the end of the address space (0xFFFFFFFF)\n")) << said;
+
+    Unplug();
+    Plug("B1X-102", "download 102", 0);
+    Line("connect", host::Outcome::Done);
+    said = Line("download " + File("firm.mot", Record(1, 0xF800, {4})), host::Outcome::Failed);
+    EXPECT_TRUE(Has(said, "download: line 1: the record 0x0000F800 is refused with its run: ")) << said;
+    said = Line("write 0xF800 4", host::Outcome::Failed);
+    EXPECT_TRUE(Has(said, "(0x0000F800 is memory the emulator keeps for itself")) << said;
+}
+
 // Records whose addresses overlap are said, and the later one in the file stands, in RAM and in flash.
 // A record is held against the one before it that reaches furthest, not only its neighbour. The
 // lines are the reader's, whatever ends them: CR CR LF, as some tools write, is one line end.

@@ -197,6 +197,7 @@ TEST_F(TargetTruthScriptTest, AStepLeavesTheTargetReadyForADownloadAtOnce) {
 // Ctrl-C while a wait waits for the stop halts as the halt command does: again while the target
 // runs on. Here the target never takes the break key; the run control gives the run up at the first
 // halt past its deadline, so a console that halted only once would wait on until it gave up itself.
+// The run given up never stopped on the target: the wait says so, as the run control's stop says.
 TEST_F(TargetTruthScriptTest, CtrlCDuringAWaitHaltsAgainUntilTheRunEnds) {
     Line("connect");
     Line("download " + platform::testing::BinDir() + "/DemoB1X.mot");
@@ -228,7 +229,7 @@ TEST_F(TargetTruthScriptTest, CtrlCDuringAWaitHaltsAgainUntilTheRunEnds) {
     std::signal(SIGINT, SIG_DFL);
     close(typed[0]);
     const std::string said = session->out.str();
-    EXPECT_TRUE(Has(said, "> \nstopped at PC=")) << said;
+    EXPECT_TRUE(Has(said, "> \nwait: the target could not go on: the run ended without a stop")) << said;
     EXPECT_FALSE(Has(said, "did not stop")) << said;
 }
 

@@ -529,6 +529,8 @@ HRESULT CEmulatorMemoryBase::ReadMemory(DWORD start, DWORD end, LONG unitSize, B
     {
         HostAccess access(m_hostAccess);
         LockHold hold;
+        CEmulatorSession* session = TheEmulatorSession();
+        const uint64_t requests = session ? session->Requests() : 0;
         // A byte no read reaches (one whose place in the unit order lies past a range that ends
         // inside a unit) reads as erased memory.
         std::memset(buffer, 0xFF, size_t(length));
@@ -564,6 +566,11 @@ HRESULT CEmulatorMemoryBase::ReadMemory(DWORD start, DWORD end, LONG unitSize, B
                 single();
         });
         if (failed) result = failed == kProgramFlashModeRead ? TextFailure(kTextProgramFlashMode) : MonitorFailure(failed);
+        // A read the emulator had no part in (the program flash, from the debugger's image of what it
+        // programmed) is no sign that the emulator still answers: it is asked once, and a read that
+        // finds the link lost fails with it rather than show the image as the target's.
+        else if (session && !LinkDown() && session->Requests() == requests)
+            session->ConfirmLink();
     }
     if (LinkDown()) {
         PostCommTimeout();

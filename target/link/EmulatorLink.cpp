@@ -149,6 +149,10 @@ int CEmulatorLink::ChangeRegisterBits(uint32_t address, int byte, BYTE clear, BY
     return WriteRegister(address, value);
 }
 
+uint64_t CEmulatorLink::Requests() const {
+    return m_pMemory ? m_pMemory->Requests() : 0;
+}
+
 LinkStatusWord CEmulatorLink::CheckConnector() {
     BYTE value[4] = {};
     ReadRegister(kRegStatus, value);
@@ -178,7 +182,9 @@ LinkStatusWord CEmulatorLink::CheckConnectorWithPrompt() {
 LinkStatusWord CEmulatorLink::GetBreakStatus() {
     if (CheckConnectorWithPrompt()) return kLinkNoConnector;
     BYTE value[4] = {};
-    ReadRegister(kRegStatus, value);
+    // A status the emulator never gave is no "still running": the link is lost (an emulator
+    // unplugged while the program runs), and the run ends on it at once.
+    if (ReadRegister(kRegStatus, value) != 0) return kLinkTimeout;
     return (value[0] & 0x20) ? 1 : 0;
 }
 

@@ -50,6 +50,8 @@ public:
     virtual LinkStatusWord Transact(const BYTE* packet, std::span<BYTE> reply);
     virtual LinkStatusWord CancelReceive();
     virtual LinkStatusWord CheckConnector();
+    // The requests that reached the emulator's driver so far.
+    uint64_t Requests() const;
     virtual LinkStatusWord CheckConnectorWithPrompt();
     virtual LinkStatusWord DetectTargetPower();
     virtual LinkStatusWord PowerOffTarget(int resetRelease);

@@ -55,7 +55,7 @@ LinkStatusWord CEmulatorSession::CheckLink() {
 }
 
 template <class Call> LinkStatusWord CEmulatorSession::Guarded(Call call) {
-    if (m_status.IsLinkDown()) return kLinkTimeout;
+    if (m_status.IsLinkDown()) return DownCause();
     if (LinkStatusWord word = CheckLink()) return word;
     LinkStatusWord word = call();
     m_status.RecordResult(word);
@@ -63,7 +63,7 @@ template <class Call> LinkStatusWord CEmulatorSession::Guarded(Call call) {
 }
 
 template <class Call> LinkStatusWord CEmulatorSession::Quick(Call call) {
-    if (m_status.IsLinkDown()) return kLinkTimeout;
+    if (m_status.IsLinkDown()) return DownCause();
     LinkStatusWord word = call();
     m_status.RecordResult(word);
     return word;
@@ -83,9 +83,8 @@ template <class Call> LinkStatusWord CEmulatorSession::Tested(Call call) {
 }
 
 LinkStatusWord CEmulatorSession::TransactPacket(const BYTE* packet, std::span<BYTE> reply) {
-    LinkStatusWord word = m_status.IsLinkDown() ? kLinkTimeout : m_pLink->Transact(packet, reply);
-    m_status.RecordResult(word);
-    return word;
+    if (m_status.IsLinkDown()) return DownCause();
+    return Plain(m_pLink->Transact(packet, reply));
 }
 
 LinkStatusWord CEmulatorSession::CancelReceive() {
@@ -94,6 +93,11 @@ LinkStatusWord CEmulatorSession::CancelReceive() {
 
 LinkStatusWord CEmulatorSession::GetBreakStatus() {
     return Quick([&] { return m_pLink->GetBreakStatus(); });
+}
+
+LinkStatusWord CEmulatorSession::ConfirmLink() {
+    const LinkStatusWord word = GetBreakStatus();
+    return word == 1 ? kLinkOk : word; // stopped at a break is an answer too
 }
 
 LinkStatusWord CEmulatorSession::SetCommSpeed(int index) {
@@ -109,7 +113,7 @@ LinkStatusWord CEmulatorSession::ResetCpuByEmulator(int code) {
 }
 
 LinkStatusWord CEmulatorSession::ResetCpu() {
-    if (m_status.IsLinkDown()) return kLinkTimeout;
+    if (m_status.IsLinkDown()) return DownCause();
     if (CheckLink() != 0) return kLinkNoConnector;
     return m_pLink->ResetCpu();
 }
@@ -119,9 +123,8 @@ LinkStatusWord CEmulatorSession::Delay(DWORD milliseconds) {
 }
 
 LinkStatusWord CEmulatorSession::SendPacket(const BYTE* packet) {
-    LinkStatusWord word = m_status.IsLinkDown() ? kLinkTimeout : m_pLink->SendNoReply(packet);
-    m_status.RecordResult(word);
-    return word;
+    if (m_status.IsLinkDown()) return DownCause();
+    return Plain(m_pLink->SendNoReply(packet));
 }
 
 LinkStatusWord CEmulatorSession::BreakTarget(int) {
@@ -139,7 +142,7 @@ DWORD CEmulatorSession::ElapsedMs() {
 }
 
 LinkStatusWord CEmulatorSession::Boot(LinkStatusWord word) {
-    m_bootRefused = word == kEraseError || word == kIdCodeError;
+    m_bootWord = word;
     m_status.SetConnected(word == 0);
     m_status.RecordResult(word);
     return word;
@@ -149,7 +152,15 @@ bool CEmulatorSession::OwesTimeoutMessage() const {
     if (!m_status.IsLinkDown()) return false;
     LinkStatusWord latched = 0;
     m_status.GetTimeoutWord(&latched);
-    return latched != 0 || !m_bootRefused;
+    return latched != 0 || (m_bootWord != kEraseError && m_bootWord != kIdCodeError);
+}
+
+LinkStatusWord CEmulatorSession::DownCause() const {
+    LinkStatusWord latched = 0;
+    m_status.GetTimeoutWord(&latched);
+    if (latched != 0) return latched;
+    // Never opened, the link has no cause of its own but that the emulator is not reached.
+    return m_bootWord != 0 ? m_bootWord : kLinkTimeout;
 }
 
 LinkStatusWord CEmulatorSession::Plain(LinkStatusWord word) {

@@ -29,6 +29,15 @@ public:
     // refusal of the board explains. A boot the board refused (an erase error, an ID code error, a
     // board of another device) was answered and has said why; it is no time-out by itself.
     bool OwesTimeoutMessage() const;
+    // What a request answers on a link known down, without reaching the emulator and without
+    // latching anything: the time-out it latched, else the word of the boot that left it down.
+    LinkStatusWord DownCause() const;
+    // The requests that reached the emulator's driver in this session.
+    uint64_t Requests() const { return m_pLink ? m_pLink->Requests() : 0; }
+    // One request that only shows whether the emulator still answers (it reads its status), for an
+    // answer the debugger gave from its own copy of the target: 0 when it answered; a lost request
+    // latches the time-out as any other does.
+    LinkStatusWord ConfirmLink();
 
     // Opens the emulator (connected before the call, and after it exactly when it succeeded).
     LinkStatusWord Open();
@@ -88,7 +97,8 @@ private:
 
     CCommStatus m_status;
     std::unique_ptr<CEmulatorLink> m_pLink;
-    bool m_bootRefused = false;
+    // What the last boot, open or reconnect answered.
+    LinkStatusWord m_bootWord = 0;
 };
 
 // The process-wide session (null until a driver initialised).

@@ -140,7 +140,9 @@ LinkStatusWord CEmulatorLink::Break() {
 
 LinkStatusWord CEmulatorLink::ReadStopStatus() {
     StopStatusFlag = 0;
-    if (GetBreakStatus() != 0) {
+    const LinkStatusWord stopped = GetBreakStatus();
+    if (stopped == kLinkTimeout) return kLinkTimeout;
+    if (stopped != 0) {
         // Stopped already (or the connector test failed): the stop record is read, whatever comes.
         if (SendLinkPacket(kStopRequest) == 0 && ReceiveReply(StopReply(), kStopReplySeconds) == 0) {
             const LinkStatusWord word = StopWord(LinkReplyPointer());
@@ -154,8 +156,9 @@ LinkStatusWord CEmulatorLink::ReadStopStatus() {
     LinkStopMark = 0;
     RecomputeRunning();
     const DWORD start = GetTickCount();
-    while (GetBreakStatus() == 0) {
-        if (GetTickCount() - start > kStopWaitMs) return kLinkTimeout;
+    for (LinkStatusWord flag; (flag = GetBreakStatus()) != 1;) {
+        if (flag == kLinkTimeout || GetTickCount() - start > kStopWaitMs) return kLinkTimeout;
+        if (flag != 0) break; // the connector test failed: the stop record is read, whatever comes
         Sleep(1);
     }
     if (SendLinkPacket(kStopRequest) != 0 || ReceiveReply(StopReply(), kStopReplySeconds) != 0) {

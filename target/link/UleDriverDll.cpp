@@ -271,6 +271,7 @@ template <class Call> int CUleDrvMemory::Locked(bool linkDownTest, Call call) {
     }
     CallLock lock;
     if (!m_pDll) return kDriverPending;
+    ++m_requests;
     return call(*m_pDll);
 }
 

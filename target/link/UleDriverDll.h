@@ -2,6 +2,7 @@
 // One communications driver library loaded at run time and bound by its entry points' names, the
 // serialised wrappers that the link uses for every exchange with the emulator, the per-driver
 // interface object and the factory that makes it.
+#include <atomic>
 #include <cstdint>
 
 #include "platform/win/Module.h"
@@ -98,12 +99,15 @@ public:
     int PreEraseWriteErase(uint8_t mode, uint16_t* result);
     int AdapterProgramDownload(uint32_t address, void* buffer, uint16_t checksum);
     int SetTimeout(int seconds);
+    // The calls that reached the driver so far.
+    uint64_t Requests() const { return m_requests; }
 
 private:
     template <class Call> int Locked(bool linkDownTest, Call call);
     // Completes a pending answer by polling; gives up after 30 whole seconds with the warning.
     int CompletePending(LPCSTR warning);
     CUleDriverDll* m_pDll;
+    std::atomic<uint64_t> m_requests{0};
 };
 
 class CUleDrvInterface {

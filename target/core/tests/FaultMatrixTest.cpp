@@ -614,6 +614,39 @@ TEST_F(FaultMatrixTest, AHaltTheUnpluggedEmulatorNeverAnswersEndsAsARunThatCould
     EXPECT_FALSE(Running());
 }
 
+// An emulator unplugged while the program runs ends the run at the run control's next look at its
+// status, as a run that could not go on: no halt and no reply time-out is waited for.
+TEST_F(FaultMatrixTest, AnEmulatorUnpluggedWhileTheProgramRunsEndsTheRunAtOnce) {
+    Load(kLoop);
+    ASSERT_EQ(S_OK, exec->Go());
+    WaitUntilRunning();
+    const size_t stops = Count(HostEventRunStopped);
+    const DWORD unplugged = GetTickCount();
+    device->InjectFault(sim::Fault::Removal, 1, std::chrono::milliseconds(0), 0);
+    ASSERT_TRUE(WaitForStops(stops + 1, 3000)) << "the run went on without its emulator";
+    EXPECT_LT(GetTickCount() - unplugged, 1000u);
+    device->ClearFaults();
+    EXPECT_EQ(DWORD(kRunStopError), ide.runState.LastStopReason());
+    EXPECT_EQ("+++:ERROR", Exec()->GetLastBreakMessage());
+    EXPECT_TRUE(TheEmulatorSession()->Status().IsLinkDown()) << "the lost link stays known";
+}
+
+// The program flash is read from the debugger's image of what it programmed, yet an emulator that
+// left is not shown as one that answered: the first read after it left finds the lost link and fails
+// with it, and so does every read after.
+TEST_F(FaultMatrixTest, AFlashReadAfterTheEmulatorLeftFailsWithTheLostLink) {
+    Bytes bytes(4);
+    ASSERT_EQ(S_OK, memory->ReadMemory(kFlash, kFlash + 3, 1, bytes.data()));
+    ASSERT_EQ(S_OK, memory->ReadMemory(kFlash, kFlash + 3, 1, bytes.data())) << "a read from the image";
+    device->InjectFault(sim::Fault::Removal, 1, std::chrono::milliseconds(0), 0);
+    for (int read = 0; read < 2; ++read) {
+        const HRESULT hr = memory->ReadMemory(kFlash, kFlash + 3, 1, bytes.data());
+        EXPECT_TRUE(FAILED(hr)) << read;
+        EXPECT_NE(std::string::npos, ErrorText(hr).find("Communication timeout error")) << ErrorText(hr);
+    }
+    device->ClearFaults();
+}
+
 // A breakpoint enabled again, one by one or all at once, where its byte can no longer be read
 // would never stop the program: the enable fails with the read's cause and the breakpoint stays
 // disabled.

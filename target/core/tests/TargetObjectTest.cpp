@@ -1,8 +1,6 @@
 // The single target object: its faces, its registration, the factories and releases in their
 // order, the start-up that decides whether a configuration exists, and the workspace calls.
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -131,21 +129,8 @@ TEST_F(TargetObjectTest, ConnectingAdvisesTheWorkspaceFacesAndDisconnectingWithd
 // The flash status lines write through the host: the target letting it go waits for a line being
 // written before Disconnect answers (and drops the ones still waiting), whoever else ends them.
 TEST_F(TargetObjectTest, DisconnectWaitsForTheStatusLineBeingWritten) {
-    std::mutex lock;
-    std::condition_variable turn;
-    bool writing = false, go = false;
-    ide.host.SetOutputEcho([&](const std::string&) {
-        std::unique_lock<std::mutex> hold(lock);
-        writing = true;
-        turn.notify_all();
-        turn.wait(hold, [&] { return go; });
-    });
-    CEmulatorPacket::FlashStatusThread(false);
-    CEmulatorPacket::FlashStatusThread(true);
-    {
-        std::unique_lock<std::mutex> hold(lock);
-        ASSERT_TRUE(turn.wait_for(hold, std::chrono::seconds(10), [&] { return writing; }));
-    }
+    targettest::HeldStatusLine line(ide.host);
+    ASSERT_TRUE(line.Writing());
     std::atomic<bool> answered{false};
     std::thread disconnect([&] {
         TheEmulatorTarget()->Disconnect(VARIANT_TRUE);
@@ -153,13 +138,8 @@ TEST_F(TargetObjectTest, DisconnectWaitsForTheStatusLineBeingWritten) {
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const bool early = answered;
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        go = true;
-        turn.notify_all();
-    }
+    line.Release();
     disconnect.join();
-    ide.host.SetOutputEcho(nullptr);
     EXPECT_FALSE(early) << "Disconnect answered while a line was being written to its host";
     EXPECT_TRUE(WaitForFlashStatusLines(kFlashStatusLineWaitMs));
 }

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -150,6 +152,48 @@ protected:
     platform::ScriptedUiDriver ui;
     std::string m_sessionFolder;
     HINSTANCE m_previousResource = nullptr;
+};
+
+// The flash status lines' writer held inside its first line: two lines are posted, and the host's
+// output echo keeps the first one being written until Release, so that a test sees what waits for a
+// line being written and what drops the lines still waiting.
+class HeldStatusLine {
+public:
+    explicit HeldStatusLine(host::ComponentHost& host) : m_host(host) {
+        m_host.SetOutputEcho([this](const std::string&) {
+            std::unique_lock<std::mutex> hold(m_lock);
+            m_writing = true;
+            m_turn.notify_all();
+            m_turn.wait(hold, [this] { return m_go; });
+        });
+        CEmulatorPacket::FlashStatusThread(false);
+        CEmulatorPacket::FlashStatusThread(true);
+    }
+    // The echo is let go first: the host's end of the echo waits for the line being written.
+    ~HeldStatusLine() {
+        Release();
+        m_host.SetOutputEcho(nullptr);
+    }
+    HeldStatusLine(const HeldStatusLine&) = delete;
+    HeldStatusLine& operator=(const HeldStatusLine&) = delete;
+
+    // True once the first line is being written (it is waited for up to 10 s).
+    bool Writing() {
+        std::unique_lock<std::mutex> hold(m_lock);
+        return m_turn.wait_for(hold, std::chrono::seconds(10), [this] { return m_writing; });
+    }
+    // The line being written goes on.
+    void Release() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_go = true;
+        m_turn.notify_all();
+    }
+
+private:
+    host::ComponentHost& m_host;
+    std::mutex m_lock;
+    std::condition_variable m_turn;
+    bool m_writing = false, m_go = false;
 };
 
 } // namespace targettest

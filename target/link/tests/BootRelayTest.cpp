@@ -359,8 +359,10 @@ TEST_F(BootTest, AWrongStatusOrAMalformedPacketFailsTheBoot) {
     EXPECT_EQ(1u, relay->Snapshot().rejected);
 }
 
-// A boot the board refused leaves the link down with nothing to time out; an exchange the
-// emulator leaves unanswered afterwards is a time-out all the same, and is owed its message.
+// A boot the board refused leaves the link down with nothing to time out: a packet exchange or a
+// run packet on it answers that refusal without reaching the emulator, and latches nothing. An
+// exchange the emulator leaves unanswered afterwards is a time-out all the same, and is owed its
+// message.
 TEST_F(BootTest, ARefusedBootOwesNoTimeoutMessageUntilTheLinkTimesOut) {
     TheDevice().protocolType = 2;
     CEmulatorSession& session = *TheEmulatorSession();
@@ -369,6 +371,15 @@ TEST_F(BootTest, ARefusedBootOwesNoTimeoutMessageUntilTheLinkTimesOut) {
     EXPECT_EQ(kEraseError, session.BootEraseAndConnect());
     EXPECT_TRUE(session.Status().IsLinkDown());
     EXPECT_FALSE(session.OwesTimeoutMessage());
+    device->SetLogging(true);
+    device->ClearLog();
+    const BYTE packet[] = {0x00, 0x02, 0x5A, 0x81};
+    std::array<BYTE, 64> reply{};
+    EXPECT_EQ(kEraseError, session.TransactPacket(packet, reply));
+    EXPECT_EQ(kEraseError, session.SendPacket(packet));
+    EXPECT_TRUE(device->Log().empty()) << "a request went out on a link known down";
+    EXPECT_FALSE(session.OwesTimeoutMessage()) << "a time-out the link never had";
+    device->SetLogging(false);
     device->InjectFault(sim::Fault::NoReply, 0);
     std::array<BYTE, kBootPageBytes> page{};
     EXPECT_EQ(kLinkTimeout, session.BootReadPage(0x8000, page));

@@ -3,8 +3,6 @@
 // request, against the simulated firmware.
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <cstring>
 #include <functional>
@@ -731,35 +729,19 @@ TEST_F(FlashTest, ProgramFlashModeThatCannotProgramSaysNgAndFails) {
 // When the target lets its host go, a status line being written finishes first and the lines still
 // waiting are dropped: none reaches the host once the end has returned.
 TEST_F(FlashTest, TheStatusLinesEndWithTheHost) {
-    std::mutex lock;
-    std::condition_variable turn;
-    bool writing = false, go = false;
-    ide.host.SetOutputEcho([&](const std::string&) {
-        std::unique_lock<std::mutex> hold(lock);
-        writing = true;
-        turn.notify_all();
-        turn.wait(hold, [&] { return go; });
-    });
-    CEmulatorPacket::FlashStatusThread(false);
-    CEmulatorPacket::FlashStatusThread(true);
-    {
-        std::unique_lock<std::mutex> hold(lock);
-        ASSERT_TRUE(turn.wait_for(hold, std::chrono::seconds(10), [&] { return writing; }));
-    }
+    targettest::HeldStatusLine line(ide.host);
+    ASSERT_TRUE(line.Writing());
     // The first line is being written when the end comes; it goes on once the second is dropped.
     std::thread release([&] {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!FlashStatusLinesDropped() && std::chrono::steady_clock::now() < limit)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::lock_guard<std::mutex> hold(lock);
-        go = true;
-        turn.notify_all();
+        line.Release();
     });
     EndFlashStatusLines(0);
     const std::vector<std::string> atTheEnd = ide.host.Output();
     release.join();
     EXPECT_TRUE(WaitForFlashStatusLines(kFlashStatusLineWaitMs));
-    ide.host.SetOutputEcho(nullptr);
     EXPECT_EQ((std::vector<std::string>{" Flash memory writing ... "}), atTheEnd);
     EXPECT_EQ(atTheEnd, ide.host.Output()) << "a line written after the end";
 }

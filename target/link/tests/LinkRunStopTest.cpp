@@ -156,6 +156,18 @@ TEST_F(LinkRunStopTest, UnpluggedWhileRunningHaltLatchesTheTimeOut) {
     EXPECT_EQ(kLinkTimeout, Session().ReadStopStatus());
 }
 
+// The stop status of a program whose emulator left: the status read that goes unanswered is the
+// lost link at once, not a stop already there and not a wait for a stop that cannot come.
+TEST_F(LinkRunStopTest, AStopStatusReadAfterTheEmulatorLeftIsATimeOutAtOnce) {
+    StartLoop();
+    platform::ScopedFakeClock clock;
+    device->InjectFault(sim::Fault::Removal);
+    const DWORD before = GetTickCount();
+    EXPECT_EQ(kLinkTimeout, Session().ReadStopStatus());
+    EXPECT_LT(GetTickCount() - before, 1000u);
+    EXPECT_TRUE(Session().Status().IsLinkDown());
+}
+
 TEST_F(LinkRunStopTest, AFailedRunCommandWithABreakPendingIsAStopAtTheBreak) {
     platform::ScopedFakeClock clock;
     BYTE command[16] = {0x00, 0x0E, 0x5A, 0x21, 0x00, 0x0E, 0x00};
