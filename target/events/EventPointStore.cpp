@@ -48,6 +48,7 @@ bool RefusedForAColumn(DWORD address) {
 }
 
 constexpr char kStopsBeforeFetchOnly[] = "this device's break conditions stop only before an instruction";
+constexpr char kDataTooWide[] = "its data is more than the one byte a condition compares (0 to 0xFF)";
 constexpr char kAccessInThirdOnly[] = "this device's access conditions stand in channel 3 alone";
 constexpr char kDataBreakHeld[] = "channel 3's data break point holds the unit this channel shares";
 constexpr char kFourthChannelHeld[] = "channel 4's condition holds the unit a data break point takes";
@@ -194,6 +195,7 @@ ConditionVerdict JudgeCondition(int channel, const StoredBreakCondition& r,
         // The break registers of the other devices match program fetches alone.
         if (access || dataOrDirection) return refused(ConditionRule::FetchOnly);
     }
+    if (!r.dataDontCare && r.dataValue > 0xFF) return refused(ConditionRule::DataTooWide);
     if (channel < 0 || !channels) return v;
     if (IsFourChannelDevice()) {
         // Only the third channel watches accesses; its data break point takes the address-break unit
@@ -225,6 +227,8 @@ std::string ConditionVerdict::Reason() const {
     }
     case ConditionRule::FetchOnly:
         return kStopsBeforeFetchOnly;
+    case ConditionRule::DataTooWide:
+        return kDataTooWide;
     case ConditionRule::AccessInThirdOnly:
         return kAccessInThirdOnly;
     case ConditionRule::DataBreakHeld:

@@ -128,6 +128,7 @@ enum class ConditionRule {
     NoSuchKind,        // neither an access nor a program fetch
     NoMemory,          // no address the device has for the kind
     FetchOnly,         // the device's break conditions stop only before an instruction
+    DataTooWide,       // the data compared is more than the byte the break registers hold
     AccessInThirdOnly, // access conditions (access, data, direction) stand in the third channel alone
     DataBreakHeld,     // the third channel's data break point holds the unit the fourth channel shares
     FourthChannelHeld, // the fourth channel's condition holds the unit a data break point would take
@@ -145,8 +146,8 @@ struct ConditionVerdict {
 
 // Whether the device's channel can carry the condition beside those the other channels hold
 // (`channels`, kStoredConditions records; the channel's own is not looked at), by the rules of its
-// break hardware: an address the device has for the kind, the kinds served in that channel, the unit
-// two channels share, one channel per address. A channel below 0 stands for any channel: only the
+// break hardware: an address the device has for the kind, the kinds served in that channel, data of
+// one byte, the unit two channels share, one channel per address. A channel below 0 stands for any channel: only the
 // rules every channel shares are met. The one judge of the command setting a channel and of the load
 // setting them in turn.
 ConditionVerdict JudgeCondition(int channel, const StoredBreakCondition& record,
