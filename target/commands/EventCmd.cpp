@@ -383,12 +383,10 @@ HRESULT CEventBreakConditionSetCmd::RunCommand(const char* arguments, CString* r
         if (!m_pConditions->FindFreeChannel(&free)) return Refuse(result, "Too many points");
         channel = free + 1;
     }
-    int enabled = 0, holder = 0;
-    // The channel that holds the address is named, enabled or not, as on the channel devices.
-    if (m_pConditions->FindChannelByAddress(address, &enabled, &holder) && holder != channel - 1)
-        return Refuse(result, AddressRefusal("channel " + std::to_string(holder + 1) +
-                                             " already holds a condition at this address"));
-    if (!m_pConditions->IsValidAddress(address)) return Refuse(result, AddressRefusal(ConditionAddressRefusal(address)));
+    // Judged as the session's load judges a kept condition: the channel that holds the address is
+    // named, enabled or not, as on the channel devices.
+    if (const ConditionVerdict v = m_pConditions->Judge(channel - 1, address))
+        return Refuse(result, AddressRefusal(VerdictText(v)));
     m_pConditions->SetChannel(channel - 1, address);
     m_pConditions->Apply();
     result->Empty();

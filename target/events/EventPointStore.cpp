@@ -159,7 +159,7 @@ HRESULT CEventPointStore::ReadConditionKeys(CHostDataStore* store, StoredBreakCo
             }
             // Judged beside the channels before it as they loaded, as a command setting them in turn
             // would be: what it could not set is named with why, and nothing is listed that cannot act.
-            if (const std::string refused = read.set ? RefusalAtLoad(i, read, records) : std::string();
+            if (const std::string refused = read.set ? ConditionRefusal(i, read, records) : std::string();
                 !refused.empty()) {
                 named = NotAppliedText(i, read, refused.c_str());
                 return Kept::NotCarried;
@@ -169,11 +169,6 @@ HRESULT CEventPointStore::ReadConditionKeys(CHostDataStore* store, StoredBreakCo
         });
     }
     return S_OK;
-}
-
-std::string CEventPointStore::RefusalAtLoad(int channel, const StoredBreakCondition& r,
-                                           const StoredBreakCondition* before) const {
-    return ConditionRefusal(channel, r, before);
 }
 
 ConditionVerdict JudgeCondition(int channel, const StoredBreakCondition& r,
@@ -239,6 +234,10 @@ std::string ConditionVerdict::Reason() const {
         return "channel " + std::to_string(holder + 1) + " already holds a condition at this address";
     }
     return {};
+}
+
+std::string VerdictText(const ConditionVerdict& v) {
+    return v.rule == ConditionRule::NoMemory ? v.addressRefusal : v.Reason();
 }
 
 std::string ConditionRefusal(int channel, const StoredBreakCondition& r,

@@ -104,10 +104,6 @@ protected:
     // notes it.
     HRESULT WriteConditionKeys(CHostDataStore* store, const StoredBreakCondition* records, int count);
     HRESULT ReadConditionKeys(CHostDataStore* store, StoredBreakCondition* records, int count, bool* any);
-    // Why the session's load may not set a kept condition in the channel beside those the channels
-    // before it loaded (`before`); empty when it may.
-    virtual std::string RefusalAtLoad(int channel, const StoredBreakCondition& record,
-                                      const StoredBreakCondition* before) const;
     // How a condition the device cannot carry is named, with why where known.
     static CString NotAppliedText(int channel, const StoredBreakCondition& record, LPCSTR why);
 
@@ -152,6 +148,9 @@ struct ConditionVerdict {
 // setting them in turn.
 ConditionVerdict JudgeCondition(int channel, const StoredBreakCondition& record,
                                 const StoredBreakCondition* channels);
+// The verdict as a refusal's line says it: the address's refusal whole where the device has no
+// memory for the kind, else the reason.
+std::string VerdictText(const ConditionVerdict& v);
 // The same verdict's reason; empty when the channel can carry the condition.
 std::string ConditionRefusal(int channel, const StoredBreakCondition& record,
                              const StoredBreakCondition* channels);
