@@ -186,8 +186,9 @@ ConditionVerdict JudgeCondition(int channel, const StoredBreakCondition& r,
     // Only the protocol type 1 devices' break registers watch accesses.
     if (access && TheDevice().protocolType != 1) return refused(ConditionRule::FetchOnly);
     const bool dataOrDirection = channel != 1 && (!r.dataDontCare || r.access != 0);
-    if (!IsFourChannelDevice()) {
-        // The break registers of the other devices match program fetches alone.
+    if (!IsFourChannelDevice() || IsEventControllerDevice()) {
+        // The break registers of the other devices match program fetches alone, as do the event
+        // controller's channels whatever break unit the device file names.
         if (access || dataOrDirection) return refused(ConditionRule::FetchOnly);
     }
     if (!r.dataDontCare && r.dataValue > 0xFF) return refused(ConditionRule::DataTooWide);

@@ -244,29 +244,36 @@ TEST_F(BreakWindowClientTest, EditingAChannelInItsSheet) {
 // one they would refuse is named with the same reason and not applied; the others load.
 TEST_F(BreakWindowClientTest, AKeptConditionIsJudgedAsTheCommandsJudgeIt) {
     TheDevice().iio1 = {1, 0, 0x3FF};
+    using Keys = std::vector<std::pair<const char*, const char*>>;
     const struct {
-        const char* bc1;
-        const char* bc2; // the second channel's key holds no data
-        std::vector<unsigned> loaded; // the channels' addresses, 0 where free
-        const char* named;            // the condition not applied; null: both load
+        DWORD hwBreak;
+        Keys keys;                    // the second channel's key holds no data
+        std::vector<unsigned> loaded; // the first three channels' addresses, 0 where free
+        const char* named;            // the condition not applied; null: every one loads
     } rows[] = {
-        {"1,1,0,2000,1,0,1,0,0,0", "1,0,0,3000,1,0", {0x2000, 0x3000}, nullptr},
-        {"1,1,0,300,1,0,1,0,0,0", "1,1,0,3000,1,0", {0, 0x3000},
+        {0, {{"T_EVENT_BC1", "1,1,0,2000,1,0,1,0,0,0"}, {"T_EVENT_BC2", "1,0,0,3000,1,0"}}, {0x2000, 0x3000, 0}, nullptr},
+        {0, {{"T_EVENT_BC1", "1,1,0,300,1,0,1,0,0,0"}, {"T_EVENT_BC2", "1,1,0,3000,1,0"}}, {0, 0x3000, 0},
          "T_EVENT_BC1 (program fetch at 0x300: 0x00000300 is in the device's I/O registers, where no program runs)"},
-        {"1,1,0,2000,1,0,1,0,0,0", "1,1,0,2000,1,0", {0x2000, 0},
+        {0, {{"T_EVENT_BC1", "1,1,0,2000,1,0,1,0,0,0"}, {"T_EVENT_BC2", "1,1,0,2000,1,0"}}, {0x2000, 0, 0},
          "T_EVENT_BC2 (program fetch at 0x2000: channel 1 already holds a condition at this address)"},
-        {"1,1,0,2000,0,0,1,0,0,0", "0,0,1,0,1,0", {0, 0},
+        {0, {{"T_EVENT_BC1", "1,1,0,2000,0,0,1,0,0,0"}}, {0, 0, 0},
          "T_EVENT_BC1 (access at 0x2000: this device's break conditions stop only before an instruction)"},
+        // A device file naming the four-channel break unit gives the controller no access condition,
+        // not even in the channel that unit's access conditions take.
+        {1, {{"T_EVENT_BC3", "1,1,0,2000,0,0,1,0,0,0"}}, {0, 0, 0},
+         "T_EVENT_BC3 (access at 0x2000: this device's break conditions stop only before an instruction)"},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.bc1 + std::string(" / ") + row.bc2);
-        CHostDataStore data(&ide.data, "Work", "Proj", row.bc1, CLSID_EmulatorTarget);
-        ASSERT_EQ(S_OK, data.WriteStringEx("T_EVENT_BC1", row.bc1));
-        ASSERT_EQ(S_OK, data.WriteStringEx("T_EVENT_BC2", row.bc2));
-        CHostDataStore reading(&ide.data, "Work", "Proj", row.bc1, CLSID_EmulatorTarget);
+        SCOPED_TRACE(std::string(row.keys[0].second) + " HWBREAK " + std::to_string(row.hwBreak));
+        TheDevice().hwBreak = row.hwBreak;
+        const std::string session = row.keys[0].second + std::to_string(row.hwBreak);
+        CHostDataStore data(&ide.data, "Work", "Proj", session.c_str(), CLSID_EmulatorTarget);
+        for (const auto& [key, value] : row.keys)
+            ASSERT_EQ(S_OK, data.WriteStringEx(key, value));
+        CHostDataStore reading(&ide.data, "Work", "Proj", session.c_str(), CLSID_EmulatorTarget);
         EXPECT_EQ(S_OK, client->LoadWorkspace(&reading));
         std::vector<unsigned> loaded;
-        for (int n = 0; n < 2; ++n) {
+        for (int n = 0; n < 3; ++n) {
             unsigned address = 0;
             Channel(n, &address);
             loaded.push_back(address);
