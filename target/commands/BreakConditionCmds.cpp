@@ -47,6 +47,9 @@ CString RefusalText(const ConditionVerdict& v) {
     case ConditionRule::FetchOnly:
         text = kFetchOnly;
         break;
+    case ConditionRule::DataTooWide:
+        text = kInvalidData;
+        break;
     case ConditionRule::AccessInThirdOnly:
         text = kAccessInThirdOnly;
         break;
@@ -473,7 +476,6 @@ int CBreakConditionSetCmd::Execute(const char* line, CString* result) {
     Channels work = ReadChannels();
     if (const ConditionVerdict v = JudgeCondition(-1, asked, work.data()))
         return Refuse(RefusalText(v).GetString(), result);
-    if (data > 0xFF) return Refuse(kInvalidData, result);
 
     int channel = given;
     const int usable = UsableChannels();

@@ -5,13 +5,13 @@
 #include "platform/afx/App.h"
 #include "platform/afx/Resource.h"
 #include "platform/com/BStr.h"
-#include "platform/ide/TargetServers.h"
 #include "target/commands/Arg.h"
 #include "target/commands/CommandTexts.h"
 #include "target/core/EmulatorMemory.h"
 #include "target/events/EventBreakConditions.h"
 #include "frame/HostExprService.h"
 #include "target/settings/DeviceDescription.h"
+#include "target/settings/DeviceLayout.h"
 
 namespace {
 
@@ -76,12 +76,6 @@ void CEventCmd::CallSyntaxService(bool add) {
         SysFreeString(name);
     }
     SysFreeString(syntax);
-}
-
-void CEventCmd::GetAddressRange(unsigned* low, unsigned* high) {
-    *low = 0;
-    *high = TheDevice().maxAddr;
-    if (auto* range = HostService<IZTMemoryRange>(m_pHost, IID_IZTMemoryRange)) range->GetRange(low, high);
 }
 
 void CEventCmd::FormatBreakConditions(CString* text) {
@@ -227,16 +221,15 @@ bool CEventCmd::ParseChannelForm(char** cursor, CString* result, int* channel) {
 }
 
 bool CEventCmd::ParseAddress(char** cursor, CString* result, unsigned* address) {
-    unsigned low = 0, high = 0;
-    GetAddressRange(&low, &high);
     CArgNumberUnsigned number(1, 0, m_pExpr, 0, 0, 0, 0, 0xFFFFFFFF, 0);
     if (!Take(cursor, number)) {
         Misread(result, TooFewOr(*cursor, Text(kTextInvalidAddress)), &number);
         return false;
     }
     *address = unsigned(number.m_nValue);
-    // Outside the range the address is refused with the device's one end, as on every road.
-    if (*address < low || *address > high) {
+    // Past the device's last address the address is refused as it is read, with the layout's end, as
+    // on every road; one in the device's range is judged by what the line asks of it.
+    if (*address > TheDeviceLayout().LastAddress()) {
         Refuse(result, AddressRefusal(OutsideDeviceText(*address, *address)));
         return false;
     }
@@ -383,12 +376,10 @@ HRESULT CEventBreakConditionSetCmd::RunCommand(const char* arguments, CString* r
         if (!m_pConditions->FindFreeChannel(&free)) return Refuse(result, "Too many points");
         channel = free + 1;
     }
-    int enabled = 0, holder = 0;
-    // The channel that holds the address is named, enabled or not, as on the channel devices.
-    if (m_pConditions->FindChannelByAddress(address, &enabled, &holder) && holder != channel - 1)
-        return Refuse(result, AddressRefusal("channel " + std::to_string(holder + 1) +
-                                             " already holds a condition at this address"));
-    if (!m_pConditions->IsValidAddress(address)) return Refuse(result, AddressRefusal(ConditionAddressRefusal(address)));
+    // Judged as the session's load judges a kept condition: the channel that holds the address is
+    // named, enabled or not, as on the channel devices.
+    if (const ConditionVerdict v = m_pConditions->Judge(channel - 1, address))
+        return Refuse(result, AddressRefusal(VerdictText(v)));
     m_pConditions->SetChannel(channel - 1, address);
     m_pConditions->Apply();
     result->Empty();

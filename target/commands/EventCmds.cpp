@@ -11,6 +11,7 @@
 #include "frame/HostEvent.h"
 #include "target/link/EmulatorSession.h"
 #include "target/settings/DeviceDescription.h"
+#include "target/settings/DeviceLayout.h"
 
 namespace {
 
@@ -169,9 +170,8 @@ HRESULT CEventSetCmd::RunCommand(const char* arguments, CString* result, int* co
     CArgKeyword addressWord(1, "address\0", 0);
     if (!Take(&cursor, addressWord))
         return Misread(result, TooFewOr(cursor, KeywordMessage("address", addressWord)));
-    unsigned low = 0, high = 0;
-    GetAddressRange(&low, &high);
-    // Any number is read; one outside the range is refused with the device's one end below.
+    // Any number is read; one where no event can stand is refused with why below.
+    const unsigned low = 0, high = TheDeviceLayout().LastAddress();
     CArgNumberUnsigned address(1, 0, m_pExpr, 0, 0, 0, 0, 0xFFFFFFFF, 0);
     if (!Take(&cursor, address))
         return Misread(result,
@@ -182,7 +182,7 @@ HRESULT CEventSetCmd::RunCommand(const char* arguments, CString* result, int* co
                        &address);
     const unsigned at = unsigned(address.m_nValue);
     // Judged once the whole line is read.
-    const std::string refused = at < low || at > high ? OutsideDeviceText(at, at) : EventAddressRefusal(at);
+    const std::string refused = EventAddressRefusal(at);
 
     int addressMask = 0;
     bool hasData = false, allBits = false;

@@ -28,9 +28,6 @@ protected:
     // Loads the syntax text and registers it under the name and the abbreviation; withdrawn again
     // when the command goes.
     void RegisterSyntaxText(UINT stringId);
-    // [low, high] of addresses typed for a condition: the IDE's memory range, else 0 to MAX ADDR.
-    void GetAddressRange(unsigned* low, unsigned* high);
-
     // The component's string-table text, and the same filled in ("%I64" conversions included).
     static CString Text(UINT id);
     template <class... Args> static CString Text(UINT id, Args... args) {

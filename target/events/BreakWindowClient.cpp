@@ -140,12 +140,9 @@ HRESULT CBreakWindowClient::EditBreakCondition(int channel) {
         m_pConditions->Apply();
         return S_OK;
     }
-    int holderEnabled = 0, holder = -1;
-    const bool heldElsewhere = m_pConditions->FindChannelByAddress(chosen, &holderEnabled, &holder) && holder != channel;
-    if (heldElsewhere || !m_pConditions->IsValidAddress(chosen)) {
+    if (const ConditionVerdict v = m_pConditions->Judge(channel, chosen)) {
         WriteTargetOutput(kInvalidEventAddress);
-        if (const std::string why = heldElsewhere ? std::string() : m_pConditions->AddressRefusal(chosen); !why.empty())
-            WriteTargetOutput(why.c_str());
+        WriteTargetOutput(VerdictText(v).c_str());
         return S_FALSE;
     }
     m_pConditions->SetChannel(channel, chosen);
@@ -337,16 +334,7 @@ HRESULT CBreakWindowClient::SaveWorkspace(CHostDataStore* store) {
     if (!store) return E_POINTER;
     StoredBreakCondition records[kStoredConditions];
     const int count = std::min(m_pConditions->GetChannelCount(), kStoredConditions);
-    for (int channel = 0; channel < count; ++channel) {
-        unsigned address = 0;
-        int enabled = 0;
-        if (!m_pConditions->GetChannel(channel, &address, &enabled)) continue;
-        StoredBreakCondition& r = records[channel];
-        r.set = 1;
-        r.enabled = enabled;
-        r.addressDontCare = 0;
-        r.address = address;
-    }
+    m_pConditions->ReadRecords(records);
     HRESULT result = WriteConditionKeys(store, records, std::max(4, count));
     CEventTraceController* controller = TheTargetEventTraceController();
     if (!controller) return result;
@@ -373,12 +361,6 @@ HRESULT CBreakWindowClient::SaveWorkspace(CHostDataStore* store) {
     return result;
 }
 
-// Only program-fetch conditions at an address the device has are the controller's.
-std::string CBreakWindowClient::RefusalAtLoad(int, const StoredBreakCondition& r, const StoredBreakCondition*) const {
-    if (r.addressKind != 1) return "the event controller's channels match program fetches alone";
-    return DeviceHasMemory(r.address, r.address) ? std::string() : "the device has no memory there";
-}
-
 // Every value goes through the store's one road: one it cannot read, or one that is not what the
 // device's commands could set, applies nothing, is named and is kept as it stands; the others load.
 HRESULT CBreakWindowClient::LoadWorkspace(CHostDataStore* store) {
@@ -398,10 +380,9 @@ HRESULT CBreakWindowClient::LoadWorkspace(CHostDataStore* store) {
     for (int channel = 0; channel < count; ++channel) {
         const StoredBreakCondition& r = records[channel];
         if (!r.set) continue;
-        // Two channels at one address, or a channel the controller refuses: named, not applied.
-        int held = 0, holder = -1;
-        if (m_pConditions->FindChannelByAddress(r.address, &held, &holder) ||
-            !m_pConditions->SetChannel(channel, r.address)) {
+        // The read judged the condition beside the channels before it; one the controller still
+        // refuses is named, not applied.
+        if (!m_pConditions->SetChannel(channel, r.address)) {
             store->NoteNotCarried(KeptConditionKey(channel).c_str(), NotAppliedText(channel, r, ""));
             continue;
         }

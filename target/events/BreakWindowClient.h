@@ -41,8 +41,6 @@ public:
     HRESULT GetBreakConditionCapabilities(int index, int* bits);
 
 protected:
-    std::string RefusalAtLoad(int channel, const StoredBreakCondition& record,
-                              const StoredBreakCondition* before) const override;
     // Whether the kind offers the event, the combination, the trace condition.
     virtual bool TakesEvent(int event) const;
     virtual bool TakesCombination(int code) const;

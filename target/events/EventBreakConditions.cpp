@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "platform/ide/Services.h"
-#include "platform/ide/TargetServers.h"
 #include "target/base/TargetAccess.h"
 #include "target/core/BreakpointTable.h"
 #include "target/core/EmulatorMemory.h"
@@ -142,30 +141,36 @@ int CEventBreakConditions::FindChannelByAddress(unsigned address, int* enabled, 
     return 0;
 }
 
-void CEventBreakConditions::Range(unsigned* low, unsigned* high) {
-    *low = 0;
-    *high = TheDevice().maxAddr;
-    void* face = nullptr;
-    if (m_pHost && SUCCEEDED(m_pHost->GetService(IID_IZTMemoryRange, &face)) && face)
-        static_cast<IZTMemoryRange*>(face)->GetRange(low, high);
-}
-
 int CEventBreakConditions::IsValidAddress(unsigned address) {
-    unsigned low = 0, high = 0;
-    Range(&low, &high);
-    if (address < low || address > high) return 0;
     // Where the device has no memory an instruction can be fetched from, no condition is ever met
-    // (nor in the expansion's memory, which the channels do not watch).
-    if (!ConditionAddressRefusal(address).empty()) return 0;
-    return 1;
+    // (nor in the expansion's memory, which the channels do not watch): the layout's answer.
+    return ConditionAddressRefusal(address).empty() ? 1 : 0;
 }
 
-std::string CEventBreakConditions::AddressRefusal(unsigned address) {
-    unsigned low = 0, high = 0;
-    Range(&low, &high);
-    // Outside the range the device's one end is named, as on every road.
-    if (address < low || address > high) return OutsideDeviceText(address, address);
-    return ConditionAddressRefusal(address);
+void CEventBreakConditions::ReadRecords(StoredBreakCondition* records) {
+    const int count = std::min(GetChannelCount(), kStoredConditions);
+    for (int channel = 0; channel < kStoredConditions; ++channel) {
+        StoredBreakCondition& r = records[channel];
+        r = StoredBreakCondition{};
+        unsigned address = 0;
+        int enabled = 0;
+        if (channel >= count || !GetChannel(channel, &address, &enabled)) continue;
+        r.set = 1;
+        r.enabled = enabled;
+        r.addressDontCare = 0;
+        r.address = address;
+    }
+}
+
+ConditionVerdict CEventBreakConditions::Judge(int channel, unsigned address) {
+    StoredBreakCondition records[kStoredConditions];
+    ReadRecords(records);
+    StoredBreakCondition asked;
+    asked.set = 1;
+    asked.enabled = 1;
+    asked.addressDontCare = 0;
+    asked.address = address;
+    return JudgeCondition(channel, asked, records);
 }
 
 void CEventBreakConditions::Apply() {

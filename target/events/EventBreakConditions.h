@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/ide/Host.h"
+#include "target/events/EventPointStore.h"
 
 // The output line of an address no event channel or point can take.
 inline constexpr char kInvalidEventAddress[] = "Invalid event address.";
@@ -36,10 +37,12 @@ public:
     int GetChannelCount();
     int FindChannelByAddress(unsigned address, int* enabled, int* channel);
     int IsValidAddress(unsigned address);
-    // Why no condition may be set at an address IsValidAddress refuses, in the words every road
-    // gives for it (the device's one end, a gap, its I/O registers); empty where there is nothing
-    // more to say than kInvalidEventAddress.
-    std::string AddressRefusal(unsigned address);
+    // The channels as the store keeps conditions (kStoredConditions records): a set channel holds a
+    // program-fetch condition at its address.
+    void ReadRecords(StoredBreakCondition* records);
+    // Whether the channel can carry a program-fetch condition at the address beside the conditions
+    // the other channels hold: the one judge of the break-condition commands and the session's load.
+    ConditionVerdict Judge(int channel, unsigned address);
 
     // Into a running target in normal execution mode; a stopped target takes the channels at its start.
     void Apply();
@@ -54,8 +57,6 @@ public:
 
 private:
     void Echo(const char* line);
-    // The addresses the IDE's memory range service allows, or 0 to MAX ADDR without it.
-    void Range(unsigned* low, unsigned* high);
 
     // The user's change of the channel, unless the channels are being restored.
     void Changed(int channel) const;

@@ -85,9 +85,9 @@ HRESULT CEventMarginColumn::FindChannelFor(DWORD address, int& channel) {
         Output(kTooManyPoints);
         return S_FALSE;
     }
-    if (m_pConditions->IsValidAddress(address) != 1) {
+    if (const ConditionVerdict v = m_pConditions->Judge(channel, address)) {
         Output(kInvalidEventAddress);
-        if (const std::string why = m_pConditions->AddressRefusal(address); !why.empty()) Output(why.c_str());
+        Output(VerdictText(v).c_str());
         return S_FALSE;
     }
     return S_OK;

@@ -9,14 +9,16 @@
 #include "platform/ide/TargetServers.h"
 #include "target/core/EmulatorMemory.h"
 
-void ReadValidAddressRange(IZComponentHost* host, unsigned& low, unsigned& high, CString& format) {
+int ReadAddressFormat(IZComponentHost* host, CString& format) {
     void* face = nullptr;
-    if (!host || FAILED(host->GetService(IID_IZTMemoryRange, &face)) || !face) return;
+    if (!host || FAILED(host->GetService(IID_IZTMemoryRange, &face)) || !face) return -1;
+    DWORD low = 0, high = 0;
     static_cast<IZTMemoryRange*>(face)->GetRange(&low, &high);
     int digits = 0;
     for (unsigned rest = high; rest; rest >>= 8)
         digits += 2;
     format.Format("%%0%dX", digits);
+    return digits;
 }
 
 BEGIN_MESSAGE_MAP(CEventConditionPage, CPropertyPage)
@@ -34,7 +36,7 @@ int CEventConditionPage::GetAddress(unsigned* address) const {
 }
 
 BOOL CEventConditionPage::OnInitDialog() {
-    ReadValidAddressRange(m_pHost, m_low, m_high, m_addressFormat);
+    ReadAddressFormat(m_pHost, m_addressFormat);
     if (m_strAddress.IsEmpty()) m_strAddress.Format(m_addressFormat, m_address);
     CPropertyPage::OnInitDialog();
     for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT))
@@ -69,11 +71,9 @@ BOOL CEventConditionPage::OnKillActive() {
     DWORD value = 0;
     const HRESULT hr = static_cast<IZExpressionService*>(face)->EvaluateAddress(text, &value);
     SysFreeString(text);
-    // An address outside the range, or one where no condition can stop the program, is refused with
-    // the text every road gives for it while the sheet stays open: the user corrects it or cancels.
-    const std::string why = FAILED(hr)                         ? std::string()
-                            : value < m_low || value > m_high ? OutsideDeviceText(value, value)
-                                                              : ConditionAddressRefusal(value);
+    // An address where no condition can stop the program is refused with the text every road gives
+    // for it while the sheet stays open: the user corrects it or cancels.
+    const std::string why = FAILED(hr) ? std::string() : ConditionAddressRefusal(value);
     if (SUCCEEDED(hr) && why.empty()) {
         m_address = value;
         return TRUE;

@@ -4,9 +4,10 @@
 #include "platform/afx/PropertySheet.h"
 #include "platform/ide/Host.h"
 
-// The valid addresses of the event windows: 0 to FFFFFFFF in "%06X" unless the IDE serves the memory
-// map's range; then its range and two digits for each byte of the highest address.
-void ReadValidAddressRange(IZComponentHost* host, unsigned& low, unsigned& high, CString& format);
+// How the event windows show an address: "%06X" unless the IDE serves the memory map's range, then two
+// digits for each byte of its highest address (answered, -1 without the range). Only the width: where
+// an address may stand is the device's layout's answer.
+int ReadAddressFormat(IZComponentHost* host, CString& format);
 
 class CEventConditionPage : public CPropertyPage {
 public:
@@ -48,7 +49,5 @@ protected:
 
 private:
     IZComponentHost* m_pHost; // not owned
-    unsigned m_low = 0;
-    unsigned m_high = 0xFFFFFFFF;
     CString m_addressFormat = "%06X";
 };

@@ -48,6 +48,7 @@ bool RefusedForAColumn(DWORD address) {
 }
 
 constexpr char kStopsBeforeFetchOnly[] = "this device's break conditions stop only before an instruction";
+constexpr char kDataTooWide[] = "its data is more than the one byte a condition compares (0 to 0xFF)";
 constexpr char kAccessInThirdOnly[] = "this device's access conditions stand in channel 3 alone";
 constexpr char kDataBreakHeld[] = "channel 3's data break point holds the unit this channel shares";
 constexpr char kFourthChannelHeld[] = "channel 4's condition holds the unit a data break point takes";
@@ -158,7 +159,7 @@ HRESULT CEventPointStore::ReadConditionKeys(CHostDataStore* store, StoredBreakCo
             }
             // Judged beside the channels before it as they loaded, as a command setting them in turn
             // would be: what it could not set is named with why, and nothing is listed that cannot act.
-            if (const std::string refused = read.set ? RefusalAtLoad(i, read, records) : std::string();
+            if (const std::string refused = read.set ? ConditionRefusal(i, read, records) : std::string();
                 !refused.empty()) {
                 named = NotAppliedText(i, read, refused.c_str());
                 return Kept::NotCarried;
@@ -168,11 +169,6 @@ HRESULT CEventPointStore::ReadConditionKeys(CHostDataStore* store, StoredBreakCo
         });
     }
     return S_OK;
-}
-
-std::string CEventPointStore::RefusalAtLoad(int channel, const StoredBreakCondition& r,
-                                           const StoredBreakCondition* before) const {
-    return ConditionRefusal(channel, r, before);
 }
 
 ConditionVerdict JudgeCondition(int channel, const StoredBreakCondition& r,
@@ -190,10 +186,12 @@ ConditionVerdict JudgeCondition(int channel, const StoredBreakCondition& r,
     // Only the protocol type 1 devices' break registers watch accesses.
     if (access && TheDevice().protocolType != 1) return refused(ConditionRule::FetchOnly);
     const bool dataOrDirection = channel != 1 && (!r.dataDontCare || r.access != 0);
-    if (!IsFourChannelDevice()) {
-        // The break registers of the other devices match program fetches alone.
+    if (!IsFourChannelDevice() || IsEventControllerDevice()) {
+        // The break registers of the other devices match program fetches alone, as do the event
+        // controller's channels whatever break unit the device file names.
         if (access || dataOrDirection) return refused(ConditionRule::FetchOnly);
     }
+    if (!r.dataDontCare && r.dataValue > 0xFF) return refused(ConditionRule::DataTooWide);
     if (channel < 0 || !channels) return v;
     if (IsFourChannelDevice()) {
         // Only the third channel watches accesses; its data break point takes the address-break unit
@@ -225,6 +223,8 @@ std::string ConditionVerdict::Reason() const {
     }
     case ConditionRule::FetchOnly:
         return kStopsBeforeFetchOnly;
+    case ConditionRule::DataTooWide:
+        return kDataTooWide;
     case ConditionRule::AccessInThirdOnly:
         return kAccessInThirdOnly;
     case ConditionRule::DataBreakHeld:
@@ -235,6 +235,10 @@ std::string ConditionVerdict::Reason() const {
         return "channel " + std::to_string(holder + 1) + " already holds a condition at this address";
     }
     return {};
+}
+
+std::string VerdictText(const ConditionVerdict& v) {
+    return v.rule == ConditionRule::NoMemory ? v.addressRefusal : v.Reason();
 }
 
 std::string ConditionRefusal(int channel, const StoredBreakCondition& r,

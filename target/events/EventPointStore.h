@@ -104,10 +104,6 @@ protected:
     // notes it.
     HRESULT WriteConditionKeys(CHostDataStore* store, const StoredBreakCondition* records, int count);
     HRESULT ReadConditionKeys(CHostDataStore* store, StoredBreakCondition* records, int count, bool* any);
-    // Why the session's load may not set a kept condition in the channel beside those the channels
-    // before it loaded (`before`); empty when it may.
-    virtual std::string RefusalAtLoad(int channel, const StoredBreakCondition& record,
-                                      const StoredBreakCondition* before) const;
     // How a condition the device cannot carry is named, with why where known.
     static CString NotAppliedText(int channel, const StoredBreakCondition& record, LPCSTR why);
 
@@ -128,6 +124,7 @@ enum class ConditionRule {
     NoSuchKind,        // neither an access nor a program fetch
     NoMemory,          // no address the device has for the kind
     FetchOnly,         // the device's break conditions stop only before an instruction
+    DataTooWide,       // the data compared is more than the byte the break registers hold
     AccessInThirdOnly, // access conditions (access, data, direction) stand in the third channel alone
     DataBreakHeld,     // the third channel's data break point holds the unit the fourth channel shares
     FourthChannelHeld, // the fourth channel's condition holds the unit a data break point would take
@@ -145,12 +142,15 @@ struct ConditionVerdict {
 
 // Whether the device's channel can carry the condition beside those the other channels hold
 // (`channels`, kStoredConditions records; the channel's own is not looked at), by the rules of its
-// break hardware: an address the device has for the kind, the kinds served in that channel, the unit
-// two channels share, one channel per address. A channel below 0 stands for any channel: only the
+// break hardware: an address the device has for the kind, the kinds served in that channel, data of
+// one byte, the unit two channels share, one channel per address. A channel below 0 stands for any channel: only the
 // rules every channel shares are met. The one judge of the command setting a channel and of the load
 // setting them in turn.
 ConditionVerdict JudgeCondition(int channel, const StoredBreakCondition& record,
                                 const StoredBreakCondition* channels);
+// The verdict as a refusal's line says it: the address's refusal whole where the device has no
+// memory for the kind, else the reason.
+std::string VerdictText(const ConditionVerdict& v);
 // The same verdict's reason; empty when the channel can carry the condition.
 std::string ConditionRefusal(int channel, const StoredBreakCondition& record,
                              const StoredBreakCondition* channels);

@@ -57,7 +57,7 @@ CEventSettingDlg::CEventSettingDlg(UINT templateId, CWnd* parent, IZComponentHos
 
 BOOL CEventSettingDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    ReadValidAddressRange(m_pHost, m_low, m_high, m_addressFormat);
+    ReadAddressFormat(m_pHost, m_addressFormat);
     if (m_strAddressA.IsEmpty()) m_strAddressA.Format(m_addressFormat, m_eventA.address);
     if (m_strAddressB.IsEmpty()) m_strAddressB.Format(m_addressFormat, m_eventB.address);
 
@@ -190,9 +190,9 @@ bool CEventSettingDlg::EvaluateAddress(const CString& text, unsigned& address, s
     const HRESULT hr = service->EvaluateAddress(expression, &value);
     SysFreeString(expression);
     if (FAILED(hr)) return false;
-    // An address the window's range or the device's memory does not hold: the one text of the
-    // event commands, which refuse it the same way.
-    const std::string why = value < m_low || value > m_high ? OutsideDeviceText(value, value) : EventAddressRefusal(value);
+    // An address where no event can stand: the one text of the event commands, which refuse it the
+    // same way.
+    const std::string why = EventAddressRefusal(value);
     if (!why.empty()) {
         if (refusal) *refusal = why;
         return false;

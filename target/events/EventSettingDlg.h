@@ -94,8 +94,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     IZComponentHost* m_pHost; // not owned
-    unsigned m_low = 0;
-    unsigned m_high = 0xFFFFFFFF;
     CString m_addressFormat = "%06X";
     CUiSelComboBox m_comboA;
     CUiSelComboBox m_comboB;

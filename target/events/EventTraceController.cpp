@@ -7,9 +7,9 @@
 
 #include "common/PathText.h"
 #include "platform/ide/Host.h"
-#include "platform/ide/TargetServers.h"
 #include "target/base/ProfileReader.h"
 #include "target/base/TargetAccess.h"
+#include "target/events/EventConditionPage.h"
 #include "target/events/EventPackets.h"
 #include "frame/Target.h"
 
@@ -93,17 +93,7 @@ void CEventTraceController::LoadSwtiMap(const char* deviceFile, const char* devi
 
     m_addressFormat = "%06X";
     m_addressDigits = 6;
-    IZComponentHost* host = TheTargetHost();
-    void* face = nullptr;
-    if (host && SUCCEEDED(host->GetService(IID_IZTMemoryRange, &face)) && face) {
-        DWORD low = 0, high = 0;
-        static_cast<IZTMemoryRange*>(face)->GetRange(&low, &high);
-        int digits = 0;
-        for (unsigned rest = high; rest; rest >>= 8)
-            digits += 2;
-        m_addressDigits = digits;
-        m_addressFormat.Format("%%0%dX", digits);
-    }
+    if (const int digits = ReadAddressFormat(TheTargetHost(), m_addressFormat); digits >= 0) m_addressDigits = digits;
 }
 
 // ---- Writing the unit

@@ -12,6 +12,7 @@
 #include "target/commands/EventCmds.h"
 #include "target/events/EventBreakConditions.h"
 #include "target/events/tests/EventRunSupport.h"
+#include "target/events/tests/FixedMemoryRange.h"
 
 namespace {
 namespace event_cmds_test {
@@ -126,8 +127,13 @@ TEST_F(EventCmdsTest, BreakConditionsTypedInTheCommandWindowStopGoAndAreListed) 
         {"bcs channel 1 address 0x100 pcbefore x", "Too many parameters"},
         {"bcd x", "Too many parameters"},
     });
+    // The memory map's range the IDE serves is no limit: the device's layout says where a condition
+    // may stand.
+    FixedMemoryRange range(0, 0xFFF);
+    ide.host.AddService(IID_IZTMemoryRange, &range);
     Accepted("bcs channel 1 address 0x1800"); // the address its own channel holds
     Accepted("bcs c 1 a 0x1100 p");
+    ide.host.RemoveService(IID_IZTMemoryRange);
 }
 
 // Every installed event-controller device reaches each of its channels by its own number: a
@@ -239,7 +245,11 @@ TEST_F(EventCmdsTest, EventAAndItsCombinationTypedInTheCommandWindowStopGoAtTheW
     Accepted("evs eva address 0xFFFFF access byte r");
     const std::string top = Listing("evd");
     EXPECT_EQ(0u, top.find("Event A : address H'000fffff ")) << top;
+    // Nor is the memory map's range a limit of an event.
+    FixedMemoryRange range(0, 0xFFF);
+    ide.host.AddService(IID_IZTMemoryRange, &range);
     Accepted("evs eva address 0x1000 data 0x12 access word r");
+    ide.host.RemoveService(IID_IZTMemoryRange);
     EXPECT_EQ("Event A : address H'00001000 mask 0 data H'0012 mask H'ffff word r\n"
               "Event B : address H'00001000 mask 3 word rw\n",
               Listing("evd"));

@@ -11,6 +11,7 @@
 #include "target/events/BreakWindowClient.h"
 #include "target/events/EventBreakConditions.h"
 #include "target/events/EventConditionPage.h"
+#include "frame/HostDataStore.h"
 
 namespace {
 
@@ -201,7 +202,8 @@ TEST_F(BreakWindowClientTest, EditingAChannelInItsSheet) {
              d.Check(CEventConditionPage::IDC_DONT_CARE, 0);
              d.Type(CEventConditionPage::IDC_ADDRESS, "2000").Click(IDOK);
          }, S_OK, true, 0x2000, {}},
-        {"another channel's address", 1, type("1234"), S_FALSE, true, 0x2000, {invalid}},
+        {"another channel's address", 1, type("1234"), S_FALSE, true, 0x2000,
+         {invalid, "channel 1 already holds a condition at this address"}},
         // Where no condition can be met, the reason every road gives for the address follows.
         {"an address beyond the device", 1, refused("100000"), S_OK, true, 0x2000, {},
          "0x00100000 is outside the device's memory (its addresses end at 0x000FFFFF)"},
@@ -236,6 +238,52 @@ TEST_F(BreakWindowClientTest, EditingAChannelInItsSheet) {
     EXPECT_EQ(kBadIndex, Face()->EditItem(1, 4));
     EXPECT_EQ(kBadIndex, Face()->EditItem(1, -1));
     EXPECT_EQ(dialogs, ui.Dialogs().size());
+}
+
+// The session's load judges each kept channel by the rules the controller's commands and sheet meet:
+// one they would refuse is named with the same reason and not applied; the others load.
+TEST_F(BreakWindowClientTest, AKeptConditionIsJudgedAsTheCommandsJudgeIt) {
+    TheDevice().iio1 = {1, 0, 0x3FF};
+    using Keys = std::vector<std::pair<const char*, const char*>>;
+    const struct {
+        DWORD hwBreak;
+        Keys keys;                    // the second channel's key holds no data
+        std::vector<unsigned> loaded; // the first three channels' addresses, 0 where free
+        const char* named;            // the condition not applied; null: every one loads
+    } rows[] = {
+        {0, {{"T_EVENT_BC1", "1,1,0,2000,1,0,1,0,0,0"}, {"T_EVENT_BC2", "1,0,0,3000,1,0"}}, {0x2000, 0x3000, 0}, nullptr},
+        {0, {{"T_EVENT_BC1", "1,1,0,300,1,0,1,0,0,0"}, {"T_EVENT_BC2", "1,1,0,3000,1,0"}}, {0, 0x3000, 0},
+         "T_EVENT_BC1 (program fetch at 0x300: 0x00000300 is in the device's I/O registers, where no program runs)"},
+        {0, {{"T_EVENT_BC1", "1,1,0,2000,1,0,1,0,0,0"}, {"T_EVENT_BC2", "1,1,0,2000,1,0"}}, {0x2000, 0, 0},
+         "T_EVENT_BC2 (program fetch at 0x2000: channel 1 already holds a condition at this address)"},
+        {0, {{"T_EVENT_BC1", "1,1,0,2000,0,0,1,0,0,0"}}, {0, 0, 0},
+         "T_EVENT_BC1 (access at 0x2000: this device's break conditions stop only before an instruction)"},
+        // A device file naming the four-channel break unit gives the controller no access condition,
+        // not even in the channel that unit's access conditions take.
+        {1, {{"T_EVENT_BC3", "1,1,0,2000,0,0,1,0,0,0"}}, {0, 0, 0},
+         "T_EVENT_BC3 (access at 0x2000: this device's break conditions stop only before an instruction)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.keys[0].second) + " HWBREAK " + std::to_string(row.hwBreak));
+        TheDevice().hwBreak = row.hwBreak;
+        const std::string session = row.keys[0].second + std::to_string(row.hwBreak);
+        CHostDataStore data(&ide.data, "Work", "Proj", session.c_str(), CLSID_EmulatorTarget);
+        for (const auto& [key, value] : row.keys)
+            ASSERT_EQ(S_OK, data.WriteStringEx(key, value));
+        CHostDataStore reading(&ide.data, "Work", "Proj", session.c_str(), CLSID_EmulatorTarget);
+        EXPECT_EQ(S_OK, client->LoadWorkspace(&reading));
+        std::vector<unsigned> loaded;
+        for (int n = 0; n < 3; ++n) {
+            unsigned address = 0;
+            Channel(n, &address);
+            loaded.push_back(address);
+        }
+        EXPECT_EQ(row.loaded, loaded);
+        std::vector<std::string> named;
+        for (const auto& note : reading.NotCarried())
+            named.emplace_back(note.second);
+        EXPECT_EQ(row.named ? std::vector<std::string>{row.named} : std::vector<std::string>{}, named);
+    }
 }
 
 TEST_F(BreakWindowClientTest, WithoutARunStateServiceRemovingAChannelGoesOn) {

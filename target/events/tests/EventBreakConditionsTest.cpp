@@ -1,6 +1,6 @@
 // The program-counter break conditions of the event-controller devices: what a set, clear and enable
 // leave in the edit table, what the IDE hears (the echoed command lines, the breakpoints event), the
-// address test against the memory map and the memory-extension ranges, and when applying copies the
+// address test against the device's layout and the memory-extension ranges, and when applying copies the
 // edit table into the transfer table.
 #include <cstring>
 #include <string>
@@ -92,7 +92,9 @@ TEST_F(EventBreakConditionsTest, SettingWritesAProgramCounterConditionOverTheWho
     EXPECT_EQ(1, enabled);
 }
 
-TEST_F(EventBreakConditionsTest, SettingRefusesChannelsOutsideTheCountAndAddressesOutsideTheMap) {
+// The device's layout alone says where a condition may stand: a narrower range the IDE's memory
+// map serves is no limit of the channels.
+TEST_F(EventBreakConditionsTest, SettingRefusesChannelsOutsideTheCountAndAddressesOutsideTheDevice) {
     struct Case {
         int channel;
         unsigned address;
@@ -102,8 +104,8 @@ TEST_F(EventBreakConditionsTest, SettingRefusesChannelsOutsideTheCountAndAddress
     const Case cases[] = {
         {-1, 0x1000, false, 0}, {4, 0x1000, false, 0},     {3, 0x1000, false, 1},
         {0, 0, false, 1},       {0, 0xFFFFF, false, 1},    {0, 0x100000, false, 0},
-        {0, 0x3FF, true, 0},    {0, 0x400, true, 1},       {0, 0x3FFFF, true, 1},
-        {0, 0x40000, true, 0},
+        {0, 0x3FF, true, 1},    {0, 0x400, true, 1},       {0, 0x3FFFF, true, 1},
+        {0, 0x40000, true, 1},  {0, 0x100000, true, 0},
     };
     FixedMemoryRange range(0x400, 0x3FFFF);
     for (const Case& c : cases) {

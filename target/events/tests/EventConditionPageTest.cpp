@@ -69,18 +69,19 @@ TEST_F(EventConditionPageTest, LeavingTakesAnAddressInTheValidRangeOrKeepsThePag
         unsigned address;
         std::vector<std::string> boxes = {};
     };
-    // The range is the device's memory: RAM from 0x100 and flash up to 0xFFFF.
+    // The device's memory: RAM from 0x100 and flash up to 0xFFFF. The memory map's range the IDE
+    // serves is narrower, and no limit: the device's layout says where a condition may stand.
     DeviceDescription& d = TheDevice();
     d.maxAddr = 0xFFFF;
     targettest::GiveMemoryEverywhere(d);
     d.fir2 = {1, 0x100, 0xFFF};
     d.flas = {1, 0x1000, 0xFFFF};
-    FixedMemoryRange range(0x100, 0xFFFF);
+    FixedMemoryRange range(0x200, 0x7FFF);
     ide.host.AddService(IID_IZTMemoryRange, &range);
-    // An address outside the range is told why in the text every road gives for it; a text that
-    // is no address is refused as it stands.
+    // An address without memory is told why in the text every road gives for it; a text that is no
+    // address is refused as it stands.
     for (const Case& c :
-         {Case{"2345", true, 0x2345}, Case{"100", true, 0x100}, Case{"FFFF", true, 0xFFFF},
+         {Case{"2345", true, 0x2345}, Case{"100", true, 0x100}, Case{"FFFF", true, 0xFFFF}, Case{"9000", true, 0x9000},
           Case{"FF", false, 0, {"0x000000FF is outside the device's memory (none of its memory areas holds it)"}},
           Case{"10000", false, 0, {"0x00010000 is outside the device's memory (its addresses end at 0x0000FFFF)"}},
           Case{"nosuch", false, 0}}) {

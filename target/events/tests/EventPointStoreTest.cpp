@@ -470,6 +470,10 @@ TEST_F(EventStoreTest, AKeptConditionTheChannelsBeforeItLeaveNoRoomForIsNamedWit
         {"0,0,1,0,1,0,1,0,0,0", "1,1,0,8010,1,0,1,0,0,0", "1,1,0,8012,1,0,1,0,0,0", {-1, -1, 0x8010, 0x8012}, nullptr},
         {"1,1,0,8012,1,0,1,0,0,0", "0,0,1,0,1,0,1,0,0,0", "1,0,0,8012,1,0,1,0,0,0", {0x8012, -1, -1, -1},
          "T_EVENT_BC4 (program fetch at 0x8012: channel 1 already holds a condition at this address)"},
+        // The break registers compare one byte of data: the command refuses more, and so does the load.
+        {"0,0,1,0,1,0,1,0,0,0", "1,1,0,400,0,0,0,0,100,0", "0,0,1,0,1,0,1,0,0,0", {-1, -1, -1, -1},
+         "T_EVENT_BC3 (access at 0x400: its data is more than the one byte a condition compares (0 to 0xFF))"},
+        {"0,0,1,0,1,0,1,0,0,0", "1,1,0,400,0,0,0,0,ff,0", "0,0,1,0,1,0,1,0,0,0", {-1, -1, 0x400, -1}, nullptr},
     };
     UseDevice(1, 1, 0);
     for (const auto& c : cases) {

@@ -8,6 +8,7 @@
 #include "platform/ide/Services.h"
 #include "target/core/tests/TargetTestSupport.h"
 #include "target/events/EventSettingDlg.h"
+#include "target/events/tests/FixedMemoryRange.h"
 
 namespace {
 
@@ -49,9 +50,12 @@ protected:
     static bool Checked(Actor& d, UINT id) { return SendMessageA(d.Find(int(id)), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 };
 
-// An address the device has no memory at, or past the window's range, is refused in a box that
-// says why (the event commands' one text), the window stays and nothing is handed back.
+// An address the device has no memory at, or past its last address, is refused in a box that says
+// why (the event commands' one text), the window stays and nothing is handed back. The memory map's
+// range the IDE serves is no limit: the device's layout says where an event may stand.
 TEST_F(EventSettingDlgTest, AnAddressWithoutMemoryIsRefusedWithWhy) {
+    FixedMemoryRange range(0, 0xFFFF);
+    ide.host.AddService(IID_IZTMemoryRange, &range);
     CEventSettingDlg dlg(nullptr, &ide.host, Event(0x1234, 1, 0, 0), Event(0x2000, 1, 0, 0), 4, 0, 0, 0, 0, 0);
     bool stayed = true;
     EXPECT_EQ(IDOK, Run(dlg, [&](Actor& d) {
@@ -59,14 +63,15 @@ TEST_F(EventSettingDlgTest, AnAddressWithoutMemoryIsRefusedWithWhy) {
                   stayed = stayed && Open(d);
                   d.Type(Dlg::IDC_ADDRESS_A, "1000").Type(Dlg::IDC_ADDRESS_B, "1000000").Click(IDOK);
                   stayed = stayed && Open(d);
-                  d.Type(Dlg::IDC_ADDRESS_B, "4000").Click(IDOK);
+                  d.Type(Dlg::IDC_ADDRESS_B, "20000").Click(IDOK);
               }));
+    ide.host.RemoveService(IID_IZTMemoryRange);
     EXPECT_TRUE(stayed);
     ASSERT_EQ(2u, ui.Boxes().size());
     EXPECT_EQ("0x00003000 is outside the device's memory (none of its memory areas holds it)", ui.Boxes()[0].text);
     EXPECT_EQ("0x01000000 is outside the device's memory (its addresses end at 0x00FFFFFF)", ui.Boxes()[1].text);
     EXPECT_EQ(0x1000u, dlg.m_eventA.address);
-    EXPECT_EQ(0x4000u, dlg.m_eventB.address);
+    EXPECT_EQ(0x20000u, dlg.m_eventB.address);
 }
 
 TEST_F(EventSettingDlgTest, OpeningShowsTheSettingsHandedIn) {
