@@ -1906,8 +1906,9 @@ std::string DetailItems(const TargetRecord& target) {
 
 // Each core of each installed target with cores, on every page that offers a core: a session given
 // the core by name, the edit's Target page giving the target to a configuration of the session's
-// (which then keeps the session's core) and the debugger-only wizard (its first core). Each
-// configuration takes the options of its own core, never those of another core of the target.
+// (which then keeps the session's core), and the Target pages of the new project's wizard and of the
+// debugger-only wizard (which take the first core). Each configuration takes the options of its own
+// core, never those of another core of the target.
 TEST(GeneratorWalk, EachCoreOfATwoCoreTargetTakesItsOwnOptionsOnEveryPage) {
     std::string error;
     const std::unique_ptr<host::GeneratorHost> generator = host::GeneratorHost::Load(platform::testing::BinDir(), error);
@@ -1959,22 +1960,32 @@ TEST(GeneratorWalk, EachCoreOfATwoCoreTargetTakesItsOwnOptionsOnEveryPage) {
             EXPECT_NE(ConfigurationSection(edited.files.at("Project.ini"), "Debug").find(own), std::string::npos)
                 << edited.files.at("Project.ini");
             if (index != 0) continue;
-            // The debugger-only wizard, the target checked.
-            PlainRoot probe;
-            platform::ScriptedUiDriver ui;
-            ui.OnDialog([&name = name](platform::DialogActor& wizard) {
-                platform::ClickCheckBox(wizard, 1113, 0);
-                wizard.Pick(1113, name);
-                platform::PressKey(wizard, 1113, VK_SPACE);
-                wizard.Click(1999);
-            });
-            ui.OnDialog(130, [](platform::DialogActor& summary) { summary.Click(IDOK); });
-            std::ostringstream out;
-            const std::string debugger = probe.path + "/probe";
-            ASSERT_EQ(generator->NewProject({offer.family, offer.toolchain, "Debugger only - Kalyx", offer.cpu, debugger, debugger}, out), 0)
-                << out.str();
-            const std::string probed = platform::testing::ReadFile(debugger + "/Project.ini");
-            EXPECT_NE(probed.find(own), std::string::npos) << probed;
+            // The new project's Target page and the debugger-only wizard's, the target checked there
+            // (the debugger-only wizard checks its first target itself).
+            for (const std::string type : {"Application", "Debugger only - Kalyx"}) {
+                SCOPED_TRACE(type);
+                PlainRoot probe;
+                platform::ScriptedUiDriver ui;
+                bool listed = false;
+                ui.OnDialog([&name = name, &listed](platform::DialogActor& wizard) {
+                    const bool debuggerOnly = wizard.Find(1999) != nullptr;
+                    for (int page = 0; page < 12 && !wizard.Visible(1113) && wizard.Enabled(ID_WIZNEXT); ++page)
+                        wizard.Click(ID_WIZNEXT);
+                    listed = wizard.Visible(1113);
+                    if (debuggerOnly) platform::ClickCheckBox(wizard, 1113, 0);
+                    wizard.Pick(1113, name);
+                    platform::PressKey(wizard, 1113, VK_SPACE);
+                    wizard.Click(debuggerOnly ? 1999 : 1000);
+                });
+                ui.OnDialog(130, [](platform::DialogActor& summary) { summary.Click(IDOK); });
+                std::ostringstream out;
+                const std::string debugger = probe.path + "/probe";
+                ASSERT_EQ(generator->NewProject({offer.family, offer.toolchain, type, offer.cpu, debugger, debugger}, out), 0)
+                    << out.str();
+                EXPECT_TRUE(listed) << "no Target page";
+                const std::string probed = platform::testing::ReadFile(debugger + "/Project.ini");
+                EXPECT_NE(probed.find(own), std::string::npos) << probed;
+            }
         }
     }
 }
