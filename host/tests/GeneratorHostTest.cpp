@@ -1714,6 +1714,23 @@ TEST(GeneratorWalk, EveryFileRenamedOnTheFilesPageIsMadeUnderItsNewName) {
     EXPECT_GT(handlersWalked, 0);
 }
 
+// Makes the first Application offer of each toolchain whose projects have a setup file, each in a
+// folder of its own, and hands it on with its folder and what the making said.
+void ForEachEditableApplication(host::GeneratorHost& generator,
+                                const std::function<void(const Offer&, const std::string&, const Outcome&)>& walk) {
+    std::set<std::string> toolchains;
+    for (const Offer& offer : InstalledOffers()) {
+        if (offer.type != "Application" || !toolchains.insert(offer.toolchain).second) continue;
+        SCOPED_TRACE(offer.toolchain + " / " + offer.cpu);
+        PlainRoot root;
+        const std::string command =
+            "new \"" + offer.family + "\" \"" + offer.toolchain + "\" \"" + offer.type + "\" " + offer.cpu + " ";
+        const Outcome made = MakeProjectIn(command, root, false, platform::testing::BinDir(), false, &generator);
+        ASSERT_EQ(made.status, 0) << made.said;
+        if (made.files.count("same.pgs")) walk(offer, root.path + "/same", made);
+    }
+}
+
 // The configurations a project file names, in its order.
 std::vector<std::string> ConfigurationNames(const std::string& project) {
     std::vector<std::string> names;
@@ -1741,18 +1758,9 @@ TEST(GeneratorWalk, EveryConfigurationWithoutTheStackItemOrWithATargetGoneIsSaid
         sheet.Type(1136, sheet.Text(1136) == "H'100" ? "H'80" : "H'100");
         sheet.Click(IDOK);
     };
-    std::set<std::string> toolchains;
     int walked = 0;
-    for (const Offer& offer : InstalledOffers()) {
-        if (offer.type != "Application" || !toolchains.insert(offer.toolchain).second) continue;
-        SCOPED_TRACE(offer.toolchain + " / " + offer.cpu);
-        PlainRoot root;
-        const std::string command =
-            "new \"" + offer.family + "\" \"" + offer.toolchain + "\" \"" + offer.type + "\" " + offer.cpu + " ";
-        const Outcome made = MakeProjectIn(command, root, false, platform::testing::BinDir(), false, generator.get());
-        ASSERT_EQ(made.status, 0) << made.said;
-        if (!made.files.count("same.pgs")) continue;
-        const std::string folder = root.path + "/same", projectPath = folder + "/Project.ini";
+    ForEachEditableApplication(*generator, [&](const Offer& offer, const std::string& folder, const Outcome& made) {
+        const std::string projectPath = folder + "/Project.ini";
         const std::string project = platform::testing::ReadFile(projectPath);
         std::string section = SetupValue(made.files.at("same.pgs"), "Stack Section Name");
         if (!section.empty() && section.back() == '\r') section.pop_back();
@@ -1801,7 +1809,7 @@ TEST(GeneratorWalk, EveryConfigurationWithoutTheStackItemOrWithATargetGoneIsSaid
                 EXPECT_EQ(edited.files, before);
             }
         }
-        if (!stackPage) continue;
+        if (!stackPage) return;
         ++walked;
         // Release keeps a target no longer installed.
         platform::testing::WriteFile(
@@ -1825,7 +1833,7 @@ TEST(GeneratorWalk, EveryConfigurationWithoutTheStackItemOrWithATargetGoneIsSaid
                   std::string::npos)
             << refused.said;
         EXPECT_EQ(refused.files, before);
-    }
+    });
     EXPECT_GT(walked, 1);
 }
 
@@ -1893,6 +1901,55 @@ TEST(GeneratorWalk, AFullDiskAtEachFileOfANewProjectMakesNothingAndSaysSo) {
         expectNothingMade(make(*whole));
     }
     EXPECT_GT(filesWalked, 50u);
+}
+
+// The first Application offer of each toolchain whose sheet edits the stack, edited (the stack size
+// changed, the I/O file ticked and replaced) with the disk filling at each file the edit writes in
+// turn (each made beside its place and then renamed into it: every other entry the edit changes in
+// the folder), and as the IDE writes its project file: each such edit fails with the full disk named
+// and leaves every file as it was; an edit that meets no full disk is done.
+TEST(GeneratorWalk, AFullDiskAtEachFileOfAnEditChangesNothingAndSaysSo) {
+    std::string error;
+    const std::unique_ptr<host::GeneratorHost> generator = host::GeneratorHost::Load(platform::testing::BinDir(), error);
+    ASSERT_NE(generator, nullptr) << error;
+    auto editAll = [](platform::DialogActor& sheet) {
+        if (sheet.Visible(1107)) {
+            sheet.Check(1107, 1);
+            SendMessageA(sheet.Window(), PSM_SETCURSEL, 1, 0);
+        }
+        if (sheet.Visible(1136)) sheet.Type(1136, sheet.Text(1136) == "H'100" ? "H'80" : "H'100");
+        sheet.Click(IDOK);
+    };
+    auto yesToReplacing = [](platform::ScriptedUiDriver& ui) { ui.AnswerBox(IDYES); };
+    size_t filesWalked = 0;
+    ForEachEditableApplication(*generator, [&](const Offer& offer, const std::string& folder, const Outcome&) {
+        const std::string windows = platform::ToWindowsPath(folder);
+        auto expectNothingChanged = [&](const Outcome& edited, const std::map<std::string, std::string>& before) {
+            EXPECT_NE(edited.status, 0) << edited.said;
+            EXPECT_TRUE(edited.said.find("There is not enough space on the disk") != std::string::npos ||
+                        edited.said.find("the disk is full") != std::string::npos)
+                << edited.said;
+            EXPECT_EQ(edited.files, before);
+        };
+        {
+            const auto before = ProjectTexts(folder);
+            platform::testing::FileSizeLimit full(fs::file_size(folder + "/Project.ini") - 1);
+            expectNothingChanged(EditProjectIn(*generator, offer, folder, editAll, nullptr, yesToReplacing), before);
+        }
+        for (int entry = 0;; entry += 2) {
+            SCOPED_TRACE(entry);
+            const auto before = ProjectTexts(folder);
+            platform::RefuseEntriesIn(windows.c_str(), ERROR_DISK_FULL, entry, 1);
+            const Outcome edited = EditProjectIn(*generator, offer, folder, editAll, nullptr, yesToReplacing);
+            if (platform::RefuseEntriesIn("", 0) <= entry) {
+                EXPECT_EQ(edited.status, 0) << edited.said;
+                break;
+            }
+            expectNothingChanged(edited, before);
+            ++filesWalked;
+        }
+    });
+    EXPECT_GT(filesWalked, 4u);
 }
 
 // The options a target record gives its target: the line of its options named after the target.
