@@ -1837,11 +1837,12 @@ TEST(GeneratorWalk, EveryConfigurationWithoutTheStackItemOrWithATargetGoneIsSaid
     EXPECT_GT(walked, 1);
 }
 
-// A new project of each project type, the disk filling as each file of the run is made in the
-// project's folder (each is made beside its place and then renamed into it: every other entry the run
-// changes there), the toolchains (one CPU of each) taking turns, and then as the IDE writes its project
-// file: each such run fails with the full disk named and leaves no project folder behind. A run that
-// meets no full disk is made whole, which tells how many entries that toolchain's run changes.
+// A new project of each project type (an import from a makefile beside the folder), the disk filling
+// as each file of the run is made in the project's folder (each is made beside its place and then
+// renamed into it: every other entry the run changes there), the toolchains (one CPU of each) taking
+// turns, and then as the IDE writes its project file: each such run fails with the full disk named and
+// leaves no project folder behind. A run that meets no full disk is made whole, which tells how many
+// entries that toolchain's run changes.
 TEST(GeneratorWalk, AFullDiskAtEachFileOfANewProjectMakesNothingAndSaysSo) {
     std::string error;
     const std::unique_ptr<host::GeneratorHost> generator = host::GeneratorHost::Load(platform::testing::BinDir(), error);
@@ -1849,15 +1850,18 @@ TEST(GeneratorWalk, AFullDiskAtEachFileOfANewProjectMakesNothingAndSaysSo) {
     std::map<std::string, std::vector<Offer>> byType;
     std::set<std::string> taken;
     for (const Offer& offer : InstalledOffers())
-        // An import is made from a makefile the run does not write.
-        if (offer.type != "Import Makefile" && taken.insert(offer.toolchain + "\n" + offer.type).second)
-            byType[offer.type].push_back(offer);
+        if (taken.insert(offer.toolchain + "\n" + offer.type).second) byType[offer.type].push_back(offer);
     PlainRoot root;
     const std::string folder = root.path + "/same", windows = platform::ToWindowsPath(folder);
+    // The makefile an import is made from, outside the project's folder: one source beside it.
+    platform::testing::WriteFile(root.path + "/make/src/main.c", "void main(void) {}\n");
+    platform::testing::WriteFile(root.path + "/make/app.mak", "src\\main.c|cc\r\n");
     auto make = [&](const Offer& offer) {
+        const bool import = offer.type == "Import Makefile";
+        const FirstSteps first{import ? platform::ToWindowsPath(root.path + "/make/app.mak") : "", offer.cpu};
         return MakeProjectIn("new \"" + offer.family + "\" \"" + offer.toolchain + "\" \"" + offer.type + "\" " +
                                  offer.cpu + " ",
-                             root, false, platform::testing::BinDir(), true, generator.get());
+                             root, false, platform::testing::BinDir(), true, generator.get(), first);
     };
     auto expectNothingMade = [&](const Outcome& run) {
         EXPECT_EQ(run.status, 1) << run.said;
