@@ -52,6 +52,11 @@ CString SystemCause(DWORD error) {
     return cause;
 }
 
+CString WriteFailedCause() {
+    const DWORD error = GetLastError();
+    return error ? "It could not be written: " + SystemCause(error) : CString("It could not be written");
+}
+
 int RefuseFile(const CString& path, const CString& cause) {
     ShowMessage(0, FileErrorText(IDS_FILE_ERROR, path) + "\n" + cause + ": nothing in the project was changed.",
                 MB_OK, nullptr);

@@ -48,6 +48,9 @@ private:
 // The system's own words for a failed file operation's error code (GetLastError), without the
 // closing period: "Access is denied", a file another program holds, a path too long.
 CString SystemCause(DWORD error);
+// Why a write just failed: "It could not be written" with the system's cause of the last error
+// (GetLastError), when there is one.
+CString WriteFailedCause();
 // Why `path` cannot take a write; empty when it can. A file that is not there is made only where
 // `mayBeMade`.
 CString UnwritableCause(const CString& path, bool mayBeMade);

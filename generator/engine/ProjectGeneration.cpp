@@ -97,10 +97,7 @@ public:
         m_cause = cause;
     }
     // A write that failed: the system's cause of the failure just met is named with it.
-    void Fail(const CString& path) {
-        const DWORD error = GetLastError();
-        Fail(path, error ? "It could not be written: " + SystemCause(error) : CString("It could not be written"));
-    }
+    void Fail(const CString& path) { Fail(path, WriteFailedCause()); }
     // After the writing pass: 0 when every file was written; else every file back and the one
     // that failed named, 1.
     int Finish() const {

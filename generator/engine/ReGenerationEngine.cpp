@@ -485,8 +485,9 @@ int ReGenerateBody(CGeneratorContext& context) {
     for (const CString& path : {ioTarget, stackText.empty() ? CString() : stackPath,
                                 setup ? working.SetupFileLocation() : CString()}) {
         if (path.IsEmpty() || write(path)) continue;
+        const CString cause = WriteFailedCause();
         files.PutBack();
-        return RefuseFile(path, "It could not be written");
+        return RefuseFile(path, cause);
     }
     return 0;
 }

@@ -219,5 +219,5 @@ CString CVectorFileReader::WriteVectorSection(int kind, CString path, CString sy
     std::string text;
     for (size_t i = 0; i < lines.size(); ++i)
         text += written[i] + ends[i] + added[i];
-    return WriteBytes(path, text) ? CString() : CString("Its vector table could not be written");
+    return WriteBytes(path, text) ? CString() : WriteFailedCause();
 }

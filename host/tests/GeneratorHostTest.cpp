@@ -19,6 +19,7 @@
 #include "platform/afx/InputActions.h"
 #include "platform/afx/PropertySheet.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/FileFault.h"
 #include "platform/win/Module.h"
 #include "platform/win/PathMap.h"
 #include "platform/win/Registry.h"
@@ -1713,6 +1714,343 @@ TEST(GeneratorWalk, EveryFileRenamedOnTheFilesPageIsMadeUnderItsNewName) {
     EXPECT_GT(handlersWalked, 0);
 }
 
+// Makes the first Application offer of each toolchain whose projects have a setup file, each in a
+// folder of its own, and hands it on with its folder and what the making said.
+void ForEachEditableApplication(host::GeneratorHost& generator,
+                                const std::function<void(const Offer&, const std::string&, const Outcome&)>& walk) {
+    std::set<std::string> toolchains;
+    for (const Offer& offer : InstalledOffers()) {
+        if (offer.type != "Application" || !toolchains.insert(offer.toolchain).second) continue;
+        SCOPED_TRACE(offer.toolchain + " / " + offer.cpu);
+        PlainRoot root;
+        const std::string command =
+            "new \"" + offer.family + "\" \"" + offer.toolchain + "\" \"" + offer.type + "\" " + offer.cpu + " ";
+        const Outcome made = MakeProjectIn(command, root, false, platform::testing::BinDir(), false, &generator);
+        ASSERT_EQ(made.status, 0) << made.said;
+        if (made.files.count("same.pgs")) walk(offer, root.path + "/same", made);
+    }
+}
+
+// The configurations a project file names, in its order.
+std::vector<std::string> ConfigurationNames(const std::string& project) {
+    std::vector<std::string> names;
+    for (size_t at = project.find("\n[Configuration "); at != std::string::npos;
+         at = project.find("\n[Configuration ", at + 1)) {
+        const size_t name = project.find("\nName=", at) + 6;
+        names.push_back(project.substr(name, project.find('\n', name) - name));
+    }
+    return names;
+}
+
+// The first Application offer of each toolchain whose sheet edits the stack, its project's stack item
+// taken from the linker options of one configuration at a time (and of all), in two ways: the whole
+// start item gone, or only the stack section's entry in it. Each stack edit is refused before anything
+// is written, naming the first configuration that cannot take it. A target no longer installed, kept
+// by Release, stays Release's through a stack edit, and picked for Debug on the Target page refuses
+// the edit.
+TEST(GeneratorWalk, EveryConfigurationWithoutTheStackItemOrWithATargetGoneIsSaid) {
+    std::string error;
+    const std::unique_ptr<host::GeneratorHost> generator = host::GeneratorHost::Load(platform::testing::BinDir(), error);
+    ASSERT_NE(generator, nullptr) << error;
+    auto editStack = [](platform::DialogActor& sheet) {
+        if (sheet.Visible(1107)) SendMessageA(sheet.Window(), PSM_SETCURSEL, 1, 0);
+        if (!sheet.Visible(1136)) return sheet.Click(IDCANCEL), void();
+        sheet.Type(1136, sheet.Text(1136) == "H'100" ? "H'80" : "H'100");
+        sheet.Click(IDOK);
+    };
+    int walked = 0;
+    ForEachEditableApplication(*generator, [&](const Offer& offer, const std::string& folder, const Outcome& made) {
+        const std::string projectPath = folder + "/Project.ini";
+        const std::string project = platform::testing::ReadFile(projectPath);
+        std::string section = SetupValue(made.files.at("same.pgs"), "Stack Section Name");
+        if (!section.empty() && section.back() == '\r') section.pop_back();
+        const std::vector<std::string> configurations = ConfigurationNames(project);
+        ASSERT_FALSE(configurations.empty()) << project;
+        // The project file with the stack item taken from the linker options of `without`.
+        auto lacking = [&](const std::vector<std::string>& without, bool wholeItem) {
+            std::string text = project;
+            for (const std::string& configuration : without) {
+                const size_t options = text.find("\n[Options " + configuration + "]\n");
+                const size_t end = text.find("\n[", options + 1);
+                const size_t item = text.find(" [S|START|", options);
+                EXPECT_LT(item, end) << configuration << " has no start item:\n" << project;
+                if (item >= end) continue;
+                const size_t close = text.find(']', item);
+                if (wholeItem) {
+                    text.erase(item, close - item + 1);
+                    continue;
+                }
+                const size_t entry = text.find("|" + section + "(", item);
+                EXPECT_LT(entry, close) << configuration << " starts no " << section;
+                if (entry < close) text.erase(entry, text.find(')', entry) - entry + 1);
+            }
+            return text;
+        };
+        std::vector<std::pair<std::vector<std::string>, std::string>> rows; // without, the one named
+        for (const std::string& configuration : configurations)
+            rows.push_back({{configuration}, configuration});
+        rows.push_back({configurations, configurations.front()});
+        bool stackPage = true;
+        for (const bool wholeItem : {true, false}) {
+            for (const auto& [without, named] : rows) {
+                SCOPED_TRACE(::testing::PrintToString(without) + (wholeItem ? " start item" : " stack entry"));
+                platform::testing::WriteFile(projectPath, lacking(without, wholeItem));
+                const auto before = ProjectTexts(folder);
+                const Outcome edited = EditProjectIn(*generator, offer, folder, [&](platform::DialogActor& sheet) {
+                    stackPage = sheet.Visible(1136) || sheet.Visible(1107);
+                    editStack(sheet);
+                });
+                if (!stackPage) break;
+                EXPECT_EQ(edited.status, 1) << edited.said;
+                EXPECT_NE(edited.said.find("edit: refused: the configuration \"" + named + "\" cannot take the change ("),
+                          std::string::npos)
+                    << edited.said;
+                EXPECT_EQ(edited.said.find("edit: done"), std::string::npos) << edited.said;
+                EXPECT_EQ(edited.files, before);
+            }
+        }
+        if (!stackPage) return;
+        ++walked;
+        // Release keeps a target no longer installed.
+        platform::testing::WriteFile(
+            projectPath, Replaced(project, "\nName=Release\n", "\nName=Release\nTarget=Tarnex Gone\nTarget Options=[I|\"Speed\"|4]\n"));
+        const std::string gone = ConfigurationSection(platform::testing::ReadFile(projectPath), "Release");
+        const Outcome kept = EditProjectIn(*generator, offer, folder, editStack);
+        EXPECT_EQ(kept.status, 0) << kept.said;
+        EXPECT_EQ(ConfigurationSection(kept.files.at("Project.ini"), "Release"), gone) << kept.said;
+        const auto before = ProjectTexts(folder);
+        const Outcome refused = EditProjectIn(*generator, offer, folder, [](platform::DialogActor& sheet) {
+            for (int page = 0; page < 3 && !sheet.Visible(1141); ++page)
+                SendMessageA(sheet.Window(), PSM_SETCURSEL, page, 0);
+            if (!sheet.Visible(1141)) return sheet.Click(IDCANCEL), void();
+            sheet.Pick(1141, "Debug");
+            sheet.Pick(1143, "Tarnex Gone");
+            sheet.Click(IDOK);
+        });
+        EXPECT_EQ(refused.status, 1) << refused.said;
+        EXPECT_NE(refused.said.find("edit: refused: the target chosen for the configuration \"Debug\" is not installed; "
+                                    "nothing was changed\n"),
+                  std::string::npos)
+            << refused.said;
+        EXPECT_EQ(refused.files, before);
+    });
+    EXPECT_GT(walked, 1);
+}
+
+// A new project of each project type (an import from a makefile beside the folder), the disk filling
+// as each file of the run is made in the project's folder (each is made beside its place and then
+// renamed into it: every other entry the run changes there), the toolchains (one CPU of each) taking
+// turns, and then as the IDE writes its project file: each such run fails with the full disk named and
+// leaves no project folder behind. A run that meets no full disk is made whole, which tells how many
+// entries that toolchain's run changes.
+TEST(GeneratorWalk, AFullDiskAtEachFileOfANewProjectMakesNothingAndSaysSo) {
+    std::string error;
+    const std::unique_ptr<host::GeneratorHost> generator = host::GeneratorHost::Load(platform::testing::BinDir(), error);
+    ASSERT_NE(generator, nullptr) << error;
+    std::map<std::string, std::vector<Offer>> byType;
+    std::set<std::string> taken;
+    for (const Offer& offer : InstalledOffers())
+        if (taken.insert(offer.toolchain + "\n" + offer.type).second) byType[offer.type].push_back(offer);
+    PlainRoot root;
+    const std::string folder = root.path + "/same", windows = platform::ToWindowsPath(folder);
+    // The makefile an import is made from, outside the project's folder: one source beside it.
+    platform::testing::WriteFile(root.path + "/make/src/main.c", "void main(void) {}\n");
+    platform::testing::WriteFile(root.path + "/make/app.mak", "src\\main.c|cc\r\n");
+    auto make = [&](const Offer& offer) {
+        const bool import = offer.type == "Import Makefile";
+        const FirstSteps first{import ? platform::ToWindowsPath(root.path + "/make/app.mak") : "", offer.cpu};
+        return MakeProjectIn("new \"" + offer.family + "\" \"" + offer.toolchain + "\" \"" + offer.type + "\" " +
+                                 offer.cpu + " ",
+                             root, false, platform::testing::BinDir(), true, generator.get(), first);
+    };
+    auto expectNothingMade = [&](const Outcome& run) {
+        EXPECT_EQ(run.status, 1) << run.said;
+        EXPECT_TRUE(run.said.find("There is not enough space on the disk") != std::string::npos ||
+                    run.said.find("the disk is full") != std::string::npos)
+            << run.said;
+        EXPECT_FALSE(fs::exists(folder)) << ::testing::PrintToString(run.files);
+        fs::remove_all(folder);
+    };
+    size_t turn = 0, filesWalked = 0;
+    for (const auto& [type, offers] : byType) {
+        std::vector<int> entries(offers.size(), -1); // -1: not known yet
+        const Offer* whole = nullptr;
+        uintmax_t projectSize = 0;
+        for (int entry = 0;; entry += 2) {
+            std::vector<size_t> able; // the toolchains whose run may change that many entries
+            for (size_t i = 0; i < offers.size(); ++i)
+                if (entries[i] < 0 || entries[i] > entry) able.push_back(i);
+            if (able.empty()) break;
+            const size_t i = able[turn++ % able.size()];
+            SCOPED_TRACE(offers[i].toolchain + " / " + type + " / " + offers[i].cpu + " at entry " + std::to_string(entry));
+            platform::RefuseEntriesIn(windows.c_str(), ERROR_DISK_FULL, entry, 1);
+            const Outcome run = make(offers[i]);
+            const int seen = platform::RefuseEntriesIn("", 0);
+            if (seen > entry) {
+                expectNothingMade(run);
+                ++filesWalked;
+                continue;
+            }
+            entries[i] = seen;
+            ASSERT_EQ(run.status, 0) << run.said;
+            ASSERT_TRUE(run.files.count("Project.ini")) << run.said;
+            whole = &offers[i];
+            projectSize = fs::file_size(folder + "/Project.ini");
+            fs::remove_all(folder);
+            entry -= 2; // another toolchain takes this entry
+        }
+        ASSERT_NE(whole, nullptr);
+        SCOPED_TRACE(whole->toolchain + " / " + type + " / " + whole->cpu + " at the project file");
+        platform::testing::FileSizeLimit full(projectSize - 1);
+        expectNothingMade(make(*whole));
+    }
+    EXPECT_GT(filesWalked, 50u);
+}
+
+// The first Application offer of each toolchain whose sheet edits the stack, edited (the stack size
+// changed, the I/O file ticked and replaced) with the disk filling at each file the edit writes in
+// turn (each made beside its place and then renamed into it: every other entry the edit changes in
+// the folder), and as the IDE writes its project file: each such edit fails with the full disk named
+// and leaves every file as it was; an edit that meets no full disk is done.
+TEST(GeneratorWalk, AFullDiskAtEachFileOfAnEditChangesNothingAndSaysSo) {
+    std::string error;
+    const std::unique_ptr<host::GeneratorHost> generator = host::GeneratorHost::Load(platform::testing::BinDir(), error);
+    ASSERT_NE(generator, nullptr) << error;
+    auto editAll = [](platform::DialogActor& sheet) {
+        if (sheet.Visible(1107)) {
+            sheet.Check(1107, 1);
+            SendMessageA(sheet.Window(), PSM_SETCURSEL, 1, 0);
+        }
+        if (sheet.Visible(1136)) sheet.Type(1136, sheet.Text(1136) == "H'100" ? "H'80" : "H'100");
+        sheet.Click(IDOK);
+    };
+    auto yesToReplacing = [](platform::ScriptedUiDriver& ui) { ui.AnswerBox(IDYES); };
+    size_t filesWalked = 0;
+    ForEachEditableApplication(*generator, [&](const Offer& offer, const std::string& folder, const Outcome&) {
+        const std::string windows = platform::ToWindowsPath(folder);
+        auto expectNothingChanged = [&](const Outcome& edited, const std::map<std::string, std::string>& before) {
+            EXPECT_NE(edited.status, 0) << edited.said;
+            EXPECT_TRUE(edited.said.find("There is not enough space on the disk") != std::string::npos ||
+                        edited.said.find("the disk is full") != std::string::npos)
+                << edited.said;
+            EXPECT_EQ(edited.files, before);
+        };
+        {
+            const auto before = ProjectTexts(folder);
+            platform::testing::FileSizeLimit full(fs::file_size(folder + "/Project.ini") - 1);
+            expectNothingChanged(EditProjectIn(*generator, offer, folder, editAll, nullptr, yesToReplacing), before);
+        }
+        for (int entry = 0;; entry += 2) {
+            SCOPED_TRACE(entry);
+            const auto before = ProjectTexts(folder);
+            platform::RefuseEntriesIn(windows.c_str(), ERROR_DISK_FULL, entry, 1);
+            const Outcome edited = EditProjectIn(*generator, offer, folder, editAll, nullptr, yesToReplacing);
+            if (platform::RefuseEntriesIn("", 0) <= entry) {
+                EXPECT_EQ(edited.status, 0) << edited.said;
+                break;
+            }
+            expectNothingChanged(edited, before);
+            ++filesWalked;
+        }
+    });
+    EXPECT_GT(filesWalked, 4u);
+}
+
+// The options a target record gives its target: the line of its options named after the target.
+std::string DetailItems(const TargetRecord& target) {
+    const std::string options = std::string("\n") + target.options, head = "\n" + std::string(target.name) + "=";
+    const size_t at = options.find(head);
+    if (at == std::string::npos) return {};
+    const size_t from = at + head.size();
+    return options.substr(from, options.find('\n', from) - from);
+}
+
+// Each core of each installed target with cores, on every page that offers a core: a session given
+// the core by name, the edit's Target page giving the target to a configuration of the session's
+// (which then keeps the session's core), and the Target pages of the new project's wizard and of the
+// debugger-only wizard (which take the first core). Each configuration takes the options of its own
+// core, never those of another core of the target.
+TEST(GeneratorWalk, EachCoreOfATwoCoreTargetTakesItsOwnOptionsOnEveryPage) {
+    std::string error;
+    const std::unique_ptr<host::GeneratorHost> generator = host::GeneratorHost::Load(platform::testing::BinDir(), error);
+    ASSERT_NE(generator, nullptr) << error;
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> cores; // target: core, its options
+    for (TargetRecord** target = generator->Targets(); *target; ++target)
+        if ((*target)->kind == 1 && (*target)->core) cores[(*target)->name].push_back({(*target)->core, DetailItems(**target)});
+    ASSERT_FALSE(cores.empty());
+    auto finish = [](platform::DialogActor& wizard) {
+        for (int page = 0; page < 8 && wizard.Visible(ID_WIZNEXT) && wizard.Enabled(ID_WIZNEXT); ++page)
+            wizard.Click(ID_WIZNEXT);
+        wizard.Click(1000);
+    };
+    for (const auto& [name, list] : cores) {
+        ASSERT_GT(list.size(), 1u) << name;
+        // Cores alike could not show one core given another's options.
+        EXPECT_NE(list.front().second, list.back().second) << name;
+        for (size_t index = 0; index < list.size(); ++index) {
+            const auto& [core, items] = list[index];
+            SCOPED_TRACE(name + " core " + core);
+            PlainRoot root;
+            const Offer offer{"KALYX RISC ENGINE", "Taldrek Kalyx RISC engine Standard Toolchain", "Application", "KX4A"};
+            const Outcome made = MakeProjectIn("new \"" + offer.family + "\" \"" + offer.toolchain + "\" Application KX4A ",
+                                               root, false, platform::testing::BinDir(), false, generator.get());
+            ASSERT_EQ(made.status, 0) << made.said;
+            const std::string folder = root.path + "/same";
+            {
+                platform::ScriptedUiDriver ui;
+                ui.OnDialog(finish);
+                std::ostringstream out;
+                ASSERT_EQ(generator->AddSession({offer.family, offer.toolchain, offer.type, offer.cpu, folder, folder},
+                                                "S" + core, name + " (core " + core + ")", out),
+                          0)
+                    << out.str();
+            }
+            const std::string project = platform::testing::ReadFile(folder + "/Project.ini");
+            const std::vector<std::string> configurations = ConfigurationNames(project);
+            const std::string own = "\nTarget=" + name + "\nCore=" + core + "\nTarget Options=" + items + "\n";
+            EXPECT_NE(ConfigurationSection(project, configurations.back()).find(own), std::string::npos) << project;
+            // The edit's Target page gives Debug the target: the session's core, with its options.
+            const Outcome edited = EditProjectIn(*generator, offer, folder, [&](platform::DialogActor& sheet) {
+                for (int page = 0; page < 3 && !sheet.Visible(1141); ++page)
+                    SendMessageA(sheet.Window(), PSM_SETCURSEL, page, 0);
+                sheet.Pick(1141, "Debug");
+                sheet.Pick(1143, name);
+                sheet.Click(IDOK);
+            });
+            EXPECT_EQ(edited.status, 0) << edited.said;
+            EXPECT_NE(ConfigurationSection(edited.files.at("Project.ini"), "Debug").find(own), std::string::npos)
+                << edited.files.at("Project.ini");
+            if (index != 0) continue;
+            // The new project's Target page and the debugger-only wizard's, the target checked there
+            // (the debugger-only wizard checks its first target itself).
+            for (const std::string type : {"Application", "Debugger only - Kalyx"}) {
+                SCOPED_TRACE(type);
+                PlainRoot probe;
+                platform::ScriptedUiDriver ui;
+                bool listed = false;
+                ui.OnDialog([&name = name, &listed](platform::DialogActor& wizard) {
+                    const bool debuggerOnly = wizard.Find(1999) != nullptr;
+                    for (int page = 0; page < 12 && !wizard.Visible(1113) && wizard.Enabled(ID_WIZNEXT); ++page)
+                        wizard.Click(ID_WIZNEXT);
+                    listed = wizard.Visible(1113);
+                    if (debuggerOnly) platform::ClickCheckBox(wizard, 1113, 0);
+                    wizard.Pick(1113, name);
+                    platform::PressKey(wizard, 1113, VK_SPACE);
+                    wizard.Click(debuggerOnly ? 1999 : 1000);
+                });
+                ui.OnDialog(130, [](platform::DialogActor& summary) { summary.Click(IDOK); });
+                std::ostringstream out;
+                const std::string debugger = probe.path + "/probe";
+                ASSERT_EQ(generator->NewProject({offer.family, offer.toolchain, type, offer.cpu, debugger, debugger}, out), 0)
+                    << out.str();
+                EXPECT_TRUE(listed) << "no Target page";
+                const std::string probed = platform::testing::ReadFile(debugger + "/Project.ini");
+                EXPECT_NE(probed.find(own), std::string::npos) << probed;
+            }
+        }
+    }
+}
+
 // A project of each editable family made over a folder with another family's project whose files the
 // user keeps (No to each question): every source left in the folder is one the IDE is told of or one
 // the command names as left beside the project, and each kept file is named.
@@ -1991,6 +2329,50 @@ TEST(GeneratorHost, AScriptNamesEachFileTheGeneratorCouldNotWriteAndFails) {
     EXPECT_NE(session.find("Project.ini: it is read-only; nothing was changed\n"), std::string::npos) << session;
     EXPECT_EQ(session.find("[dialog]"), std::string::npos) << session;
     EXPECT_EQ(ProjectTexts(made), held);
+}
+
+// A project folder that takes no new entry (one the user may not write into, one whose paths grew
+// longer than the file system takes; the platform refuses them whoever runs the tests) fails a new
+// project and an edit of the stack alike: one box names the file and that cause, nothing is made in
+// the folder and every file keeps what it held.
+TEST(GeneratorHost, AFolderThatTakesNoEntryIsNamedWithItsCauseAndNothingIsMade) {
+    const Offer offer{"KALYX RISC ENGINE", "Taldrek Kalyx RISC engine Standard Toolchain", "Application", "KX3A"};
+    const std::string command = "new \"" + offer.family + "\" \"" + offer.toolchain + "\" Application KX3A ";
+    std::string error;
+    const std::unique_ptr<host::GeneratorHost> generator = host::GeneratorHost::Load(platform::testing::BinDir(), error);
+    ASSERT_NE(generator, nullptr) << error;
+    const struct {
+        DWORD error;
+        const char* cause;
+    } causes[] = {{ERROR_ACCESS_DENIED, "Access is denied"},
+                  {ERROR_FILENAME_EXCED_RANGE, "Its path is longer than the file system takes"}};
+    for (const auto& c : causes) {
+        SCOPED_TRACE(c.cause);
+        const std::string said = std::string("\"\nIt could not be written: ") + c.cause + ": nothing in the project was changed.";
+        PlainRoot root;
+        const std::string folder = root.path + "/same", windows = platform::ToWindowsPath(folder);
+        fs::create_directories(folder);
+        platform::RefuseEntriesIn(windows.c_str(), c.error);
+        const Outcome refused = MakeProjectIn(command, root, false, platform::testing::BinDir(), true, generator.get());
+        platform::RefuseEntriesIn("", 0);
+        EXPECT_EQ(refused.status, 1) << refused.said;
+        EXPECT_NE(refused.said.find(said), std::string::npos) << refused.said;
+        EXPECT_TRUE(refused.files.empty()) << ::testing::PrintToString(refused.files);
+
+        const Outcome made = MakeProjectIn(command, root, false, platform::testing::BinDir(), true, generator.get());
+        ASSERT_EQ(made.status, 0) << made.said;
+        const auto before = ProjectTexts(folder);
+        platform::RefuseEntriesIn(windows.c_str(), c.error);
+        const Outcome edited = EditProjectIn(*generator, offer, folder, [](platform::DialogActor& sheet) {
+            SendMessageA(sheet.Window(), PSM_SETCURSEL, 1, 0);
+            sheet.Type(1136, sheet.Text(1136) == "H'100" ? "H'80" : "H'100");
+            sheet.Click(IDOK);
+        });
+        platform::RefuseEntriesIn("", 0);
+        EXPECT_NE(edited.status, 0) << edited.said;
+        EXPECT_NE(edited.said.find(said), std::string::npos) << edited.said;
+        EXPECT_EQ(edited.files, before);
+    }
 }
 
 // Every project type the new-project dialog offers the Tessel group's toolchains can be made: the

@@ -1,4 +1,5 @@
 #include "platform/win/File.h"
+#include "platform/win/FileFault.h"
 
 #include <algorithm>
 #include <atomic>
@@ -214,6 +215,36 @@ public:
     std::vector<WIN32_FIND_DATAA> entries;
     size_t next = 0;
 };
+
+// The folder the test hook keeps from changing, and the error each change of it meets.
+struct EntryRefusal {
+    std::mutex lock;
+    std::string folder;
+    DWORD error = ERROR_SUCCESS;
+    int skip = 0;  // changes still let through
+    int count = 0; // changes still refused after those; -1 every one
+    int seen = 0;  // changes asked for
+};
+EntryRefusal& Refusal() {
+    static EntryRefusal* r = new EntryRefusal;
+    return *r;
+}
+
+// True, with the last error set, when the entry `unixPath` may not be made, removed or renamed.
+bool EntryRefused(const std::string& unixPath) {
+    EntryRefusal& r = Refusal();
+    std::lock_guard g(r.lock);
+    if (r.folder.empty() || ParentOf(unixPath) != r.folder) return false;
+    ++r.seen;
+    if (r.count == 0) return false;
+    if (r.skip > 0) {
+        --r.skip;
+        return false;
+    }
+    if (r.count > 0) --r.count;
+    SetLastError(r.error);
+    return true;
+}
 
 struct Openers {
     std::mutex lock;
@@ -533,6 +564,21 @@ DWORD AttributesOfUnixPath(const std::string& unixPath) {
     return a;
 }
 
+int RefuseEntriesIn(const char* folder, DWORD error, int first, int count) {
+    EntryRefusal& r = Refusal();
+    std::string unixFolder = folder && *folder ? ToUnixPath(folder) : std::string();
+    while (unixFolder.size() > 1 && unixFolder.back() == '/')
+        unixFolder.pop_back();
+    std::lock_guard g(r.lock);
+    const int seen = r.seen;
+    r.folder = unixFolder;
+    r.error = error;
+    r.skip = first;
+    r.count = count;
+    r.seen = 0;
+    return seen;
+}
+
 } // namespace platform
 
 using platform::Fail;
@@ -613,6 +659,7 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
     std::lock_guard g(shares.lock);
     if (exists && platform::ShareConflict(shares, platform::DiskKey(st), access, share))
         return fail(ERROR_SHARING_VIOLATION);
+    if (!exists && (oflags & O_CREAT) && platform::EntryRefused(upath)) return INVALID_HANDLE_VALUE;
     int fd = open(upath.c_str(), oflags, mode);
     if (fd < 0) {
         int e = errno;
@@ -730,6 +777,7 @@ BOOL DeleteFileA(LPCSTR name) {
     struct stat st;
     if (lstat(upath.c_str(), &st) != 0) return Fail(platform::MissingError(upath));
     if (S_ISDIR(st.st_mode) || platform::IsReadOnlyMode(st)) return Fail(ERROR_ACCESS_DENIED);
+    if (platform::EntryRefused(upath)) return FALSE;
     if (unlink(upath.c_str()) != 0) return Fail(platform::ErrorFromErrno(errno));
     return TRUE;
 }
@@ -805,6 +853,7 @@ BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists) {
             free(real);
         }
     }
+    if (platform::EntryRefused(place)) return FALSE;
     return CopyBeside(src, place, ss) ? TRUE : FALSE;
 }
 
@@ -823,6 +872,7 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
     if (dst.empty()) return FALSE;
     // The new name keeps the case the caller gave, also when only the case changes.
     std::string target = platform::ParentOf(dst) + "/" + platform::GivenName(to);
+    if (platform::EntryRefused(src) || platform::EntryRefused(target)) return FALSE;
     struct stat ds;
     if (lstat(dst.c_str(), &ds) == 0 && !(ds.st_dev == ss.st_dev && ds.st_ino == ss.st_ino)) {
         if (!(flags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS);
@@ -854,6 +904,7 @@ BOOL CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES) {
     if (upath.empty()) return FALSE;
     struct stat st;
     if (lstat(upath.c_str(), &st) == 0) return Fail(ERROR_ALREADY_EXISTS);
+    if (platform::EntryRefused(upath)) return FALSE;
     if (mkdir(upath.c_str(), 0777) != 0) {
         int e = errno;
         return Fail(e == ENOENT || e == ENOTDIR ? ERROR_PATH_NOT_FOUND : platform::ErrorFromErrno(e));
@@ -873,6 +924,7 @@ BOOL RemoveDirectoryA(LPCSTR name) {
         return unlink(upath.c_str()) == 0 ? TRUE : Fail(platform::ErrorFromErrno(errno));
     }
     if (!S_ISDIR(st.st_mode)) return Fail(ERROR_DIRECTORY);
+    if (platform::EntryRefused(upath)) return FALSE;
     if (rmdir(upath.c_str()) != 0) {
         int e = errno;
         return Fail(e == ENOTEMPTY || e == EEXIST ? ERROR_DIR_NOT_EMPTY : platform::ErrorFromErrno(e));

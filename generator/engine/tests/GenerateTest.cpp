@@ -14,6 +14,7 @@
 #include "generator/engine/ExportCall.h"
 #include "generator/engine/GeneratorApp.h"
 #include "generator/engine/GeneratorContext.h"
+#include "generator/engine/GeneratorKinds.h"
 #include "generator/engine/ProjectQueries.h"
 #include "generator/engine/ReGenerator.h"
 #include "generator/engine/ToolchainSelection.h"
@@ -483,6 +484,29 @@ TEST_F(GenerateProject, GroupFamilyAnswersFromTheInstalledProfile) {
     EXPECT_EQ(GetDefaultOptionsText(context, "Corvane Tessel Converter", "Release").Find("[S|\"FORM\"|MOT]"), 0);
     EXPECT_EQ(GetFileExtensionsText(context), "C source file|TEXT|c\nC header file|TEXT|h\nAssembly source file|TEXT|a30");
     EXPECT_EQ(GetFileMappingsText(context).Left(59), "Assembly source file|Corvane Tessel Compiler|Corvane Tessel");
+
+    // Every project type the installed profile builds with an RTOS: each phase it switches on has
+    // options in Debug and Release, whether the profile keeps an RTOS key of that phase or not.
+    int rtosTypes = 0;
+    for (int kind = 0; kind < 16; ++kind) {
+        const char* type = GetProjectKindName(kind);
+        if (!type) continue;
+        context.m_projectSettings->m_projectKind = kind;
+        for (PhaseRecord& record : records)
+            record.order = record.enabled = 0;
+        EXPECT_EQ(GetPhasesBody(context, &tessel, pointers.data()), 0) << type;
+        bool built = false;
+        for (size_t i = 0; i < records.size(); ++i) {
+            // A phase the type's list does not switch on is placed after the list's, off.
+            if (!records[i].enabled) continue;
+            built = true;
+            for (const char* configuration : {"Debug", "Release"})
+                EXPECT_FALSE(GetDefaultOptionsText(context, names[i], configuration).IsEmpty())
+                    << type << ": " << names[i] << " in " << configuration;
+        }
+        rtosTypes += built ? 1 : 0;
+    }
+    EXPECT_EQ(rtosTypes, 4);
 }
 
 } // namespace

@@ -365,7 +365,7 @@ TEST(SetupFileMerge, EachModelKeyTakesItsPlaceAndEverythingElseStays) {
 
 // A write that fails after the checks (the setup file, the last of the three, cannot take its
 // place: a folder stands where its new text is put first) puts back the I/O file and the stack file
-// written before it, and names the file.
+// written before it, and names the file with the system's cause.
 TEST_F(ReGeneration, AWriteThatFailsLatePutsBackTheFilesWrittenBeforeIt) {
     namespace fs = std::filesystem;
     WriteFile(Io(), "mine");
@@ -380,7 +380,7 @@ TEST_F(ReGeneration, AWriteThatFailsLatePutsBackTheFilesWrittenBeforeIt) {
     ASSERT_FALSE(ui.Boxes().empty());
     EXPECT_EQ(ui.Boxes().back().text, "An error occurred when a file was generated.\nCheck the system environment.\n"
                                       "File \"" + Win("/proj/proj.pgs") +
-                                      "\"\nIt could not be written: nothing in the project was changed.");
+                                      "\"\nIt could not be written: Access is denied: nothing in the project was changed.");
     fs::remove(beside);
     EXPECT_EQ(ReadFile(Io()), "mine");
     EXPECT_EQ(ReadFile(root + "/proj/stacksct.src"), stackFile);
