@@ -46,6 +46,13 @@ bool LinkDown() {
     return session && session->Status().IsLinkDown();
 }
 
+// What a status read the emulator never answered says of the link: its own cause once it is down
+// (the time-out the failed read latched, or the refusal that left it down), else the time-out.
+LinkStatusWord LostLinkCause() {
+    CEmulatorSession* session = TheEmulatorSession();
+    return session && session->Status().IsLinkDown() ? session->DownCause() : kLinkTimeout;
+}
+
 } // namespace
 
 void ResetConnectorTestPeriod() {
@@ -155,7 +162,8 @@ uint64_t CEmulatorLink::Requests() const {
 
 LinkStatusWord CEmulatorLink::CheckConnector() {
     BYTE value[4] = {};
-    ReadRegister(kRegStatus, value);
+    // A status never read tells nothing of the connector: the link is lost, never "fine".
+    if (ReadRegister(kRegStatus, value) != 0) return LostLinkCause();
     return (value[1] & 0x10) ? kLinkNoConnector : kLinkOk;
 }
 
@@ -171,7 +179,7 @@ LinkStatusWord CEmulatorLink::CheckConnectorWithPrompt() {
     if (LinkDown()) return 0;
     for (int asked = 0;; ++asked) {
         BYTE value[4] = {};
-        ReadRegister(kRegStatus, value);
+        if (ReadRegister(kRegStatus, value) != 0) return LostLinkCause();
         if (!(value[1] & 0x10)) return 0;
         if (asked == kMostRepeatedAsks ||
             ShowTargetMessage("Connector disconnected", MB_RETRYCANCEL | MB_ICONWARNING, -1, -1) != IDRETRY)
@@ -180,7 +188,7 @@ LinkStatusWord CEmulatorLink::CheckConnectorWithPrompt() {
 }
 
 LinkStatusWord CEmulatorLink::GetBreakStatus() {
-    if (CheckConnectorWithPrompt()) return kLinkNoConnector;
+    if (LinkStatusWord connector = CheckConnectorWithPrompt()) return connector;
     BYTE value[4] = {};
     // A status the emulator never gave is no "still running": the link is lost (an emulator
     // unplugged while the program runs), and the run ends on it at once.

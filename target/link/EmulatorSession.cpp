@@ -50,7 +50,8 @@ CEmulatorSession::~CEmulatorSession() {
 
 LinkStatusWord CEmulatorSession::CheckLink() {
     LinkStatusWord word = m_status.HasConnectorFault() ? m_pLink->CheckConnector() : m_pLink->CheckConnectorWithPrompt();
-    m_status.SetConnectorFault(word != 0);
+    // A lost link is no connector fault: the flag keeps what the last connector test found.
+    if (word == kLinkOk || word == kLinkNoConnector) m_status.SetConnectorFault(word != kLinkOk);
     return word;
 }
 
@@ -114,7 +115,7 @@ LinkStatusWord CEmulatorSession::ResetCpuByEmulator(int code) {
 
 LinkStatusWord CEmulatorSession::ResetCpu() {
     if (m_status.IsLinkDown()) return DownCause();
-    if (CheckLink() != 0) return kLinkNoConnector;
+    if (LinkStatusWord word = CheckLink()) return word;
     return m_pLink->ResetCpu();
 }
 

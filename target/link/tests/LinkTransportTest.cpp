@@ -134,6 +134,32 @@ TEST_F(LinkTest, AnUnpluggedConnectorPromptsOnceThenIsTestedPlainly) {
     EXPECT_FALSE(session.Status().HasConnectorFault());
 }
 
+// A connector test whose status read the emulator never answers (it was unplugged, or is silent)
+// finds no connector fault: it reports the lost link's cause, the time-out the failed read latched,
+// asks nothing and takes no connector fault for it; the session's requests fail with it.
+TEST_F(LinkTest, AConnectorTestWhoseStatusReadFailsReportsTheLostLink) {
+    platform::ScopedFakeClock clock(1000);
+    clock->SetAutoAdvance(false);
+    for (const bool faultBefore : {false, true}) { // the prompting test, then the plain one
+        SCOPED_TRACE(faultBefore ? "plain test" : "prompting test");
+        ResetConnectorTestPeriod();
+        FakeDriverState& state = BindFake();
+        CEmulatorSession& session = Connect();
+        session.Link()->CheckConnectorWithPrompt(); // starts the test period
+        clock->Advance(600);
+        session.Status().SetConnectorFault(faultBefore);
+        state.readResult = 1;
+        const size_t boxes = ui.Boxes().size();
+        EXPECT_EQ(kLinkTimeout, session.CheckLink());
+        EXPECT_TRUE(session.Status().IsLinkDown());
+        EXPECT_EQ(faultBefore, bool(session.Status().HasConnectorFault()));
+        EXPECT_EQ(kLinkTimeout, session.Link()->CheckConnector());
+        EXPECT_EQ(kLinkTimeout, session.ResetCpu());
+        EXPECT_EQ(boxes, ui.Boxes().size());
+        state.readResult = 0;
+    }
+}
+
 // The first test of the process only starts its period, even with the connector off; the next
 // test comes once the period has passed, not before.
 TEST_F(LinkTest, TheFirstConnectorTestOnlyStartsItsPeriod) {
