@@ -1,0 +1,149 @@
+// Every dialog, sheet page, wizard page and box template in the resources of the product's libraries
+// and tools has a row here: the console lines that open it, or why no console line does. The rows
+// are taken against the resources themselves, so that a dialog that joins them without a row, or a
+// row whose dialog left them, fails the census.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "platform/afx/Resource.h"
+#include "platform/testing/TempRoot.h"
+#include "platform/win/Module.h"
+#include "tools/infocard/InfocardResources.h"
+
+namespace {
+namespace dialog_census_test {
+
+// The first connect shows the Emulator Setting sheet as a wizard: its pages in turn.
+#define FIRST_CONNECT "connect\ndialog pick 1003 B1X-100\n"
+#define KALYX "\"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application KX3A FOLDER"
+#define VORTA "\"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1-20 FOLDER"
+
+struct Row {
+    const char* module; // the library or tool whose resources hold it
+    unsigned id;        // its template
+    const char* what;   // what it is
+    const char* opens;  // the console lines that open it (FOLDER: a new project's folder); null: none do
+    const char* why;    // why no console line opens it
+};
+
+const Row kRows[] = {
+    // The component's resource library.
+    {"TarnexTesselExtRes", 303, "the link's message box", "board B1X-100 B1X-104\nunplug 5\n" FIRST_CONNECT
+                                                          "dialog finish\n", nullptr},
+    {"TarnexTesselExtRes", 292, "Emulator Setting: Emulator mode", "connect\n", nullptr},
+    {"TarnexTesselExtRes", 295, "Emulator Setting: Firmware Location", FIRST_CONNECT "dialog next\n", nullptr},
+    {"TarnexTesselExtRes", 297, "Emulator Setting: MCU Setting", FIRST_CONNECT "dialog next\ndialog next\n", nullptr},
+    {"TarnexTesselExtRes", 6013, "Emulator Setting: Communication Baud Rate",
+     FIRST_CONNECT "dialog next\ndialog next\ndialog next\n", nullptr},
+    {"TarnexTesselExtRes", 217, "Configuration: General", FIRST_CONNECT "dialog finish\nmenu System...\n", nullptr},
+    {"TarnexTesselExtRes", 221, "Driver Details", nullptr,
+     "shown by the component's Driver Details command, which the console's menu does not list"},
+    {"TarnexTesselExtRes", 280, "Power Supply", nullptr,
+     "asked only when the board supplies the target's power, which the simulated board never asks"},
+    {"TarnexTesselExtRes", 284, "Downloading... (the adaptor's firmware)", nullptr,
+     "a progress window with no button, shown only while an adaptor's firmware is rewritten"},
+    {"TarnexTesselExtRes", 6005, "Connecting", FIRST_CONNECT "dialog finish\n", nullptr},
+    {"TarnexTesselExtRes", 296, "ID Code verification", nullptr,
+     "asked only by a chip whose ID code protects it, which the simulated board's chips do not"},
+    {"TarnexTesselExtRes", 145, "Set Break: Address", FIRST_CONNECT "dialog finish\nbreak 0x4000\nbreakitem edit 0 0\n",
+     nullptr},
+    {"TarnexTesselExtRes", 298, "Start/Stop Function Setting", FIRST_CONNECT "dialog finish\nstartstop\n", nullptr},
+    {"TarnexTesselExtRes", 447, "Break condition: condition",
+     FIRST_CONNECT "dialog finish\ncmd bcs address 0x4000\nbreakitem edit 1 0\n", nullptr},
+    {"TarnexTesselExtRes", 226, "Event Setting: Bus State", nullptr, "no console road is known yet"},
+    {"TarnexTesselExtRes", 224, "Event Setting: Count", nullptr, "no console road is known yet"},
+    {"TarnexTesselExtRes", 258, "Event Setting: General", nullptr, "no console road is known yet"},
+    {"TarnexTesselExtRes", 257, "Event Setting: ASID", nullptr, "no console road is known yet"},
+    {"TarnexTesselExtRes", 300, "Event Setting", nullptr, "no console road is known yet"},
+    {"TarnexTesselExtRes", 6018, "Event Setting (the event controller's)",
+     "board B1X-100 B1X-108E\nconnect\ndialog pick 1003 B1X-100\ndialog pick 1222 B1X-108E\ndialog finish\n"
+     "breakitem edit 2 0\n",
+     nullptr},
+    // The communications driver.
+    {"Wirelane", 2000, "Select USB Device", "channel dialog\n", nullptr},
+    {"Wirelane", 2003, "Select COM port and baud rate", "channel dialog\n", nullptr},
+    {"Wirelane", 2005, "Select Interface Type", "channel dialog\n", nullptr},
+    // The project generator's wizards and sheets.
+    {"Scaffex", 135, "new project: Select Target CPU.Toolchain version", "project new " KALYX "\n", nullptr},
+    {"Scaffex", 652, "new project: Setting the Standard Library", "project new " KALYX "\n", nullptr},
+    {"Scaffex", 107, "the generator's item texts", nullptr, "a table of texts, never shown as a dialog"},
+    {"Scaffex", 136, "new project: Option Setting (Kalyx)", "project new " KALYX "\n", nullptr},
+    {"Scaffex", 137, "new project: Option Setting (Vorta)", "project new " VORTA "\n", nullptr},
+    {"Scaffex", 138, "new project: Setting the Contents of Files to be Generated", "project new " VORTA "\n", nullptr},
+    {"Scaffex", 140, "new project: Changing the File Names to be Created", "project new " KALYX "\n", nullptr},
+    {"Scaffex", 141, "new project: Setting the Stack Area", "project new " VORTA "\n", nullptr},
+    {"Scaffex", 142, "new project: Setting the Vector", "project new " VORTA "\n", nullptr},
+    {"Scaffex", 656, "new project: Setting the Target System for Debugging", "project new " KALYX "\n", nullptr},
+    {"Scaffex", 658, "new project: Setting the Debugger Options", "project new " KALYX "\n", nullptr},
+    {"Scaffex", 662, "new project: Import Makefile", "project new " KALYX "\n", nullptr},
+    {"Scaffex", 663, "new project: Setting the Stack Area (Pellmor)", "project new " KALYX "\n", nullptr},
+    {"Scaffex", 664, "new project: Setting the Contents of Files to be Generated (Pellmor)",
+     "project new " KALYX "\n", nullptr},
+    {"Scaffex", 665, "new project: Select RTOS", "project new " KALYX "\n", nullptr},
+    {"Scaffex", 666, "new project: Setting the Target System for Debugging (Kalyx, Vorta)",
+     "project new " VORTA "\n", nullptr},
+    {"Scaffex", 659, "new session: Setting the Target System for Debugging", "project session " KALYX "\n", nullptr},
+    {"Scaffex", 660, "new session: Setting the Debugger Options", "project session " KALYX "\n", nullptr},
+    {"Scaffex", 667, "new project: Option Setting (Vorta CPU)", "project new " VORTA "\n", nullptr},
+    {"Scaffex", 668, "new project: Source File Generator Setting", "project new " KALYX "\n", nullptr},
+    {"Scaffex", 8005, "new project: Setting of Generation file and Options", "project new " KALYX "\n", nullptr},
+    {"Scaffex", 8006, "new project: Orvi core", nullptr,
+     "shown only where the Orvi core generator expansion is installed, which the console's machine is not"},
+    {"Scaffex", 653, "project edit: I/O Register", "project edit " KALYX "\n", nullptr},
+    {"Scaffex", 654, "project edit: Stack", "project edit " KALYX "\n", nullptr},
+    {"Scaffex", 661, "project edit: Target", "project edit " KALYX "\ndialog page 1\n", nullptr},
+    {"Scaffex", 8001, "New Session - Select CPU", "project session " KALYX "\n", nullptr},
+    {"Scaffex", 8002, "New Session - Target options", "project session " KALYX "\ndialog next\n", nullptr},
+    {"Scaffex", 157, "Edit Project Configuration Summary", "project edit " KALYX "\n", nullptr},
+    {"Scaffex", 130, "Summary", "project new " KALYX "\n", nullptr},
+    // The installation tools: Localepick's region page, run by the installer, not the console.
+    {"Localepick", 1000, "the region page", nullptr, "shown by the installer, which the console does not run"},
+    // Infocard: a program of its own, not reached from the console.
+    {"Infocard", 100, "Version of Infocard", nullptr, "a dialog of the Infocard program, not of zorhost"},
+    {"Infocard", 102, "Corvane Tools Support-information", nullptr, "a dialog of the Infocard program, not of zorhost"},
+    {"Infocard", 134, "Enter Your Profile", nullptr, "a dialog of the Infocard program, not of zorhost"},
+};
+
+// The dialogs of each library's and tool's resources, by module and template.
+std::map<std::pair<std::string, unsigned>, std::string> DialogsInTheResources() {
+    std::map<std::pair<std::string, unsigned>, std::string> found;
+    const auto take = [&](const std::string& module, const platform::ResourceTable* table) {
+        ASSERT_NE(nullptr, table) << module;
+        for (const platform::ResDialog& dialog : table->dialogs)
+            found[{module, dialog.id}] = dialog.caption ? dialog.caption : "";
+    };
+    const std::string bin = platform::testing::BinDir() + "/";
+    for (const auto& [module, file] : {std::pair{"TarnexTesselExtRes", "TarnexTesselExtRes.dll"},
+                                       std::pair{"Wirelane", "Wirelane.dll"}, std::pair{"Scaffex", "Scaffex.dll"},
+                                       std::pair{"Scaffex", "generator/ScaffexUi.dll"},
+                                       std::pair{"Scaffex", "generator/ScaffexAddon.dll"},
+                                       std::pair{"Deployix", "Deployix.dll"}, std::pair{"Localepick", "Localepick.dll"}}) {
+        const HMODULE library = LoadLibraryA((bin + file).c_str());
+        EXPECT_NE(nullptr, library) << file;
+        if (library) take(module, platform::ResourceTableOf(library));
+    }
+    take("Infocard", &infocard::ResourceTableUtf8());
+    return found;
+}
+
+TEST(DialogCensus, EveryDialogInTheResourcesHasARowAndEveryRowItsDialog) {
+    const auto found = DialogsInTheResources();
+    std::map<std::pair<std::string, unsigned>, const Row*> rows;
+    for (const Row& row : kRows) {
+        EXPECT_TRUE(rows.emplace(std::pair{std::string(row.module), row.id}, &row).second)
+            << row.module << " " << row.id << " has two rows";
+        EXPECT_TRUE(found.count({row.module, row.id})) << row.module << " " << row.id << " (" << row.what
+                                                        << ") is not in the resources";
+        // A row says how the console opens it, or why it does not: never both, never neither.
+        EXPECT_NE(row.opens == nullptr, row.why == nullptr) << row.module << " " << row.id;
+    }
+    for (const auto& [key, caption] : found)
+        EXPECT_TRUE(rows.count(key)) << key.first << " " << key.second << " \"" << caption
+                                     << "\" is in the resources without a row in the census";
+}
+
+} // namespace dialog_census_test
+} // namespace
