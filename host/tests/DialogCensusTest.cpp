@@ -4,13 +4,26 @@
 // row whose dialog left them, fails the census.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 
+#include "host/Console.h"
+#include "host/ConsoleInput.h"
+#include "host/tests/TextChecks.h"
 #include "platform/afx/Resource.h"
+#include "platform/afx/UiDriver.h"
 #include "platform/testing/TempRoot.h"
+#include "platform/usb/QiroUsb.h"
+#include "platform/win/Clock.h"
 #include "platform/win/Module.h"
+#include "platform/win/PathMap.h"
+#include "platform/win/Thread.h"
+#include "sim/SimulatedBoard.h"
 #include "tools/infocard/InfocardResources.h"
 
 namespace {
@@ -18,6 +31,8 @@ namespace dialog_census_test {
 
 // The first connect shows the Emulator Setting sheet as a wizard: its pages in turn.
 #define FIRST_CONNECT "connect\ndialog pick 1003 B1X-100\n"
+// The wizard gone through: the target is connected.
+#define CONNECTED FIRST_CONNECT "dialog next\ndialog next\ndialog next\ndialog finish\n"
 #define KALYX "\"KALYX RISC ENGINE\" \"Taldrek Kalyx RISC engine Standard Toolchain\" Application KX3A FOLDER"
 #define VORTA "\"VortaS,Vorta/300\" \"Taldrek VortaS,Vorta/300 Standard Toolchain\" Application V1-20 FOLDER"
 
@@ -27,39 +42,41 @@ struct Row {
     const char* what;   // what it is
     const char* opens;  // the console lines that open it (FOLDER: a new project's folder); null: none do
     const char* why;    // why no console line opens it
+    const char* title = nullptr; // its title where it is not the template's caption (a box's)
 };
 
 const Row kRows[] = {
     // The component's resource library.
-    {"TarnexTesselExtRes", 303, "the link's message box", "board B1X-100 B1X-104\nunplug 5\n" FIRST_CONNECT
-                                                          "dialog finish\n", nullptr},
+    {"TarnexTesselExtRes", 303, "the link's message box", "unplug 5\n" CONNECTED, nullptr,
+     "TARNEXTESSEL"},
     {"TarnexTesselExtRes", 292, "Emulator Setting: Emulator mode", "connect\n", nullptr},
     {"TarnexTesselExtRes", 295, "Emulator Setting: Firmware Location", FIRST_CONNECT "dialog next\n", nullptr},
     {"TarnexTesselExtRes", 297, "Emulator Setting: MCU Setting", FIRST_CONNECT "dialog next\ndialog next\n", nullptr},
     {"TarnexTesselExtRes", 6013, "Emulator Setting: Communication Baud Rate",
      FIRST_CONNECT "dialog next\ndialog next\ndialog next\n", nullptr},
-    {"TarnexTesselExtRes", 217, "Configuration: General", FIRST_CONNECT "dialog finish\nmenu System...\n", nullptr},
+    {"TarnexTesselExtRes", 217, "Configuration: General", CONNECTED "menu System...\n", nullptr},
     {"TarnexTesselExtRes", 221, "Driver Details", nullptr,
      "shown by the component's Driver Details command, which the console's menu does not list"},
     {"TarnexTesselExtRes", 280, "Power Supply", nullptr,
      "asked only when the board supplies the target's power, which the simulated board never asks"},
     {"TarnexTesselExtRes", 284, "Downloading... (the adaptor's firmware)", nullptr,
      "a progress window with no button, shown only while an adaptor's firmware is rewritten"},
-    {"TarnexTesselExtRes", 6005, "Connecting", FIRST_CONNECT "dialog finish\n", nullptr},
+    {"TarnexTesselExtRes", 6005, "Connecting", CONNECTED, nullptr},
     {"TarnexTesselExtRes", 296, "ID Code verification", nullptr,
      "asked only by a chip whose ID code protects it, which the simulated board's chips do not"},
-    {"TarnexTesselExtRes", 145, "Set Break: Address", FIRST_CONNECT "dialog finish\nbreak 0x4000\nbreakitem edit 0 0\n",
+    {"TarnexTesselExtRes", 145, "Set Break: Address", CONNECTED "break 0x4000\nbreakitem edit 0 0\n",
      nullptr},
-    {"TarnexTesselExtRes", 298, "Start/Stop Function Setting", FIRST_CONNECT "dialog finish\nstartstop\n", nullptr},
+    {"TarnexTesselExtRes", 298, "Start/Stop Function Setting", CONNECTED "startstop\n", nullptr},
     {"TarnexTesselExtRes", 447, "Break condition: condition",
-     FIRST_CONNECT "dialog finish\ncmd bcs address 0x4000\nbreakitem edit 1 0\n", nullptr},
+     CONNECTED "cmd bcs address 0x4000\nbreakitem edit 1 0\n", nullptr},
     {"TarnexTesselExtRes", 226, "Event Setting: Bus State", nullptr, "no console road is known yet"},
     {"TarnexTesselExtRes", 224, "Event Setting: Count", nullptr, "no console road is known yet"},
     {"TarnexTesselExtRes", 258, "Event Setting: General", nullptr, "no console road is known yet"},
     {"TarnexTesselExtRes", 257, "Event Setting: ASID", nullptr, "no console road is known yet"},
     {"TarnexTesselExtRes", 300, "Event Setting", nullptr, "no console road is known yet"},
     {"TarnexTesselExtRes", 6018, "Event Setting (the event controller's)",
-     "board B1X-100 B1X-108E\nconnect\ndialog pick 1003 B1X-100\ndialog pick 1222 B1X-108E\ndialog finish\n"
+     "board B1X-100 B1X-108E\nconnect\ndialog pick 1003 B1X-100\ndialog pick 1222 B1X-108E\ndialog next\ndialog next\n"
+     "dialog next\ndialog finish\n"
      "breakitem edit 2 0\n",
      nullptr},
     // The communications driver.
@@ -143,6 +160,86 @@ TEST(DialogCensus, EveryDialogInTheResourcesHasARowAndEveryRowItsDialog) {
     for (const auto& [key, caption] : found)
         EXPECT_TRUE(rows.count(key)) << key.first << " " << key.second << " \"" << caption
                                      << "\" is in the resources without a row in the census";
+}
+
+// A script run by the console inside the test program, as zorhost runs one: its dialogs take the
+// script's lines, and at its end what is open is cancelled. Answers what the console and the dialogs
+// said.
+std::string RunToTheEnd(const std::string& script, const std::string& folder) {
+    std::FILE* said = std::tmpfile();
+    std::string out;
+    {
+        // The connect's waits and time-outs pass on the test clock.
+        platform::ScopedFakeClock clock;
+        platform::ConsoleUiDriver ui(true, stdin, said);
+        host::DialogTracker tracker(ui);
+        platform::SetUiDriver(&tracker);
+        auto device = sim::DefaultEmulator();
+        auto board = std::make_unique<sim::SimulatedBoard>(device, platform::testing::BinDir() + "/B1X-100.cnf",
+                                                           "B1X-104");
+        std::ostringstream written;
+        {
+            host::StandIn ide;
+            ide.workspace.workspace = "census";
+            ide.workspace.project = "census";
+            ide.workspace.projectDirectory = platform::ToWindowsPath(folder);
+            ide.workspace.session = "Debug";
+            host::Console console(ide, written);
+            console.SetDialogTracker(&tracker);
+            console.SetBoardMaker([&](const std::string& group, const std::string& section) {
+                std::string file = group;
+                for (size_t at = file.find('/'); at != std::string::npos; at = file.find('/', at + 2))
+                    file.replace(at, 1, "__");
+                board = std::make_unique<sim::SimulatedBoard>(device, platform::testing::BinDir() + "/" + file + ".cnf",
+                                                              section);
+                return std::string();
+            });
+            ui.SetLineSource(tracker.Watch([&console](std::string& line) { return console.TakeDialogLine(line); }));
+            ui.SetFailureSink([&console](const std::string&) { console.DialogLineFailed(); });
+            ui.SetInputEnded([&console] { return console.InputEnded(); });
+            console.Load(platform::testing::BinDir() + "/TarnexTessel.dll");
+            std::istringstream in(script);
+            console.Run(in, true);
+            console.EndSession();
+            EXPECT_TRUE(platform::JoinAllThreads());
+        }
+        platform::SetUiDriver(nullptr);
+        board.reset();
+        device.reset();
+        platform::usb::ResetDevices();
+        out = written.str();
+    }
+    std::fflush(said);
+    std::rewind(said);
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, said)) > 0;)
+        out.append(buffer, got);
+    std::fclose(said);
+    return out;
+}
+
+// Each of the component's dialogs a console line opens, left open at the end of the input, is
+// cancelled: its cancel road runs, never its default button. (The generator's wizard lines start the
+// wizard, whose later pages "dialog next" reaches in turn; the channel's line runs the interface
+// dialog first.)
+TEST(DialogCensus, EveryComponentDialogOpenAtTheEndOfTheInputIsCancelled) {
+    for (const Row& row : kRows) {
+        if (!row.opens || std::string(row.module) != "TarnexTesselExtRes") continue;
+        SCOPED_TRACE(std::string(row.module) + " " + std::to_string(row.id) + ": " + row.what);
+        const std::string folder = platform::testing::MakeTempDir("census");
+        std::string script = row.opens;
+        if (const size_t at = script.find("FOLDER"); at != std::string::npos)
+            script.replace(at, 6, platform::testing::LineWord(folder + "/project"));
+        // The dialog is shown before the input ends, so that the one cancelled is the row's.
+        const std::string out = RunToTheEnd(script + "dialog show\n", folder);
+        const std::string caption = row.title ? row.title : DialogsInTheResources().at({row.module, row.id});
+        size_t shown = std::string::npos;
+        for (const char* as : {"[dialog] ", "  page: ", "  title: "})
+            shown = std::min(shown, out.find(as + caption + "\n"));
+        EXPECT_NE(std::string::npos, shown) << out;
+        if (shown == std::string::npos) continue;
+        EXPECT_TRUE(Has(out.substr(shown), "(the input has ended: cancel)")) << out;
+    }
 }
 
 } // namespace dialog_census_test
