@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
+
+#include <unistd.h>
 
 #include "host/Console.h"
 #include "host/ConsoleInput.h"
@@ -165,13 +170,16 @@ TEST(DialogCensus, EveryDialogInTheResourcesHasARowAndEveryRowItsDialog) {
 // A script run by the console inside the test program, as zorhost runs one: its dialogs take the
 // script's lines, and at its end what is open is cancelled. Answers what the console and the dialogs
 // said.
-std::string RunToTheEnd(const std::string& script, const std::string& folder) {
+// With `signal`, the lines are typed at a console whose input stays open, and the signal is delivered
+// once the console has shown `title`.
+std::string RunToTheEnd(const std::string& script, const std::string& folder, int signal = 0,
+                        const std::string& title = "") {
     std::FILE* said = std::tmpfile();
     std::string out;
     {
         // The connect's waits and time-outs pass on the test clock.
         platform::ScopedFakeClock clock;
-        platform::ConsoleUiDriver ui(true, stdin, said);
+        platform::ConsoleUiDriver ui(signal == 0, stdin, said);
         host::DialogTracker tracker(ui);
         platform::SetUiDriver(&tracker);
         auto device = sim::DefaultEmulator();
@@ -194,12 +202,39 @@ std::string RunToTheEnd(const std::string& script, const std::string& folder) {
                                                               section);
                 return std::string();
             });
-            ui.SetLineSource(tracker.Watch([&console](std::string& line) { return console.TakeDialogLine(line); }));
-            ui.SetFailureSink([&console](const std::string&) { console.DialogLineFailed(); });
             ui.SetInputEnded([&console] { return console.InputEnded(); });
             console.Load(platform::testing::BinDir() + "/TarnexTessel.dll");
-            std::istringstream in(script);
-            console.Run(in, true);
+            if (signal == 0) {
+                ui.SetLineSource(tracker.Watch([&console](std::string& line) { return console.TakeDialogLine(line); }));
+                ui.SetFailureSink([&console](const std::string&) { console.DialogLineFailed(); });
+                std::istringstream in(script);
+                console.Run(in, true);
+            } else {
+                ui.SetLineSource(tracker.Watch([&console, &tracker](std::string& line) {
+                    return console.TakeTypedDialogLine(line, tracker.Open());
+                }));
+                int typed[2] = {-1, -1};
+                EXPECT_EQ(0, pipe(typed));
+                EXPECT_EQ(ssize_t(script.size()), write(typed[1], script.data(), script.size()));
+                host::ConsoleInput input(typed[0]);
+                host::ConsoleInput::CatchEndSignals(false);
+                // The signal once the dialog is shown; the input stays open until the run has ended.
+                std::thread system([&] {
+                    const std::string shown = "  title: " + title;
+                    for (int i = 0; i < 60000; ++i) {
+                        char buffer[65536];
+                        const ssize_t got = pread(fileno(said), buffer, sizeof buffer, 0);
+                        if (got > 0 && std::string(buffer, size_t(got)).find(shown) != std::string::npos) break;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    }
+                    std::raise(signal);
+                });
+                console.Run(input);
+                system.join();
+                host::ConsoleInput::ForgetEndSignal();
+                close(typed[1]);
+                close(typed[0]);
+            }
             console.EndSession();
             EXPECT_TRUE(platform::JoinAllThreads());
         }
@@ -239,6 +274,25 @@ TEST(DialogCensus, EveryComponentDialogOpenAtTheEndOfTheInputIsCancelled) {
         EXPECT_NE(std::string::npos, shown) << out;
         if (shown == std::string::npos) continue;
         EXPECT_TRUE(Has(out.substr(shown), "(the input has ended: cancel)")) << out;
+    }
+}
+
+// The same when the system ends the run (SIGHUP: the terminal closed; SIGTERM: a stop) while the
+// dialog is open at a console whose input has not ended.
+TEST(DialogCensus, EveryComponentDialogOpenAtAnEndingSignalIsCancelled) {
+    for (const Row& row : kRows) {
+        if (!row.opens || std::string(row.module) != "TarnexTesselExtRes") continue;
+        const std::string title = row.title ? row.title : "";
+        for (const int signal : {SIGHUP, SIGTERM}) {
+            SCOPED_TRACE(std::string(row.module) + " " + std::to_string(row.id) + ": " + row.what + ", signal " +
+                         std::to_string(signal));
+            const std::string folder = platform::testing::MakeTempDir("census");
+            const std::string out = RunToTheEnd(std::string(row.opens) + "dialog show\n", folder, signal, "");
+            const size_t shown = out.find("  title: ");
+            EXPECT_NE(std::string::npos, shown) << out;
+            if (shown == std::string::npos) continue;
+            EXPECT_TRUE(Has(out.substr(shown), "(the input has ended: cancel)")) << out;
+        }
     }
 }
 
