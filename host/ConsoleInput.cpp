@@ -66,6 +66,12 @@ int ConsoleInput::EndSignal() {
     return g_endSignal.load();
 }
 
+void ConsoleInput::ForgetEndSignal() {
+    for (const int signal : {SIGHUP, SIGTERM, SIGINT, SIGPIPE})
+        std::signal(signal, SIG_DFL);
+    g_endSignal = 0;
+}
+
 ConsoleInput::Wait ConsoleInput::Poll(int milliseconds) {
     if (TakeInterrupt()) return Wait::Interrupt;
     if (m_ended || EndSignal()) return Wait::End;

@@ -44,6 +44,9 @@ public:
     static void CatchEndSignals(bool interruptToo);
     // The signal that ended the input; 0 while none did.
     static int EndSignal();
+    // For a program that runs consoles in turn (a test): no signal ended the input, and the end
+    // signals take their default action again.
+    static void ForgetEndSignal();
 
 private:
     int m_fd;

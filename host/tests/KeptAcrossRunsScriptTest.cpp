@@ -101,8 +101,9 @@ protected:
         });
         type(lines);
         // The input stays open: the console waits for the next line when the run is ended.
-        for (int i = 0; i < 1200 && !Has(platform::testing::ReadFile(said), ready); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Looked at often, so that each run goes on as soon as it is ready (for a minute at most).
+        for (int i = 0; i < 6000 && !Has(platform::testing::ReadFile(said), ready); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_TRUE(Has(platform::testing::ReadFile(said), ready)) << platform::testing::ReadFile(said);
         if (typed)
             type(typed);
@@ -472,7 +473,9 @@ TEST_F(KeptAcrossRuns, EveryEndingOfARunAtTheConsoleSavesAsAQuitDoes) {
         SCOPED_TRACE(ending.what);
         std::filesystem::remove_all(root);
         std::filesystem::remove(settings);
-        const Finished run = EndAtTheTerminal(std::string(kFirstConnect) + kProgram + "break 0x4100\ncmd bcs address 0x4110\n" +
+        // Only a run that starts the program downloads it: a download costs each run its time.
+        const Finished run = EndAtTheTerminal(std::string(kFirstConnect) + (ending.running ? kProgram : "") +
+                                                  "break 0x4100\ncmd bcs address 0x4110\n" +
                                                   (ending.running ? "go\n" : "") + "echo ready to end\n",
                                               "ready to end\n", ending.typed, ending.signal);
         const std::string& out = run.out;
