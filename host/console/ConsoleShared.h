@@ -17,9 +17,6 @@ inline constexpr DWORD kRunWaitMs = 10000;
 // How often the console looks again while it waits for a line, an event or the run worker.
 inline constexpr int kPollMs = 10;
 
-// The memory server's answer for an address outside the device.
-inline constexpr HRESULT kInvalidAddress = static_cast<HRESULT>(0x80042010);
-
 // A number as a C literal (decimal, 0x hexadecimal, 0 octal) that fits in 32 bits.
 bool ParseNumber(const std::string& text, unsigned long long limit, DWORD& value);
 // Whether the text is a whole number as a C literal, whatever its size: one that is not is a line not
