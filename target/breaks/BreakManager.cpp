@@ -97,11 +97,6 @@ ItemRecord& CycleRecord() {
 
 } // namespace
 
-DWORD BreakAddressLimit() {
-    auto* map = dynamic_cast<CEmulatorMemoryMapBase*>(TheTargetMemoryMap());
-    return map ? map->GetRangeEnd() : TheDevice().maxAddr;
-}
-
 LPCSTR BreakKindName(int kind) {
     static const char* const kNames[kBreakKindCount] = {"BP", "BA", "BD", "BR", "BS", "BCY", "BCA", "BCD"};
     return kind >= 0 && kind < kBreakKindCount ? kNames[kind] : "";
@@ -353,15 +348,16 @@ HRESULT CTBreakManager::OnEvent(const GUID* eventId) {
 // ---- IZTPCBreakClient
 
 HRESULT CTBreakManager::AddBreakpoint(DWORD address, GUID owner, BSTR name, LONG* cookie) {
-    // Past the device's addresses as in a gap between its areas: one refusal, with its box.
-    if (address > BreakAddressLimit()) {
+    // Judged once the device's description names its top and its flash: the one judge of every road
+    // that sets a breakpoint, nothing written before it answers. Past the layout's last byte of memory
+    // as in a gap between its areas: one refusal, with its box; before the description only its top
+    // bounds a breakpoint.
+    const DeviceDescription& d = TheDevice();
+    const bool described = d.maxAddr && d.flas.flag;
+    if (address > (described ? TheDeviceLayout().LastAddress() : d.maxAddr)) {
         return InvalidAddressRefusal(address, kMemErrArea);
     }
     if (TheProtectedRegisterList().Contains(address)) return E_FAIL;
-    // Judged once the device's description names its top and its flash: the one judge of every road
-    // that sets a breakpoint, nothing written before it answers.
-    const DeviceDescription& d = TheDevice();
-    const bool described = d.maxAddr && d.flas.flag;
     if (const std::string why = described && DeviceHasMemory(address, address)
                                     ? EmulatorModeRefusal(MemoryUse::Breakpoint, address, address)
                                     : std::string();

@@ -118,7 +118,5 @@ private:
 
 // The break handler the target holds, or null.
 CTBreakManager* TheBreakManager();
-// The highest address a break may name: the memory map's upper bound (the device's MAX ADDR).
-DWORD BreakAddressLimit();
 // Kind names in kind order: "BP", "BA", "BD", "BR", "BS", "BCY", "BCA", "BCD".
 LPCSTR BreakKindName(int kind);

@@ -215,11 +215,7 @@ bool CBreakConditionManager::OtherChannelHolds(int i, DWORD address, int first, 
 }
 
 CBreakConditionManager::Verdict CBreakConditionManager::JudgeAddress(int i, DWORD address) const {
-    const bool rangeTest = TheDevice().protocolType == 2 && !TheDevice().swti;
     if (FourChannel() && i < 4) return OtherChannelHolds(i, address, 0, 3) ? kDuplicate : kAccept;
-    // The chip's own flash under a memory-extension range is the chip's: only the expansion's memory
-    // beside it is out of the channels' range.
-    if ((Counted() || i >= 4) && rangeTest && InExpansionMemory(address, address)) return kOutOfRange;
     if (Counted() || i >= 4) return OtherChannelHolds(i, address, 0, 7) ? kDuplicate : kAccept;
     if (i < 2) return OtherChannelHolds(i, address, 0, 1) ? kDuplicate : kAccept;
     return kIgnore;
@@ -239,12 +235,9 @@ void CBreakConditionManager::Edit(int i, int show) {
         condition = local.GetMonitorText();
         DWORD address = 0;
         Verdict verdict = i == 2 ? kAccept : kIgnore;
+        // The page has judged the address as every road judges one (its box says why): which
+        // channel holds an address is this sheet's own.
         if (AddressOf(&local, address)) verdict = JudgeAddress(i, address);
-        if (verdict == kOutOfRange) {
-            // Refused with the reason, and nothing set.
-            WriteTargetOutput((ConditionAddressRefusal(address) + "\n").c_str());
-            return;
-        }
         if (verdict == kDuplicate) WriteOutput(kInvalidEventAddress);
         if (verdict == kAccept) {
             change = true;

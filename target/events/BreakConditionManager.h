@@ -89,7 +89,7 @@ private:
     };
 
     // What the dialog edit makes of a new condition address of channel i.
-    enum Verdict { kAccept, kDuplicate, kOutOfRange, kIgnore };
+    enum Verdict { kAccept, kDuplicate, kIgnore };
 
     // The silent or dialog edit of channel i.
     void Edit(int i, int show);

@@ -3,6 +3,9 @@
 // memory-extension ranges open the data area again. Where the device has no memory (a gap between
 // flash blocks) no protocol takes one.
 #include "target/core/EmulatorMemory.h"
+#include "target/settings/DeviceLayout.h"
+#include "target/component/EmulatorTarget.h"
+#include "target/core/EmulatorMemoryMap.h"
 #include "target/breaks/tests/BreakTestSupport.h"
 
 namespace {
@@ -242,14 +245,28 @@ TEST_F(PcBreakAreaTest, TheCpuRewriteModeLeavesTheDataFlashBlocksAndTheUnusedEnt
     EXPECT_EQ(1u, Boxes().size());
 }
 
-// The memory map's last address takes a break; the next one is outside the map, refused as a gap is.
-TEST_F(PcBreakAreaTest, TheLastAddressOfTheMemoryMapTakesABreak) {
-    const DWORD top = BreakAddressLimit();
-    TheDevice().flas.end = top;
-    EXPECT_EQ(S_OK, Add(top));
-    EXPECT_TRUE(Boxes().empty());
-    EXPECT_TRUE(Outside(Add(top + 1)));
-    EXPECT_EQ(1u, Boxes().size());
+// The layout's last byte of memory takes a break, the next one is refused as a gap is: also where
+// the device's top grew after the memory map was made (the map's range is no judge of it).
+TEST_F(PcBreakAreaTest, TheLayoutsLastAddressTakesABreak) {
+    struct Slot : CTarget {
+        static CTargetMemoryMap* CTarget::*Member() { return &Slot::m_pMemoryMap; }
+    };
+    CEmulatorMemoryMap map(&ide.host, 0xFFFFF, 0xFFFFF);
+    TheEmulatorTarget()->*Slot::Member() = &map;
+    struct Case {
+        DWORD protocolType, top;
+    } cases[] = {{2, 0xFFFFF}, {3, 0x1FFFFF}};
+    for (const Case& c : cases) {
+        TheDevice().protocolType = c.protocolType;
+        TheDevice().maxAddr = c.top;
+        TheDevice().flas.end = c.top;
+        EXPECT_EQ(c.top, TheDeviceLayout().LastAddress());
+        EXPECT_EQ(S_OK, Add(c.top)) << std::hex << c.top;
+        EXPECT_EQ(std::vector<std::string>{}, Boxes());
+        EXPECT_TRUE(Outside(Add(c.top + 1))) << std::hex << c.top;
+        EXPECT_EQ(1u, Boxes().size());
+    }
+    TheEmulatorTarget()->*Slot::Member() = nullptr;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "target/breaks/SetBreakSheet.h"
 #include "target/component/EmulatorTarget.h"
 #include "target/core/EmulatorCfg.h"
+#include "target/settings/DeviceLayout.h"
 #include "target/breaks/tests/BreakTestSupport.h"
 
 namespace {
@@ -367,7 +368,7 @@ private:
 TEST_F(SetBreakSheetTest, WideDataBreaksOfGroupBWantAnEvenAddressAndRoomBelowTheTop) {
     const ComponentConfiguration configuration(&ide.host);
     store->SetDataBreak(0x600, 1, 1, 0, 0, nullptr);
-    const DWORD top = BreakAddressLimit();
+    const DWORD top = TheDeviceLayout().LastAddress();
     struct Case {
         const char* size;
         DWORD address;
