@@ -259,11 +259,6 @@ HRESULT CEventSetCmd::RunCommand(const char* arguments, CString* result, int* co
                                       Text(kTextValueRange, "data mask", "data mask", 0ULL, 0ULL,
                                            (unsigned long long)limit, (unsigned long long)limit));
     }
-    // The one rule of an event's setting, which the load of a kept event asks too.
-    if (const std::string why = EventSettingRefusal(number, number, size, direction, at, (unsigned long)data,
-                                                    addressMask, (unsigned long)dataMask);
-        !why.empty())
-        return Refuse(result, CString(why.c_str()));
     if (!controller->SetEvent(number, number, size, direction, unsigned(address.m_nValue), uint16_t(data),
                               addressMask, uint16_t(dataMask), ""))
         return RefuseSetting(result);

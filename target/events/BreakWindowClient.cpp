@@ -396,29 +396,28 @@ HRESULT CBreakWindowClient::LoadWorkspace(CHostDataStore* store) {
     // or it would stand on an event the user never set.
     bool unapplied[2] = {};
     for (int event = 0; event < 2; ++event) {
-        const auto take = [&](const CString& text, CString& named) {
+        const auto take = [&](const CString& text) {
             int addressOnly = 0, size = 0, access = 0, maskBits = 0, used = 0;
             unsigned long address = 0, data = 0, dataMask = 0;
             if (std::sscanf(text, "%d,%d,%d,%lx,%lx,%d,%lx,%n", &addressOnly, &size, &access, &address, &data,
                             &maskBits, &dataMask, &used) != 7 ||
                 used == 0 || address > 0xFFFFFFFFul)
                 return Kept::Unreadable;
-            // What cmd evs could set on this device, by the command's own rule; named with why not.
-            if (!TakesEvent(event)) return Kept::NotCarried;
-            if (const std::string why =
-                    EventSettingRefusal(event, addressOnly, size, access, address, data, maskBits, dataMask);
-                !why.empty()) {
-                named += (" (" + why + ")").c_str();
+            // What cmd evs could set on this device: the kind's event, an address the device has,
+            // a size, direction and address mask of its words, data within the size.
+            const unsigned long limit = size == 1 ? 0xFF : 0xFFFF;
+            if (!TakesEvent(event) || (addressOnly != 0 && addressOnly != 1) || size < 0 || size > 2 ||
+                access < 0 || access > 2 || maskBits < 0 || maskBits > 15 || data > limit || dataMask > limit ||
+                !EventAddressRefusal(DWORD(address)).empty())
                 return Kept::NotCarried;
-            }
             const CString symbol = CString(text).Mid(used);
             if (!controller->SetEvent(event, addressOnly, size, access, unsigned(address), uint16_t(data), maskBits,
                                       uint16_t(dataMask), symbol))
                 return Kept::NotCarried;
             return Kept::Applied;
         };
-        store->ReadKept(EventKey(event), true, [&](const CString& text, CString& named) {
-            const Kept kept = take(text, named);
+        store->ReadKept(EventKey(event), true, [&](const CString& text, CString&) {
+            const Kept kept = take(text);
             unapplied[event] = kept != Kept::Applied;
             return kept;
         });

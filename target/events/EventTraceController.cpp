@@ -11,7 +11,6 @@
 #include "target/base/TargetAccess.h"
 #include "target/events/EventConditionPage.h"
 #include "target/events/EventPackets.h"
-#include "target/core/EmulatorMemory.h"
 #include "frame/Target.h"
 
 namespace {
@@ -113,24 +112,6 @@ int CEventTraceController::SetAddressMatch(int channel, unsigned address, int mo
 int CEventTraceController::InitDebugUnit() {
     CDebugUnitPacket packet(m_pSession, m_map.base + m_map.dcrData, m_map.base + m_map.dcrCommand);
     return packet.Transact();
-}
-
-std::string EventSettingRefusal(int event, int addressOnly, int size, int access, unsigned long address,
-                                unsigned long data, int maskBits, unsigned long dataMask) {
-    if (event != 0 && event != 1) return "no such event";
-    if (addressOnly != event)
-        return event == 0 ? "event A is never set to compare the address alone" : "event B compares the address alone";
-    if (size < 0 || size > 2) return "no such size";
-    if (access < 0 || access > 2) return "no such direction";
-    if (maskBits < 0 || maskBits > 15) return "an address mask past 15 bits";
-    if (event == 1 && (data != 0 || dataMask != 0)) return "event B compares no data";
-    const unsigned long limit = size == 1 ? 0xFF : 0xFFFF;
-    if (data > limit || dataMask > limit) return size == 1 ? "data past a byte" : "data past a word";
-    if (address > 0xFFFFFFFFul) return "no such address";
-    std::string why = EventAddressRefusal(DWORD(address));
-    while (!why.empty() && (why.back() == '\n' || why.back() == '.'))
-        why.pop_back();
-    return why;
 }
 
 int CEventTraceController::SetEvent(int event, int addressOnly, int size, int access, unsigned address,

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <list>
 #include <map>
-#include <string>
 
 #include "platform/afx/Object.h"
 #include "platform/afx/String.h"
@@ -28,13 +27,6 @@ inline const char* KeptEventKey(int event) {
 }
 inline constexpr char kKeptBreakKey[] = "T_EVENT_BREAK";
 inline constexpr char kKeptTraceKey[] = "T_EVENT_TRACE";
-
-// Why the event's setting is not one `evs` sets (a few words), empty where it is: event A compares
-// the address and, if given, data of its size; event B compares the address alone; the size,
-// direction and address mask of their words; an address where an event can stand. The one rule of
-// the command and of the load of a kept event.
-std::string EventSettingRefusal(int event, int addressOnly, int size, int access, unsigned long address,
-                                unsigned long data, int maskBits, unsigned long dataMask);
 
 // The settings of one event comparator.
 struct EventCondition {

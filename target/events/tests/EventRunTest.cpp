@@ -243,9 +243,6 @@ TEST_F(EventRunTest, AKeptValueIsAppliedOnlyAsTheControllerCarriesIt) {
         {"byte data past a byte", {{"T_EVENT_EVA", "0,1,2,600,100,0,ff,"}}, 1},
         {"word data past a byte", {{"T_EVENT_EVA", "0,2,2,600,100,0,ffff,"}}, 0},
         {"word data past a word", {{"T_EVENT_EVA", "0,2,2,600,10000,0,ffff,"}}, 1},
-        // What cmd evs never sets: event A comparing the address alone, event B comparing data.
-        {"event A with the address alone", {{"T_EVENT_EVA", "1,1,2,600,0,0,0,"}}, 1},
-        {"event B with data", {{"T_EVENT_EVB", "1,0,0,600,5,0,ff,"}, {"T_EVENT_BREAK", "0"}}, 1},
         // A combination is not applied while an event it uses is not.
         {"A or B over a damaged B", {{"T_EVENT_EVB", "1,garbled"}, {"T_EVENT_BREAK", "5"}}, 1},
         {"B -> A over an uncarried B", {{"T_EVENT_EVB", "1,0,9,600,0,0,0,"}, {"T_EVENT_BREAK", "7"}}, 2},
